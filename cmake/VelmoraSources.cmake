@@ -1,0 +1,5 @@
+# Sources of velmora_core, the small widget-free library that the main program and the timer
+# helper both link (configuration, folders and text helpers, the cipher, database access).
+# Every other source under the program's folders goes into velmora_lib by itself.
+set(VELMORA_CORE_SOURCES
+)

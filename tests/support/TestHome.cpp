@@ -1,0 +1,43 @@
+#include "TestHome.h"
+
+#include <QDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora::test {
+
+namespace {
+TestHome *g_current = nullptr;
+}
+
+TestHome::TestHome()
+    : m_dir(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"))
+{
+    if (!m_dir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary home folder\n");
+        std::abort();
+    }
+    const QString root = m_dir.path();
+    for (const char *sub : {"home", "data", "config", "cache"})
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_current = this;
+}
+
+TestHome::~TestHome()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+TestHome *TestHome::current()
+{
+    return g_current;
+}
+
+} // namespace velmora::test

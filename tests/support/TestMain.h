@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TestHome.h"
+
+#include <QApplication>
+#include <QtTest>
+
+// Use in place of QTEST_MAIN: the temporary home is in place before the application object
+// exists and is removed after it is gone.
+#define VELMORA_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        velmora::test::TestHome testHome;                                                          \
+        int result = 0;                                                                            \
+        {                                                                                          \
+            QApplication app(argc, argv);                                                          \
+            app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            TestObject tc;                                                                         \
+            result = QTest::qExec(&tc, argc, argv);                                                \
+        }                                                                                          \
+        return result;                                                                             \
+    }
