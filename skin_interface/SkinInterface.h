@@ -14,16 +14,14 @@
 #include <type_traits>
 
 // What the plug-in (or the player itself, module id "0") reports about its version.
-struct skin_version
-{
+struct skin_version {
     QString version; // three decimal numbers joined by "."
     QString modulId; // the edition's id towards the service; one version_info row per id
     QString name; // display name
 };
 
 // One extra entry of the navigation tree, allocated by the plug-in and owned by the caller.
-struct skinDependNavi
-{
+struct skinDependNavi {
     QString title;
     // 1-based place among the menu's entries (after the n-th); 0 or beyond the count puts it first.
     int position = 0;
@@ -32,8 +30,7 @@ struct skinDependNavi
 };
 
 // One skin font as the plug-in describes it (returned by value).
-struct font_beschreibung
-{
+struct font_beschreibung {
     int fontId = 0; // QFontDatabase application-font id; -1 when registration failed
     double sizeNormal = 0; // pixel sizes by state
     double sizeHover = 0;
@@ -56,7 +53,8 @@ struct font_beschreibung
 class cSkinLayoutInterface
 {
 public:
-    virtual void SetDimensionMainWindow(int minWidth, int minHeight, int maxWidth, int maxHeight) = 0;
+    virtual void SetDimensionMainWindow(
+        int minWidth, int minHeight, int maxWidth, int maxHeight) = 0;
     // `unused` is always null and ignored.
     virtual int AddButton(int id, int x, int y, void *unused, bool toggle) = 0;
     virtual int AddLabel(int id, int fontId, bool hover, QRect rect, Qt::Alignment alignment) = 0;
@@ -115,8 +113,7 @@ inline constexpr const char *SkinHookNames[9] = {
 };
 
 // The resolved entry points of the loaded plug-in; a name the library does not export stays null.
-struct SKIN_HOOKS
-{
+struct SKIN_HOOKS {
     getResourceRect_t getResourceRect = nullptr;
     SetupElements_t SetupElements = nullptr;
     getResourceImage_t getResourceImage = nullptr;
@@ -130,9 +127,9 @@ struct SKIN_HOOKS
     // A plug-in missing any of the nine is refused, never called blindly.
     bool isComplete() const
     {
-        return getResourceRect && SetupElements && getResourceImage && getAnimFrameCount
-            && getFontDescription && getVersionInfo && onSkinButton && getSkinDependNavi
-            && hasSkinDependProgrammRequest;
+        return getResourceRect && SetupElements && getResourceImage && getAnimFrameCount &&
+            getFontDescription && getVersionInfo && onSkinButton && getSkinDependNavi &&
+            hasSkinDependProgrammRequest;
     }
 };
 

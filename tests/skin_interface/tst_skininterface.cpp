@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A layout that records each call in order, as the main view would receive them.
 class RecordingLayout : public cSkinLayoutInterface
@@ -16,11 +17,20 @@ public:
 
     void SetDimensionMainWindow(int minWidth, int minHeight, int maxWidth, int maxHeight) override
     {
-        calls << QStringLiteral("dim %1 %2 %3 %4").arg(minWidth).arg(minHeight).arg(maxWidth).arg(maxHeight);
+        calls << QStringLiteral("dim %1 %2 %3 %4")
+                     .arg(minWidth)
+                     .arg(minHeight)
+                     .arg(maxWidth)
+                     .arg(maxHeight);
     }
     int AddButton(int id, int x, int y, void *unused, bool toggle) override
     {
-        calls << QStringLiteral("button %1 %2 %3 %4 %5").arg(id).arg(x).arg(y).arg(unused == nullptr).arg(toggle);
+        calls << QStringLiteral("button %1 %2 %3 %4 %5")
+                     .arg(id)
+                     .arg(x)
+                     .arg(y)
+                     .arg(unused == nullptr)
+                     .arg(toggle);
         return 0;
     }
     int AddLabel(int id, int fontId, bool hover, QRect rect, Qt::Alignment alignment) override
@@ -94,9 +104,7 @@ VELMORA_SKIN_EXPORT skin_version getVersionInfo()
 {
     return {QStringLiteral("3.03.7"), QStringLiteral("2011011"), QStringLiteral("Test Skin")};
 }
-VELMORA_SKIN_EXPORT void onSkinButton(int)
-{
-}
+VELMORA_SKIN_EXPORT void onSkinButton(int) { }
 VELMORA_SKIN_EXPORT skinDependNavi *getSkinDependNavi(int menuId)
 {
     if (menuId != 0)
@@ -122,24 +130,28 @@ private Q_SLOTS:
         QStringList names;
         for (const char *name : SkinHookNames)
             names << QLatin1String(name);
-        QCOMPARE(names, (QStringList{QStringLiteral("getResourceRect"), QStringLiteral("SetupElements"),
-                                     QStringLiteral("getResourceImage"), QStringLiteral("getAnimFrameCount"),
-                                     QStringLiteral("getFontDescription"), QStringLiteral("getVersionInfo"),
-                                     QStringLiteral("onSkinButton"), QStringLiteral("getSkinDependNavi"),
-                                     QStringLiteral("hasSkinDependProgrammRequest")}));
+        QCOMPARE(names,
+            (QStringList {QStringLiteral("getResourceRect"), QStringLiteral("SetupElements"),
+                QStringLiteral("getResourceImage"), QStringLiteral("getAnimFrameCount"),
+                QStringLiteral("getFontDescription"), QStringLiteral("getVersionInfo"),
+                QStringLiteral("onSkinButton"), QStringLiteral("getSkinDependNavi"),
+                QStringLiteral("hasSkinDependProgrammRequest")}));
         // Nine function pointers and nothing else, in the names' order.
         QCOMPARE(sizeof(SKIN_HOOKS), 9 * sizeof(void (*)()));
         SKIN_HOOKS hooks;
-        QCOMPARE(static_cast<const void *>(&hooks.getResourceRect), static_cast<const void *>(&hooks));
-        QVERIFY(static_cast<const void *>(&hooks.hasSkinDependProgrammRequest)
-                == static_cast<const void *>(reinterpret_cast<const char *>(&hooks) + 8 * sizeof(void (*)())));
+        QCOMPARE(
+            static_cast<const void *>(&hooks.getResourceRect), static_cast<const void *>(&hooks));
+        QVERIFY(static_cast<const void *>(&hooks.hasSkinDependProgrammRequest) ==
+            static_cast<const void *>(
+                reinterpret_cast<const char *>(&hooks) + 8 * sizeof(void (*)())));
     }
 
     void hooksStartEmptyAndNeedAllNine()
     {
         SKIN_HOOKS hooks;
         QVERIFY(!hooks.isComplete());
-        QVERIFY(!hooks.getResourceRect && !hooks.onSkinButton && !hooks.hasSkinDependProgrammRequest);
+        QVERIFY(
+            !hooks.getResourceRect && !hooks.onSkinButton && !hooks.hasSkinDependProgrammRequest);
         hooks = completeHooks();
         QVERIFY(hooks.isComplete());
         hooks.getSkinDependNavi = nullptr;
@@ -151,16 +163,17 @@ private Q_SLOTS:
         RecordingLayout view;
         SKIN_HOOKS hooks = completeHooks();
         hooks.SetupElements(&view);
-        QCOMPARE(view.calls, (QStringList{
-                                 QStringLiteral("dim 930 647 1400 1800"),
-                                 QStringLiteral("button 1 50 162 1 1"),
-                                 QStringLiteral("extra 336 25 300 0"),
-                                 QStringLiteral("equaliser 39 101"),
-                                 QStringLiteral("timebar 39 156"),
-                                 QStringLiteral("volume 195 177"),
-                                 QStringLiteral("label 1 0 1 38,58,200,20 1"),
-                                 QStringLiteral("param MAIN-Pos=0,56"),
-                             }));
+        QCOMPARE(view.calls,
+            (QStringList {
+                QStringLiteral("dim 930 647 1400 1800"),
+                QStringLiteral("button 1 50 162 1 1"),
+                QStringLiteral("extra 336 25 300 0"),
+                QStringLiteral("equaliser 39 101"),
+                QStringLiteral("timebar 39 156"),
+                QStringLiteral("volume 195 177"),
+                QStringLiteral("label 1 0 1 38,58,200,20 1"),
+                QStringLiteral("param MAIN-Pos=0,56"),
+            }));
     }
 
     void layoutOperationsAnswerZero()
