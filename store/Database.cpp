@@ -76,6 +76,7 @@ Database::Database(const QString &fileName, CredentialStore *credentials, QObjec
     }
 
     updateModelsTimer.setSingleShot(true);
+    updateModelsTimer.setTimerType(Qt::PreciseTimer);
     connect(&updateModelsTimer, &QTimer::timeout, this, &Database::slotUpdateModels);
 
     openStore();
