@@ -13,9 +13,10 @@
 #include <QThread>
 #include <QtDebug>
 
-namespace {
+namespace
+{
 
-std::atomic<Database *> g_instance{nullptr};
+std::atomic<Database *> g_instance {nullptr};
 QBasicMutex g_instanceMutex;
 CredentialStore *g_instanceCredentials = nullptr;
 QAtomicInteger<quint64> g_objectSerial;
@@ -39,8 +40,8 @@ Database *Database::instance()
     db = g_instance.load(std::memory_order_relaxed);
     if (db)
         return db;
-    if (QCoreApplication::instance()
-        && QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() != QCoreApplication::instance()->thread())
         qWarning() << "store: the store is first asked for outside the GUI thread";
     // The constructor publishes the object itself, before the migration runs, so that code the
     // migration reaches finds it.
@@ -172,8 +173,8 @@ void Database::GetCloudStatus(QString &quota, QString &used, QString &planned)
 void Database::SetCloudStatus(const QString &quota, const QString &used, const QString &planned)
 {
     // The setting is read before the lock: no lock is held across a statement.
-    const QString user = quota.isEmpty() ? QString()
-                                         : GetDBSettings(QLatin1String(CloudUserKey), true);
+    const QString user =
+        quota.isEmpty() ? QString() : GetDBSettings(QLatin1String(CloudUserKey), true);
     bool userChanged = false;
     {
         QMutexLocker lock(&m_stateMutex);

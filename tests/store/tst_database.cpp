@@ -65,8 +65,8 @@ private Q_SLOTS:
     void emptyQuotaStoresFiguresWithoutLookingAtTheUser()
     {
         Database db(m_file->path(), m_credentials.get());
-        QVERIFY(db.SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("neu"),
-                                 true));
+        QVERIFY(db.SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("neu"), true));
         db.lastCloudScheduledUpdate = QTime::currentTime();
         db.lastCloudReadyUpdate = QTime::currentTime();
         QSignalSpy changed(&db, &Database::cloudStatusChanged);
@@ -84,8 +84,8 @@ private Q_SLOTS:
     void newCloudUserMakesListsDueAtOnce()
     {
         Database db(m_file->path(), m_credentials.get());
-        QVERIFY(db.SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"),
-                                 true));
+        QVERIFY(db.SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true));
         db.SetCloudStatus(QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("5"));
         db.lastCloudScheduledUpdate = QTime::currentTime();
         db.lastCloudReadyUpdate = QTime::currentTime();
@@ -94,8 +94,8 @@ private Q_SLOTS:
         db.SetCloudStatus(QStringLiteral("100"), QStringLiteral("11"), QStringLiteral("5"));
         QVERIFY(!db.lastCloudScheduledUpdate.isNull());
 
-        QVERIFY(db.SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("bert"),
-                                 true));
+        QVERIFY(db.SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("bert"), true));
         db.SetCloudStatus(QStringLiteral("200"), QStringLiteral("0"), QStringLiteral("0"));
         QVERIFY(db.lastCloudScheduledUpdate.isNull());
         QVERIFY(db.lastCloudReadyUpdate.isNull());
