@@ -316,7 +316,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("writtenBack");
         QTest::newRow("three days") << "0,2,4" << QList<int> {0, 2, 4} << "0,2,4";
         QTest::newRow("empty") << "" << QList<int> {} << "";
-        QTest::newRow("empty piece") << "1,,3" << QList<int> {1, 3} << "1,3";
+        QTest::newRow("empty part") << "1,,3" << QList<int> {1, 3} << "1,3";
         QTest::newRow("trailing comma") << "5," << QList<int> {5} << "5";
         QTest::newRow("not a number") << "x,6" << QList<int> {0, 6} << "0,6";
     }
