@@ -40,7 +40,7 @@ QVariantMap fullValues()
         {"sendung_id", 14},
         {"datum", "2030-05-06T20:15:00"},
         {"dauer", 1800},
-        {"sendung_name", "Name"},
+        {"sendung_name", "Name 'x' \"y\"; drop table pdb_sendungen;--"},
         {"sendung_beschreibung", "Beschreibung"},
         {"vorschau_headline", "VHeadline"},
         {"vorschau_beschreibung", "VBeschreibung"},
