@@ -132,6 +132,7 @@ private Q_SLOTS:
     void aacPacketsGoToAnAacFile();
     void keptNameHoldsAacPackets();
     void packetsOfOtherFormatsAreRefused();
+    void codecChangeWithinAPartStartsAFileBeside();
     void unwritablePathGivesError_data();
     void unwritablePathGivesError();
     void writeErrorGivesError();
@@ -281,6 +282,28 @@ void FileWriteTest::packetsOfOtherFormatsAreRefused()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), 2);
     QVERIFY(!QFile::exists(path("pcm.mp3")));
+}
+
+void FileWriteTest::codecChangeWithinAPartStartsAFileBeside()
+{
+    FakeSource source;
+    MAC_FileWrite writer(QFile::encodeName(path("mixed_00.mp3")).constData(), 1, 128, 44100, false);
+    writer.Init();
+    QSignalSpy opened(&writer, &cOutputDevice::FileOpened);
+    feed(writer, source, QByteArray(836, 'm'), 418);
+    // A reconnect lands on the station's AAC stream, later on its MP3 stream again.
+    source.mDataFormat[0].mFormatID = AudioFormatId::Aac;
+    source.mDataFormat[0].mFramesPerPacket = 1024;
+    feed(writer, source, QByteArray(600, 'a'), 300);
+    source.mDataFormat[0].mFormatID = AudioFormatId::Mp3;
+    source.mDataFormat[0].mFramesPerPacket = 1152;
+    feed(writer, source, QByteArray(418, 'n'), 418);
+    writer.DeInit();
+    QCOMPARE(AudioFixtures::readFile(path("mixed_00.mp3")), QByteArray(836, 'm'));
+    QCOMPARE(AudioFixtures::readFile(path("mixed_00.aac")), QByteArray(600, 'a'));
+    QCOMPARE(AudioFixtures::readFile(path("mixed_00_1.mp3")), QByteArray(418, 'n'));
+    QCOMPARE(opened.count(), 3);
+    QCOMPARE(writer.GetAktFilePath(), path("mixed_00_1.mp3"));
 }
 
 void FileWriteTest::unwritablePathGivesError_data()
