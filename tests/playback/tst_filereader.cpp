@@ -64,6 +64,7 @@ private Q_SLOTS:
     void unusableFilesAreRefused_data();
     void unusableFilesAreRefused();
     void undecodedFormatEndsWithStatusZero();
+    void firstDecodableTrackIsPlayed();
     void pauseHoldsThePositionUntilResume();
     void seekContinuesFromTheNewPosition();
     void seekOutsideTheFileIsRefused();
@@ -167,6 +168,22 @@ void FileReaderTest::undecodedFormatEndsWithStatusZero()
     QVERIFY(rig.finish());
     QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 0 }));
     QCOMPARE(pcm.chunks.load(), 0);
+    rig.engine->RemoveOutputDevice(&pcm);
+}
+
+void FileReaderTest::firstDecodableTrackIsPlayed()
+{
+    const int frames = AudioFixtures::writeMkvAlawThenAac(path("two-tracks.mkv"), 2.0);
+    QVERIFY(frames > 0);
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    Rig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    QVERIFY(rig.play(path("two-tracks.mkv")));
+    QCOMPARE(rig.engine->mFileRead->mDataFormat[0].mFormatID, AudioFormatId::Aac);
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 1 }));
+    QCOMPARE(pcm.bytes().size() / 8, qint64(frames) * 1024);
     rig.engine->RemoveOutputDevice(&pcm);
 }
 
