@@ -247,7 +247,7 @@ void EngineTest::anyChunkingGivesTheSamePackets_data()
     QTest::addColumn<int>("chunk");
     for (const char* codec : { "mp3", "aac" })
         for (int chunk : { 1, 7, 1000, 4096 })
-            QTest::addRow("%s in %d-byte pieces", codec, chunk) << QString::fromLatin1(codec) << chunk;
+            QTest::addRow("%s in %d-byte chunks", codec, chunk) << QString::fromLatin1(codec) << chunk;
 }
 
 void EngineTest::anyChunkingGivesTheSamePackets()
