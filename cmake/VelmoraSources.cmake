@@ -2,4 +2,21 @@
 # helper both link (configuration, folders and text helpers, the cipher, database access).
 # Every other source under the program's folders goes into velmora_lib by itself.
 set(VELMORA_CORE_SOURCES
+    shell/AppConfig.cpp
+    shell/AppConfig.h
+    shell/HtmlText.cpp
+    shell/HtmlText.h
+    shell/PlayerHelpers.cpp
+    shell/PlayerHelpers.h
+    store/CBlowFish.cpp
+    store/CBlowFish.h
+    store/CBlowFishTables.cpp
+    store/SettingsCodec.cpp
+    store/SettingsCodec.h
+    store/SqlConnection.cpp
+    store/SqlConnection.h
+    store/StoreSchema.cpp
+    store/StoreSchema.h
+    store/WriteTransaction.cpp
+    store/WriteTransaction.h
 )
