@@ -1,0 +1,85 @@
+#pragma once
+
+#include "playback/cOutputDevice.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+
+// The recording writer: one file at a time, switched to a new one on request.
+//
+// Format 1 (data key 0) stores the stream's packets exactly as parsed: an MP3 stream gives an
+// MP3 file; an AAC stream gives an ADTS file, written under the first free ".aac" name beside
+// the planned one (GetAktFilePath() and FileOpened() tell which), unless SetKeepFileName(true)
+// was asked for (the time-shift file keeps its name; the file reader goes by content). Any
+// other source format cannot be stored this way: Error(2).
+// Format 2 (data key 1) stores the engine's samples as a WAV file of 32-bit float, 44100 Hz,
+// stereo; its header sizes are written when the file is switched or closed. A WAV file asks
+// for its next name (NewFileNameNeeded()) at 1,950,000,000 bytes and never grows beyond
+// 2,000,000,000: without a new name it stops with Error(2).
+// The length in seconds counts the frames written. A file that cannot be created or written
+// gives Error(2) and the writer writes nothing more until Init().
+//
+// Threads: attached on the GUI or a channel player's thread; AddData(), DeInit() and Reset()
+// run on the engine's threads under its device-list lock. SetNewFileName(), GetAktFileSize(),
+// GetAktFileTime() and GetAktFilePath() may be called from any thread.
+class MAC_FileWrite : public cOutputDevice
+{
+    Q_OBJECT
+
+public:
+    enum Format { FormatMp3 = 1, FormatWav = 2 };
+
+    static constexpr qint64 kWavAskForNextPart = 1950000000;
+    static constexpr qint64 kWavMaxFileSize = 2000000000;
+    static constexpr int kWavHeaderSize = 58;
+
+    // The packet writer (data key 0); bitrate, sample rate and vbr are kept, not used.
+    MAC_FileWrite(const char* path, int format, int bitrate, int samplerate, bool vbr);
+    // The sample writer (data key 1) when format is 2.
+    MAC_FileWrite(const char* path, int format);
+    ~MAC_FileWrite() override;
+
+    void AddData() override;
+    void SetCPlay(CAudioPlay* audioPlay) override;
+    void Init() override;
+    void Reset() override;
+    void WaitForDeviceFinished() override;
+    void DeInit() override;
+    qint64 GetAktFileSize() override;
+    qint64 GetAktFileTime() override;
+    void SetNewFileName(QString name) override;
+    QString GetAktFilePath() const override;
+
+    // Keep the given name even for AAC packets (the time-shift file).
+    void SetKeepFileName(bool keep) { mKeepFileName = keep; }
+
+private:
+    void OpenFile();
+    bool writeWavHeader(quint64 dataBytes);
+    void closeFile();
+    void fail(const QString& why);
+    QString aacPathFor(const QString& planned) const;
+
+    CAudioPlay* mAudioPlay = nullptr;
+    int mFormat = FormatMp3;
+    int mBitrate = 0;
+    int mSampleRate = 0;
+    bool mVbr = false;
+    std::atomic<qint64> mSize { 0 };        // bytes of samples or packets in the current file
+    std::atomic<qint64> mLength { 0 };      // whole seconds of the current file
+    qint64 mLastLength = 0;                 // the length last announced by FileSizeChanged()
+    quint64 mFramesWritten = 0;
+    mutable QMutex mNameMutex;              // guards mPendingName and mUsedPath
+    QString mPendingName;
+    std::atomic<bool> mSwitchPending { false };
+    QFile mFile;
+    QString mPath;                          // the planned path of the current or next file
+    QString mUsedPath;                      // the file really written
+    quint64 mPacketsWritten = 0;
+    bool mFailed = false;
+    bool mKeepFileName = false;
+    bool mAskedForNextPart = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "playback/mac/MAC_Streamer.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <memory>
+
+class AudioStreamParser;
+
+// The engine's reader for internet radio streams: one HTTP GET (http and https only, at most
+// ten redirects, "ICY 200" answers accepted, no in-stream metadata asked for, so recordings
+// get the audio bytes alone), its bytes parsed into packets, decoded and handed out.
+//
+// OpenURL() runs the open phase on the caller's thread: it returns true once the stream's
+// format is known and a decoder exists; it gives up after 10 s without a byte, at the end of
+// the data, when the bytes cannot be audio, or at once when stopped. After that the engine
+// thread runs Start(), where 10 s without a byte end the stream like a read error.
+//
+// Threads: OpenURL() on the stream player's thread, Start() on the engine thread, Stop() from
+// any thread.
+class MAC_HTTPRead : public MAC_Streamer
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kReadBufferSize = 4096;
+    static constexpr int kIdleLimitMs = 10000;
+    static constexpr int kPollMs = 100;
+
+    explicit MAC_HTTPRead(QObject* parent = nullptr);
+    ~MAC_HTTPRead() override;
+
+    bool Open(const char* address);
+    bool OpenURL(const char* address, int connectionCount);
+    void Start() override;
+    void Reset() override;
+
+    // Parser callbacks (client data: the reader).
+    static void Stream_InPropertyListenerProc(void* reader, AudioStreamParser* parser,
+                                              int property);
+    static void Stream_PacketsProc(void* reader, quint32 bytes, quint32 packets,
+                                   const void* data, const AudioPacketDescription* descs);
+
+    // Test hooks: how long reads wait for data before counting as silence.
+    void setIdleLimitMs(int ms) { mIdleLimitMs = ms; }
+
+    std::unique_ptr<AudioStreamParser> mAudioFileStream;
+    bool mReadyToProducePackets = false;
+    std::vector<char> mReadBuffer;
+    quint32 mBitRate = 0;
+
+private:
+    struct Connection;
+    // >0 bytes read into mReadBuffer, 0 nothing within `waitMs`, <0 the transfer ended.
+    int readSome(int waitMs);
+    void closeConnection();
+    bool shouldLeaveLoop() const;
+
+    std::unique_ptr<Connection> mReadStream;
+    int mIdleLimitMs = kIdleLimitMs;
+};
