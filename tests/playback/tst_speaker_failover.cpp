@@ -5,6 +5,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
+#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
@@ -109,6 +110,8 @@ void SpeakerFailoverTest::initTestCase()
             QFAIL("pulseaudio is not installed");
         QSKIP("pulseaudio is not installed");
     }
+    // The installation's cipher key, for the enciphered settings.
+    QCOMPARE(AppConfig::instance().load(), QString());
     Database::setInstanceCredentialStore(&g_credentials);
     QVERIFY(Database::instance()->isOpen());
 }

@@ -5,6 +5,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
+#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
@@ -39,6 +40,8 @@ void SpeakerSoundTest::initTestCase()
             QFAIL("no sound server answers");
         QSKIP("no sound server answers");
     }
+    // The installation's cipher key, for the enciphered settings.
+    QCOMPARE(AppConfig::instance().load(), QString());
     Database::setInstanceCredentialStore(&g_credentials);
     QVERIFY(Database::instance()->isOpen());
 }
