@@ -72,6 +72,7 @@ void SpeakerSoundTest::streamServedAtFullSpeedPlaysInRealTime()
 
     const double expectedMs = 1000.0 * double(mp3.decodedFrames()) / mp3.sampleRate;
     const double playedMs = double(owner.endedMs());
+    qInfo("first chunk to the end: %.0f ms for %.0f ms of audio", playedMs, expectedMs);
     QVERIFY2(std::fabs(playedMs - expectedMs) <= 0.1 * expectedMs,
         qPrintable(QStringLiteral("%1 ms for %2 ms of audio").arg(playedMs).arg(expectedMs)));
     // The played time went up to the stream's length, one report per chunk.
