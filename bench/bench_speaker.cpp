@@ -17,7 +17,8 @@
 #include <ctime>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int sampleRate = 44100;
 constexpr int seconds = 600;
@@ -79,8 +80,7 @@ int main(int argc, char *argv[])
     Database::instance();
 
     cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
-    speaker.m_equilizer.setBandValues(
-        QStringLiteral("240,200,180,160,180,220,180,150,200,260"));
+    speaker.m_equilizer.setBandValues(QStringLiteral("240,200,180,160,180,220,180,150,200,260"));
     speaker.m_equilizer.m_gain = 1.2f;
     LevelSink levels;
     speaker.m_eventReceiver = &levels;
@@ -93,8 +93,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < sampleRate; ++i) {
         noise = noise * 1103515245u + 12345u;
         const double t = double(i) / sampleRate;
-        const double v = 0.3 * std::sin(2 * M_PI * 110 * t) + 0.2 * std::sin(2 * M_PI * 880 * t)
-            + 0.1 * std::sin(2 * M_PI * 5000 * t) + 0.05 * (double(noise >> 16) / 32768.0 - 1.0);
+        const double v = 0.3 * std::sin(2 * M_PI * 110 * t) + 0.2 * std::sin(2 * M_PI * 880 * t) +
+            0.1 * std::sin(2 * M_PI * 5000 * t) + 0.05 * (double(noise >> 16) / 32768.0 - 1.0);
         second[2 * size_t(i)] = float(v);
         second[2 * size_t(i) + 1] = float(-v);
     }

@@ -20,7 +20,8 @@
 #include <cmath>
 #include <vector>
 
-namespace speakertest {
+namespace speakertest
+{
 
 constexpr int sampleRate = 44100;
 
@@ -64,8 +65,8 @@ public:
     }
 
     // `frames` frames of a tone in chunks of `chunkFrames`; returns the chunks handed over.
-    int feedTone(cOutputDevice &device, double frequency, double amplitude, int frames,
-        int chunkFrames)
+    int feedTone(
+        cOutputDevice &device, double frequency, double amplitude, int frames, int chunkFrames)
     {
         int chunks = 0;
         for (int done = 0; done < frames; done += chunkFrames) {

@@ -19,7 +19,8 @@
 
 using namespace speakertest;
 
-namespace {
+namespace
+{
 
 QString bandValues(int band, int value)
 {

@@ -17,7 +17,8 @@
 
 using namespace speakertest;
 
-namespace {
+namespace
+{
 
 MemoryCredentialStore g_credentials;
 
@@ -78,8 +79,7 @@ private:
 
 double toneAtServer(const QByteArray &address)
 {
-    const std::vector<float> heard
-        = PulseProbe(address).record("test_null.monitor", 0.5, 3000);
+    const std::vector<float> heard = PulseProbe(address).record("test_null.monitor", 0.5, 3000);
     return toneAmplitude(heard, 1000.0, 0, heard.size() / 2);
 }
 

@@ -1,8 +1,8 @@
 #include "TestMain.h"
 
+#include "AudioFixtures.h"
 #include "SoundServerKit.h"
 #include "SpeakerFeed.h"
-#include "AudioFixtures.h"
 #include "StreamServer.h"
 
 #include "playback/CAudioPlay.h"
@@ -19,7 +19,8 @@
 
 using namespace speakertest;
 
-namespace {
+namespace
+{
 
 MemoryCredentialStore g_credentials;
 
