@@ -242,7 +242,7 @@ void MAC_FileWrite::AddData()
         return;
 
     if (mFormat == FormatWav
-        && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > kWavMaxFileSize) {
+        && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > mWavMaxSize) {
         // The format's sizes are 32-bit; no part may come near that.
         closeFile();
         fail(QStringLiteral("%1 reached its largest size without a next name").arg(mUsedPath));
@@ -280,7 +280,7 @@ void MAC_FileWrite::AddData()
         Q_EMIT FileSizeChanged();
     }
     if (mFormat == FormatWav && !mAskedForNextPart
-        && kWavHeaderSize + mSize.load() >= kWavAskForNextPart) {
+        && kWavHeaderSize + mSize.load() >= mWavAskAt) {
         mAskedForNextPart = true;
         Q_EMIT NewFileNameNeeded();
     }

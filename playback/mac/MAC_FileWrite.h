@@ -55,6 +55,12 @@ public:
 
     // Keep the given name even for AAC packets (the time-shift file).
     void SetKeepFileName(bool keep) { mKeepFileName = keep; }
+    // Where a WAV file asks for its next part and how large it may grow; tests use small ones.
+    void SetWavPartLimits(qint64 askAt, qint64 maxSize)
+    {
+        mWavAskAt = askAt;
+        mWavMaxSize = maxSize;
+    }
 
 private:
     void OpenFile();
@@ -82,4 +88,6 @@ private:
     bool mFailed = false;
     bool mKeepFileName = false;
     bool mAskedForNextPart = false;
+    qint64 mWavAskAt = kWavAskForNextPart;
+    qint64 mWavMaxSize = kWavMaxFileSize;
 };
