@@ -2,4 +2,9 @@
 # helper both link (configuration, folders and text helpers, the cipher, database access).
 # Every other source under the program's folders goes into velmora_lib by itself.
 set(VELMORA_CORE_SOURCES
+    shell/AppConfig.cpp
+    shell/AppConfig.h
+    store/CBlowFish.cpp
+    store/CBlowFish.h
+    store/CBlowFishTables.cpp
 )
