@@ -7,4 +7,12 @@ set(VELMORA_CORE_SOURCES
     store/CBlowFish.cpp
     store/CBlowFish.h
     store/CBlowFishTables.cpp
+    store/SettingsCodec.cpp
+    store/SettingsCodec.h
+    store/SqlConnection.cpp
+    store/SqlConnection.h
+    store/StoreSchema.cpp
+    store/StoreSchema.h
+    store/WriteTransaction.cpp
+    store/WriteTransaction.h
 )

@@ -1,0 +1,234 @@
+#include "store/Database.h"
+
+#include "shell/AppConfig.h"
+#include "store/KeychainCredentialStore.h"
+#include "store/Log.h"
+#include "store/SqlConnection.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtDebug>
+
+namespace {
+
+std::atomic<Database *> g_instance{nullptr};
+QBasicMutex g_instanceMutex;
+CredentialStore *g_instanceCredentials = nullptr;
+QAtomicInteger<quint64> g_objectSerial;
+
+// A burst of programme-guide writes ends in one refresh this long after the last of them.
+constexpr int UpdateModelsDelayMs = 5000;
+
+const char *const CloudUserKey = "CFG_Internet_cloud_user";
+
+} // namespace
+
+const QString Database::ProxyPasswordKey = QStringLiteral("CFG_Internet_auth_pw");
+const QString Database::CloudPasswordKey = QStringLiteral("CFG_Internet_cloud_pw");
+
+Database *Database::instance()
+{
+    Database *db = g_instance.load(std::memory_order_acquire);
+    if (db)
+        return db;
+    QMutexLocker lock(&g_instanceMutex);
+    db = g_instance.load(std::memory_order_relaxed);
+    if (db)
+        return db;
+    if (QCoreApplication::instance()
+        && QThread::currentThread() != QCoreApplication::instance()->thread())
+        qWarning() << "store: the store is first asked for outside the GUI thread";
+    // The constructor publishes the object itself, before the migration runs, so that code the
+    // migration reaches finds it.
+    new Database(QString(), nullptr, nullptr);
+    return g_instance.load(std::memory_order_acquire);
+}
+
+void Database::setInstanceCredentialStore(CredentialStore *store)
+{
+    QMutexLocker lock(&g_instanceMutex);
+    g_instanceCredentials = store;
+}
+
+Database::Database(const QString &fileName, CredentialStore *credentials, QObject *parent)
+    : QObject(parent)
+    , m_fileName(fileName)
+    , m_credentials(credentials)
+{
+    if (m_fileName.isEmpty()) {
+        // The process-wide store: Qt's default connection, so that code running statements
+        // without naming a connection on the GUI thread reaches this file.
+        m_isInstance = true;
+        m_fileName = userDataFolder() + QStringLiteral("vl_db.db");
+        m_connectionName = QLatin1String(QSqlDatabase::defaultConnection);
+        m_credentials = g_instanceCredentials;
+        if (!m_credentials) {
+            m_ownedCredentials = std::make_unique<KeychainCredentialStore>(credentialService());
+            m_credentials = m_ownedCredentials.get();
+        }
+        g_instance.store(this, std::memory_order_release);
+    } else {
+        m_connectionName = QStringLiteral("velmora_store_%1").arg(++g_objectSerial);
+    }
+
+    updateModelsTimer.setSingleShot(true);
+    connect(&updateModelsTimer, &QTimer::timeout, this, &Database::slotUpdateModels);
+
+    openStore();
+
+    cloudQuota = QStringLiteral("-1");
+    cloudUsed = QStringLiteral("-1");
+    cloudPlanned = QStringLiteral("-1");
+    cloudUser = GetDBSettings(QLatin1String(CloudUserKey), true);
+
+    if (m_isInstance)
+        registerFolderSettings();
+}
+
+Database::~Database()
+{
+    if (m_isInstance) {
+        Database *self = this;
+        g_instance.compare_exchange_strong(self, nullptr);
+    }
+    SqlConnection::releaseForThread(m_connectionName);
+    SqlConnection::remove(m_connectionName);
+}
+
+void Database::openStore()
+{
+    QSqlDatabase db = SqlConnection::open(m_connectionName, m_fileName);
+    m_open = db.isOpen();
+    if (!m_open) {
+        Log::instance()->writeToFile(QStringLiteral("store: cannot open ") + m_fileName);
+        return;
+    }
+    CreateTables();
+    loadPasswords();
+}
+
+QSqlDatabase Database::connection()
+{
+    if (QThread::currentThread() == thread())
+        return QSqlDatabase::database(m_connectionName, false);
+    return SqlConnection::forThread(m_connectionName, m_fileName);
+}
+
+cPodcast *Database::GetPodcastFromHash(int id)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    return podcastHash.value(id, nullptr);
+}
+
+void Database::AddToCloudHash(int id, cSendung *s)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    cloudHash.insert(id, s);
+}
+
+bool Database::SetChannelBewertet(int id)
+{
+    QMutexLocker lock(&m_stateMutex);
+    if (ratedChannels.contains(id))
+        return false;
+    ratedChannels.append(id);
+    return true;
+}
+
+bool Database::SetPodcastBewertet(int id)
+{
+    QMutexLocker lock(&m_stateMutex);
+    if (ratedPodcasts.contains(id))
+        return false;
+    ratedPodcasts.append(id);
+    return true;
+}
+
+void Database::RecordingChanged(int id)
+{
+    Q_UNUSED(id);
+    Q_EMIT updateRecording();
+}
+
+void Database::EQSettingsChanged()
+{
+    Q_EMIT EQ_SettingsChanged();
+}
+
+void Database::GetCloudStatus(QString &quota, QString &used, QString &planned)
+{
+    QMutexLocker lock(&m_stateMutex);
+    quota = cloudQuota;
+    used = cloudUsed;
+    planned = cloudPlanned;
+}
+
+void Database::SetCloudStatus(const QString &quota, const QString &used, const QString &planned)
+{
+    // The setting is read before the lock: no lock is held across a statement.
+    const QString user = quota.isEmpty() ? QString()
+                                         : GetDBSettings(QLatin1String(CloudUserKey), true);
+    bool userChanged = false;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (!quota.isEmpty() && user != cloudUser) {
+            cloudUser = user;
+            userChanged = true;
+        }
+        cloudQuota = quota;
+        cloudUsed = used;
+        cloudPlanned = planned;
+    }
+    if (userChanged) {
+        lastCloudScheduledUpdate = QTime();
+        lastCloudReadyUpdate = QTime();
+    }
+    Q_EMIT cloudStatusChanged();
+}
+
+void Database::AddPodcastUsage(int podcastId)
+{
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("insert into podcast_usage (podcast_id) values(?)"));
+    q.addBindValue(podcastId);
+    q.exec();
+}
+
+void Database::prepareUpdateModels()
+{
+    // The timer belongs to the GUI thread; a writer that calls directly is handed over.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &Database::prepareUpdateModels, Qt::QueuedConnection);
+        return;
+    }
+    updateModelsTimer.start(UpdateModelsDelayMs);
+}
+
+void Database::slotUpdateModels()
+{
+    Q_EMIT wishListRefreshDue();
+}
+
+QString Database::userDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = base + QStringLiteral("/velmora GmbH/") + AppConfig::instance().playerName()
+                           + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString Database::credentialService()
+{
+    return QStringLiteral("velmora GmbH/") + AppConfig::instance().playerName();
+}
+
+void Database::registerFolderSettings()
+{
+}

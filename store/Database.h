@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class cChannel;
+class cPodcast;
+class cSendung;
+class cChannelPlayer;
+class CredentialStore;
+
+// The program's one store: the SQLite file "vl_db.db" in the user data folder, its schema and
+// migration, the settings, the caches of station, podcast and broadcast objects, the channel
+// players of running recordings, the cloud account's figures and the vote guards.
+//
+// Thread: lives in the GUI thread, which runs its statements on Qt's default connection (or, for
+// an object made on a given file, on a connection named for that object). Any thread may call
+// connection(), the settings operations, the cache and registry operations, the vote guards,
+// GetCloudStatus, SetCloudStatus, RecordingChanged, EQSettingsChanged and AddPodcastUsage;
+// another thread gets its own connection on the same file, opened on first use and removed when
+// the thread ends. The locks below guard only memory and are never held across a statement.
+// The three public times and the timer belong to the GUI thread.
+class Database : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The two settings kept in the desktop's credential store instead of sys_val.
+    static const QString ProxyPasswordKey; // "CFG_Internet_auth_pw"
+    static const QString CloudPasswordKey; // "CFG_Internet_cloud_pw"
+
+    // The process-wide store on "vl_db.db" in the user data folder, created on the first call,
+    // which must come from the GUI thread during start-up.
+    static Database *instance();
+
+    // Hands the store that instance() will create a credential store other than the desktop's
+    // (tests). Must be called before the first instance(); the caller keeps ownership.
+    static void setInstanceCredentialStore(CredentialStore *store);
+
+    // A store on the given file, with connection names of its own, so that one process can open
+    // several files (tests, tools). `credentials` may be null: the passwords are then kept for the
+    // run only. The caller keeps ownership of `credentials`, which must outlive the object.
+    explicit Database(const QString &fileName, CredentialStore *credentials = nullptr,
+                      QObject *parent = nullptr);
+    ~Database() override;
+
+    QString fileName() const { return m_fileName; }
+    // Whether the store file opened; when not, every statement fails and reads come back empty.
+    bool isOpen() const { return m_open; }
+
+    // The connection of the calling thread: the object's own one on its thread, otherwise the
+    // thread's named connection, opened on first use and closed when the thread ends.
+    QSqlDatabase connection();
+
+    // --- settings ------------------------------------------------------------------------------
+    // The value of `key`, stored plain or enciphered as `encrypted` says; "" when no row holds it.
+    QString GetDBSettings(const QString &key, bool encrypted);
+    // Stores `value`; false when the last statement failed or, for a password, when no credential
+    // store accepted it (the value is then kept for this run only).
+    bool SetDBSettings(const QString &key, const QString &value, bool encrypted);
+    // Flags are plain "1" and "0"; anything else reads false.
+    bool GetDBSettingsBool(const QString &key);
+    bool SetDBSettingsBool(const QString &key, bool value);
+
+    // --- entity caches (defined with the record classes in DatabaseCaches.cpp) -----------------
+    cChannel *GetChannel(int id);
+    cPodcast *GetPodcast(int id);
+    cSendung *GetSendung(int id, bool noCache = false);
+    cSendung *GetWebsearchSendung(int id, bool noCache = false);
+    cSendung *GetCloudSendung(int id, bool noCache = false);
+    void RemoveRecordingFromHash(int id);
+
+    // The cached podcast only; never loads.
+    cPodcast *GetPodcastFromHash(int id);
+    // Puts `s` into the cloud cache under `id`, replacing the entry.
+    void AddToCloudHash(int id, cSendung *s);
+
+    // --- channel players of running recordings (defined in DatabaseCaches.cpp) -----------------
+    void AddChannelPlayer(int id, cChannelPlayer *p);
+    cChannelPlayer *GetChannelPlayer(int id);
+    void RemoveChannelPlayer(int id);
+
+    // --- vote guards: true the first time an id is rated in this run ---------------------------
+    bool SetChannelBewertet(int id);
+    bool SetPodcastBewertet(int id);
+
+    // --- announcements -------------------------------------------------------------------------
+    void RecordingChanged(int id);
+    void EQSettingsChanged();
+
+    // --- cloud account -------------------------------------------------------------------------
+    void GetCloudStatus(QString &quota, QString &used, QString &planned);
+    void SetCloudStatus(const QString &quota, const QString &used, const QString &planned);
+
+    // Appends one play of a podcast to the statistics queue.
+    void AddPodcastUsage(int podcastId);
+
+    // False only while the cloud lists are being reset: an empty cloud list then does not open
+    // the cloud login by itself.
+    std::atomic<bool> cloudPromptAllowed{true};
+
+    // Pacing of the two cloud-list requests and of the broadcast search; null means "at once".
+    QTime lastCloudScheduledUpdate;
+    QTime lastCloudReadyUpdate;
+    QTime lastWebsearchTime;
+
+public Q_SLOTS:
+    // (Re)starts the 5 s wish-list refresh; writers on other threads reach it through a 10 ms
+    // single shot aimed at this object, so it always runs in the GUI thread.
+    void prepareUpdateModels();
+    void slotUpdateModels();
+
+Q_SIGNALS:
+    void cloudStatusChanged();
+    void cloudHashCleared();
+    void updateProgress(int phase, int percent);
+    void updateRecording();
+    void EQ_SettingsChanged();
+    void websearchChanged();
+    // The wish-list group's models are due for a refresh (FilterManager listens).
+    void wishListRefreshDue();
+
+private:
+    enum class ReadResult { Found, Missing, Failed };
+
+    static QString userDataFolder();
+    static QString credentialService();
+    // Lets the folder settings of the path helpers (podcasts, recordings) read and write here.
+    void registerFolderSettings();
+    void openStore();
+    void CreateTables();
+    // Returns false when a step met a real failure; the stored version is then the last step
+    // that completed.
+    bool AlterTable();
+    // One step of the migration, bringing the store to version `to`, on the caller's open
+    // transaction; false when a statement failed.
+    bool migrateStep(QSqlDatabase db, int to);
+    QString GetDBSettings_version2(const QString &key, bool encrypted);
+
+    ReadResult readSetting(QSqlDatabase db, const QString &key, bool encrypted, QString *value);
+    ReadResult readSettingBytes(QSqlDatabase db, const QString &key, QByteArray *bytes);
+    // Update, else insert, on an open transaction of the caller.
+    bool writeSettingRow(QSqlDatabase db, const QString &key, const QString &stored);
+    bool cachedSetting(const QString &key, QString *value);
+    void forgetCachedSetting(const QString &key);
+    bool isPasswordKey(const QString &key) const;
+    QString passwordValue(const QString &key);
+    bool storePassword(const QString &key, const QString &value);
+    void loadPasswords();
+
+    QString m_fileName;
+    QString m_connectionName;
+    bool m_open = false;
+    bool m_isInstance = false;
+    CredentialStore *m_credentials = nullptr;
+    std::unique_ptr<CredentialStore> m_ownedCredentials;
+
+    // Guards the five caches and the registry; the records code holds it only around hash work.
+    mutable QMutex m_cacheMutex;
+    QHash<int, cChannel *> channelHash;
+    QHash<int, cPodcast *> podcastHash;
+    QHash<int, cSendung *> sendungHash;
+    // Web-search results number their rows in a series of their own, so they never share the
+    // local broadcasts' cache.
+    QHash<int, cSendung *> websearchHash;
+    QHash<int, cSendung *> cloudHash;
+    QHash<int, cChannelPlayer *> channelPlayerHash;
+
+    // Guards the vote lists and the cloud figures.
+    mutable QMutex m_stateMutex;
+    QList<int> ratedChannels;
+    QList<int> ratedPodcasts;
+    QString cloudQuota;
+    QString cloudUsed;
+    QString cloudPlanned;
+    QString cloudUser;
+
+    // The settings cache and the passwords held for the run, under db_settings_mutex for every
+    // access. A write bumps m_settingsWrites, so a read that raced with it does not cache the
+    // value it selected before the write.
+    QHash<QString, QString> settingsCache;
+    QHash<QString, QString> m_passwords;
+    quint64 m_settingsWrites = 0;
+
+    QTimer updateModelsTimer;
+};

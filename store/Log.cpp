@@ -1,0 +1,97 @@
+#include "store/Log.h"
+
+#include "store/Database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QtDebug>
+
+namespace {
+// Guards the creation of the one instance when the first lines come from several threads.
+QBasicMutex globalLogMutex;
+std::atomic<Log *> logging_instance{nullptr};
+} // namespace
+
+Log *Log::instance()
+{
+    Log *log = logging_instance.load(std::memory_order_acquire);
+    if (log)
+        return log;
+    QMutexLocker lock(&globalLogMutex);
+    log = logging_instance.load(std::memory_order_relaxed);
+    if (!log) {
+        // Kept for the whole run: lines may still come from threads that outlive main().
+        log = new Log;
+        logging_instance.store(log, std::memory_order_release);
+    }
+    return log;
+}
+
+// The log table is created with the store's other tables: in the diagnostic mode the log starts
+// before the store is open.
+Log::Log() = default;
+
+Log::~Log() = default;
+
+QString Log::logFilePath()
+{
+    return QDir::toNativeSeparators(QDir::homePath()) + QDir::separator()
+           + QStringLiteral("velmora.log");
+}
+
+void Log::writeToFileEnabled()
+{
+    QMutexLocker lock(&m_mutex);
+    m_fileLogging.store(true);
+    m_file = std::make_unique<QFile>(logFilePath());
+}
+
+int Log::writeToFile(const QString &text, bool restart)
+{
+    qDebug() << text;
+    if (!m_fileLogging.load())
+        return Written;
+
+    QMutexLocker lock(&m_mutex);
+    if (!m_file)
+        return Written;
+    qDebug() << "writeToFile" << text;
+
+    if (restart && m_file->exists() && !m_file->remove())
+        return RestartFailed;
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return OpenFailed;
+
+    QTextStream out(m_file.get());
+    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+        << QLatin1Char(' ') << text << QStringLiteral("\r\n");
+    if (m_file->error() != QFileDevice::NoError) {
+        m_file->close();
+        m_file->unsetError();
+        return WriteFailed;
+    }
+    out.flush();
+    const bool failed = out.status() != QTextStream::Ok || !m_file->flush()
+                        || m_file->error() != QFileDevice::NoError;
+    m_file->close();
+    m_file->unsetError();
+    return failed ? WriteFailed : Written;
+}
+
+void Log::logData(const QString &name)
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                          + locale.toString(now.time(), QLocale::ShortFormat);
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("insert into logging_data (name,timestamp) values (?,?)"));
+    q.addBindValue(name);
+    q.addBindValue(stamp);
+    q.exec();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QFile;
+
+// The process-wide diagnostic log. Every line goes to the debug output; once file logging is on
+// (the program's diagnostic mode), it is also appended, with the date and time, to "velmora.log"
+// in the home folder. Play events go to the table logging_data.
+//
+// Thread: any thread may call every member; each line's open-write-close runs under the log's own
+// mutex, so lines of different threads never mix.
+class Log
+{
+public:
+    // Results of writeToFile.
+    enum Result {
+        RestartFailed = 0, // the old file could not be removed; nothing written
+        OpenFailed = 1,    // the file could not be opened for appending; nothing written
+        WriteFailed = 2,   // the file reported an error after the line was handed to it
+        Written = 3        // written and flushed, or file logging is off
+    };
+
+    static Log *instance();
+
+    // Switches file logging on for the rest of the run.
+    void writeToFileEnabled();
+    bool isFileLoggingOn() const { return m_fileLogging.load(); }
+    // The file the lines go to: the home folder + "velmora.log".
+    static QString logFilePath();
+
+    // Writes one line. `restart` removes an existing file first.
+    int writeToFile(const QString &text, bool restart = false);
+
+    // Records that the user started playing `name`, on the calling thread's connection.
+    void logData(const QString &name);
+
+private:
+    Log();
+    ~Log();
+
+    std::unique_ptr<QFile> m_file;
+    std::atomic<bool> m_fileLogging{false};
+    QMutex m_mutex;
+};

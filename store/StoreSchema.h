@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The layout of the store file at schema version "8": the statements that create its tables and
+// its one index, in the order the store runs them. Shared by the store, its migration and the
+// tools and tests that build store files of their own.
+//
+// Thread: stateless; any thread.
+class StoreSchema
+{
+public:
+    // The version this layout is.
+    static QString version() { return QStringLiteral("8"); }
+
+    // Every creation statement in order: the 51 tables, the index right after
+    // relation_channel_genre, and the log's table logging_data last.
+    static QStringList createStatements();
+
+    // The creation statement of one table ("" for an unknown name).
+    static QString createStatement(const QString &table);
+
+    // The table names in creation order (logging_data included).
+    static QStringList tableNames();
+};
