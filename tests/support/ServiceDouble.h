@@ -182,3 +182,4 @@ private:
 
 // Answers go into data-driven test tables.
 Q_DECLARE_METATYPE(velmora::test::ServiceAnswer)
+Q_DECLARE_METATYPE(velmora::test::ServiceDouble::RedirectForm)
