@@ -4,8 +4,7 @@
 
 // One 64-bit cipher block as two 32-bit halves, the left half first. In byte buffers each half is
 // stored most significant byte first, which is the usual big-endian Blowfish block.
-struct SBlock
-{
+struct SBlock {
     SBlock(quint32 left = 0, quint32 right = 0)
         : m_uil(left)
         , m_uir(right)
@@ -25,7 +24,7 @@ struct SBlock
 // The program's one symmetric cipher: Blowfish with 16 rounds whose key bytes are first XORed
 // alternately with the installation's two-byte key pattern. Buffer operations in ECB, CBC and CFB.
 //
-// Threads: an object belongs to the thread that built it (users build one per piece of work on
+// Threads: an object belongs to the thread that built it (users build one for each job on
 // their own stack). The key pattern is process-wide: the configuration loader sets it once at
 // start-up and every constructor, on any thread, reads it atomically.
 //
@@ -44,8 +43,10 @@ public:
 
     // n bytes from in to out; n must be a non-zero multiple of 8, otherwise out is left as it
     // is. in and out may be the same buffer. Any mode other than CBC and CFB works as ECB.
-    void Encrypt(const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
-    void Decrypt(const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
+    void Encrypt(
+        const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
+    void Decrypt(
+        const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
 
     // False when the object was built without a configured pattern or without key bytes.
     bool isUsable() const { return m_usable; }
