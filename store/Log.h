@@ -20,12 +20,16 @@ public:
     // Results of writeToFile.
     enum Result {
         RestartFailed = 0, // the old file could not be removed; nothing written
-        OpenFailed = 1,    // the file could not be opened for appending; nothing written
-        WriteFailed = 2,   // the file reported an error after the line was handed to it
-        Written = 3        // written and flushed, or file logging is off
+        OpenFailed = 1, // the file could not be opened for appending; nothing written
+        WriteFailed = 2, // the file reported an error after the line was handed to it
+        Written = 3 // written and flushed, or file logging is off
     };
 
     static Log *instance();
+
+    // Whether the installation's mode (ini player/modus) asks for the file log: "DEBUG" or
+    // "debug", nothing else.
+    static bool modusWantsFileLog(const QString &modus);
 
     // Switches file logging on for the rest of the run.
     void writeToFileEnabled();
@@ -44,6 +48,6 @@ private:
     ~Log();
 
     std::unique_ptr<QFile> m_file;
-    std::atomic<bool> m_fileLogging{false};
+    std::atomic<bool> m_fileLogging {false};
     QMutex m_mutex;
 };
