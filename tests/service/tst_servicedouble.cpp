@@ -9,10 +9,10 @@
 
 using namespace velmora::test;
 
-namespace {
-
-struct Response
+namespace
 {
+
+struct Response {
     int status = 0;
     QByteArray headers;
     QByteArray body;
@@ -59,9 +59,8 @@ public:
                     break;
                 }
                 const int lineEnd = r.headers.indexOf("\r\n", at);
-                const int length = r.headers.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15)
-                                       .trimmed()
-                                       .toInt();
+                const int length =
+                    r.headers.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toInt();
                 if (buffer.size() < end + 4 + length)
                     break;
                 r.body = buffer.mid(end + 4, length);
@@ -70,8 +69,8 @@ public:
             }
             if (out.size() >= count || clock.elapsed() > timeoutMs)
                 return out;
-            if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0
-                && buffer.indexOf("\r\n\r\n") < 0)
+            if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0 &&
+                buffer.indexOf("\r\n\r\n") < 0)
                 return out;
             if (socket.waitForReadyRead(50))
                 buffer += socket.readAll();
@@ -98,8 +97,9 @@ QByteArray get(const QByteArray &target, const QByteArray &extra = QByteArray())
 
 QByteArray post(const QByteArray &target, const QByteArray &body)
 {
-    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return "POST " + target +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\n\r\n" + body;
 }
 
 } // namespace
@@ -158,7 +158,8 @@ private Q_SLOTS:
 
     void postBodyIsKeptByteForByte()
     {
-        const QByteArray document = "<?xml version=\"1.0\"?><UpdateListen><PId>a+b</PId></UpdateListen>";
+        const QByteArray document =
+            "<?xml version=\"1.0\"?><UpdateListen><PId>a+b</PId></UpdateListen>";
         const QByteArray body = ServiceDouble::encipher(document);
         QVERIFY(body.contains('+') || body.contains('/') || body.contains('='));
         env.service.onRequest("UpdateListen", ServiceAnswer::xml("<?xml version=\"1.0\"?><ok/>"));
@@ -200,7 +201,8 @@ private Q_SLOTS:
 
     void scriptsAnswerInTurnAndRepeatTheLast()
     {
-        env.service.onPath("/n", QList<ServiceAnswer>{ServiceAnswer::plain("1"), ServiceAnswer::plain("2")});
+        env.service.onPath(
+            "/n", QList<ServiceAnswer> {ServiceAnswer::plain("1"), ServiceAnswer::plain("2")});
         RawClient client(env.service.port());
         client.send(get("/n") + get("/n") + get("/n"));
         const QList<Response> answers = client.read(3);
@@ -213,14 +215,16 @@ private Q_SLOTS:
     void functionScriptSeesTheRequest()
     {
         env.service.onRequest("UpdateTopsender", [](const ServiceRequest &r) {
-            return ServiceAnswer::xml("<?xml version=\"1.0\"?><echo>" + r.root.toUtf8() + "</echo>");
+            return ServiceAnswer::xml(
+                "<?xml version=\"1.0\"?><echo>" + r.root.toUtf8() + "</echo>");
         });
         cInternet request;
         QSignalSpy done(&request, &cInternet::RequestComplete);
         request.startServiceRequest(cInternet::UpdateChannelRequest,
-                                    QStringLiteral("<?xml version=\"1.0\"?><UpdateTopsender/>"));
+            QStringLiteral("<?xml version=\"1.0\"?><UpdateTopsender/>"));
         QTRY_COMPARE(done.count(), 1);
-        QCOMPARE(request.responseData, QByteArray("<?xml version=\"1.0\"?><echo>UpdateTopsender</echo>"));
+        QCOMPARE(request.responseData,
+            QByteArray("<?xml version=\"1.0\"?><echo>UpdateTopsender</echo>"));
     }
 
     void pathWithQueryIsPreferred()
@@ -270,7 +274,7 @@ private Q_SLOTS:
             cInternet request;
             QSignalSpy done(&request, &cInternet::RequestComplete);
             request.startServiceRequest(cInternet::UpdateChannelRequest,
-                                        QStringLiteral("<?xml version=\"1.0\"?><UpdateListen/>"));
+                QStringLiteral("<?xml version=\"1.0\"?><UpdateListen/>"));
             QTRY_COMPARE(done.count(), 1);
             QVERIFY(request.requestOk);
         }

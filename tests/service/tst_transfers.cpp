@@ -12,7 +12,8 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 constexpr int kTimeoutMs = 600;
 
@@ -23,8 +24,7 @@ QByteArray fileContents(const QString &path)
 }
 
 // Runs one plain GET to its end; the spy holds the completions seen so far.
-struct Get
-{
+struct Get {
     explicit Get(const QString &url, qint64 limit = -1, bool toFile = false)
         : done(&request, &cInternet::RequestComplete)
         , progress(&request, &cInternet::DownloadingProgress)
@@ -34,7 +34,10 @@ struct Get
         else
             request.GetPage(url, limit);
     }
-    bool wait() { return QTest::qWaitFor([this] { return done.count() > 0; }, 15000); }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return done.count() > 0; }, 15000);
+    }
 
     cInternet request;
     QSignalSpy done;
@@ -94,7 +97,8 @@ private Q_SLOTS:
     void addressIsTrimmedAndPlusSentEncoded()
     {
         env.service.onPath("/a%2Bb", ServiceAnswer::plain("x"));
-        Get get(QStringLiteral("  ") + env.service.url(QStringLiteral("/a+b?q=1+2&r=%20")) + "\t\n");
+        Get get(
+            QStringLiteral("  ") + env.service.url(QStringLiteral("/a+b?q=1+2&r=%20")) + "\t\n");
         QVERIFY(get.wait());
         QVERIFY(get.request.requestOk);
         QCOMPARE(env.service.requests().value(0).target, QByteArray("/a%2Bb?q=1%2B2&r=%20"));
@@ -118,7 +122,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::newRow("one, absolute") << 1 << ServiceDouble::RedirectForm::Absolute << 302;
         QTest::newRow("ten, absolute") << 10 << ServiceDouble::RedirectForm::Absolute << 302;
-        QTest::newRow("ten, from the root") << 10 << ServiceDouble::RedirectForm::RootRelative << 301;
+        QTest::newRow("ten, from the root")
+            << 10 << ServiceDouble::RedirectForm::RootRelative << 301;
         QTest::newRow("ten, relative") << 10 << ServiceDouble::RedirectForm::Relative << 307;
         QTest::newRow("a 200 naming a Location")
             << 3 << ServiceDouble::RedirectForm::RootRelative << 200;
@@ -149,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!get.request.requestOk);
         QCOMPARE(get.request.responseHeader.statusCode(), 302);
         QCOMPARE(get.request.responseHeader.value(QStringLiteral("Location")),
-                 env.service.url(QStringLiteral("/r/11")));
+            env.service.url(QStringLiteral("/r/11")));
         QCOMPARE(get.request.responseData, QByteArray("moved"));
         QCOMPARE(env.service.requestCount(), 11);
         QTest::qWait(100);
@@ -275,12 +280,14 @@ private Q_SLOTS:
         QVERIFY(copied.wait(10000));
         QCOMPARE(copied[0][0].toBool(), true);
         QCOMPARE(fileContents(target), body.body);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"episode.mp3"});
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"episode.mp3"});
     }
 
     void redirectedToFileTransferKeepsOnlyTheFinalBody()
     {
-        env.service.onPath("/r", ServiceAnswer::plain("REDIRECT BODY").withHeader("Location", "/f"));
+        env.service.onPath(
+            "/r", ServiceAnswer::plain("REDIRECT BODY").withHeader("Location", "/f"));
         env.service.onPath("/f", ServiceAnswer::plain("final body"));
         QTemporaryDir dir;
         Get get(env.service.url(QStringLiteral("/r")), -1, true);
@@ -323,7 +330,7 @@ private Q_SLOTS:
         else
             QVERIFY(!QFile::exists(target));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 targetExists ? QStringList{"file"} : QStringList{});
+            targetExists ? QStringList {"file"} : QStringList {});
         QVERIFY(!QFile::exists(temporary));
     }
 
@@ -440,10 +447,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("required");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("open proxy") << "" << "" << "" << true;
-        QTest::newRow("proxy with credentials") << "anna" << "s3cr:t" << "anna" << true;
-        QTest::newRow("wrong password") << "anna" << "guess" << "anna" << false;
-        QTest::newRow("credentials missing") << "" << "" << "anna" << false;
+        QTest::newRow("open proxy") << ""
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("proxy with credentials") << "anna"
+                                                << "s3cr:t"
+                                                << "anna" << true;
+        QTest::newRow("wrong password") << "anna"
+                                        << "guess"
+                                        << "anna" << false;
+        QTest::newRow("credentials missing") << ""
+                                             << ""
+                                             << "anna" << false;
     }
 
     void transfersGoThroughConfiguredProxy()
@@ -454,8 +469,8 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         env.service.requireProxyCredentials(required, QStringLiteral("s3cr:t"));
         env.service.onPath("/via", ServiceAnswer::plain("proxied"));
-        ServiceTestEnvironment::setProxy(true, QStringLiteral("127.0.0.1"), env.service.port(),
-                                         user, password);
+        ServiceTestEnvironment::setProxy(
+            true, QStringLiteral("127.0.0.1"), env.service.port(), user, password);
         // The address does not resolve: only the proxy can answer it.
         Get get(QStringLiteral("http://stations.invalid/via"));
         QVERIFY(get.wait());
@@ -477,14 +492,14 @@ private Q_SLOTS:
         env.service.onRequest("Probe", ServiceAnswer::xml("<?xml version=\"1.0\"?><ok/>"));
         cInternet request;
         QSignalSpy done(&request, &cInternet::RequestComplete);
-        request.startServiceRequest(cInternet::UpdateChannelRequest,
-                                    QStringLiteral("<?xml version=\"1.0\"?><Probe/>"));
+        request.startServiceRequest(
+            cInternet::UpdateChannelRequest, QStringLiteral("<?xml version=\"1.0\"?><Probe/>"));
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 10000);
         QCOMPARE(AppConfig::instance().load(env.data.iniPath()), QString());
         QVERIFY(request.requestOk);
         QCOMPARE(request.responseData, QByteArray("<?xml version=\"1.0\"?><ok/>"));
         QCOMPARE(env.service.requests().value(0).target,
-                 QByteArray("http://service.invalid:80/interfaces/player_interface"));
+            QByteArray("http://service.invalid:80/interfaces/player_interface"));
     }
 
     void proxyOffMeansDirect()
@@ -498,7 +513,6 @@ private Q_SLOTS:
         QVERIFY(!env.service.requests().value(0).isAbsoluteForm());
     }
 };
-
 
 VELMORA_TEST_MAIN(TransfersTest)
 #include "tst_transfers.moc"
