@@ -106,7 +106,8 @@ ServiceAnswer ServiceAnswer::emptyBody()
 
 ServiceAnswer ServiceAnswer::garbage()
 {
-    return plain(QByteArray("\x01\xfe<not base64> %%% \x00\x7f tail", 28), "text/html");
+    static const char bytes[] = "\x01\xfe<not base64> %%% \x00\x7f tail";
+    return plain(QByteArray(bytes, sizeof(bytes) - 1), "text/html");
 }
 
 ServiceAnswer ServiceAnswer::cutXml(const QByteArray &document, int keepBytes)
