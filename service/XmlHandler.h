@@ -27,7 +27,7 @@ public:
         const QString &qName, const XmlAttributes &atts);
     virtual bool endElement(
         const QString &namespaceURI, const QString &localName, const QString &qName);
-    // Character data, possibly in several pieces for one text; entities already resolved.
+    // Character data, possibly split into several calls for one text; entities already resolved.
     virtual bool characters(const QString &text);
     virtual bool ignorableWhitespace(const QString &text);
     virtual bool processingInstruction(const QString &target, const QString &data);

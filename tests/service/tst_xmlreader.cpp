@@ -28,7 +28,7 @@ public:
     }
     bool characters(const QString &text) override
     {
-        // Adjacent pieces of one text are joined; how the reader splits text is its own business.
+        // Adjacent calls for one text are joined; how the reader splits text is its own business.
         if (!events.isEmpty() && events.last().startsWith(QLatin1Char('"')))
             events.last().insert(events.last().size() - 1, text);
         else

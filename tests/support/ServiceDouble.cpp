@@ -187,9 +187,9 @@ ServiceAnswer &ServiceAnswer::delayed(int ms)
     return *this;
 }
 
-ServiceAnswer &ServiceAnswer::trickled(int bytesPerPiece, int intervalMs)
+ServiceAnswer &ServiceAnswer::trickled(int bytesPerChunk, int intervalMs)
 {
-    trickleBytes = bytesPerPiece;
+    trickleBytes = bytesPerChunk;
     trickleIntervalMs = intervalMs;
     return *this;
 }
@@ -400,8 +400,8 @@ private:
     {
         if (!socket)
             return;
-        const qint64 piece = answer.trickleBytes > 0 ? answer.trickleBytes : total - offset;
-        const qint64 n = qMin(piece, total - offset);
+        const qint64 chunk = answer.trickleBytes > 0 ? answer.trickleBytes : total - offset;
+        const qint64 n = qMin(chunk, total - offset);
         if (n > 0)
             socket->write(answer.body.constData() + offset, n);
         offset += n;

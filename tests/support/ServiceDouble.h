@@ -48,7 +48,7 @@ struct ServiceAnswer {
     QByteArray body; // sent as it stands (xml() enciphers when it builds the answer)
     bool contentLength = true; // false: no Content-Length; the body ends when the connection closes
     int delayMs = 0; // wait this long before the status line
-    int trickleBytes = 0; // >0: send the body in pieces of this size ...
+    int trickleBytes = 0; // >0: send the body in chunks of this size ...
     int trickleIntervalMs = 0; // ... with this pause between them
     qint64 closeAfterBytes = -1; // >=0: close the connection after this many body bytes
     bool silent = false; // read the request, never answer, keep the connection open
@@ -78,7 +78,7 @@ struct ServiceAnswer {
 
     ServiceAnswer &withCode(int status);
     ServiceAnswer &delayed(int ms);
-    ServiceAnswer &trickled(int bytesPerPiece, int intervalMs);
+    ServiceAnswer &trickled(int bytesPerChunk, int intervalMs);
     ServiceAnswer &withHeader(const QByteArray &name, const QByteArray &value);
     ServiceAnswer &withoutContentLength();
     ServiceAnswer &cutAfter(qint64 bodyBytes);
