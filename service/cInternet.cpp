@@ -24,7 +24,7 @@ namespace
 std::atomic<int> g_transferTimeoutMs {30000};
 std::atomic<int> g_nextRequestId {1};
 
-// To-file transfers write in pieces of at least this size, so a long download never piles up
+// To-file transfers write in chunks of at least this size, so a long download never piles up
 // in memory.
 constexpr qint64 kFileChunk = 50001;
 constexpr int kMaxRedirects = 10;

@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(seen.root, QStringLiteral("UpdateListen"));
     }
 
-    void bodyArrivingInPiecesIsReadByLength()
+    void bodyArrivingInChunksIsReadByLength()
     {
         env.service.onPath("/upload", ServiceAnswer::plain("got it"));
         RawClient client(env.service.port());
