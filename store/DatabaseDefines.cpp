@@ -113,8 +113,18 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
             }
             const QStringList pieces = entry->rel.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &piece : pieces) {
+                bool isNumber = false;
+                const quint32 sub = piece.toUInt(&isNumber, 10);
+                if (!isNumber) {
+                    // A garbled id cannot name an entry; the rest of the list still counts.
+                    Log::instance()->writeToFile(
+                        QStringLiteral("store: %1 entry %2 names a sub entry that is no id; skipped")
+                            .arg(QLatin1String(tables.rows))
+                            .arg(entry->id));
+                    continue;
+                }
                 link.bindValue(QStringLiteral(":main_id"), QVariant(qint64(entry->id)));
-                link.bindValue(QStringLiteral(":id"), piece);
+                link.bindValue(QStringLiteral(":id"), QVariant(qint64(sub)));
                 if (!link.exec()) {
                     logFailure(tables, QStringLiteral("links of %1").arg(entry->id),
                                link.lastError().text());
