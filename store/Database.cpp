@@ -1,13 +1,13 @@
 #include "store/Database.h"
 
 #include "shell/AppConfig.h"
+#include "shell/PlayerHelpers.h"
 #include "store/KeychainCredentialStore.h"
 #include "store/Log.h"
 #include "store/SqlConnection.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
-#include <QDir>
 #include <QMutexLocker>
 #include <QSqlQuery>
 #include <QThread>
@@ -76,6 +76,7 @@ Database::Database(const QString &fileName, CredentialStore *credentials, QObjec
     }
 
     updateModelsTimer.setSingleShot(true);
+    updateModelsTimer.setTimerType(Qt::PreciseTimer);
     connect(&updateModelsTimer, &QTimer::timeout, this, &Database::slotUpdateModels);
 
     openStore();
@@ -94,6 +95,7 @@ Database::~Database()
     if (m_isInstance) {
         Database *self = this;
         g_instance.compare_exchange_strong(self, nullptr);
+        PlayerHelpers::clearSettingsAccess();
     }
     SqlConnection::releaseForThread(m_connectionName);
     SqlConnection::remove(m_connectionName);
@@ -215,13 +217,7 @@ void Database::slotUpdateModels()
 
 QString Database::userDataFolder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = base + QStringLiteral("/velmora GmbH/") + AppConfig::instance().playerName()
-                           + QLatin1Char('/');
-    QDir().mkpath(folder);
-    return folder;
+    return PlayerHelpers::getPath(PlayerHelpers::UserDataPath);
 }
 
 QString Database::credentialService()
@@ -231,4 +227,12 @@ QString Database::credentialService()
 
 void Database::registerFolderSettings()
 {
+    // The folders are plain settings. A store that is gone answers "" and keeps nothing.
+    QPointer<Database> self(this);
+    PlayerHelpers::setSettingsAccess(
+        [self](const QString &key) { return self ? self->GetDBSettings(key, false) : QString(); },
+        [self](const QString &key, const QString &value) {
+            if (self)
+                self->SetDBSettings(key, value, false);
+        });
 }

@@ -154,8 +154,7 @@ bool Database::AlterTable()
     QByteArray legacyBytes;
     const ReadResult legacyRead = readSettingBytes(db, versionKey, &legacyBytes);
     if (currentRead == ReadResult::Failed || legacyRead == ReadResult::Failed) {
-        logLine(QStringLiteral("store: the schema version cannot be read; no migration runs: ")
-                + db.lastError().text());
+        logLine(QStringLiteral("store: the schema version cannot be read; no migration runs"));
         return false;
     }
     const QString legacy = GetDBSettings_version2(versionKey, true);
