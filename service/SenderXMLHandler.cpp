@@ -1,6 +1,9 @@
 #include "SenderXMLHandler.h"
 
 #include "cRating.h"
+#include "playback/cChannel.h"
+#include "playback/cSender.h"
+#include "playback/cStream.h"
 
 SenderXMLHandler::SenderXMLHandler() = default;
 
@@ -25,10 +28,16 @@ bool SenderXMLHandler::startElement(const QString &, const QString &, const QStr
 {
     if (qName == QLatin1String("Se")) {
         context = StationRecord;
+        if (senderList)
+            senderList->append(new cSender);
     } else if (qName == QLatin1String("Ch")) {
         context = ChannelRecord;
+        if (channelList)
+            channelList->append(new cChannel);
     } else if (qName == QLatin1String("St")) {
         context = StreamRecord;
+        if (streamList)
+            streamList->append(new cStream);
     } else if (qName == QLatin1String("UpdateDBResp")
                || qName == QLatin1String("UpdateSenderRatingResp")
                || qName == QLatin1String("UpdatePodcastRatingResp")) {
@@ -93,16 +102,65 @@ bool SenderXMLHandler::endElement(const QString &, const QString &, const QStrin
     return true;
 }
 
-void SenderXMLHandler::endStationField(const QString &)
+void SenderXMLHandler::endStationField(const QString &name)
 {
+    if (!senderList || senderList->isEmpty())
+        return;
+    cSender *s = senderList->last();
+    if (name == QLatin1String("Id"))
+        s->id = toUnsigned(currentText);
+    else if (name == QLatin1String("N"))
+        s->name = currentText;
+    else if (name == QLatin1String("U"))
+        s->homepage = currentText;
+    else if (name == QLatin1String("Logo"))
+        s->logo60 = currentText;
+    else if (name == QLatin1String("T"))
+        s->typ_id = toSigned(currentText);
+    else if (name == QLatin1String("L"))
+        s->land_id = toSigned(currentText);
 }
 
-void SenderXMLHandler::endChannelField(const QString &)
+void SenderXMLHandler::endChannelField(const QString &name)
 {
+    if (!channelList || channelList->isEmpty())
+        return;
+    cChannel *c = channelList->last();
+    if (name == QLatin1String("Id"))
+        c->id = toUnsigned(currentText);
+    else if (name == QLatin1String("SId"))
+        c->station_id = toUnsigned(currentText);
+    else if (name == QLatin1String("N"))
+        c->name = currentText;
+    else if (name == QLatin1String("Tx"))
+        c->description = currentText;
+    else if (name == QLatin1String("Tx_ENG"))
+        c->description_en = currentText;
+    else if (name == QLatin1String("S"))
+        c->SetSprache(currentText);
+    else if (name == QLatin1String("G"))
+        c->SetGenre(currentText);
+    else if (name == QLatin1String("TimeCreated"))
+        c->creationtime = currentText;
+    else if (name == QLatin1String("TimeChanged"))
+        c->changetime = currentText;
 }
 
-void SenderXMLHandler::endStreamField(const QString &)
+void SenderXMLHandler::endStreamField(const QString &name)
 {
+    if (!streamList || streamList->isEmpty())
+        return;
+    cStream *s = streamList->last();
+    if (name == QLatin1String("U"))
+        s->url = currentText;
+    else if (name == QLatin1String("Id"))
+        s->id = toUnsigned(currentText);
+    else if (name == QLatin1String("CId"))
+        s->channel_id = toUnsigned(currentText);
+    else if (name == QLatin1String("F"))
+        s->format_id = toSigned(currentText);
+    else if (name == QLatin1String("Q"))
+        s->quality = toSigned(currentText);
 }
 
 void SenderXMLHandler::endHeaderField(const QString &name)
