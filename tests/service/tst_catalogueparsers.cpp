@@ -7,6 +7,9 @@
 #include "service/cDefine.h"
 #include "service/cRating.h"
 #include "service/cTopsenderEntry.h"
+#include "playback/cChannel.h"
+#include "playback/cSender.h"
+#include "playback/cStream.h"
 
 #include <QHash>
 
@@ -58,6 +61,65 @@ struct DefineTarget
 QString describe(const cDefine *d)
 {
     return QStringLiteral("%1|%2|%3|%4|%5").arg(d->id).arg(d->name, d->name_eng).arg(d->sequence).arg(d->rel);
+}
+
+// The lists and texts of a station answer, owned for one test.
+struct StationTarget
+{
+    QList<cSender *> stations;
+    QList<cChannel *> channels;
+    QList<cStream *> streams;
+    QString timestamp, senderLogo, sendungLogo, deletedStations, deletedChannels, deletedStreams;
+
+    ~StationTarget()
+    {
+        qDeleteAll(stations);
+        qDeleteAll(channels);
+        qDeleteAll(streams);
+    }
+    void attach(SenderXMLHandler &h)
+    {
+        h.senderList = &stations;
+        h.channelList = &channels;
+        h.streamList = &streams;
+        h.timestampTarget = &timestamp;
+        h.senderLogoBaseUrlTarget = &senderLogo;
+        h.sendungLogoBaseUrlTarget = &sendungLogo;
+        h.deletedSenderIds = &deletedStations;
+        h.deletedChannelIds = &deletedChannels;
+        h.deletedStreamIds = &deletedStreams;
+    }
+};
+
+QString describe(const cSender *s)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(s->id)
+        .arg(s->name, s->homepage, s->logo60)
+        .arg(s->typ_id)
+        .arg(s->land_id);
+}
+
+QString describe(const cChannel *c)
+{
+    QStringList g, l;
+    for (int i : c->genres)
+        g << QString::number(i);
+    for (int i : c->sprachen)
+        l << QString::number(i);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(QString::number(c->id), QString::number(c->station_id), c->name, c->description,
+             c->description_en, g.join(','), l.join(','), c->creationtime, c->changetime);
+}
+
+QString describe(const cStream *s)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(s->id)
+        .arg(s->channel_id)
+        .arg(s->url)
+        .arg(s->format_id)
+        .arg(s->quality);
 }
 
 } // namespace
@@ -227,6 +289,90 @@ private Q_SLOTS:
         QVERIFY(parse(&h, decl("<r><Timestamp>other</Timestamp><id t=\"1\">2</id></r>")));
         QCOMPARE(stamp, QStringLiteral("sent"));
         qDeleteAll(list);
+    }
+
+    void stationAnswerBecomesRecords()
+    {
+        SenderXMLHandler h;
+        StationTarget t;
+        t.attach(h);
+        QVERIFY(parse(&h, decl(
+            "<UpdateDBResp><Timestamp>20240301000000</Timestamp><Page>2</Page><MorePages>1</MorePages>"
+            "<SenderlogoBaseUrl>http://logo/</SenderlogoBaseUrl>"
+            "<SendunglogoBaseUrl>http://pic/</SendunglogoBaseUrl>"
+            "<Stations><Se><Id>1</Id><N>Eins &amp; Zwei</N><U>http://eins</U><Logo>1.png</Logo>"
+            "<T>3</T><L>-4</L></Se><Se><Id>2</Id><N>Zwei</N><U>u</U><Logo>l</Logo><T>x</T><L>5</L>"
+            "</Se><Se/><deleted><id>12</id><id></id><id>15</id></deleted></Stations>"
+            "<Timestamp>late</Timestamp>"
+            "<Channels><Ch><Id>10</Id><SId>1</SId><N>Live</N><Tx>Text</Tx><Tx_ENG>Text EN</Tx_ENG>"
+            "<S>1,2</S><G>3,,7</G><G>3,x</G><G></G><TimeCreated>c</TimeCreated>"
+            "<TimeChanged>d</TimeChanged></Ch><deleted><id>20</id></deleted></Channels>"
+            "<Streams><St><U>http://s</U><Id>100</Id><CId>10</CId><F>3</F><Q>128</Q></St>"
+            "<deleted><id>30</id><id>31</id></deleted></Streams>"
+            "</UpdateDBResp>")));
+        QCOMPARE(h.page, 2);
+        QCOMPARE(h.morePages, 1);
+        QCOMPARE(t.timestamp, QStringLiteral("20240301000000"));
+        QCOMPARE(t.senderLogo, QStringLiteral("http://logo/"));
+        QCOMPARE(t.sendungLogo, QStringLiteral("http://pic/"));
+        QCOMPARE(t.stations.size(), 3);
+        QCOMPARE(describe(t.stations[0]), QStringLiteral("1|Eins & Zwei|http://eins|1.png|3|-4"));
+        QCOMPARE(describe(t.stations[1]), QStringLiteral("2|Zwei|u|l|0|5"));
+        QCOMPARE(describe(t.stations[2]), QStringLiteral("0||||0|0"));
+        QCOMPARE(t.channels.size(), 1);
+        QCOMPARE(describe(t.channels[0]),
+                 QStringLiteral("10|1|Live|Text|Text EN|3,7,3,0|1,2|c|d"));
+        QCOMPARE(t.streams.size(), 1);
+        QCOMPARE(describe(t.streams[0]), QStringLiteral("100|10|http://s|3|128"));
+        QCOMPARE(t.deletedStations, QStringLiteral("12,15"));
+        QCOMPARE(t.deletedChannels, QStringLiteral("20"));
+        QCOMPARE(t.deletedStreams, QStringLiteral("30,31"));
+    }
+
+    void deletedBlockAfterARecordBelongsToItsSection()
+    {
+        SenderXMLHandler h;
+        StationTarget t;
+        t.attach(h);
+        QVERIFY(parse(&h, decl("<UpdateDBResp><Channels><Ch><Id>1</Id></Ch></Channels>"
+                               "<Streams><St><Id>2</Id></St><deleted><id>7</id></deleted>"
+                               "</Streams></UpdateDBResp>")));
+        QCOMPARE(t.deletedStreams, QStringLiteral("7"));
+        QVERIFY(t.deletedChannels.isEmpty());
+    }
+
+    void valueOfAnElementWithChildrenIsTheTextAfterThem()
+    {
+        SenderXMLHandler h;
+        StationTarget t;
+        t.attach(h);
+        QVERIFY(parse(&h, decl("<UpdateDBResp><Se><N>vor<b>fett</b>nach</N><Logo>x</Logo></Se>"
+                               "</UpdateDBResp>")));
+        QCOMPARE(t.stations.value(0)->name, QStringLiteral("nach"));
+    }
+
+    void cutStationAnswerKeepsWhatWasReadAndSaysSo()
+    {
+        SenderXMLHandler h;
+        StationTarget t;
+        t.attach(h);
+        QVERIFY(!parse(&h, decl("<UpdateDBResp><Channels><Ch><Id>5</Id><N>Hal")));
+        QCOMPARE(t.channels.size(), 1);
+        QCOMPARE(t.channels[0]->id, 5);
+        QCOMPARE(h.page, 0);
+        QCOMPARE(h.morePages, 0);
+    }
+
+    void recordsWithoutTheirListAreDropped()
+    {
+        SenderXMLHandler h;
+        QList<cStream *> streams;
+        h.streamList = &streams;
+        QVERIFY(parse(&h, decl("<UpdateDBResp><Se><Id>1</Id><N>a</N></Se><Ch><Id>2</Id></Ch>"
+                               "<St><Id>3</Id></St><deleted><id>4</id></deleted></UpdateDBResp>")));
+        QCOMPARE(streams.size(), 1);
+        QCOMPARE(streams[0]->id, 3);
+        qDeleteAll(streams);
     }
 
     void ratingAnswer()
