@@ -185,11 +185,12 @@ static bool writeStations(StationUpdateContext *context)
 void cInternet::DO_UpdateDB()
 {
     auto *context = static_cast<StationUpdateContext *>(requestContext);
-    const QByteArray body = takeAnswerBody(this, true);
     if (!context) {
-        endCatalogueRequest(false);
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
         return;
     }
+    const QByteArray body = takeAnswerBody(this, true);
 
     if (body.isEmpty()) {
         // The service answers a page it is not ready with nothing; ask for it again.
@@ -263,9 +264,14 @@ void cInternet::UpdateChannel(int channelId)
 void cInternet::DO_UpdateChannel()
 {
     auto *context = static_cast<StationUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
     const QByteArray body = takeAnswerBody(this, false);
     const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
-    if (!context || document.isEmpty()) {
+    if (document.isEmpty()) {
         endCatalogueRequest(false);
         return;
     }
@@ -336,11 +342,12 @@ static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler,
 void cInternet::DO_UpdateListen()
 {
     auto *context = static_cast<DefineUpdateContext *>(requestContext);
-    const QByteArray body = takeAnswerBody(this, true);
     if (!context) {
-        endCatalogueRequest(false);
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
         return;
     }
+    const QByteArray body = takeAnswerBody(this, true);
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.sendungGenres = &context->sendungGenres;
@@ -382,11 +389,12 @@ void cInternet::DO_UpdateListen()
 void cInternet::DO_UpdatePodListen()
 {
     auto *context = static_cast<DefineUpdateContext *>(requestContext);
-    const QByteArray body = takeAnswerBody(this, true);
     if (!context) {
-        endCatalogueRequest(false);
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
         return;
     }
+    const QByteArray body = takeAnswerBody(this, true);
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.genreTime = &context->genreTime;
@@ -419,9 +427,14 @@ void cInternet::UpdateTopsender()
 void cInternet::DO_UpdateTopsender()
 {
     auto *context = static_cast<TopListContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
     const QByteArray body = takeAnswerBody(this, true);
     const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
-    if (!context || document.isEmpty()) {
+    if (document.isEmpty()) {
         endCatalogueRequest(false);
         return;
     }
@@ -506,9 +519,14 @@ void cInternet::DO_RatingAnswer(int type)
 {
     const bool stations = type == UpdateSenderratingRequest;
     auto *context = static_cast<StationUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
     const QByteArray body = takeAnswerBody(this, true);
     const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
-    if (!context || document.isEmpty()) {
+    if (document.isEmpty()) {
         endCatalogueRequest(false);
         return;
     }
@@ -562,11 +580,12 @@ void cInternet::SendVersion()
 void cInternet::DO_SendVersion()
 {
     auto *context = static_cast<DefineUpdateContext *>(requestContext);
-    const QByteArray body = takeAnswerBody(this, true);
     if (!context) {
-        endCatalogueRequest(false);
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
         return;
     }
+    const QByteArray body = takeAnswerBody(this, true);
     DefineXMLHandler handler;
     handler.versionInfo = &context->versionInfo;
     if (!parseDefineAnswer(this, handler, body)) {
