@@ -147,7 +147,7 @@ void cInternet::UpdateDB()
 
 void cInternet::sendCataloguePage()
 {
-    auto *context = static_cast<StationUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
     // The time sent stays the one of the first page: the pages are one answer.
     const QString document
         = kDeclaration
@@ -184,7 +184,7 @@ static bool writeStations(StationUpdateContext *context)
 
 void cInternet::DO_UpdateDB()
 {
-    auto *context = static_cast<StationUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
@@ -263,7 +263,7 @@ void cInternet::UpdateChannel(int channelId)
 
 void cInternet::DO_UpdateChannel()
 {
-    auto *context = static_cast<StationUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
@@ -341,7 +341,7 @@ static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler,
 
 void cInternet::DO_UpdateListen()
 {
-    auto *context = static_cast<DefineUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
@@ -388,7 +388,7 @@ void cInternet::DO_UpdateListen()
 
 void cInternet::DO_UpdatePodListen()
 {
-    auto *context = static_cast<DefineUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
@@ -426,7 +426,7 @@ void cInternet::UpdateTopsender()
 
 void cInternet::DO_UpdateTopsender()
 {
-    auto *context = static_cast<TopListContext *>(requestContext);
+    auto *context = dynamic_cast<TopListContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
@@ -518,7 +518,7 @@ void cInternet::DO_UpdatePodcastRating()
 void cInternet::DO_RatingAnswer(int type)
 {
     const bool stations = type == UpdateSenderratingRequest;
-    auto *context = static_cast<StationUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
@@ -579,7 +579,7 @@ void cInternet::SendVersion()
 
 void cInternet::DO_SendVersion()
 {
-    auto *context = static_cast<DefineUpdateContext *>(requestContext);
+    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
     if (!context) {
         // Posted without a builder: the answer is only read.
         DO_ServiceAnswer();
