@@ -2,7 +2,8 @@
 
 #include "cDefine.h"
 
-namespace {
+namespace
+{
 
 int kindOf(const QString &element)
 {
@@ -22,19 +23,23 @@ int kindOf(const QString &element)
 }
 
 // Which attributes of the version answer are kept, and under which key.
-struct VersionAttribute
-{
+struct VersionAttribute {
     const char *element;
     const char *attribute;
     const char *key;
 };
 
 const VersionAttribute kVersionAttributes[] = {
-    {"player", "version", "player_version"},   {"player", "status", "player_status"},
-    {"player", "update", "player_update"},     {"player", "infourl", "player_infourl"},
-    {"player", "infosize", "player_infosize"}, {"skin", "version", "skin_version"},
-    {"skin", "status", "skin_status"},         {"skin", "update", "skin_update"},
-    {"skin", "addyurl", "skin_addyurl"},       {"general", "PId", "general_pid"},
+    {"player", "version", "player_version"},
+    {"player", "status", "player_status"},
+    {"player", "update", "player_update"},
+    {"player", "infourl", "player_infourl"},
+    {"player", "infosize", "player_infosize"},
+    {"skin", "version", "skin_version"},
+    {"skin", "status", "skin_status"},
+    {"skin", "update", "skin_update"},
+    {"skin", "addyurl", "skin_addyurl"},
+    {"general", "PId", "general_pid"},
     {"general", "ServerTime", "general_servertime"},
 };
 
@@ -84,8 +89,8 @@ QString *DefineXMLHandler::stampOf(int kind) const
     }
 }
 
-bool DefineXMLHandler::startElement(const QString &, const QString &, const QString &qName,
-                                    const XmlAttributes &atts)
+bool DefineXMLHandler::startElement(
+    const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
 {
     const int kind = kindOf(qName);
     if (kind != NoKind) {
@@ -96,8 +101,7 @@ bool DefineXMLHandler::startElement(const QString &, const QString &, const QStr
     } else if (versionInfo) {
         for (const VersionAttribute &a : kVersionAttributes) {
             if (qName == QLatin1String(a.element))
-                versionInfo->insert(QLatin1String(a.key),
-                                    atts.value(QLatin1String(a.attribute)));
+                versionInfo->insert(QLatin1String(a.key), atts.value(QLatin1String(a.attribute)));
         }
     }
     currentText.clear();

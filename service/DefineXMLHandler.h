@@ -33,9 +33,9 @@ public:
     ~DefineXMLHandler() override;
 
     bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
-                      const XmlAttributes &atts) override;
-    bool endElement(const QString &namespaceURI, const QString &localName,
-                    const QString &qName) override;
+        const XmlAttributes &atts) override;
+    bool endElement(
+        const QString &namespaceURI, const QString &localName, const QString &qName) override;
     bool characters(const QString &text) override;
 
     // Attributes of the version answer, under keys such as "player_version", "general_pid".

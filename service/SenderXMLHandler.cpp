@@ -23,8 +23,8 @@ qint32 SenderXMLHandler::toSigned(const QString &text)
     return ok ? value : 0;
 }
 
-bool SenderXMLHandler::startElement(const QString &, const QString &, const QString &qName,
-                                    const XmlAttributes &atts)
+bool SenderXMLHandler::startElement(
+    const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
 {
     if (qName == QLatin1String("Se")) {
         context = StationRecord;
@@ -38,9 +38,9 @@ bool SenderXMLHandler::startElement(const QString &, const QString &, const QStr
         context = StreamRecord;
         if (streamList)
             streamList->append(new cStream);
-    } else if (qName == QLatin1String("UpdateDBResp")
-               || qName == QLatin1String("UpdateSenderRatingResp")
-               || qName == QLatin1String("UpdatePodcastRatingResp")) {
+    } else if (qName == QLatin1String("UpdateDBResp") ||
+        qName == QLatin1String("UpdateSenderRatingResp") ||
+        qName == QLatin1String("UpdatePodcastRatingResp")) {
         context = Header;
     } else if (qName == QLatin1String("Stations")) {
         context = StationList;

@@ -3,7 +3,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
+namespace
+{
 
 QMutex g_clockMutex;
 QDateTime g_fixed;

@@ -6,8 +6,8 @@ TopsenderXMLHandler::TopsenderXMLHandler() = default;
 
 TopsenderXMLHandler::~TopsenderXMLHandler() = default;
 
-bool TopsenderXMLHandler::startElement(const QString &, const QString &, const QString &qName,
-                                       const XmlAttributes &atts)
+bool TopsenderXMLHandler::startElement(
+    const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
 {
     if (qName == QLatin1String("id") && topList) {
         auto *entry = new cTopsenderEntry;

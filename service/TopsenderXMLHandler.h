@@ -17,9 +17,9 @@ public:
     ~TopsenderXMLHandler() override;
 
     bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
-                      const XmlAttributes &atts) override;
-    bool endElement(const QString &namespaceURI, const QString &localName,
-                    const QString &qName) override;
+        const XmlAttributes &atts) override;
+    bool endElement(
+        const QString &namespaceURI, const QString &localName, const QString &qName) override;
 
     QList<cTopsenderEntry *> *topList = nullptr;
     QString *topTimestamp = nullptr;

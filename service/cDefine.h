@@ -6,8 +6,7 @@
 // One entry of a reference list of the service (a genre, language, country or region, station
 // type or stream format), as the definition parser reads it from an `item` element.
 // A plain value record; whoever holds the list owns it. Used on the parsing thread only.
-struct cDefine
-{
+struct cDefine {
     quint32 id = 0;
     QString name;
     QString name_eng;

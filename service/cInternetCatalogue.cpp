@@ -23,12 +23,13 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 // A catalogue exchange the service never ends (MorePages forever) or that keeps answering with
 // nothing must end some time; a full catalogue takes a few dozen pages.
-std::atomic<int> g_maxCataloguePages{1000};
-std::atomic<int> g_maxEmptyRetries{5};
+std::atomic<int> g_maxCataloguePages {1000};
+std::atomic<int> g_maxEmptyRetries {5};
 
 // A chart of a hundred places or fewer is no chart the service means to be shown.
 constexpr int MinChartEntries = 101;
@@ -135,13 +136,12 @@ void cInternet::UpdateDB()
 
     delete requestContext;
     requestContext = context;
-    const QString document
-        = kDeclaration
-          + QStringLiteral("<UpdateDB><PId>%1</PId><Page>1</Page><Timestamp>%2</Timestamp>"
-                           "<PlayerVersion>%3</PlayerVersion><SkinId>%4</SkinId>")
-                .arg(esc(context->playerId), esc(context->lastUpdate), esc(playerVersion),
-                     esc(skinId))
-          + kPlatform + QStringLiteral("</UpdateDB>");
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateDB><PId>%1</PId><Page>1</Page><Timestamp>%2</Timestamp>"
+                       "<PlayerVersion>%3</PlayerVersion><SkinId>%4</SkinId>")
+            .arg(
+                esc(context->playerId), esc(context->lastUpdate), esc(playerVersion), esc(skinId)) +
+        kPlatform + QStringLiteral("</UpdateDB>");
     startServiceRequest(UpdateDBRequest, document);
 }
 
@@ -149,12 +149,11 @@ void cInternet::sendCataloguePage()
 {
     auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
     // The time sent stays the one of the first page: the pages are one answer.
-    const QString document
-        = kDeclaration
-          + QStringLiteral("<UpdateDB><PId>%1</PId><Page>%3</Page><Timestamp>%2</Timestamp>")
-                .arg(esc(context->playerId), esc(context->lastUpdate),
-                     QString::number(qint64(context->page) + 1))
-          + kPlatform + QStringLiteral("</UpdateDB>");
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateDB><PId>%1</PId><Page>%3</Page><Timestamp>%2</Timestamp>")
+            .arg(esc(context->playerId), esc(context->lastUpdate),
+                QString::number(qint64(context->page) + 1)) +
+        kPlatform + QStringLiteral("</UpdateDB>");
     SendRequest(document);
 }
 
@@ -177,9 +176,9 @@ static void attachStationTargets(SenderXMLHandler &handler, StationUpdateContext
 static bool writeStations(StationUpdateContext *context)
 {
     Database *db = Database::instance();
-    return db->UpdateSenderList(&context->stations, context->deletedStations)
-           && db->UpdateChannelList(&context->channels, context->deletedChannels)
-           && db->UpdateStreamList(&context->streams, context->deletedStreams);
+    return db->UpdateSenderList(&context->stations, context->deletedStations) &&
+        db->UpdateChannelList(&context->channels, context->deletedChannels) &&
+        db->UpdateStreamList(&context->streams, context->deletedStreams);
 }
 
 void cInternet::DO_UpdateDB()
@@ -254,10 +253,10 @@ void cInternet::UpdateChannel(int channelId)
     context->lastUpdate = setting("DB_Time");
     delete requestContext;
     requestContext = context;
-    const QString document = kDeclaration
-                             + QStringLiteral("<UpdateChannel><PId>%1</PId><ChannelId>%2</ChannelId>")
-                                   .arg(esc(context->playerId), QString::number(channelId))
-                             + kPlatform + QStringLiteral("</UpdateChannel>");
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateChannel><PId>%1</PId><ChannelId>%2</ChannelId>")
+            .arg(esc(context->playerId), QString::number(channelId)) +
+        kPlatform + QStringLiteral("</UpdateChannel>");
     startServiceRequest(UpdateChannelRequest, document);
 }
 
@@ -301,15 +300,14 @@ void cInternet::UpdateListen()
     context->formateTime = setting("DB_Formate_Time");
     delete requestContext;
     requestContext = context;
-    const QString document
-        = kDeclaration
-          + QStringLiteral("<UpdateListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>"
-                           "<Timestamp_Sprachen>%3</Timestamp_Sprachen><Timestamp_Laender>%4"
-                           "</Timestamp_Laender><Timestamp_Typen>%5</Timestamp_Typen>"
-                           "<Timestamp_Formate>%6</Timestamp_Formate>")
-                .arg(esc(context->playerId), esc(context->genreTime), esc(context->sprachenTime),
-                     esc(context->laenderTime), esc(context->typenTime), esc(context->formateTime))
-          + kPlatform + QStringLiteral("</UpdateListen>");
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>"
+                       "<Timestamp_Sprachen>%3</Timestamp_Sprachen><Timestamp_Laender>%4"
+                       "</Timestamp_Laender><Timestamp_Typen>%5</Timestamp_Typen>"
+                       "<Timestamp_Formate>%6</Timestamp_Formate>")
+            .arg(esc(context->playerId), esc(context->genreTime), esc(context->sprachenTime),
+                esc(context->laenderTime), esc(context->typenTime), esc(context->formateTime)) +
+        kPlatform + QStringLiteral("</UpdateListen>");
     startServiceRequest(UpdateListenRequest, document);
 }
 
@@ -320,18 +318,16 @@ void cInternet::UpdatePodListen()
     context->genreTime = setting("DB_Pod_Genre_Time");
     delete requestContext;
     requestContext = context;
-    const QString document
-        = kDeclaration
-          + QStringLiteral("<UpdatePodListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>")
-                .arg(esc(context->playerId), esc(context->genreTime))
-          + kPlatform + QStringLiteral("</UpdatePodListen>");
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdatePodListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>")
+            .arg(esc(context->playerId), esc(context->genreTime)) +
+        kPlatform + QStringLiteral("</UpdatePodListen>");
     startServiceRequest(UpdatePodListenRequest, document);
 }
 
 // The answer document of a reference-list or version request, parsed into the context; null
 // when the exchange has failed (and has then been ended).
-static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler,
-                              const QByteArray &body)
+static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler, const QByteArray &body)
 {
     if (body.isEmpty())
         return false;
@@ -378,7 +374,7 @@ void cInternet::DO_UpdateListen()
     };
     write(db->UpdateGenreList(&context->genres), "DB_Genre_Time", context->genreTime);
     write(db->UpdateSendungGenreList(&context->sendungGenres), "DB_SendungGenre_Time",
-          context->sendungGenreTime);
+        context->sendungGenreTime);
     write(db->UpdateSprachenList(&context->sprachen), "DB_Sprachen_Time", context->sprachenTime);
     write(db->UpdateLaenderList(&context->laender), "DB_Laender_Time", context->laenderTime);
     write(db->UpdateTypenList(&context->typen), "DB_Typen_Time", context->typenTime);
@@ -398,8 +394,8 @@ void cInternet::DO_UpdatePodListen()
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.genreTime = &context->genreTime;
-    if (!parseDefineAnswer(this, handler, body)
-        || !Database::instance()->UpdatePodGenreList(&context->genres)) {
+    if (!parseDefineAnswer(this, handler, body) ||
+        !Database::instance()->UpdatePodGenreList(&context->genres)) {
         endCatalogueRequest(false);
         return;
     }
@@ -416,11 +412,10 @@ void cInternet::UpdateTopsender()
     const QString playerId = setting("PlayerId");
     delete requestContext;
     requestContext = context;
-    const QString document
-        = kDeclaration
-          + QStringLiteral("<UpdateTopsender><PId>%1</PId><Timestamp>%2</Timestamp>")
-                .arg(esc(playerId), esc(context->chartStamp))
-          + kPlatform + QStringLiteral("</UpdateTopsender>");
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateTopsender><PId>%1</PId><Timestamp>%2</Timestamp>")
+            .arg(esc(playerId), esc(context->chartStamp)) +
+        kPlatform + QStringLiteral("</UpdateTopsender>");
     startServiceRequest(UpdateTopsenderRequest, document);
 }
 
@@ -492,16 +487,16 @@ void cInternet::sendRatingRequest(int type)
     }
 
     log((stations ? QStringLiteral("Starte senderrating Update. LastTime: ")
-                  : QStringLiteral("Starte podcastrating Update. LastTime: "))
-        + context->lastUpdate);
+                  : QStringLiteral("Starte podcastrating Update. LastTime: ")) +
+        context->lastUpdate);
     delete requestContext;
     requestContext = context;
-    const QString root = stations ? QStringLiteral("UpdateSenderRating")
-                                  : QStringLiteral("UpdatePodRating");
-    const QString document = kDeclaration
-                             + QStringLiteral("<%1><PId>%2</PId><Timestamp>%3</Timestamp>")
-                                   .arg(root, esc(context->playerId), esc(context->lastUpdate))
-                             + kPlatform + QStringLiteral("</") + root + QLatin1Char('>');
+    const QString root =
+        stations ? QStringLiteral("UpdateSenderRating") : QStringLiteral("UpdatePodRating");
+    const QString document = kDeclaration +
+        QStringLiteral("<%1><PId>%2</PId><Timestamp>%3</Timestamp>")
+            .arg(root, esc(context->playerId), esc(context->lastUpdate)) +
+        kPlatform + QStringLiteral("</") + root + QLatin1Char('>');
     startServiceRequest(type, document);
 }
 
@@ -545,8 +540,8 @@ void cInternet::DO_RatingAnswer(int type)
         return;
     }
     log((stations ? QStringLiteral("DB_Senderrating komplett. Time: ")
-                  : QStringLiteral("DB_Podcastrating komplett. Time: "))
-        + context->timestamp);
+                  : QStringLiteral("DB_Podcastrating komplett. Time: ")) +
+        context->timestamp);
     // Stored also when the answer had none: the next list is then due at once.
     Database::instance()->SetDBSettings(ratingKey(type), context->timestamp, true);
     endCatalogueRequest(true);
@@ -565,15 +560,14 @@ void cInternet::SendVersion()
     const int language = setting("Language").toInt(&isNumber, 10);
     delete requestContext;
     requestContext = context;
-    const QString document
-        = kDeclaration
-          + QStringLiteral("<VersionCheck><PId>%1</PId><PlayerVersion>%2</PlayerVersion>"
-                           "<SkinId>%3</SkinId><SkinVersion>%4</SkinVersion>"
-                           "<PlayerName>%5</PlayerName><Language>%6</Language>")
-                .arg(esc(context->playerId), esc(playerVersion), esc(skinId), esc(skinVersion),
-                     esc(QCoreApplication::applicationName()),
-                     QString::number(isNumber ? language : 0))
-          + kPlatform + QStringLiteral("</VersionCheck>");
+    const QString document = kDeclaration +
+        QStringLiteral("<VersionCheck><PId>%1</PId><PlayerVersion>%2</PlayerVersion>"
+                       "<SkinId>%3</SkinId><SkinVersion>%4</SkinVersion>"
+                       "<PlayerName>%5</PlayerName><Language>%6</Language>")
+            .arg(esc(context->playerId), esc(playerVersion), esc(skinId), esc(skinVersion),
+                esc(QCoreApplication::applicationName()),
+                QString::number(isNumber ? language : 0)) +
+        kPlatform + QStringLiteral("</VersionCheck>");
     startServiceRequest(SendVersionRequest, document);
 }
 
@@ -601,9 +595,9 @@ void cInternet::DO_SendVersion()
     int status = info.value(QStringLiteral("player_status")).toInt(&isNumber, 10);
     if (!isNumber)
         status = 0;
-    bool ok = Database::instance()->setVersionInfo(
-        &offer, status, info.value(QStringLiteral("player_update")),
-        info.value(QStringLiteral("player_infourl")), info.value(QStringLiteral("player_infosize")));
+    bool ok = Database::instance()->setVersionInfo(&offer, status,
+        info.value(QStringLiteral("player_update")), info.value(QStringLiteral("player_infourl")),
+        info.value(QStringLiteral("player_infosize")));
 
     // Without a usable id or clock in the answer, the ones from an earlier check stay: every
     // later request sends the id, and the statistics are stamped with the difference.

@@ -11,7 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 // Every genre keeps the places of its first hundred stations.
 constexpr int PlacesPerGenre = 100;
@@ -33,32 +34,32 @@ bool run(QSqlDatabase db, const QString &sql)
 
 // Places of one chart table by genre: the overall chart under genre 0, and under every main genre
 // the charted channels linked to it or to one of its sub-genres, each channel once.
-bool writePlacements(QSqlDatabase db, const QList<int> &genres, const QString &chart,
-                     const QString &placements)
+bool writePlacements(
+    QSqlDatabase db, const QList<int> &genres, const QString &chart, const QString &placements)
 {
     QSqlQuery overall(db);
     QSqlQuery byGenre(db);
     QSqlQuery insert(db);
-    const bool prepared
-        = overall.prepare(QStringLiteral("SELECT id from %1 ORDER BY %1.time DESC LIMIT %2")
-                              .arg(chart)
-                              .arg(PlacesPerGenre))
-          && byGenre.prepare(
-              QStringLiteral("SELECT %1.id from %1 JOIN relation_channel_genre as channelGenre "
-                             "WHERE %1.id = channelGenre.channel_id AND (channelGenre.genre_id IN "
-                             "(SELECT id from relation_genre_genre where main_id = ?) OR "
-                             "channelGenre.genre_id = ?) GROUP BY %1.id ORDER BY %1.time DESC "
-                             "LIMIT %2")
-                  .arg(chart)
-                  .arg(PlacesPerGenre))
-          && insert.prepare(QStringLiteral("INSERT INTO %1 (channel_id,main_genre_id,platzierung) "
-                                           "values(?,?,?)")
-                                .arg(placements));
+    const bool prepared =
+        overall.prepare(QStringLiteral("SELECT id from %1 ORDER BY %1.time DESC LIMIT %2")
+                            .arg(chart)
+                            .arg(PlacesPerGenre)) &&
+        byGenre.prepare(
+            QStringLiteral("SELECT %1.id from %1 JOIN relation_channel_genre as channelGenre "
+                           "WHERE %1.id = channelGenre.channel_id AND (channelGenre.genre_id IN "
+                           "(SELECT id from relation_genre_genre where main_id = ?) OR "
+                           "channelGenre.genre_id = ?) GROUP BY %1.id ORDER BY %1.time DESC "
+                           "LIMIT %2")
+                .arg(chart)
+                .arg(PlacesPerGenre)) &&
+        insert.prepare(QStringLiteral("INSERT INTO %1 (channel_id,main_genre_id,platzierung) "
+                                      "values(?,?,?)")
+                           .arg(placements));
     if (!prepared) {
         logFailure(QStringLiteral("preparing the places of ") + chart,
-                   overall.lastError().isValid() ? overall
-                   : byGenre.lastError().isValid() ? byGenre
-                                                   : insert);
+            overall.lastError().isValid()       ? overall
+                : byGenre.lastError().isValid() ? byGenre
+                                                : insert);
         return false;
     }
 
@@ -100,15 +101,17 @@ bool Database::UpdateTopsender(QList<cTopsenderEntry *> *list)
     if (!transaction.isActive())
         return false;
 
-    if (!run(db, QStringLiteral("delete from rdb_topsender_last_entry"))
-        || !run(db, QStringLiteral("insert into rdb_topsender_last_entry (id,time) "
-                                   "select id,time from rdb_topsender"))
-        || !run(db, QStringLiteral("delete from rdb_topsender")))
+    if (!run(db, QStringLiteral("delete from rdb_topsender_last_entry")) ||
+        !run(db,
+            QStringLiteral("insert into rdb_topsender_last_entry (id,time) "
+                           "select id,time from rdb_topsender")) ||
+        !run(db, QStringLiteral("delete from rdb_topsender")))
         return false;
 
     {
         QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("insert into rdb_topsender (id,time) values (:id,:time)"))) {
+        if (!insert.prepare(
+                QStringLiteral("insert into rdb_topsender (id,time) values (:id,:time)"))) {
             logFailure(QStringLiteral("preparing the chart"), insert);
             return false;
         }
@@ -126,7 +129,7 @@ bool Database::UpdateTopsender(QList<cTopsenderEntry *> *list)
                 insert.bindValue(QStringLiteral(":id"), qint64(entry->id));
                 // SQLite keeps signed 64-bit integers; the service's figures are 32-bit.
                 insert.bindValue(QStringLiteral(":time"),
-                                 qint64(qMin<quint64>(entry->value, quint64(INT64_MAX))));
+                    qint64(qMin<quint64>(entry->value, quint64(INT64_MAX))));
                 if (!insert.exec()) {
                     logFailure(QStringLiteral("storing chart entry %1").arg(entry->id), insert);
                     return false;
@@ -135,11 +138,11 @@ bool Database::UpdateTopsender(QList<cTopsenderEntry *> *list)
         }
     }
 
-    if (!run(db, QStringLiteral("delete from rdb_topsender_platzierung"))
-        || !run(db, QStringLiteral("delete from rdb_topsender_last_entry_platzierung")))
+    if (!run(db, QStringLiteral("delete from rdb_topsender_platzierung")) ||
+        !run(db, QStringLiteral("delete from rdb_topsender_last_entry_platzierung")))
         return false;
 
-    QList<int> genres{0};
+    QList<int> genres {0};
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral(
@@ -153,9 +156,9 @@ bool Database::UpdateTopsender(QList<cTopsenderEntry *> *list)
     }
 
     if (!writePlacements(db, genres, QStringLiteral("rdb_topsender"),
-                         QStringLiteral("rdb_topsender_platzierung"))
-        || !writePlacements(db, genres, QStringLiteral("rdb_topsender_last_entry"),
-                            QStringLiteral("rdb_topsender_last_entry_platzierung")))
+            QStringLiteral("rdb_topsender_platzierung")) ||
+        !writePlacements(db, genres, QStringLiteral("rdb_topsender_last_entry"),
+            QStringLiteral("rdb_topsender_last_entry_platzierung")))
         return false;
 
     return transaction.commit();
@@ -164,15 +167,15 @@ bool Database::UpdateTopsender(QList<cTopsenderEntry *> *list)
 bool Database::UpdateSenderRating(QList<cRating *> *list)
 {
     return UpdateRating(list,
-                        QStringLiteral("update rdb_channels set ratingsum = ?, ratingcount = ? "
-                                       "where id = ?"));
+        QStringLiteral("update rdb_channels set ratingsum = ?, ratingcount = ? "
+                       "where id = ?"));
 }
 
 bool Database::UpdatePodcastRating(QList<cRating *> *list)
 {
     return UpdateRating(list,
-                        QStringLiteral("update pdb_podcasts set ratingsum = ?, ratingcount = ? "
-                                       "where id = ?"));
+        QStringLiteral("update pdb_podcasts set ratingsum = ?, ratingcount = ? "
+                       "where id = ?"));
 }
 
 bool Database::UpdateRating(QList<cRating *> *list, const QString &sql)

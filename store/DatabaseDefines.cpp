@@ -12,26 +12,26 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 // The tables of one reference list. A list without a relation table is flat.
-struct DefineTables
-{
+struct DefineTables {
     const char *rows;
     const char *relation; // null for a flat list
     bool hasEnglishName;
     bool hasSequence;
 };
 
-const DefineTables kGenre{"define_genre", "relation_genre_genre", true, true};
-const DefineTables kSendungGenre{"define_sendung_genre", "relation_sendung_genre_genre", true,
-                                 true};
-const DefineTables kPodcastGenre{"define_podcast_genre", "relation_podcast_genre_genre", true,
-                                 true};
-const DefineTables kLand{"define_land", "relation_land_land", true, true};
-const DefineTables kSprache{"define_sprache", nullptr, true, true};
-const DefineTables kStationTyp{"define_stationtyp", nullptr, true, false};
-const DefineTables kStreamFormat{"define_streamformat", nullptr, false, false};
+const DefineTables kGenre {"define_genre", "relation_genre_genre", true, true};
+const DefineTables kSendungGenre {
+    "define_sendung_genre", "relation_sendung_genre_genre", true, true};
+const DefineTables kPodcastGenre {
+    "define_podcast_genre", "relation_podcast_genre_genre", true, true};
+const DefineTables kLand {"define_land", "relation_land_land", true, true};
+const DefineTables kSprache {"define_sprache", nullptr, true, true};
+const DefineTables kStationTyp {"define_stationtyp", nullptr, true, false};
+const DefineTables kStreamFormat {"define_streamformat", nullptr, false, false};
 
 void logFailure(const DefineTables &tables, const QString &what, const QString &error)
 {
@@ -46,7 +46,7 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
     QSqlDatabase db = store->connection();
     const QString table = QLatin1String(tables.rows);
 
-    QStringList columns{QStringLiteral("id"), QStringLiteral("name")};
+    QStringList columns {QStringLiteral("id"), QStringLiteral("name")};
     if (tables.hasEnglishName)
         columns << QStringLiteral("name_en");
     if (tables.hasSequence)
@@ -58,9 +58,9 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
         if (c != QLatin1String("id"))
             assignments << c + QStringLiteral("=:") + c;
     }
-    const QString insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(table, columns.join(QLatin1Char(',')),
-                                       placeholders.join(QLatin1Char(',')));
+    const QString insertSql =
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
     const QString updateSql = QStringLiteral("update %1 set %2 where id=:id")
                                   .arg(table, assignments.join(QLatin1Char(',')));
 
@@ -79,25 +79,23 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
     QSqlQuery link(db);
     if (tables.relation) {
         const QString relation = QLatin1String(tables.relation);
-        if (!unlink.prepare(QStringLiteral("delete from %1 where main_id=:id").arg(relation))
-            || !link.prepare(QStringLiteral("insert into %1 (main_id,id) values (:main_id,:id)")
-                                 .arg(relation))) {
+        if (!unlink.prepare(QStringLiteral("delete from %1 where main_id=:id").arg(relation)) ||
+            !link.prepare(QStringLiteral("insert into %1 (main_id,id) values (:main_id,:id)")
+                              .arg(relation))) {
             logFailure(tables, QStringLiteral("prepare"),
-                       unlink.lastError().isValid() ? unlink.lastError().text()
-                                                    : link.lastError().text());
+                unlink.lastError().isValid() ? unlink.lastError().text() : link.lastError().text());
             return false;
         }
     }
 
     if (list) {
         for (const cDefine *entry : *list) {
-            RowWriter::Values values{{QStringLiteral(":id"), QVariant(qint64(entry->id))},
-                                     {QStringLiteral(":name"), entry->name}};
+            RowWriter::Values values {{QStringLiteral(":id"), QVariant(qint64(entry->id))},
+                {QStringLiteral(":name"), entry->name}};
             if (tables.hasEnglishName)
                 values.append({QStringLiteral(":name_en"), entry->name_eng});
             if (tables.hasSequence)
-                values.append(
-                    {QStringLiteral(":sequence"), QVariant(qint64(entry->sequence))});
+                values.append({QStringLiteral(":sequence"), QVariant(qint64(entry->sequence))});
             if (!rows.write(values)) {
                 logFailure(tables, QStringLiteral("entry %1").arg(entry->id), rows.errorText());
                 return false;
@@ -108,7 +106,7 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
             unlink.bindValue(QStringLiteral(":id"), QVariant(qint64(entry->id)));
             if (!unlink.exec()) {
                 logFailure(tables, QStringLiteral("links of %1").arg(entry->id),
-                           unlink.lastError().text());
+                    unlink.lastError().text());
                 return false;
             }
             const QStringList pieces = entry->rel.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -117,17 +115,17 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
                 const quint32 sub = piece.toUInt(&isNumber, 10);
                 if (!isNumber) {
                     // A garbled id cannot name an entry; the rest of the list still counts.
-                    Log::instance()->writeToFile(
-                        QStringLiteral("store: %1 entry %2 names a sub entry that is no id; skipped")
-                            .arg(QLatin1String(tables.rows))
-                            .arg(entry->id));
+                    Log::instance()->writeToFile(QStringLiteral(
+                        "store: %1 entry %2 names a sub entry that is no id; skipped")
+                                                     .arg(QLatin1String(tables.rows))
+                                                     .arg(entry->id));
                     continue;
                 }
                 link.bindValue(QStringLiteral(":main_id"), QVariant(qint64(entry->id)));
                 link.bindValue(QStringLiteral(":id"), QVariant(qint64(sub)));
                 if (!link.exec()) {
                     logFailure(tables, QStringLiteral("links of %1").arg(entry->id),
-                               link.lastError().text());
+                        link.lastError().text());
                     return false;
                 }
             }

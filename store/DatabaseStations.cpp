@@ -15,7 +15,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 enum Phase { StationPhase = 0, ChannelPhase = 1, StreamPhase = 2 };
 
@@ -57,7 +58,7 @@ bool deleteRows(QSqlDatabase db, const char *table, const QString &deletedIds)
         // An id without a row is no failure and has no effect.
         if (!q.exec()) {
             logFailure(QStringLiteral("deleting %1 from %2").arg(id).arg(QLatin1String(table)),
-                       q.lastError().text());
+                q.lastError().text());
             return false;
         }
     }
@@ -93,8 +94,8 @@ bool collectIds(QSqlDatabase db, const QList<cChannel *> &channels)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("create temp table if not exists catalogue_channel_ids "
-                               "(id integer primary key)"))
-        || !q.exec(QStringLiteral("delete from temp.catalogue_channel_ids"))) {
+                               "(id integer primary key)")) ||
+        !q.exec(QStringLiteral("delete from temp.catalogue_channel_ids"))) {
         logFailure(QStringLiteral("collecting channel ids"), q.lastError().text());
         return false;
     }
@@ -119,9 +120,9 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
         return false;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("delete from relation_channel_genre where channel_id in "
-                               "(select id from temp.catalogue_channel_ids)"))
-        || !q.exec(QStringLiteral("delete from relation_channel_sprachen where channel_id in "
-                                  "(select id from temp.catalogue_channel_ids)"))) {
+                               "(select id from temp.catalogue_channel_ids)")) ||
+        !q.exec(QStringLiteral("delete from relation_channel_sprachen where channel_id in "
+                               "(select id from temp.catalogue_channel_ids)"))) {
         logFailure(QStringLiteral("removing channel links"), q.lastError().text());
         return false;
     }
@@ -134,12 +135,11 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
     QSqlQuery genre(db);
     QSqlQuery language(db);
     if (!genre.prepare(QStringLiteral(
-            "insert into relation_channel_genre (channel_id,genre_id) values (?,?)"))
-        || !language.prepare(QStringLiteral(
+            "insert into relation_channel_genre (channel_id,genre_id) values (?,?)")) ||
+        !language.prepare(QStringLiteral(
             "insert into relation_channel_sprachen (channel_id,sprachen_id) values (?,?)"))) {
         logFailure(QStringLiteral("preparing channel links"),
-                   genre.lastError().isValid() ? genre.lastError().text()
-                                               : language.lastError().text());
+            genre.lastError().isValid() ? genre.lastError().text() : language.lastError().text());
         return false;
     }
     for (int i = 0; i < channels.size(); ++i) {
@@ -152,7 +152,7 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
             genre.bindValue(1, g);
             if (!genre.exec()) {
                 logFailure(QStringLiteral("linking channel %1 to genre %2").arg(id).arg(g),
-                           genre.lastError().text());
+                    genre.lastError().text());
                 return false;
             }
         }
@@ -161,7 +161,7 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
             language.bindValue(1, s);
             if (!language.exec()) {
                 logFailure(QStringLiteral("linking channel %1 to language %2").arg(id).arg(s),
-                           language.lastError().text());
+                    language.lastError().text());
                 return false;
             }
         }
@@ -185,12 +185,12 @@ bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedId
         return false;
     {
         RowWriter rows(db,
-                       QStringLiteral("insert into rdb_stations (id,name,homepage,typ_id,land_id,"
-                                      "region_id,logo60,logo190) values (:id,:name,:homepage,"
-                                      ":typ_id,:land_id,0,:logo60,'logo190')"),
-                       QStringLiteral("update rdb_stations set name=:name,homepage=:homepage,"
-                                      "typ_id=:typ_id,land_id=:land_id,region_id=0,logo60=:logo60 "
-                                      "where id=:id"));
+            QStringLiteral("insert into rdb_stations (id,name,homepage,typ_id,land_id,"
+                           "region_id,logo60,logo190) values (:id,:name,:homepage,"
+                           ":typ_id,:land_id,0,:logo60,'logo190')"),
+            QStringLiteral("update rdb_stations set name=:name,homepage=:homepage,"
+                           "typ_id=:typ_id,land_id=:land_id,region_id=0,logo60=:logo60 "
+                           "where id=:id"));
         if (!rows.isPrepared()) {
             logFailure(QStringLiteral("preparing the broadcasters"), rows.errorText());
             return false;
@@ -200,12 +200,11 @@ bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedId
         for (int k = 1; k <= n; ++k) {
             progress.report(k);
             const cSender *s = list->at(k - 1);
-            const RowWriter::Values values{{QStringLiteral(":id"), qint64(s->id)},
-                                           {QStringLiteral(":name"), s->name},
-                                           {QStringLiteral(":homepage"), s->homepage},
-                                           {QStringLiteral(":typ_id"), qint64(s->typ_id)},
-                                           {QStringLiteral(":land_id"), qint64(s->land_id)},
-                                           {QStringLiteral(":logo60"), s->logo60}};
+            const RowWriter::Values values {{QStringLiteral(":id"), qint64(s->id)},
+                {QStringLiteral(":name"), s->name}, {QStringLiteral(":homepage"), s->homepage},
+                {QStringLiteral(":typ_id"), qint64(s->typ_id)},
+                {QStringLiteral(":land_id"), qint64(s->land_id)},
+                {QStringLiteral(":logo60"), s->logo60}};
             if (!rows.write(values)) {
                 logFailure(QStringLiteral("storing broadcaster %1").arg(s->id), rows.errorText());
                 return false;
@@ -225,15 +224,15 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
     {
         // The rating totals belong to the rating lists: a catalogue change leaves them alone.
         RowWriter rows(db,
-                       QStringLiteral("insert into rdb_channels (id,station_id,name,description,"
-                                      "description_en,creationtime,changetime,on_air_anytime,"
-                                      "ratingsum,ratingcount) values (:id,:station_id,:name,"
-                                      ":description,:description_en,:creationtime,:changetime,1,"
-                                      "0,0)"),
-                       QStringLiteral("update rdb_channels set station_id=:station_id,name=:name,"
-                                      "description=:description,description_en=:description_en,"
-                                      "creationtime=:creationtime,changetime=:changetime,"
-                                      "on_air_anytime=1 where id=:id"));
+            QStringLiteral("insert into rdb_channels (id,station_id,name,description,"
+                           "description_en,creationtime,changetime,on_air_anytime,"
+                           "ratingsum,ratingcount) values (:id,:station_id,:name,"
+                           ":description,:description_en,:creationtime,:changetime,1,"
+                           "0,0)"),
+            QStringLiteral("update rdb_channels set station_id=:station_id,name=:name,"
+                           "description=:description,description_en=:description_en,"
+                           "creationtime=:creationtime,changetime=:changetime,"
+                           "on_air_anytime=1 where id=:id"));
         if (!rows.isPrepared()) {
             logFailure(QStringLiteral("preparing the channels"), rows.errorText());
             return false;
@@ -249,8 +248,7 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
                     QStringLiteral("store: channel %1 has no change time; not stored").arg(c->id));
                 continue;
             }
-            const RowWriter::Values values{
-                {QStringLiteral(":id"), qint64(c->id)},
+            const RowWriter::Values values {{QStringLiteral(":id"), qint64(c->id)},
                 {QStringLiteral(":station_id"), qint64(c->station_id)},
                 {QStringLiteral(":name"), c->name},
                 {QStringLiteral(":description"), c->description},
@@ -282,11 +280,11 @@ bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedId
         return false;
     {
         RowWriter rows(db,
-                       QStringLiteral("insert into rdb_streams (id,channel_id,url,format_id,quality,"
-                                      "durationconnect,creationtime,changetime) values (:id,"
-                                      ":channel_id,:url,:format_id,:quality,0,0,0)"),
-                       QStringLiteral("update rdb_streams set channel_id=:channel_id,url=:url,"
-                                      "format_id=:format_id,quality=:quality where id=:id"));
+            QStringLiteral("insert into rdb_streams (id,channel_id,url,format_id,quality,"
+                           "durationconnect,creationtime,changetime) values (:id,"
+                           ":channel_id,:url,:format_id,:quality,0,0,0)"),
+            QStringLiteral("update rdb_streams set channel_id=:channel_id,url=:url,"
+                           "format_id=:format_id,quality=:quality where id=:id"));
         if (!rows.isPrepared()) {
             logFailure(QStringLiteral("preparing the streams"), rows.errorText());
             return false;
@@ -295,11 +293,11 @@ bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedId
         Progress progress(this, StreamPhase, n);
         for (int k = 1; k <= n; ++k) {
             const cStream *s = list->at(k - 1);
-            const RowWriter::Values values{{QStringLiteral(":id"), qint64(s->id)},
-                                           {QStringLiteral(":channel_id"), qint64(s->channel_id)},
-                                           {QStringLiteral(":url"), s->url},
-                                           {QStringLiteral(":format_id"), qint64(s->format_id)},
-                                           {QStringLiteral(":quality"), qint64(s->quality)}};
+            const RowWriter::Values values {{QStringLiteral(":id"), qint64(s->id)},
+                {QStringLiteral(":channel_id"), qint64(s->channel_id)},
+                {QStringLiteral(":url"), s->url},
+                {QStringLiteral(":format_id"), qint64(s->format_id)},
+                {QStringLiteral(":quality"), qint64(s->quality)}};
             if (!rows.write(values)) {
                 logFailure(QStringLiteral("storing stream %1").arg(s->id), rows.errorText());
                 return false;

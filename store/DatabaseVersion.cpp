@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 
 bool Database::setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,
-                              const QString &infoUrl, const QString &infoSize)
+    const QString &infoUrl, const QString &infoSize)
 {
     if (!v)
         return false;
@@ -36,8 +36,8 @@ bool Database::setVersionInfo(const skin_version *v, int status, const QString &
             Log::instance()->writeToFile(
                 QStringLiteral("store: storing the version of module %1 failed: %2")
                     .arg(v->modulId,
-                         remove.lastError().isValid() ? remove.lastError().text()
-                                                      : insert.lastError().text()));
+                        remove.lastError().isValid() ? remove.lastError().text()
+                                                     : insert.lastError().text()));
             return false;
         }
     }

@@ -11,7 +11,8 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 const QByteArray kDecl = "<?xml version=\"1.0\"?>";
 
@@ -66,14 +67,14 @@ QByteArray ch(int id, const QByteArray &genres = "1")
 
 QByteArray st(int id, int channel)
 {
-    return QStringLiteral("<St><U>http://stream/%1</U><Id>%1</Id><CId>%2</CId><F>3</F><Q>128</Q></St>")
+    return QStringLiteral(
+        "<St><U>http://stream/%1</U><Id>%1</Id><CId>%2</CId><F>3</F><Q>128</Q></St>")
         .arg(id)
         .arg(channel)
         .toUtf8();
 }
 
-struct Page
-{
+struct Page {
     int page = 1;
     int more = 0;
     QByteArray header;
@@ -81,10 +82,10 @@ struct Page
 
     QByteArray document() const
     {
-        return kDecl + "<UpdateDBResp>" + header + "<Page>" + QByteArray::number(page)
-               + "</Page><MorePages>" + QByteArray::number(more) + "</MorePages><Stations>"
-               + stations + "</Stations><Channels>" + channels + "</Channels><Streams>" + streams
-               + "</Streams></UpdateDBResp>";
+        return kDecl + "<UpdateDBResp>" + header + "<Page>" + QByteArray::number(page) +
+            "</Page><MorePages>" + QByteArray::number(more) + "</MorePages><Stations>" + stations +
+            "</Stations><Channels>" + channels + "</Channels><Streams>" + streams +
+            "</Streams></UpdateDBResp>";
     }
 };
 
@@ -101,8 +102,7 @@ QByteArray wholeCatalogue()
 }
 
 // One exchange: what the creator saw when RequestComplete arrived.
-struct Outcome
-{
+struct Outcome {
     int completions = 0;
     int type = -1;
     bool ok = false;
@@ -158,7 +158,7 @@ private Q_SLOTS:
         cInternet::setTransferTimeout(30000);
         cInternet::setCataloguePageLimits(1000, 5);
         for (const char *table : {"rdb_stations", "rdb_channels", "rdb_streams",
-                                  "relation_channel_genre", "relation_channel_sprachen"})
+                 "relation_channel_genre", "relation_channel_sprachen"})
             exec(QStringLiteral("delete from ") + QLatin1String(table));
         exec("insert into rdb_stations (id,name) values (77,'old')");
         setSetting("PlayerId", QStringLiteral("pid-1"));
@@ -181,9 +181,10 @@ private Q_SLOTS:
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].document,
-                 kDecl + "<UpdateDB><PId>p&amp;&lt;1&gt;&quot;&apos;\xc3\xbc</PId><Page>1</Page>"
-                         "<Timestamp></Timestamp><PlayerVersion>3.03.7</PlayerVersion>"
-                         "<SkinId>7</SkinId><OS>MAC</OS></UpdateDB>");
+            kDecl +
+                "<UpdateDB><PId>p&amp;&lt;1&gt;&quot;&apos;\xc3\xbc</PId><Page>1</Page>"
+                "<Timestamp></Timestamp><PlayerVersion>3.03.7</PlayerVersion>"
+                "<SkinId>7</SkinId><OS>MAC</OS></UpdateDB>");
     }
 
     void catalogueIsWrittenWithItsStamps()
@@ -203,13 +204,13 @@ private Q_SLOTS:
         QVERIFY(out.freedItself);
         QCOMPARE(out.completions, 1);
         QCOMPARE(rows("select id,name,logo60 from rdb_stations order by id"),
-                 QStringList({"1|Sender 1|1.png", "77|old|"}));
+            QStringList({"1|Sender 1|1.png", "77|old|"}));
         // The channel both listed and deleted is gone; its links stay with the rows they link.
         QCOMPARE(rows("select count(*) from rdb_channels"), QStringList("0"));
         QCOMPARE(rows("select channel_id,genre_id from relation_channel_genre order by genre_id"),
-                 QStringList({"1|4", "1|5"}));
-        QCOMPARE(rows("select id,channel_id,url from rdb_streams"),
-                 QStringList("1|1|http://stream/1"));
+            QStringList({"1|4", "1|5"}));
+        QCOMPARE(
+            rows("select id,channel_id,url from rdb_streams"), QStringList("1|1|http://stream/1"));
         QCOMPARE(setting("DB_Time"), QStringLiteral("20240501000000"));
         QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://logos/"));
         // An answer without one keeps the stored address.
@@ -227,12 +228,12 @@ private Q_SLOTS:
 
     void pagesAreCollectedAndWrittenOnce()
     {
-        Page p1{1, 1, "<Timestamp>first</Timestamp>", se(1), ch(1), st(1, 1)};
-        Page p2{2, 1, "<Timestamp>second</Timestamp>", se(2), ch(2), st(2, 2)};
-        Page p3{3, 0, "<Timestamp>20240601000000</Timestamp>", se(3), ch(3), st(3, 3)};
-        env.service.onRequest("UpdateDB", QList<ServiceAnswer>{ServiceAnswer::xml(p1.document()),
-                                                               ServiceAnswer::xml(p2.document()),
-                                                               ServiceAnswer::xml(p3.document())});
+        Page p1 {1, 1, "<Timestamp>first</Timestamp>", se(1), ch(1), st(1, 1)};
+        Page p2 {2, 1, "<Timestamp>second</Timestamp>", se(2), ch(2), st(2, 2)};
+        Page p3 {3, 0, "<Timestamp>20240601000000</Timestamp>", se(3), ch(3), st(3, 3)};
+        env.service.onRequest("UpdateDB",
+            QList<ServiceAnswer> {ServiceAnswer::xml(p1.document()),
+                ServiceAnswer::xml(p2.document()), ServiceAnswer::xml(p3.document())});
         qint64 lastCount = 0;
         int progressSignals = 0;
         const Outcome out = run([&](cInternet *r) {
@@ -248,11 +249,16 @@ private Q_SLOTS:
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
         QCOMPARE(seen.size(), 3);
         // Further pages carry the first page's time and neither version nor skin.
-        QCOMPARE(seen[1].document, kDecl + "<UpdateDB><PId>pid-1</PId><Page>2</Page><Timestamp>"
-                                           "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
-        QCOMPARE(seen[2].document, kDecl + "<UpdateDB><PId>pid-1</PId><Page>3</Page><Timestamp>"
-                                           "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
-        QCOMPARE(rows("select id from rdb_stations order by id"), QStringList({"1", "2", "3", "77"}));
+        QCOMPARE(seen[1].document,
+            kDecl +
+                "<UpdateDB><PId>pid-1</PId><Page>2</Page><Timestamp>"
+                "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
+        QCOMPARE(seen[2].document,
+            kDecl +
+                "<UpdateDB><PId>pid-1</PId><Page>3</Page><Timestamp>"
+                "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
+        QCOMPARE(
+            rows("select id from rdb_stations order by id"), QStringList({"1", "2", "3", "77"}));
         QCOMPARE(rows("select id from rdb_channels order by id"), QStringList({"1", "2", "3"}));
         QCOMPARE(rows("select id from rdb_streams order by id"), QStringList({"1", "2", "3"}));
         QCOMPARE(setting("DB_Time"), QStringLiteral("20240601000000"));
@@ -260,15 +266,17 @@ private Q_SLOTS:
 
     void emptyAnswerIsAskedForAgain()
     {
-        Page p{1, 0, "<Timestamp>20240701000000</Timestamp>", se(1), ch(1), st(1, 1)};
-        env.service.onRequest("UpdateDB", QList<ServiceAnswer>{ServiceAnswer::emptyBody(),
-                                                               ServiceAnswer::xml(p.document())});
+        Page p {1, 0, "<Timestamp>20240701000000</Timestamp>", se(1), ch(1), st(1, 1)};
+        env.service.onRequest("UpdateDB",
+            QList<ServiceAnswer> {ServiceAnswer::emptyBody(), ServiceAnswer::xml(p.document())});
         QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
         QCOMPARE(seen.size(), 2);
         // The page after the last one parsed: none was, so page 1 again, as a further page.
-        QCOMPARE(seen[1].document, kDecl + "<UpdateDB><PId>pid-1</PId><Page>1</Page><Timestamp>"
-                                           "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
+        QCOMPARE(seen[1].document,
+            kDecl +
+                "<UpdateDB><PId>pid-1</PId><Page>1</Page><Timestamp>"
+                "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
         QCOMPARE(setting("DB_Time"), QStringLiteral("20240701000000"));
     }
 
@@ -288,9 +296,8 @@ private Q_SLOTS:
         cInternet::setCataloguePageLimits(4, 5);
         env.service.onRequest("UpdateDB", [](const ServiceRequest &request) {
             const QByteArray page = request.document.mid(request.document.indexOf("<Page>") + 6, 1);
-            return ServiceAnswer::xml(
-                Page{page.toInt(), 1, "<Timestamp>never</Timestamp>", se(page.toInt()), {}, {}}
-                    .document());
+            return ServiceAnswer::xml(Page {page.toInt(), 1, "<Timestamp>never</Timestamp>",
+                se(page.toInt()), {}, {}}.document());
         });
         const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(!out.ok);
@@ -301,22 +308,26 @@ private Q_SLOTS:
     void faultyAnswerWritesNothing_data()
     {
         QTest::addColumn<QList<ServiceAnswer>>("answers");
-        const ServiceAnswer good = ServiceAnswer::xml(Page{1, 1, {}, se(1), ch(1), st(1, 1)}.document());
+        const ServiceAnswer good =
+            ServiceAnswer::xml(Page {1, 1, {}, se(1), ch(1), st(1, 1)}.document());
         const QByteArray last = wholeCatalogue();
-        QTest::newRow("garbage") << QList<ServiceAnswer>{ServiceAnswer::garbage()};
-        QTest::newRow("cut document") << QList<ServiceAnswer>{ServiceAnswer::cutXml(last, last.size() - 20)};
+        QTest::newRow("garbage") << QList<ServiceAnswer> {ServiceAnswer::garbage()};
+        QTest::newRow("cut document")
+            << QList<ServiceAnswer> {ServiceAnswer::cutXml(last, last.size() - 20)};
         QTest::newRow("bytes before the declaration")
-            << QList<ServiceAnswer>{ServiceAnswer::bytesBeforeDeclaration(last)};
-        QTest::newRow("server error") << QList<ServiceAnswer>{ServiceAnswer::serverError()};
+            << QList<ServiceAnswer> {ServiceAnswer::bytesBeforeDeclaration(last)};
+        QTest::newRow("server error") << QList<ServiceAnswer> {ServiceAnswer::serverError()};
         QTest::newRow("closed mid-answer, with length")
-            << QList<ServiceAnswer>{ServiceAnswer::closedMidAnswer(last, true)};
+            << QList<ServiceAnswer> {ServiceAnswer::closedMidAnswer(last, true)};
         QTest::newRow("closed mid-answer, without length")
-            << QList<ServiceAnswer>{ServiceAnswer::closedMidAnswer(last, false)};
-        QTest::newRow("no answer") << QList<ServiceAnswer>{ServiceAnswer::noAnswer()};
-        QTest::newRow("second page garbled") << QList<ServiceAnswer>{good, ServiceAnswer::garbage()};
+            << QList<ServiceAnswer> {ServiceAnswer::closedMidAnswer(last, false)};
+        QTest::newRow("no answer") << QList<ServiceAnswer> {ServiceAnswer::noAnswer()};
+        QTest::newRow("second page garbled")
+            << QList<ServiceAnswer> {good, ServiceAnswer::garbage()};
         QTest::newRow("second page cut")
-            << QList<ServiceAnswer>{good, ServiceAnswer::cutXml(last, last.size() / 2)};
-        QTest::newRow("second page lost") << QList<ServiceAnswer>{good, ServiceAnswer::serverError()};
+            << QList<ServiceAnswer> {good, ServiceAnswer::cutXml(last, last.size() / 2)};
+        QTest::newRow("second page lost")
+            << QList<ServiceAnswer> {good, ServiceAnswer::serverError()};
     }
     void faultyAnswerWritesNothing()
     {
@@ -356,10 +367,10 @@ private Q_SLOTS:
             p.streams += st(i, i);
         }
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
-        env.service.onRequest(
-            "UpdateListen",
-            ServiceAnswer::xml(kDecl + "<UpdateListenResp><Genre><timestamp>g9</timestamp><item>"
-                                       "<id>1</id><name>Pop</name></item></Genre></UpdateListenResp>")
+        env.service.onRequest("UpdateListen",
+            ServiceAnswer::xml(kDecl +
+                "<UpdateListenResp><Genre><timestamp>g9</timestamp><item>"
+                "<id>1</id><name>Pop</name></item></Genre></UpdateListenResp>")
                 .delayed(150));
         setSetting("DB_Genre_Time", QStringLiteral("g0"));
 
@@ -396,7 +407,7 @@ private Q_SLOTS:
         disconnect(connection);
 
         QVERIFY(listenAnsweredDuringWriter);
-        QCOMPARE(done, (QList<int>{0, 1}));
+        QCOMPARE(done, (QList<int> {0, 1}));
         QCOMPARE(events.indexOf(QStringLiteral("complete 1")), events.size() - 1);
         QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("30"));
         QCOMPARE(rows("select id,name from define_genre"), QStringList("1|Pop"));
@@ -409,7 +420,8 @@ private Q_SLOTS:
     {
         exec("insert into rdb_streams (id,channel_id) values (9,2)");
         Page p;
-        p.header = "<Timestamp>20990101000000</Timestamp><SenderlogoBaseUrl>http://x/</SenderlogoBaseUrl>";
+        p.header =
+            "<Timestamp>20990101000000</Timestamp><SenderlogoBaseUrl>http://x/</SenderlogoBaseUrl>";
         p.stations = se(2);
         p.channels = ch(2);
         p.streams = st(4, 2) + "<deleted><id>9</id></deleted>";
@@ -421,8 +433,9 @@ private Q_SLOTS:
         QVERIFY(!out.freedItself);
         QCOMPARE(out.responseData, answer);
         QCOMPARE(env.service.requests("UpdateChannel").value(0).document,
-                 kDecl + "<UpdateChannel><PId>pid-1</PId><ChannelId>42</ChannelId><OS>MAC</OS>"
-                         "</UpdateChannel>");
+            kDecl +
+                "<UpdateChannel><PId>pid-1</PId><ChannelId>42</ChannelId><OS>MAC</OS>"
+                "</UpdateChannel>");
         QCOMPARE(rows("select id from rdb_channels"), QStringList("2"));
         QCOMPARE(rows("select id from rdb_streams"), QStringList("4"));
         // One channel is no catalogue run: the stamps stay.

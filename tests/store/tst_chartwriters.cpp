@@ -14,7 +14,8 @@
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 QStringList rows(QSqlDatabase db, const QString &sql)
 {
@@ -31,8 +32,7 @@ QStringList rows(QSqlDatabase db, const QString &sql)
     return out;
 }
 
-struct Chart : QList<cTopsenderEntry *>
-{
+struct Chart : QList<cTopsenderEntry *> {
     ~Chart() { qDeleteAll(*this); }
     Chart &add(quint32 id, quint64 value)
     {
@@ -117,25 +117,27 @@ private Q_SLOTS:
         first.add(1, 50).add(2, 70).add(3, 60);
         QVERIFY(m_db->UpdateTopsender(&first));
         QCOMPARE(rows(sql(), "select id,time from rdb_topsender order by id"),
-                 QStringList({"1|50", "2|70", "3|60"}));
+            QStringList({"1|50", "2|70", "3|60"}));
         QVERIFY(rows(sql(), "select * from rdb_topsender_last_entry").isEmpty());
 
         Chart second;
         second.add(4, 90).add(1, 80);
         QVERIFY(m_db->UpdateTopsender(&second));
         QCOMPARE(rows(sql(), "select id,time from rdb_topsender order by id"),
-                 QStringList({"1|80", "4|90"}));
+            QStringList({"1|80", "4|90"}));
         QCOMPARE(rows(sql(), "select id,time from rdb_topsender_last_entry order by id"),
-                 QStringList({"1|50", "2|70", "3|60"}));
+            QStringList({"1|50", "2|70", "3|60"}));
 
         // Places by genre: overall (0), then the main genres; a channel linked to a main genre
         // and one of its sub-genres holds one place there; a channel without genre only under 0.
-        QCOMPARE(rows(sql(), "select main_genre_id,platzierung,channel_id from "
-                             "rdb_topsender_platzierung order by main_genre_id,platzierung"),
-                 QStringList({"0|1|4", "0|2|1", "10|1|1"}));
-        QCOMPARE(rows(sql(), "select main_genre_id,platzierung,channel_id from "
-                             "rdb_topsender_last_entry_platzierung order by main_genre_id,platzierung"),
-                 QStringList({"0|1|2", "0|2|3", "0|3|1", "10|1|2", "10|2|1", "20|1|3"}));
+        QCOMPARE(rows(sql(),
+                     "select main_genre_id,platzierung,channel_id from "
+                     "rdb_topsender_platzierung order by main_genre_id,platzierung"),
+            QStringList({"0|1|4", "0|2|1", "10|1|1"}));
+        QCOMPARE(rows(sql(),
+                     "select main_genre_id,platzierung,channel_id from "
+                     "rdb_topsender_last_entry_platzierung order by main_genre_id,platzierung"),
+            QStringList({"0|1|2", "0|2|3", "0|3|1", "10|1|2", "10|2|1", "20|1|3"}));
     }
 
     void placesStopAtAHundred()
@@ -144,12 +146,14 @@ private Q_SLOTS:
         for (quint32 id = 1; id <= 150; ++id)
             chart.add(id, id);
         QVERIFY(m_db->UpdateTopsender(&chart));
-        QCOMPARE(rows(sql(), "select count(*),min(channel_id),max(channel_id) from "
-                             "rdb_topsender_platzierung where main_genre_id=0"),
-                 QStringList("100|51|150"));
-        QCOMPARE(rows(sql(), "select platzierung from rdb_topsender_platzierung "
-                             "where channel_id=150"),
-                 QStringList("1"));
+        QCOMPARE(rows(sql(),
+                     "select count(*),min(channel_id),max(channel_id) from "
+                     "rdb_topsender_platzierung where main_genre_id=0"),
+            QStringList("100|51|150"));
+        QCOMPARE(rows(sql(),
+                     "select platzierung from rdb_topsender_platzierung "
+                     "where channel_id=150"),
+            QStringList("1"));
         QCOMPARE(rows(sql(), "select count(*) from rdb_topsender"), QStringList("150"));
     }
 
@@ -159,7 +163,7 @@ private Q_SLOTS:
         chart.add(7, 10).add(8, 20).add(7, 99);
         QVERIFY(m_db->UpdateTopsender(&chart));
         QCOMPARE(rows(sql(), "select id,time from rdb_topsender order by id"),
-                 QStringList({"7|10", "8|20"}));
+            QStringList({"7|10", "8|20"}));
     }
 
     void failedChartLeavesEveryTableAsItWas()
@@ -168,9 +172,8 @@ private Q_SLOTS:
         Chart first;
         first.add(1, 50).add(2, 70);
         QVERIFY(m_db->UpdateTopsender(&first));
-        const QStringList tables{"rdb_topsender", "rdb_topsender_last_entry",
-                                 "rdb_topsender_platzierung",
-                                 "rdb_topsender_last_entry_platzierung"};
+        const QStringList tables {"rdb_topsender", "rdb_topsender_last_entry",
+            "rdb_topsender_platzierung", "rdb_topsender_last_entry_platzierung"};
         QStringList before;
         for (const QString &t : tables)
             before << rows(sql(), "select * from " + t + " order by 1,2");
@@ -197,27 +200,26 @@ private Q_SLOTS:
         QVERIFY(m_db->UpdateSenderRating(&list));
         QVERIFY(list.isEmpty());
         QCOMPARE(rows(sql(), "select id,ratingsum,ratingcount from rdb_channels order by id"),
-                 QStringList({"1|20|5", "2|5|6"}));
+            QStringList({"1|20|5", "2|5|6"}));
         // The channel ratings are not the podcasts'.
-        QCOMPARE(rows(sql(), "select ratingsum,ratingcount from pdb_podcasts"),
-                 QStringList("0|0"));
+        QCOMPARE(rows(sql(), "select ratingsum,ratingcount from pdb_podcasts"), QStringList("0|0"));
 
         QList<cRating *> podcasts = ratings({{1, 8, 2}});
         QVERIFY(m_db->UpdatePodcastRating(&podcasts));
-        QCOMPARE(rows(sql(), "select ratingsum,ratingcount from pdb_podcasts"),
-                 QStringList("8|2"));
+        QCOMPARE(rows(sql(), "select ratingsum,ratingcount from pdb_podcasts"), QStringList("8|2"));
     }
 
     void manyRatingsInOneCall()
     {
         QList<cRating *> list;
         for (quint32 id = 1; id <= 25; ++id) {
-            exec(QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'x')").arg(id));
+            exec(
+                QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'x')").arg(id));
             list << ratings({{id, id * 2, id}});
         }
         QVERIFY(m_db->UpdateSenderRating(&list));
         QCOMPARE(rows(sql(), "select sum(ratingsum),sum(ratingcount) from rdb_channels"),
-                 QStringList("650|325"));
+            QStringList("650|325"));
     }
 
     void emptyRatingListIsFine()
@@ -237,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(!m_db->UpdateSenderRating(&list));
         QVERIFY(list.isEmpty());
         QCOMPARE(rows(sql(), "select ratingsum,ratingcount from rdb_channels order by id"),
-                 QStringList({"1|1", "1|1"}));
+            QStringList({"1|1", "1|1"}));
     }
 };
 

@@ -16,7 +16,8 @@
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 QStringList rows(QSqlDatabase db, const QString &sql)
 {
@@ -33,9 +34,7 @@ QStringList rows(QSqlDatabase db, const QString &sql)
     return out;
 }
 
-template<typename T>
-struct Owned : QList<T *>
-{
+template<typename T> struct Owned : QList<T *> {
     ~Owned() { qDeleteAll(*this); }
 };
 
@@ -52,7 +51,7 @@ cSender *station(int id, const QString &name = QStringLiteral("S"))
 }
 
 cChannel *channel(int id, const QString &genres = QString(), const QString &languages = QString(),
-                  const QString &changed = QStringLiteral("20240101000000"))
+    const QString &changed = QStringLiteral("20240101000000"))
 {
     auto *c = new cChannel;
     c->id = id;
@@ -174,12 +173,14 @@ private Q_SLOTS:
         QVERIFY(m_db->UpdateChannelList(&channels, QString()));
         QVERIFY(m_db->UpdateStreamList(&streams, QString()));
         QCOMPARE(rows(sql(), "select * from rdb_stations"),
-                 QStringList(QStringLiteral("1|O'Neil \"Radio\" \u00c4|http://h/1|2|3|0|l1.png|logo190")));
-        QCOMPARE(rows(sql(), "select id,station_id,name,description,description_en,creationtime,"
-                             "changetime,on_air_anytime,ratingsum,ratingcount from rdb_channels"),
-                 QStringList("2|20|C2|d|e|20230101000000|20240101000000|1|0|0"));
-        QCOMPARE(rows(sql(), "select * from rdb_streams"),
-                 QStringList("3|2|http://s/3|3|128|0|0|0"));
+            QStringList(
+                QStringLiteral("1|O'Neil \"Radio\" \u00c4|http://h/1|2|3|0|l1.png|logo190")));
+        QCOMPARE(rows(sql(),
+                     "select id,station_id,name,description,description_en,creationtime,"
+                     "changetime,on_air_anytime,ratingsum,ratingcount from rdb_channels"),
+            QStringList("2|20|C2|d|e|20230101000000|20240101000000|1|0|0"));
+        QCOMPARE(
+            rows(sql(), "select * from rdb_streams"), QStringList("3|2|http://s/3|3|128|0|0|0"));
     }
 
     void storedRowsKeepWhatTheListDoesNotCarry()
@@ -197,12 +198,12 @@ private Q_SLOTS:
         QVERIFY(m_db->UpdateChannelList(&channels, QString()));
         QVERIFY(m_db->UpdateStreamList(&streams, QString()));
         QCOMPARE(rows(sql(), "select * from rdb_stations"),
-                 QStringList("1|S|http://h/1|2|3|0|l1.png|big.png"));
+            QStringList("1|S|http://h/1|2|3|0|l1.png|big.png"));
         // The rating totals stay with the channel: they come with the rating lists.
         QCOMPARE(rows(sql(), "select * from rdb_channels"),
-                 QStringList("2|20|C2|d|e|meta|20230101000000|20240101000000|1|17|4"));
-        QCOMPARE(rows(sql(), "select * from rdb_streams"),
-                 QStringList("3|2|http://s/3|3|64|250|c|c"));
+            QStringList("2|20|C2|d|e|meta|20230101000000|20240101000000|1|17|4"));
+        QCOMPARE(
+            rows(sql(), "select * from rdb_streams"), QStringList("3|2|http://s/3|3|64|250|c|c"));
     }
 
     void deletedIds_data()
@@ -220,7 +221,8 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         for (const char *id : {"12", "34", "56"}) {
             exec(QStringLiteral("insert into rdb_stations (id,name) values (%1,'s')").arg(id));
-            exec(QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'c')").arg(id));
+            exec(
+                QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'c')").arg(id));
             exec(QStringLiteral("insert into rdb_streams (id) values (%1)").arg(id));
         }
         Owned<cSender> noStations;
@@ -253,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(rows(sql(), "select count(*) from rdb_streams"), QStringList("2"));
         // A deleted channel's links and streams stay.
         QCOMPARE(rows(sql(), "select channel_id,genre_id from relation_channel_genre"),
-                 QStringList("1|4"));
+            QStringList("1|4"));
     }
 
     void linksAreRebuiltFromTheList()
@@ -265,12 +267,14 @@ private Q_SLOTS:
         Owned<cChannel> channels;
         channels << channel(1) << channel(2, "3,3", "4") << channel(2, "6", "7,8");
         QVERIFY(m_db->UpdateChannelList(&channels, QString()));
-        QCOMPARE(rows(sql(), "select channel_id,genre_id from relation_channel_genre "
-                             "order by channel_id,genre_id"),
-                 QStringList({"2|6", "5|8"}));
-        QCOMPARE(rows(sql(), "select channel_id,sprachen_id from relation_channel_sprachen "
-                             "order by channel_id,sprachen_id"),
-                 QStringList({"2|7", "2|8", "5|9"}));
+        QCOMPARE(rows(sql(),
+                     "select channel_id,genre_id from relation_channel_genre "
+                     "order by channel_id,genre_id"),
+            QStringList({"2|6", "5|8"}));
+        QCOMPARE(rows(sql(),
+                     "select channel_id,sprachen_id from relation_channel_sprachen "
+                     "order by channel_id,sprachen_id"),
+            QStringList({"2|7", "2|8", "5|9"}));
     }
 
     void channelWithoutChangeTimeIsSkipped()
@@ -279,9 +283,10 @@ private Q_SLOTS:
         channels << channel(1, "4", "5", QString()) << channel(2, "6");
         QVERIFY(m_db->UpdateChannelList(&channels, QString()));
         QCOMPARE(rows(sql(), "select id from rdb_channels"), QStringList("2"));
-        QCOMPARE(rows(sql(), "select channel_id,genre_id from relation_channel_genre "
-                             "order by channel_id"),
-                 QStringList({"1|4", "2|6"}));
+        QCOMPARE(rows(sql(),
+                     "select channel_id,genre_id from relation_channel_genre "
+                     "order by channel_id"),
+            QStringList({"1|4", "2|6"}));
     }
 
     void failedStatementRollsTheWriterBack()
