@@ -56,8 +56,8 @@ public:
     // A store on the given file, with connection names of its own, so that one process can open
     // several files (tests, tools). `credentials` may be null: the passwords are then kept for the
     // run only. The caller keeps ownership of `credentials`, which must outlive the object.
-    explicit Database(const QString &fileName, CredentialStore *credentials = nullptr,
-                      QObject *parent = nullptr);
+    explicit Database(
+        const QString &fileName, CredentialStore *credentials = nullptr, QObject *parent = nullptr);
     ~Database() override;
 
     QString fileName() const { return m_fileName; }
@@ -72,7 +72,8 @@ public:
     // The value of `key`, stored plain or enciphered as `encrypted` says; "" when no row holds it.
     QString GetDBSettings(const QString &key, bool encrypted);
     // Stores `value`; false when the last statement failed or, for a password, when no credential
-    // store accepted it (the value is then kept for this run only).
+    // store accepted it (the value is then kept for this run only and never written to the file).
+    // Passwords are stored from the GUI thread; from another thread they are kept for the run.
     bool SetDBSettings(const QString &key, const QString &value, bool encrypted);
     // Flags are plain "1" and "0"; anything else reads false.
     bool GetDBSettingsBool(const QString &key);
@@ -147,7 +148,7 @@ public:
 
     // False only while the cloud lists are being reset: an empty cloud list then does not open
     // the cloud login by itself.
-    std::atomic<bool> cloudPromptAllowed{true};
+    std::atomic<bool> cloudPromptAllowed {true};
 
     // Pacing of the two cloud-list requests and of the broadcast search; null means "at once".
     QTime lastCloudScheduledUpdate;

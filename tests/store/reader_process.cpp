@@ -45,8 +45,7 @@ int main(int argc, char *argv[])
             }
             q.finish();
             if (q.exec(QStringLiteral("select key, cast(value as blob) from sys_val"))) {
-                while (q.next()) {
-                }
+                while (q.next()) { }
             } else {
                 ++errors;
                 if (firstError.isEmpty())
@@ -56,7 +55,7 @@ int main(int argc, char *argv[])
         }
     }
     SqlConnection::remove(QStringLiteral("reader"));
-    std::printf("reads %d errors %d last %d %s\n", reads, errors, lastCount,
-                qPrintable(firstError));
+    std::printf(
+        "reads %d errors %d last %d %s\n", reads, errors, lastCount, qPrintable(firstError));
     return errors == 0 && !shrank && reads > 0 ? 0 : 1;
 }

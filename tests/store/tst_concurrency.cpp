@@ -19,7 +19,8 @@
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 constexpr int Threads = 4;
 constexpr int RunMs = 3000;
@@ -57,8 +58,7 @@ private:
     int m_generation = 0;
 };
 
-struct WorkerResult
-{
+struct WorkerResult {
     int rounds = 0;
     int rowsInserted = 0;
     int rowsSeen = 0;
@@ -109,11 +109,12 @@ void work(Database &db, int index, Barrier &barrier, WorkerResult &out)
         {
             WriteTransaction transaction(connection);
             QSqlQuery q(connection);
-            bool ok = transaction.isActive()
-                      && q.exec(QStringLiteral("select count(*) from podcast_usage")) && q.next();
+            bool ok = transaction.isActive() &&
+                q.exec(QStringLiteral("select count(*) from podcast_usage")) && q.next();
             q.finish();
-            ok = ok && q.exec(QStringLiteral("insert into podcast_usage (podcast_id) values (%1)")
-                                  .arg(index));
+            ok = ok &&
+                q.exec(QStringLiteral("insert into podcast_usage (podcast_id) values (%1)")
+                           .arg(index));
             ok = ok && transaction.commit();
             if (!ok)
                 out.errors << QStringLiteral("transaction: ") + q.lastError().text();
@@ -121,8 +122,8 @@ void work(Database &db, int index, Barrier &barrier, WorkerResult &out)
 
         QSqlQuery count(connection);
         if (count.exec(QStringLiteral("select count(*) from listen_time where stream_id = %1")
-                           .arg(index))
-            && count.next())
+                           .arg(index)) &&
+            count.next())
             out.rowsSeen = count.value(0).toInt();
         else
             out.errors << QStringLiteral("count: ") + count.lastError().text();
@@ -151,17 +152,16 @@ private Q_SLOTS:
         QVERIFY(db.isOpen());
 
         QProcess reader;
-        reader.start(QStringLiteral(STORE_READER_PROCESS),
-                     {file.path(), QString::number(RunMs + 500)});
+        reader.start(
+            QStringLiteral(STORE_READER_PROCESS), {file.path(), QString::number(RunMs + 500)});
         QVERIFY(reader.waitForStarted(10000));
 
         Barrier barrier(Threads);
         WorkerResult results[Threads];
         QList<QThread *> threads;
         for (int i = 0; i < Threads; ++i) {
-            threads << QThread::create([&db, i, &barrier, &results]() {
-                work(db, i, barrier, results[i]);
-            });
+            threads << QThread::create(
+                [&db, i, &barrier, &results]() { work(db, i, barrier, results[i]); });
             threads.last()->start();
         }
         for (QThread *t : std::as_const(threads)) {
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(reader.waitForFinished(30000));
         const QString readerOutput = QString::fromLocal8Bit(reader.readAllStandardOutput());
         QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
-                 qPrintable(readerOutput));
+            qPrintable(readerOutput));
         qDebug().noquote() << "second process:" << readerOutput.trimmed();
 
         int totalRows = 0;
@@ -195,8 +195,8 @@ private Q_SLOTS:
                                       "group by key having count(*) > 1")));
         QVERIFY2(!q.next(), "a raced key has more than one row");
         QVERIFY(q.exec(QStringLiteral("select count(distinct key) from sys_val where key like "
-                                      "'raced_%'"))
-                && q.next());
+                                      "'raced_%'")) &&
+            q.next());
         QCOMPARE(q.value(0).toInt(), RacedRounds);
         q.finish();
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
         for (int i = 0; i < Threads; ++i) {
             const bool encrypted = results[i].rounds % 2 == 0;
             QCOMPARE(fresh.GetDBSettings(QStringLiteral("worker_%1").arg(i), encrypted),
-                     results[i].lastOwnValue);
+                results[i].lastOwnValue);
         }
     }
 

@@ -65,8 +65,8 @@ private Q_SLOTS:
     void emptyQuotaStoresFiguresWithoutLookingAtTheUser()
     {
         Database db(m_file->path(), m_credentials.get());
-        QVERIFY(db.SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("neu"),
-                                 true));
+        QVERIFY(db.SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("neu"), true));
         db.lastCloudScheduledUpdate = QTime::currentTime();
         db.lastCloudReadyUpdate = QTime::currentTime();
         QSignalSpy changed(&db, &Database::cloudStatusChanged);
@@ -84,8 +84,8 @@ private Q_SLOTS:
     void newCloudUserMakesListsDueAtOnce()
     {
         Database db(m_file->path(), m_credentials.get());
-        QVERIFY(db.SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"),
-                                 true));
+        QVERIFY(db.SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true));
         db.SetCloudStatus(QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("5"));
         db.lastCloudScheduledUpdate = QTime::currentTime();
         db.lastCloudReadyUpdate = QTime::currentTime();
@@ -94,8 +94,8 @@ private Q_SLOTS:
         db.SetCloudStatus(QStringLiteral("100"), QStringLiteral("11"), QStringLiteral("5"));
         QVERIFY(!db.lastCloudScheduledUpdate.isNull());
 
-        QVERIFY(db.SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("bert"),
-                                 true));
+        QVERIFY(db.SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("bert"), true));
         db.SetCloudStatus(QStringLiteral("200"), QStringLiteral("0"), QStringLiteral("0"));
         QVERIFY(db.lastCloudScheduledUpdate.isNull());
         QVERIFY(db.lastCloudReadyUpdate.isNull());
@@ -200,6 +200,19 @@ private Q_SLOTS:
         QVERIFY(b.SetDBSettings(QStringLiteral("skin"), QStringLiteral("B"), false));
         QCOMPARE(a.GetDBSettings(QStringLiteral("skin"), false), QStringLiteral("A"));
         QCOMPARE(b.GetDBSettings(QStringLiteral("skin"), false), QStringLiteral("B"));
+    }
+
+    // The timer helper opens the file from its main thread through the same helper; the
+    // connection stays open until the program ends, and the end is orderly.
+    void threadConnectionOnTheMainThread()
+    {
+        QSqlDatabase c = SqlConnection::forThread(QStringLiteral("main-thread"), m_file->path());
+        QVERIFY(c.isOpen());
+        QSqlQuery q(c);
+        QVERIFY(q.exec(QStringLiteral("select 1")));
+        QCOMPARE(SqlConnection::forThread(QStringLiteral("main-thread"), m_file->path())
+                     .connectionName(),
+            c.connectionName());
     }
 
 private:

@@ -32,8 +32,8 @@ private Q_SLOTS:
     {
         Database *db = Database::instance();
         QCOMPARE(Database::instance(), db);
-        const QString expected = PlayerHelpers::getPath(PlayerHelpers::UserDataPath)
-                                 + QStringLiteral("vl_db.db");
+        const QString expected =
+            PlayerHelpers::getPath(PlayerHelpers::UserDataPath) + QStringLiteral("vl_db.db");
         QCOMPARE(db->fileName(), expected);
         QVERIFY(db->isOpen());
         QVERIFY(QFile::exists(expected));
@@ -53,19 +53,20 @@ private Q_SLOTS:
         const QString organisation = PlayerHelpers::organisationFolder();
         const QString home = QDir::homePath();
         QTest::newRow("recordings unset")
-            << 2 << "AUFNAHME_ORDNER" << "" << organisation + "/Aufnahmen/"
-            << organisation + "/Aufnahmen/";
+            << 2 << "AUFNAHME_ORDNER"
+            << "" << organisation + "/Aufnahmen/" << organisation + "/Aufnahmen/";
         QTest::newRow("recordings one character")
-            << 2 << "AUFNAHME_ORDNER" << "/" << organisation + "/Aufnahmen/"
-            << organisation + "/Aufnahmen/";
+            << 2 << "AUFNAHME_ORDNER"
+            << "/" << organisation + "/Aufnahmen/" << organisation + "/Aufnahmen/";
         QTest::newRow("recordings cleaned")
             << 2 << "AUFNAHME_ORDNER" << home + "/rec//" << home + "/rec/" << home + "/rec//";
         QTest::newRow("recordings non-ascii")
             << 2 << "AUFNAHME_ORDNER" << home + QString::fromUtf8("/Mitschnitte Ü")
-            << home + QString::fromUtf8("/Mitschnitte Ü/") << home + QString::fromUtf8("/Mitschnitte Ü");
+            << home + QString::fromUtf8("/Mitschnitte Ü/")
+            << home + QString::fromUtf8("/Mitschnitte Ü");
         QTest::newRow("podcasts unset")
-            << 1 << "PODCAST_ORDNER" << "" << organisation + "/Podcasts/"
-            << organisation + "/Podcasts/";
+            << 1 << "PODCAST_ORDNER"
+            << "" << organisation + "/Podcasts/" << organisation + "/Podcasts/";
         QTest::newRow("podcasts set")
             << 1 << "PODCAST_ORDNER" << home + "/pc" << home + "/pc/" << home + "/pc";
     }

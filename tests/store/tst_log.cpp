@@ -19,7 +19,8 @@
 
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 QStringList g_messages;
 QtMessageHandler g_previous = nullptr;
@@ -127,7 +128,7 @@ private Q_SLOTS:
         {
             MessageCapture capture;
             QCOMPARE(Log::instance()->writeToFile(QStringLiteral("quiet line")), int(Log::Written));
-            QCOMPARE(g_messages, QStringList{QStringLiteral("\"quiet line\"")});
+            QCOMPARE(g_messages, QStringList {QStringLiteral("\"quiet line\"")});
         }
         QVERIFY(!QFile::exists(Log::logFilePath()));
     }
@@ -159,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(second.captured(1), multi);
         QVERIFY(logBytes().endsWith("\r\n"));
         // The stamp is the local time of the line.
-        const QDateTime stamp = QDateTime::fromString(lines.at(0).left(19),
-                                                      QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        const QDateTime stamp =
+            QDateTime::fromString(lines.at(0).left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
     }
 
@@ -234,8 +235,8 @@ private Q_SLOTS:
         const QLocale locale = QLocale::system();
         auto stamp = [&locale]() {
             const QDateTime now = QDateTime::currentDateTime();
-            return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                   + locale.toString(now.time(), QLocale::ShortFormat);
+            return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                locale.toString(now.time(), QLocale::ShortFormat);
         };
         // The short time may or may not show seconds; retry when the clock ticked in between.
         for (int attempt = 0; attempt < 5; ++attempt) {

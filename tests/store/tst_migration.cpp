@@ -16,7 +16,8 @@
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 const QString FixtureConnection = QStringLiteral("fixture");
 
@@ -53,14 +54,16 @@ void buildStore(const QString &path, int version, const QString &versionText)
         }
         if (version < 5) {
             exec(db, QStringLiteral("drop table version_info"));
-            exec(db, QStringLiteral("create table version_info (modul varchar(255), "
-                                    "version varchar(255), status int, download_url blob(1024))"));
+            exec(db,
+                QStringLiteral("create table version_info (modul varchar(255), "
+                               "version varchar(255), status int, download_url blob(1024))"));
         }
         if (version < 7) {
             exec(db, QStringLiteral("drop table pdb_periodical_recording"));
-            exec(db, QStringLiteral("create table pdb_periodical_recording (id INTEGER primary key "
-                                    "AUTOINCREMENT, sendungen_id int, eintrag_typ int, sendung_id "
-                                    "int, anzahl_teil int, stichwort varchar(1024), genre_id int)"));
+            exec(db,
+                QStringLiteral("create table pdb_periodical_recording (id INTEGER primary key "
+                               "AUTOINCREMENT, sendungen_id int, eintrag_typ int, sendung_id "
+                               "int, anzahl_teil int, stichwort varchar(1024), genre_id int)"));
         }
 
         const QString insertSetting = QStringLiteral("insert into sys_val (key,value) values(?,?)");
@@ -70,40 +73,50 @@ void buildStore(const QString &path, int version, const QString &versionText)
                 return QVariant(SettingsCodec::encipherRaw(clear.toUtf8()));
             };
             exec(db, insertSetting, {QStringLiteral("DB_VERSION"), old(versionText)});
-            exec(db, insertSetting, {QStringLiteral("DB_Time"), old(QStringLiteral("20240101120000"))});
+            exec(db, insertSetting,
+                {QStringLiteral("DB_Time"), old(QStringLiteral("20240101120000"))});
             exec(db, insertSetting, {QStringLiteral("lastVolume"), old(QStringLiteral("55"))});
             exec(db, insertSetting,
-                 {QStringLiteral("CFG_Internet_proxy_server"), old(QString::fromUtf8("prüfer.example"))});
+                {QStringLiteral("CFG_Internet_proxy_server"),
+                    old(QString::fromUtf8("prüfer.example"))});
             exec(db, insertSetting,
-                 {QStringLiteral("CFG_Internet_auth_pw"), old(QStringLiteral("************"))});
-            exec(db, insertSetting, {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("1")});
+                {QStringLiteral("CFG_Internet_auth_pw"), old(QStringLiteral("************"))});
+            exec(
+                db, insertSetting, {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("1")});
             exec(db, insertSetting,
-                 {QStringLiteral("AUFNAHME_ORDNER"), QStringLiteral("/home/hörer/Aufnahmen")});
+                {QStringLiteral("AUFNAHME_ORDNER"), QStringLiteral("/home/hörer/Aufnahmen")});
         } else {
             exec(db, insertSetting, {QStringLiteral("DB_VERSION"), currentForm(versionText)});
-            exec(db, insertSetting, {QStringLiteral("lastVolume"), currentForm(QStringLiteral("55"))});
-            exec(db, insertSetting, {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("1")});
+            exec(db, insertSetting,
+                {QStringLiteral("lastVolume"), currentForm(QStringLiteral("55"))});
+            exec(
+                db, insertSetting, {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("1")});
         }
 
-        exec(db, QStringLiteral("insert into pdb_podcasts (id, titel, podcast_status) values (1, "
-                                "'Abo', 1)"));
-        exec(db, QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, enclosure_url) "
-                                "values (1, 'Folge', 'http://example.invalid/1.mp3')"));
-        exec(db, QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_name, datum, "
-                                "dauer, wiederholungs_art, wiederholungs_art_details, "
-                                "wiederholung_tage) values (1, 5, 'Morgenmagazin', "
-                                "'2014-03-09T20:05:00', 3600, 2, 0, '1,,3')"));
-        exec(db, QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_name) values "
-                                "(2, 0, 'ohne Sender')"));
+        exec(db,
+            QStringLiteral("insert into pdb_podcasts (id, titel, podcast_status) values (1, "
+                           "'Abo', 1)"));
+        exec(db,
+            QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, enclosure_url) "
+                           "values (1, 'Folge', 'http://example.invalid/1.mp3')"));
+        exec(db,
+            QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_name, datum, "
+                           "dauer, wiederholungs_art, wiederholungs_art_details, "
+                           "wiederholung_tage) values (1, 5, 'Morgenmagazin', "
+                           "'2014-03-09T20:05:00', 3600, 2, 0, '1,,3')"));
+        exec(db,
+            QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_name) values "
+                           "(2, 0, 'ohne Sender')"));
         // A web-search result numbered like a missing local broadcast.
-        exec(db, QStringLiteral("insert into pdb_websearch_sendungen (id, channel_id, sendung_name) "
-                                "values (99, 8, 'Suchtreffer')"));
+        exec(db,
+            QStringLiteral("insert into pdb_websearch_sendungen (id, channel_id, sendung_name) "
+                           "values (99, 8, 'Suchtreffer')"));
         if (version < 7) {
-            const QString rule = QStringLiteral(
-                "insert into pdb_periodical_recording (id, sendungen_id, eintrag_typ) values (?,?,?)");
-            exec(db, rule, {10, 1, 4});  // manual repeat of broadcast 1
+            const QString rule = QStringLiteral("insert into pdb_periodical_recording (id, "
+                                                "sendungen_id, eintrag_typ) values (?,?,?)");
+            exec(db, rule, {10, 1, 4}); // manual repeat of broadcast 1
             exec(db, rule, {11, 99, 4}); // manual repeat whose broadcast is gone
-            exec(db, rule, {12, 1, 2});  // a series rule, not touched
+            exec(db, rule, {12, 1, 2}); // a series rule, not touched
         } else {
             const QString rule = QStringLiteral("insert into pdb_periodical_recording (id, "
                                                 "sendungen_id, eintrag_typ, channel_id) values "
@@ -112,7 +125,8 @@ void buildStore(const QString &path, int version, const QString &versionText)
             exec(db, rule, {21, 1, 4, 5});
         }
         if (version >= 5)
-            exec(db, QStringLiteral("insert into version_info values ('0', '3.0', 0, '', 'i', 's')"));
+            exec(db,
+                QStringLiteral("insert into version_info values ('0', '3.0', 0, '', 'i', 's')"));
         else
             exec(db, QStringLiteral("insert into version_info values ('0', '3.0', 0, '')"));
     }
@@ -178,24 +192,26 @@ private Q_SLOTS:
         QCOMPARE(db.GetDBSettings(QStringLiteral("DB_VERSION"), true), QStringLiteral("8"));
         QVERIFY(columns(db, QStringLiteral("version_info")).contains(QStringLiteral("info_size")));
         QCOMPARE(columns(db, QStringLiteral("pdb_periodical_recording")).size(), 14);
-        QCOMPARE(ids(db, QStringLiteral("select count(*) from logging_data")), QList<int>{0});
+        QCOMPARE(ids(db, QStringLiteral("select count(*) from logging_data")), QList<int> {0});
 
         // Podcasts are rebuilt up to version "4"; episodes stay.
         const QList<int> podcasts = ids(db, QStringLiteral("select id from pdb_podcasts"));
-        QCOMPARE(podcasts, version <= 3 ? QList<int>() : QList<int>{1});
-        QCOMPARE(ids(db, QStringLiteral("select count(*) from pdb_podcast_folgen")), QList<int>{1});
+        QCOMPARE(podcasts, version <= 3 ? QList<int>() : QList<int> {1});
+        QCOMPARE(
+            ids(db, QStringLiteral("select count(*) from pdb_podcast_folgen")), QList<int> {1});
 
         // Manual repeat rules and broadcasts without a station.
-        const QList<int> rules = ids(db, QStringLiteral("select id from pdb_periodical_recording "
-                                                        "order by id"));
+        const QList<int> rules = ids(db,
+            QStringLiteral("select id from pdb_periodical_recording "
+                           "order by id"));
         if (version <= 6)
-            QCOMPARE(rules, (QList<int>{10, 12}));
+            QCOMPARE(rules, (QList<int> {10, 12}));
         else if (version == 7)
-            QCOMPARE(rules, QList<int>{21});
+            QCOMPARE(rules, QList<int> {21});
         else
-            QCOMPARE(rules, (QList<int>{20, 21}));
+            QCOMPARE(rules, (QList<int> {20, 21}));
         QCOMPARE(ids(db, QStringLiteral("select id from pdb_sendungen order by id")),
-                 (version == 8 ? QList<int>{1, 2} : QList<int>{1}));
+            (version == 8 ? QList<int> {1, 2} : QList<int> {1}));
 
         if (version <= 6) {
             QSqlQuery q(db.connection());
@@ -222,26 +238,30 @@ private Q_SLOTS:
         QVERIFY(db.GetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy")));
         if (version == 2) {
             QCOMPARE(db.GetDBSettings(QStringLiteral("DB_Time"), true),
-                     QStringLiteral("20240101120000"));
+                QStringLiteral("20240101120000"));
             QCOMPARE(db.GetDBSettings(QStringLiteral("CFG_Internet_proxy_server"), true),
-                     QString::fromUtf8("prüfer.example"));
+                QString::fromUtf8("prüfer.example"));
             QCOMPARE(db.GetDBSettings(QStringLiteral("AUFNAHME_ORDNER"), false),
-                     QString::fromUtf8("/home/hörer/Aufnahmen"));
+                QString::fromUtf8("/home/hörer/Aufnahmen"));
             // The legacy marker became the placeholder word, now in the credential store.
-            QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("Kennwort"));
+            QCOMPARE(
+                db.GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("Kennwort"));
             QCOMPARE(credentials.value(Database::ProxyPasswordKey), QStringLiteral("Kennwort"));
-            QCOMPARE(ids(db, QStringLiteral("select count(*) from sys_val where key = "
-                                            "'CFG_Internet_auth_pw'")),
-                     QList<int>{0});
+            QCOMPARE(ids(db,
+                         QStringLiteral("select count(*) from sys_val where key = "
+                                        "'CFG_Internet_auth_pw'")),
+                QList<int> {0});
             // Keys the old store did not have are written as empty values.
-            QCOMPARE(ids(db, QStringLiteral("select count(*) from sys_val where key = 'EQ_VALUES' "
-                                            "and value = ''")),
-                     QList<int>{1});
+            QCOMPARE(ids(db,
+                         QStringLiteral("select count(*) from sys_val where key = 'EQ_VALUES' "
+                                        "and value = ''")),
+                QList<int> {1});
         }
         if (version <= 3)
-            QCOMPARE(ids(db, QStringLiteral("select count(*) from sys_val where key = "
-                                            "'DB_Podcast_Time' and value = ''")),
-                     QList<int>{1});
+            QCOMPARE(ids(db,
+                         QStringLiteral("select count(*) from sys_val where key = "
+                                        "'DB_Podcast_Time' and value = ''")),
+                QList<int> {1});
     }
 
     void unknownVersionRunsNoStep()
@@ -252,8 +272,8 @@ private Q_SLOTS:
         Database db(file.path(), &credentials);
         QCOMPARE(db.GetDBSettings(QStringLiteral("DB_VERSION"), true), QStringLiteral("8"));
         QCOMPARE(ids(db, QStringLiteral("select id from pdb_periodical_recording order by id")),
-                 (QList<int>{20, 21}));
-        QCOMPARE(ids(db, QStringLiteral("select id from pdb_podcasts")), QList<int>{1});
+            (QList<int> {20, 21}));
+        QCOMPARE(ids(db, QStringLiteral("select id from pdb_podcasts")), QList<int> {1});
     }
 
     void failedStepKeepsDataAndVersionAndResumes_data()
@@ -267,12 +287,11 @@ private Q_SLOTS:
         QTest::newRow("step to 7")
             << "create trigger stop before update on pdb_periodical_recording begin "
                "select raise(abort, 'refused'); end"
-            << "6" << QList<int>{10, 11, 12} << 7;
+            << "6" << QList<int> {10, 11, 12} << 7;
         // The broadcast clean-up of the step to "8" fails: everything before it stays done.
-        QTest::newRow("step to 8")
-            << "create trigger stop before delete on pdb_sendungen begin "
-               "select raise(abort, 'refused'); end"
-            << "7" << QList<int>{10, 12} << 14;
+        QTest::newRow("step to 8") << "create trigger stop before delete on pdb_sendungen begin "
+                                      "select raise(abort, 'refused'); end"
+                                   << "7" << QList<int> {10, 12} << 14;
     }
 
     void failedStepKeepsDataAndVersionAndResumes()
@@ -295,12 +314,12 @@ private Q_SLOTS:
             Database db(file.path(), &credentials);
             QCOMPARE(storedVersion(db), versionAfterFailure);
             QCOMPARE(ids(db, QStringLiteral("select id from pdb_periodical_recording order by id")),
-                     rulesAfterFailure);
+                rulesAfterFailure);
             QCOMPARE(columns(db, QStringLiteral("pdb_periodical_recording")).size(),
-                     ruleColumnsAfterFailure);
+                ruleColumnsAfterFailure);
             QCOMPARE(ids(db, QStringLiteral("select id from pdb_sendungen order by id")),
-                     (QList<int>{1, 2}));
-            QCOMPARE(ids(db, QStringLiteral("select id from pdb_podcasts")), QList<int>{1});
+                (QList<int> {1, 2}));
+            QCOMPARE(ids(db, QStringLiteral("select id from pdb_podcasts")), QList<int> {1});
             QSqlQuery q(db.connection());
             QVERIFY(q.exec(QStringLiteral("drop trigger stop")));
         }
@@ -308,9 +327,9 @@ private Q_SLOTS:
         Database db(file.path(), &credentials);
         QCOMPARE(storedVersion(db), QStringLiteral("8"));
         QCOMPARE(ids(db, QStringLiteral("select id from pdb_periodical_recording order by id")),
-                 (QList<int>{10, 12}));
-        QCOMPARE(ids(db, QStringLiteral("select id from pdb_sendungen order by id")),
-                 QList<int>{1});
+            (QList<int> {10, 12}));
+        QCOMPARE(
+            ids(db, QStringLiteral("select id from pdb_sendungen order by id")), QList<int> {1});
     }
 
     void unreadableVersionRunsNoStep()
@@ -330,8 +349,8 @@ private Q_SLOTS:
         QVERIFY(db.isOpen());
         QVERIFY(!columns(db, QStringLiteral("version_info")).contains(QStringLiteral("info_url")));
         QCOMPARE(ids(db, QStringLiteral("select id from pdb_periodical_recording order by id")),
-                 (QList<int>{10, 11, 12}));
-        QCOMPARE(ids(db, QStringLiteral("select count(*) from sys_val_saved")), QList<int>{3});
+            (QList<int> {10, 11, 12}));
+        QCOMPARE(ids(db, QStringLiteral("select count(*) from sys_val_saved")), QList<int> {3});
     }
 
 private:

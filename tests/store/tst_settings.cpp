@@ -14,7 +14,8 @@
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 // The enciphered form worked out independently of the store: UTF-8, zero bytes to a multiple
 // of 8, Blowfish ECB with the program key, Base64.
@@ -174,7 +175,7 @@ private Q_SLOTS:
         // A write through the store drops the cached value.
         QVERIFY(db.SetDBSettings(QStringLiteral("skin"), QStringLiteral("three"), false));
         QCOMPARE(db.GetDBSettings(QStringLiteral("skin"), false), QStringLiteral("three"));
-        QCOMPARE(rows(db, QStringLiteral("skin")), QVariantList{QStringLiteral("three")});
+        QCOMPARE(rows(db, QStringLiteral("skin")), QVariantList {QStringLiteral("three")});
     }
 
     void flags_data()
@@ -202,11 +203,11 @@ private Q_SLOTS:
     {
         Database db(m_file->path(), m_credentials.get());
         QVERIFY(db.SetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"), true));
-        QCOMPARE(rows(db, QStringLiteral("CFG_Internet_use_proxy")),
-                 QVariantList{QStringLiteral("1")});
+        QCOMPARE(
+            rows(db, QStringLiteral("CFG_Internet_use_proxy")), QVariantList {QStringLiteral("1")});
         QVERIFY(db.SetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"), false));
-        QCOMPARE(rows(db, QStringLiteral("CFG_Internet_use_proxy")),
-                 QVariantList{QStringLiteral("0")});
+        QCOMPARE(
+            rows(db, QStringLiteral("CFG_Internet_use_proxy")), QVariantList {QStringLiteral("0")});
     }
 
     void writeUpdatesEveryRowOfTheKey()
@@ -216,7 +217,7 @@ private Q_SLOTS:
         insertRow(db, QStringLiteral("twice"), QStringLiteral("b"));
         QVERIFY(db.SetDBSettings(QStringLiteral("twice"), QStringLiteral("c"), false));
         QCOMPARE(rows(db, QStringLiteral("twice")),
-                 (QVariantList{QStringLiteral("c"), QStringLiteral("c")}));
+            (QVariantList {QStringLiteral("c"), QStringLiteral("c")}));
         QCOMPARE(db.GetDBSettings(QStringLiteral("twice"), false), QStringLiteral("c"));
     }
 
@@ -227,8 +228,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QByteArray latin1("M\xfcller");
         QTest::newRow("plain latin-1") << latin1 << false << QString::fromUtf8("Müller");
-        QTest::newRow("plain utf-8") << QByteArray("M\xc3\xbcller") << false
-                                     << QString::fromUtf8("Müller");
+        QTest::newRow("plain utf-8")
+            << QByteArray("M\xc3\xbcller") << false << QString::fromUtf8("Müller");
         QTest::newRow("plain up to zero byte") << QByteArray("abc\0def", 7) << false << "abc";
         QTest::newRow("enciphered latin-1")
             << rawEnciphered(latin1).toBase64() << true << QString::fromUtf8("Müller");
@@ -259,8 +260,10 @@ private Q_SLOTS:
         Database db(m_file->path(), m_credentials.get());
         const QByteArray pattern = AppConfig::instance().cipherPattern();
         CBlowFish::clearKeyPattern();
-        const bool written = db.SetDBSettings(QStringLiteral("secretThing"), QStringLiteral("7"), true);
-        const bool plainWritten = db.SetDBSettings(QStringLiteral("skin"), QStringLiteral("x"), false);
+        const bool written =
+            db.SetDBSettings(QStringLiteral("secretThing"), QStringLiteral("7"), true);
+        const bool plainWritten =
+            db.SetDBSettings(QStringLiteral("skin"), QStringLiteral("x"), false);
         CBlowFish::setKeyPattern(uchar(pattern.at(0)), uchar(pattern.at(1)));
         QVERIFY(!written);
         QVERIFY(rows(db, QStringLiteral("secretThing")).isEmpty());
@@ -329,7 +332,7 @@ private Q_SLOTS:
             Database db(m_file->path(), m_credentials.get());
             QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("alt"));
             QVERIFY(!db.SetDBSettings(Database::ProxyPasswordKey, QStringLiteral("neu"), true));
-            QCOMPARE(rows(db, Database::ProxyPasswordKey), QVariantList{oldForm});
+            QCOMPARE(rows(db, Database::ProxyPasswordKey), QVariantList {oldForm});
         }
         m_credentials->setAvailable(true);
         Database db(m_file->path(), m_credentials.get());
