@@ -137,7 +137,8 @@ public:
     bool UpdateRating(QList<cRating *> *list, const QString &sql);
 
     // Station catalogue (store/DatabaseStations.cpp): `deletedIds` is the service's text of
-    // deleted ids joined by ",". Emit updateProgress(0, 1 or 2, percent) every tenth record.
+    // deleted ids joined by ",". Each emits updateProgress(phase, percent) every tenth record,
+    // phase 0 broadcasters, 1 channels, 2 streams.
     bool UpdateSenderList(QList<cSender *> *list, const QString &deletedIds);
     bool UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds);
     bool UpdateStreamList(QList<cStream *> *list, const QString &deletedIds);
