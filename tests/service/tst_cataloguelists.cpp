@@ -96,7 +96,6 @@ const QByteArray kAllLists = kDecl +
 
 } // namespace
 
-Q_DECLARE_METATYPE(velmora::test::ServiceAnswer)
 
 using Start = std::function<void(cInternet *)>;
 Q_DECLARE_METATYPE(Start)

@@ -133,7 +133,6 @@ Outcome run(const std::function<void(cInternet *)> &start, int timeoutMs = 10000
 
 } // namespace
 
-Q_DECLARE_METATYPE(velmora::test::ServiceAnswer)
 
 class CatalogueStationsTest : public QObject
 {
