@@ -109,10 +109,10 @@ static bool writeDefineList(Database *store, const DefineTables &tables, QList<c
                     unlink.lastError().text());
                 return false;
             }
-            const QStringList pieces = entry->rel.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const QString &piece : pieces) {
+            const QStringList subIds = entry->rel.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString &text : subIds) {
                 bool isNumber = false;
-                const quint32 sub = piece.toUInt(&isNumber, 10);
+                const quint32 sub = text.toUInt(&isNumber, 10);
                 if (!isNumber) {
                     // A garbled id cannot name an entry; the rest of the list still counts.
                     Log::instance()->writeToFile(QStringLiteral(
