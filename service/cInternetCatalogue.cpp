@@ -325,8 +325,8 @@ void cInternet::UpdatePodListen()
     startServiceRequest(UpdatePodListenRequest, document);
 }
 
-// The answer document of a reference-list or version request, parsed into the context; null
-// when the exchange has failed (and has then been ended).
+// Deciphers and parses a reference-list or version answer into the handler's destinations; false
+// when the answer was empty, did not decipher or did not arrive whole.
 static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler, const QByteArray &body)
 {
     if (body.isEmpty())
