@@ -2,18 +2,46 @@
 
 #include "XmlHandler.h"
 
+#include <QList>
 #include <QString>
 
-// Base of the service's answer parsers. It gathers character data in currentText (emptied after
-// every start and end tag it handles itself), keeps the section being read in context and the
-// paging values of a paged answer in page and morePages, which callers read after the parse.
-// Results reach the caller only through targets the caller sets before parsing; the handler owns
-// none of them. A fatal error is accepted silently: what was read before it stays where it went,
-// and the reader (XmlReader) tells the caller whether the answer arrived whole.
+class cSender;
+class cChannel;
+class cStream;
+struct cRating;
+
+// Base of the service's answer parsers, and itself the parser of the station catalogue answers
+// and of the rating answers.
+//
+// It gathers character data in currentText (emptied after every start and end tag it handles
+// itself), keeps the section being read in context and the paging values of a paged answer in
+// page and morePages, which callers read after the parse. Results reach the caller only through
+// targets the caller sets before parsing; the handler owns none of them, and creates no record
+// for a list the caller left unset. A fatal error is accepted silently: what was read before it
+// stays where it went, and the reader (XmlReader) tells the caller whether the answer arrived
+// whole, which is what decides whether anything may be written.
+//
+// Derived parsers replace startElement and endElement with their own vocabulary; the station
+// targets stay null for them.
 // One handler per document, used on the thread that runs the request; shares nothing.
 class SenderXMLHandler : public XmlHandler
 {
 public:
+    // The sections of a station or rating answer (values of `context`).
+    enum Context {
+        NoContext = 0,
+        StationRecord = 1,
+        ChannelRecord = 2,
+        StreamRecord = 3,
+        Header = 4,
+        StationList = 5,
+        ChannelList = 6,
+        StreamList = 7,
+        DeletedStations = 8,
+        DeletedChannels = 9,
+        DeletedStreams = 10,
+    };
+
     SenderXMLHandler();
     ~SenderXMLHandler() override;
 
@@ -26,8 +54,34 @@ public:
     bool processingInstruction(const QString &target, const QString &data) override;
     bool fatalError(const XmlParseError &error) override;
 
+    // Targets: one new record per `Se`, `Ch`, `St` and attributed `rating` element.
+    QList<cSender *> *senderList = nullptr;
+    QList<cChannel *> *channelList = nullptr;
+    QList<cStream *> *streamList = nullptr;
+    QList<cRating *> *ratingList = nullptr;
+
     QString currentText;
-    int context = 0;
+    int context = NoContext;
     int page = 0;
     int morePages = 0;
+
+    // Header values, each replacing what the string held.
+    QString *timestampTarget = nullptr;
+    QString *senderLogoBaseUrlTarget = nullptr;
+    QString *sendungLogoBaseUrlTarget = nullptr;
+    // Ids the service has deleted, appended joined by ",".
+    QString *deletedSenderIds = nullptr;
+    QString *deletedChannelIds = nullptr;
+    QString *deletedStreamIds = nullptr;
+
+    // The service's numbers: decimal, and 0 for anything that does not read as one.
+    static quint32 toUnsigned(const QString &text);
+    static qint32 toSigned(const QString &text);
+
+private:
+    void endStationField(const QString &name);
+    void endChannelField(const QString &name);
+    void endStreamField(const QString &name);
+    void endHeaderField(const QString &name);
+    static void appendId(QString *target, const QString &id);
 };

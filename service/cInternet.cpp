@@ -544,6 +544,30 @@ void cInternet::dispatchAnswer()
         // Single messages read no answer.
         finishTransfer();
         break;
+    case UpdateDBRequest:
+        DO_UpdateDB();
+        break;
+    case UpdateChannelRequest:
+        DO_UpdateChannel();
+        break;
+    case UpdateListenRequest:
+        DO_UpdateListen();
+        break;
+    case UpdatePodListenRequest:
+        DO_UpdatePodListen();
+        break;
+    case UpdateTopsenderRequest:
+        DO_UpdateTopsender();
+        break;
+    case UpdateSenderratingRequest:
+        DO_UpdateSenderRating();
+        break;
+    case UpdatePodcastratingRequest:
+        DO_UpdatePodcastRating();
+        break;
+    case SendVersionRequest:
+        DO_SendVersion();
+        break;
     default:
         DO_ServiceAnswer();
         break;

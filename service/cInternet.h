@@ -111,6 +111,19 @@ public:
     // request calls it again for its next page.
     void SendRequest(const QString &text);
 
+    // --- station catalogue, reference lists, chart, ratings, version (cInternetCatalogue.cpp) -
+    void UpdateDB();
+    void UpdateChannel(int channelId);
+    void UpdateListen();
+    void UpdatePodListen();
+    void UpdateTopsender();
+    void UpdateSenderrating();
+    void UpdatePodcastrating();
+    void SendVersion();
+    // Bounds of the paged catalogue exchange: answers taken in one exchange, and empty answers
+    // asked again in a row. Reaching either fails the exchange. Tests lower them.
+    static void setCataloguePageLimits(int maxPages, int maxEmptyRetries);
+
     // --- plain transfers --------------------------------------------------------------------
     // GET of an http or https address kept in memory (responseData); `limit` bytes at most,
     // -1 for none. Redirects are followed up to 10 times. A further call drops a running transfer
@@ -185,6 +198,19 @@ private:
 
     void DO_HttpGet();
     void DO_ServiceAnswer();
+    // cInternetCatalogue.cpp
+    void DO_UpdateDB();
+    void DO_UpdateChannel();
+    void DO_UpdateListen();
+    void DO_UpdatePodListen();
+    void DO_UpdateTopsender();
+    void DO_UpdateSenderRating();
+    void DO_UpdatePodcastRating();
+    void DO_SendVersion();
+    void sendCataloguePage();
+    void sendRatingRequest(int type);
+    void DO_RatingAnswer(int type);
+    void endCatalogueRequest(bool ok);
 
     QTimer m_idleTimer;
     QTemporaryFile *m_copySource = nullptr;

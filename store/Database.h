@@ -18,6 +18,12 @@ class cPodcast;
 class cSendung;
 class cChannelPlayer;
 class CredentialStore;
+class cSender;
+class cStream;
+struct cDefine;
+struct cTopsenderEntry;
+struct cRating;
+struct skin_version;
 
 // The program's one store: the SQLite file "vl_db.db" in the user data folder, its schema and
 // migration, the settings, the caches of station, podcast and broadcast objects, the channel
@@ -105,6 +111,41 @@ public:
 
     // Appends one play of a podcast to the statistics queue.
     void AddPodcastUsage(int podcastId);
+
+    // --- writers of the service's catalogue lists ---------------------------------------------
+    // Each runs in one write transaction on the calling thread's connection and lets no events
+    // run inside it. True only when every statement succeeded and the transaction committed; on
+    // failure everything the call wrote is rolled back. A record the schema refuses by design is
+    // logged and skipped without failing the call. None keeps or frees the caller's records,
+    // except UpdateRating and the two rating writers, which delete them and empty the list.
+
+    // Reference lists (store/DatabaseDefines.cpp): rows inserted or updated by id; the four
+    // hierarchies also get the relation rows of every listed entry rebuilt from its `rel`.
+    bool UpdateGenreList(QList<cDefine *> *list);
+    bool UpdateSendungGenreList(QList<cDefine *> *list);
+    bool UpdatePodGenreList(QList<cDefine *> *list);
+    bool UpdateLaenderList(QList<cDefine *> *list);
+    bool UpdateSprachenList(QList<cDefine *> *list);
+    bool UpdateTypenList(QList<cDefine *> *list);
+    bool UpdateFormateList(QList<cDefine *> *list);
+
+    // Station chart and rating totals (store/DatabaseCharts.cpp).
+    bool UpdateTopsender(QList<cTopsenderEntry *> *list);
+    bool UpdateSenderRating(QList<cRating *> *list);
+    bool UpdatePodcastRating(QList<cRating *> *list);
+    // Runs `sql` (three positional values: sum, ct, id) once per record.
+    bool UpdateRating(QList<cRating *> *list, const QString &sql);
+
+    // Station catalogue (store/DatabaseStations.cpp): `deletedIds` is the service's text of
+    // deleted ids joined by ",". Each emits updateProgress(phase, percent) every tenth record,
+    // phase 0 broadcasters, 1 channels, 2 streams.
+    bool UpdateSenderList(QList<cSender *> *list, const QString &deletedIds);
+    bool UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds);
+    bool UpdateStreamList(QList<cStream *> *list, const QString &deletedIds);
+
+    // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
+    bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,
+                        const QString &infoUrl, const QString &infoSize);
 
     // False only while the cloud lists are being reset: an empty cloud list then does not open
     // the cloud login by itself.

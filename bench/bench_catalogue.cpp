@@ -1,0 +1,163 @@
+// Station catalogue: a generated answer of 60,000 broadcasters, 60,000 channels and 120,000
+// streams parsed and written through the three station writers, once into an empty store and
+// once more over the same rows (every record then an update); prints seconds per step and the
+// peak memory of the process. Run from the build tree (build/bin/bench_catalogue).
+
+#include "playback/cChannel.h"
+#include "playback/cSender.h"
+#include "playback/cStream.h"
+#include "service/SenderXMLHandler.h"
+#include "service/XmlReader.h"
+#include "shell/AppConfig.h"
+#include "store/Database.h"
+#include "store/MemoryCredentialStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace
+{
+
+constexpr int Stations = 60000;
+constexpr int Channels = 60000;
+constexpr int Streams = 120000;
+
+QByteArray generateAnswer()
+{
+    QByteArray out;
+    out.reserve(64 * 1024 * 1024);
+    out += "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>20240101000000</Timestamp>"
+           "<Page>1</Page><MorePages>0</MorePages>"
+           "<SenderlogoBaseUrl>http://logos.example/</SenderlogoBaseUrl><Stations>";
+    for (int i = 1; i <= Stations; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        out += "<Se><Id>" + n + "</Id><N>Sender " + n + " &amp; Co</N><U>http://www.sender" + n +
+            ".example/</U><Logo>logo_" + n + ".png</Logo><T>" + QByteArray::number(i % 7) +
+            "</T><L>" + QByteArray::number(i % 90) + "</L></Se>";
+    }
+    out += "<deleted><id>999999</id></deleted></Stations><Channels>";
+    for (int i = 1; i <= Channels; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        out += "<Ch><Id>" + n + "</Id><SId>" + n + "</SId><N>Programm " + n +
+            "</N><Tx>Musik und Nachrichten rund um die Uhr, Sendung " + n +
+            "</Tx><Tx_ENG>Music and news around the clock</Tx_ENG><S>" +
+            QByteArray::number(i % 30) + "," + QByteArray::number(i % 30 + 1) + "</S><G>" +
+            QByteArray::number(i % 40) + "," + QByteArray::number(i % 40 + 40) +
+            "</G><TimeCreated>20200101000000</TimeCreated><TimeChanged>20240101000000"
+            "</TimeChanged></Ch>";
+    }
+    out += "</Channels><Streams>";
+    for (int i = 1; i <= Streams; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        out += "<St><U>http://stream" + n + ".example:8000/live.mp3</U><Id>" + n + "</Id><CId>" +
+            QByteArray::number((i + 1) / 2) + "</CId><F>3</F><Q>" +
+            QByteArray::number(64 + (i % 4) * 64) + "</Q></St>";
+    }
+    out += "</Streams></UpdateDBResp>";
+    return out;
+}
+
+long peakKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double seconds(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+bool runOnce(Database &db, const QByteArray &answer, const char *label)
+{
+    QList<cSender *> stations;
+    QList<cChannel *> channels;
+    QList<cStream *> streams;
+    QString timestamp, logos, pictures, deletedStations, deletedChannels, deletedStreams;
+    SenderXMLHandler handler;
+    handler.senderList = &stations;
+    handler.channelList = &channels;
+    handler.streamList = &streams;
+    handler.timestampTarget = &timestamp;
+    handler.senderLogoBaseUrlTarget = &logos;
+    handler.sendungLogoBaseUrlTarget = &pictures;
+    handler.deletedSenderIds = &deletedStations;
+    handler.deletedChannelIds = &deletedChannels;
+    handler.deletedStreamIds = &deletedStreams;
+
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer step;
+    step.start();
+    XmlReader reader;
+    reader.setHandler(&handler);
+    const bool whole = reader.parse(answer);
+    const double parse = seconds(step);
+
+    step.restart();
+    const bool s = db.UpdateSenderList(&stations, deletedStations);
+    const double tStations = seconds(step);
+    step.restart();
+    const bool c = db.UpdateChannelList(&channels, deletedChannels);
+    const double tChannels = seconds(step);
+    step.restart();
+    const bool t = db.UpdateStreamList(&streams, deletedStreams);
+    const double tStreams = seconds(step);
+
+    std::printf("%-8s parse %6.2f s  broadcasters %6.2f s  channels %6.2f s  streams %6.2f s  "
+                "total %6.2f s  (%s)\n",
+        label, parse, tStations, tChannels, tStreams, seconds(total),
+        whole && s && c && t ? "ok" : "FAILED");
+    qDeleteAll(stations);
+    qDeleteAll(channels);
+    qDeleteAll(streams);
+    return whole && s && c && t;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString problem = AppConfig::instance().load();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+    QTemporaryDir dir;
+    MemoryCredentialStore credentials;
+    Database db(dir.path() + QStringLiteral("/vl_db.db"), &credentials);
+    if (!db.isOpen()) {
+        std::fprintf(stderr, "cannot open the store\n");
+        return 1;
+    }
+
+    QElapsedTimer generate;
+    generate.start();
+    const QByteArray answer = generateAnswer();
+    std::printf("answer of %d broadcasters, %d channels, %d streams: %.1f MB, generated in "
+                "%.2f s\n",
+        Stations, Channels, Streams, answer.size() / 1e6, seconds(generate));
+
+    // The reader alone, to tell its share of the parse from the station parser's.
+    {
+        QElapsedTimer t;
+        t.start();
+        XmlHandler nothing;
+        XmlReader reader;
+        reader.setHandler(&nothing);
+        reader.parse(answer);
+        std::printf("reading the answer without a parser: %.2f s\n", seconds(t));
+    }
+
+    const bool fresh = runOnce(db, answer, "fresh");
+    const bool again = runOnce(db, answer, "update");
+    std::printf("peak memory %.1f MB\n", peakKilobytes() / 1024.0);
+    return fresh && again ? 0 : 1;
+}

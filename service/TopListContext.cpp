@@ -1,0 +1,8 @@
+#include "TopListContext.h"
+
+#include "cTopsenderEntry.h"
+
+TopListContext::~TopListContext()
+{
+    qDeleteAll(entries);
+}

@@ -1,0 +1,33 @@
+#include "TopsenderXMLHandler.h"
+
+#include "cTopsenderEntry.h"
+
+TopsenderXMLHandler::TopsenderXMLHandler() = default;
+
+TopsenderXMLHandler::~TopsenderXMLHandler() = default;
+
+bool TopsenderXMLHandler::startElement(
+    const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
+{
+    if (qName == QLatin1String("id") && topList) {
+        auto *entry = new cTopsenderEntry;
+        // The service puts the figure first; a `t` further along is not its figure.
+        if (atts.count() > 0 && atts.qName(0) == QLatin1String("t"))
+            entry->value = toUnsigned(atts.value(0));
+        topList->append(entry);
+    }
+    currentText.clear();
+    return true;
+}
+
+bool TopsenderXMLHandler::endElement(const QString &, const QString &, const QString &qName)
+{
+    if (qName == QLatin1String("timestamp")) {
+        if (topTimestamp)
+            *topTimestamp = currentText;
+    } else if (qName == QLatin1String("id")) {
+        if (topList && !topList->isEmpty())
+            topList->last()->id = toUnsigned(currentText);
+    }
+    return true;
+}

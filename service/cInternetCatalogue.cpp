@@ -1,0 +1,618 @@
+// The catalogue exchanges of cInternet: the paged station catalogue and the single channel, the
+// reference lists, the station chart, the rating totals and the version check.
+//
+// Every answer counts only when it arrived whole (its root element closed). A failed exchange
+// (transport, empty or garbled answer, a failed page, a paging bound reached, a failed writer)
+// writes nothing more, stores no stamp and ends with requestOk false.
+
+#include "cInternet.h"
+
+#include "service/DefineUpdateContext.h"
+#include "service/DefineXMLHandler.h"
+#include "service/SenderXMLHandler.h"
+#include "service/ServiceClock.h"
+#include "service/StationUpdateContext.h"
+#include "service/TopListContext.h"
+#include "service/TopsenderXMLHandler.h"
+#include "skin_interface/SkinInterface.h"
+#include "store/Database.h"
+#include "store/Log.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+
+namespace
+{
+
+// A catalogue exchange the service never ends (MorePages forever) or that keeps answering with
+// nothing must end some time; a full catalogue takes a few dozen pages.
+std::atomic<int> g_maxCataloguePages {1000};
+std::atomic<int> g_maxEmptyRetries {5};
+
+// A chart of a hundred places or fewer is no chart the service means to be shown.
+constexpr int MinChartEntries = 101;
+
+// The chart stamps and rating stamps are the service's opaque texts; the rating stamp is also
+// read as a time to tell when the next rating list is due.
+const char *const kStampFormat = "yyyyMMddHHmmss";
+
+// The offer of a newer player is kept under this module id.
+const char *const kOfferModule = "1111111";
+
+void log(const QString &text)
+{
+    Log::instance()->writeToFile(text, false);
+}
+
+QString setting(const char *key)
+{
+    return Database::instance()->GetDBSettings(QLatin1String(key), true);
+}
+
+void storeSetting(const char *key, const QString &value)
+{
+    Database::instance()->SetDBSettings(QLatin1String(key), value, true);
+}
+
+// A value made safe for a request document: the five XML entities, once.
+QString esc(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&apos;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every request document starts so; the service reads the platform from the last element.
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\"?>");
+const QString kPlatform = QStringLiteral("<OS>MAC</OS>");
+
+QString ratingKey(int type)
+{
+    return type == cInternet::UpdateSenderratingRequest ? QStringLiteral("SenderRating_Time")
+                                                        : QStringLiteral("PodcastRating_Time");
+}
+
+} // namespace
+
+void cInternet::setCataloguePageLimits(int maxPages, int maxEmptyRetries)
+{
+    g_maxCataloguePages = maxPages > 0 ? maxPages : 1000;
+    g_maxEmptyRetries = maxEmptyRetries >= 0 ? maxEmptyRetries : 5;
+}
+
+// Reads the whole answer body of the finished transfer, counts it and, unless told not to,
+// reports the count.
+static QByteArray takeAnswerBody(cInternet *request, bool reportProgress)
+{
+    if (!request->transfer)
+        return QByteArray();
+    request->responseHeader = HttpResponseHeader::fromReply(request->transfer);
+    const QByteArray body = request->transfer->readAll();
+    request->bytesReceived += body.size();
+    if (reportProgress)
+        Q_EMIT request->DownloadingProgress(request->bytesReceived);
+    return body;
+}
+
+void cInternet::endCatalogueRequest(bool ok)
+{
+    requestOk = ok;
+    finishTransfer();
+}
+
+// --- station catalogue --------------------------------------------------------------------------
+
+void cInternet::UpdateDB()
+{
+    auto *context = new StationUpdateContext;
+    const QString playerVersion = setting("PlayerVersion");
+    const QString skinId = setting("SkinId");
+    context->playerId = setting("PlayerId");
+    context->lastUpdate = setting("DB_Time");
+    log(QStringLiteral("Starte DB_Update. LastTime: ") + context->lastUpdate);
+
+    delete requestContext;
+    requestContext = context;
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateDB><PId>%1</PId><Page>1</Page><Timestamp>%2</Timestamp>"
+                       "<PlayerVersion>%3</PlayerVersion><SkinId>%4</SkinId>")
+            .arg(
+                esc(context->playerId), esc(context->lastUpdate), esc(playerVersion), esc(skinId)) +
+        kPlatform + QStringLiteral("</UpdateDB>");
+    startServiceRequest(UpdateDBRequest, document);
+}
+
+void cInternet::sendCataloguePage()
+{
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
+    // The time sent stays the one of the first page: the pages are one answer.
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateDB><PId>%1</PId><Page>%3</Page><Timestamp>%2</Timestamp>")
+            .arg(esc(context->playerId), esc(context->lastUpdate),
+                QString::number(qint64(context->page) + 1)) +
+        kPlatform + QStringLiteral("</UpdateDB>");
+    SendRequest(document);
+}
+
+// Points a station parser at the lists and texts of the context.
+static void attachStationTargets(SenderXMLHandler &handler, StationUpdateContext *context)
+{
+    handler.senderList = &context->stations;
+    handler.channelList = &context->channels;
+    handler.streamList = &context->streams;
+    handler.ratingList = &context->ratings;
+    handler.timestampTarget = &context->timestamp;
+    handler.senderLogoBaseUrlTarget = &context->senderLogoBaseUrl;
+    handler.sendungLogoBaseUrlTarget = &context->sendungLogoBaseUrl;
+    handler.deletedSenderIds = &context->deletedStations;
+    handler.deletedChannelIds = &context->deletedChannels;
+    handler.deletedStreamIds = &context->deletedStreams;
+}
+
+// The three station writers in their order; each needs the one before to have stored its rows.
+static bool writeStations(StationUpdateContext *context)
+{
+    Database *db = Database::instance();
+    return db->UpdateSenderList(&context->stations, context->deletedStations) &&
+        db->UpdateChannelList(&context->channels, context->deletedChannels) &&
+        db->UpdateStreamList(&context->streams, context->deletedStreams);
+}
+
+void cInternet::DO_UpdateDB()
+{
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, true);
+
+    if (body.isEmpty()) {
+        // The service answers a page it is not ready with nothing; ask for it again.
+        if (++context->emptyAnswersInARow > g_maxEmptyRetries.load()) {
+            log(QStringLiteral("DB_Update: %1 empty answers in a row; given up, DB_Time stays")
+                    .arg(context->emptyAnswersInARow));
+            endCatalogueRequest(false);
+            return;
+        }
+        sendCataloguePage();
+        return;
+    }
+    context->emptyAnswersInARow = 0;
+
+    const QByteArray document = DeCrypt(body);
+    if (document.isEmpty()) {
+        endCatalogueRequest(false);
+        return;
+    }
+    SenderXMLHandler handler;
+    attachStationTargets(handler, context);
+    if (!parseAnswer(document, &handler)) {
+        log(QStringLiteral("DB_Update: page after %1 arrived cut; nothing written, DB_Time stays")
+                .arg(context->page));
+        endCatalogueRequest(false);
+        return;
+    }
+    context->page = handler.page;
+    context->morePages = handler.morePages;
+    ++context->pagesReceived;
+
+    if (context->morePages > 0) {
+        if (context->pagesReceived >= g_maxCataloguePages.load()) {
+            log(QStringLiteral("DB_Update: more than %1 pages; given up, DB_Time stays")
+                    .arg(context->pagesReceived));
+            endCatalogueRequest(false);
+            return;
+        }
+        sendCataloguePage();
+        return;
+    }
+
+    if (!writeStations(context)) {
+        log(QStringLiteral("DB_Update: writing the catalogue failed; DB_Time stays"));
+        endCatalogueRequest(false);
+        return;
+    }
+    log(QStringLiteral("DB_Update komplett. Time: ") + context->timestamp);
+    storeSetting("DB_Time", context->timestamp);
+    if (!context->senderLogoBaseUrl.isEmpty())
+        storeSetting("SenderLogoBaseUrl", context->senderLogoBaseUrl);
+    if (!context->sendungLogoBaseUrl.isEmpty())
+        storeSetting("SendungLogoBaseUrl", context->sendungLogoBaseUrl);
+    endCatalogueRequest(true);
+}
+
+void cInternet::UpdateChannel(int channelId)
+{
+    auto *context = new StationUpdateContext;
+    context->playerId = setting("PlayerId");
+    context->lastUpdate = setting("DB_Time");
+    delete requestContext;
+    requestContext = context;
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateChannel><PId>%1</PId><ChannelId>%2</ChannelId>")
+            .arg(esc(context->playerId), QString::number(channelId)) +
+        kPlatform + QStringLiteral("</UpdateChannel>");
+    startServiceRequest(UpdateChannelRequest, document);
+}
+
+void cInternet::DO_UpdateChannel()
+{
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, false);
+    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
+    if (document.isEmpty()) {
+        endCatalogueRequest(false);
+        return;
+    }
+    responseData = document;
+    SenderXMLHandler handler;
+    attachStationTargets(handler, context);
+    // One answer is the whole channel; paging values are not looked at.
+    if (!parseAnswer(document, &handler) || !writeStations(context)) {
+        log(QStringLiteral("update channel failed; nothing written"));
+        endCatalogueRequest(false);
+        return;
+    }
+    log(QStringLiteral("update channel komplett."));
+    endCatalogueRequest(true);
+}
+
+// --- reference lists ----------------------------------------------------------------------------
+
+void cInternet::UpdateListen()
+{
+    auto *context = new DefineUpdateContext;
+    context->playerId = setting("PlayerId");
+    context->genreTime = setting("DB_Genre_Time");
+    context->laenderTime = setting("DB_Laender_Time");
+    context->sprachenTime = setting("DB_Sprachen_Time");
+    context->typenTime = setting("DB_Typen_Time");
+    context->formateTime = setting("DB_Formate_Time");
+    delete requestContext;
+    requestContext = context;
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>"
+                       "<Timestamp_Sprachen>%3</Timestamp_Sprachen><Timestamp_Laender>%4"
+                       "</Timestamp_Laender><Timestamp_Typen>%5</Timestamp_Typen>"
+                       "<Timestamp_Formate>%6</Timestamp_Formate>")
+            .arg(esc(context->playerId), esc(context->genreTime), esc(context->sprachenTime),
+                esc(context->laenderTime), esc(context->typenTime), esc(context->formateTime)) +
+        kPlatform + QStringLiteral("</UpdateListen>");
+    startServiceRequest(UpdateListenRequest, document);
+}
+
+void cInternet::UpdatePodListen()
+{
+    auto *context = new DefineUpdateContext;
+    context->playerId = setting("PlayerId");
+    context->genreTime = setting("DB_Pod_Genre_Time");
+    delete requestContext;
+    requestContext = context;
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdatePodListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>")
+            .arg(esc(context->playerId), esc(context->genreTime)) +
+        kPlatform + QStringLiteral("</UpdatePodListen>");
+    startServiceRequest(UpdatePodListenRequest, document);
+}
+
+// Deciphers and parses a reference-list or version answer into the handler's destinations; false
+// when the answer was empty, did not decipher or did not arrive whole.
+static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler, const QByteArray &body)
+{
+    if (body.isEmpty())
+        return false;
+    const QByteArray document = request->DeCrypt(body);
+    return !document.isEmpty() && cInternet::parseAnswer(document, &handler);
+}
+
+void cInternet::DO_UpdateListen()
+{
+    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, true);
+    DefineXMLHandler handler;
+    handler.genres = &context->genres;
+    handler.sendungGenres = &context->sendungGenres;
+    handler.sprachen = &context->sprachen;
+    handler.laender = &context->laender;
+    handler.typen = &context->typen;
+    handler.formate = &context->formate;
+    handler.genreTime = &context->genreTime;
+    handler.sendungGenreTime = &context->sendungGenreTime;
+    handler.sprachenTime = &context->sprachenTime;
+    handler.laenderTime = &context->laenderTime;
+    handler.typenTime = &context->typenTime;
+    handler.formateTime = &context->formateTime;
+    if (!parseDefineAnswer(this, handler, body)) {
+        endCatalogueRequest(false);
+        return;
+    }
+
+    // A list the answer does not carry is written empty and keeps its stamp; a list whose
+    // writer fails keeps the old stamp, so the next run asks for it again.
+    Database *db = Database::instance();
+    bool ok = true;
+    auto write = [&ok](bool written, const char *key, const QString &stamp) {
+        if (written)
+            storeSetting(key, stamp);
+        else
+            ok = false;
+    };
+    write(db->UpdateGenreList(&context->genres), "DB_Genre_Time", context->genreTime);
+    write(db->UpdateSendungGenreList(&context->sendungGenres), "DB_SendungGenre_Time",
+        context->sendungGenreTime);
+    write(db->UpdateSprachenList(&context->sprachen), "DB_Sprachen_Time", context->sprachenTime);
+    write(db->UpdateLaenderList(&context->laender), "DB_Laender_Time", context->laenderTime);
+    write(db->UpdateTypenList(&context->typen), "DB_Typen_Time", context->typenTime);
+    write(db->UpdateFormateList(&context->formate), "DB_Formate_Time", context->formateTime);
+    endCatalogueRequest(ok);
+}
+
+void cInternet::DO_UpdatePodListen()
+{
+    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, true);
+    DefineXMLHandler handler;
+    handler.genres = &context->genres;
+    handler.genreTime = &context->genreTime;
+    if (!parseDefineAnswer(this, handler, body) ||
+        !Database::instance()->UpdatePodGenreList(&context->genres)) {
+        endCatalogueRequest(false);
+        return;
+    }
+    storeSetting("DB_Pod_Genre_Time", context->genreTime);
+    endCatalogueRequest(true);
+}
+
+// --- station chart ------------------------------------------------------------------------------
+
+void cInternet::UpdateTopsender()
+{
+    auto *context = new TopListContext;
+    context->chartStamp = setting("DB_Topsender_Time");
+    const QString playerId = setting("PlayerId");
+    delete requestContext;
+    requestContext = context;
+    const QString document = kDeclaration +
+        QStringLiteral("<UpdateTopsender><PId>%1</PId><Timestamp>%2</Timestamp>")
+            .arg(esc(playerId), esc(context->chartStamp)) +
+        kPlatform + QStringLiteral("</UpdateTopsender>");
+    startServiceRequest(UpdateTopsenderRequest, document);
+}
+
+void cInternet::DO_UpdateTopsender()
+{
+    auto *context = dynamic_cast<TopListContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, true);
+    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
+    if (document.isEmpty()) {
+        endCatalogueRequest(false);
+        return;
+    }
+    TopsenderXMLHandler handler;
+    handler.topList = &context->entries;
+    handler.topTimestamp = &context->chartStamp;
+    if (!parseAnswer(document, &handler)) {
+        endCatalogueRequest(false);
+        return;
+    }
+    if (context->entries.size() < MinChartEntries) {
+        // Answered, but not with a chart to keep: the stored one and its stamp stay.
+        endCatalogueRequest(true);
+        return;
+    }
+    if (!Database::instance()->UpdateTopsender(&context->entries)) {
+        endCatalogueRequest(false);
+        return;
+    }
+    storeSetting("DB_Topsender_Time", context->chartStamp);
+    endCatalogueRequest(true);
+}
+
+// --- rating totals ------------------------------------------------------------------------------
+
+void cInternet::UpdateSenderrating()
+{
+    sendRatingRequest(UpdateSenderratingRequest);
+}
+
+void cInternet::UpdatePodcastrating()
+{
+    sendRatingRequest(UpdatePodcastratingRequest);
+}
+
+void cInternet::sendRatingRequest(int type)
+{
+    const bool stations = type == UpdateSenderratingRequest;
+    auto *context = new StationUpdateContext;
+    context->playerId = setting("PlayerId");
+    context->lastUpdate = Database::instance()->GetDBSettings(ratingKey(type), true);
+
+    // The service's totals change slowly: one list a day is enough. An unreadable stamp is due.
+    const QDateTime last = QDateTime::fromString(context->lastUpdate, QLatin1String(kStampFormat));
+    if (last.isValid() && !(last.addDays(1) < ServiceClock::now())) {
+        delete context;
+        beginRequest(type);
+        requestOk = true;
+        const quint64 generation = m_generation;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_generation)
+                endRequest();
+        });
+        return;
+    }
+
+    log((stations ? QStringLiteral("Starte senderrating Update. LastTime: ")
+                  : QStringLiteral("Starte podcastrating Update. LastTime: ")) +
+        context->lastUpdate);
+    delete requestContext;
+    requestContext = context;
+    const QString root =
+        stations ? QStringLiteral("UpdateSenderRating") : QStringLiteral("UpdatePodRating");
+    const QString document = kDeclaration +
+        QStringLiteral("<%1><PId>%2</PId><Timestamp>%3</Timestamp>")
+            .arg(root, esc(context->playerId), esc(context->lastUpdate)) +
+        kPlatform + QStringLiteral("</") + root + QLatin1Char('>');
+    startServiceRequest(type, document);
+}
+
+void cInternet::DO_UpdateSenderRating()
+{
+    DO_RatingAnswer(UpdateSenderratingRequest);
+}
+
+void cInternet::DO_UpdatePodcastRating()
+{
+    DO_RatingAnswer(UpdatePodcastratingRequest);
+}
+
+void cInternet::DO_RatingAnswer(int type)
+{
+    const bool stations = type == UpdateSenderratingRequest;
+    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, true);
+    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
+    if (document.isEmpty()) {
+        endCatalogueRequest(false);
+        return;
+    }
+    SenderXMLHandler handler;
+    handler.ratingList = &context->ratings;
+    handler.timestampTarget = &context->timestamp;
+    if (!parseAnswer(document, &handler)) {
+        endCatalogueRequest(false);
+        return;
+    }
+    Database *db = Database::instance();
+    const bool written = stations ? db->UpdateSenderRating(&context->ratings)
+                                  : db->UpdatePodcastRating(&context->ratings);
+    if (!written) {
+        endCatalogueRequest(false);
+        return;
+    }
+    log((stations ? QStringLiteral("DB_Senderrating komplett. Time: ")
+                  : QStringLiteral("DB_Podcastrating komplett. Time: ")) +
+        context->timestamp);
+    // Stored also when the answer had none: the next list is then due at once.
+    Database::instance()->SetDBSettings(ratingKey(type), context->timestamp, true);
+    endCatalogueRequest(true);
+}
+
+// --- version check ------------------------------------------------------------------------------
+
+void cInternet::SendVersion()
+{
+    auto *context = new DefineUpdateContext;
+    context->playerId = setting("PlayerId");
+    const QString playerVersion = setting("PlayerVersion");
+    const QString skinId = setting("SkinId");
+    const QString skinVersion = setting("SkinVersion");
+    bool isNumber = false;
+    const int language = setting("Language").toInt(&isNumber, 10);
+    delete requestContext;
+    requestContext = context;
+    const QString document = kDeclaration +
+        QStringLiteral("<VersionCheck><PId>%1</PId><PlayerVersion>%2</PlayerVersion>"
+                       "<SkinId>%3</SkinId><SkinVersion>%4</SkinVersion>"
+                       "<PlayerName>%5</PlayerName><Language>%6</Language>")
+            .arg(esc(context->playerId), esc(playerVersion), esc(skinId), esc(skinVersion),
+                esc(QCoreApplication::applicationName()),
+                QString::number(isNumber ? language : 0)) +
+        kPlatform + QStringLiteral("</VersionCheck>");
+    startServiceRequest(SendVersionRequest, document);
+}
+
+void cInternet::DO_SendVersion()
+{
+    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+        return;
+    }
+    const QByteArray body = takeAnswerBody(this, true);
+    DefineXMLHandler handler;
+    handler.versionInfo = &context->versionInfo;
+    if (!parseDefineAnswer(this, handler, body)) {
+        endCatalogueRequest(false);
+        return;
+    }
+    const QHash<QString, QString> &info = context->versionInfo;
+
+    skin_version offer;
+    offer.version = info.value(QStringLiteral("player_version"));
+    offer.modulId = QLatin1String(kOfferModule);
+    bool isNumber = false;
+    int status = info.value(QStringLiteral("player_status")).toInt(&isNumber, 10);
+    if (!isNumber)
+        status = 0;
+    bool ok = Database::instance()->setVersionInfo(&offer, status,
+        info.value(QStringLiteral("player_update")), info.value(QStringLiteral("player_infourl")),
+        info.value(QStringLiteral("player_infosize")));
+
+    // Without a usable id or clock in the answer, the ones from an earlier check stay: every
+    // later request sends the id, and the statistics are stamped with the difference.
+    const QDateTime serverTime = QDateTime::fromString(
+        info.value(QStringLiteral("general_servertime")), QLatin1String(kStampFormat));
+    if (serverTime.isValid()) {
+        const qint64 diff = serverTime.toSecsSinceEpoch() - ServiceClock::now().toSecsSinceEpoch();
+        storeSetting("SystemTimeDiff", QString::number(diff));
+    } else {
+        log(QStringLiteral("version check: no readable server time; SystemTimeDiff stays"));
+    }
+    const QString playerId = info.value(QStringLiteral("general_pid"));
+    if (!playerId.isEmpty())
+        storeSetting("PlayerId", playerId);
+    else
+        log(QStringLiteral("version check: no player id in the answer; PlayerId stays"));
+    endCatalogueRequest(ok);
+}

@@ -1,0 +1,469 @@
+#include "ServiceTestEnvironment.h"
+#include "TestMain.h"
+
+#include "service/cInternet.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+using namespace velmora::test;
+
+namespace
+{
+
+const QByteArray kDecl = "<?xml version=\"1.0\"?>";
+
+QStringList rows(const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(Database::instance()->connection());
+    if (!q.exec(sql))
+        return {QStringLiteral("error")};
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(Database::instance()->connection());
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+QString setting(const char *key)
+{
+    return Database::instance()->GetDBSettings(QLatin1String(key), true);
+}
+
+void setSetting(const char *key, const QString &value)
+{
+    Database::instance()->SetDBSettings(QLatin1String(key), value, true);
+}
+
+QByteArray se(int id)
+{
+    return QStringLiteral("<Se><Id>%1</Id><N>Sender %1</N><U>http://home/%1</U><Logo>%1.png</Logo>"
+                          "<T>1</T><L>2</L></Se>")
+        .arg(id)
+        .toUtf8();
+}
+
+QByteArray ch(int id, const QByteArray &genres = "1")
+{
+    return QStringLiteral("<Ch><Id>%1</Id><SId>%1</SId><N>Kanal %1</N><Tx>t</Tx><Tx_ENG>e</Tx_ENG>"
+                          "<S>3</S><G>%2</G><TimeCreated>20230101000000</TimeCreated>"
+                          "<TimeChanged>20240101000000</TimeChanged></Ch>")
+        .arg(id)
+        .arg(QString::fromUtf8(genres))
+        .toUtf8();
+}
+
+QByteArray st(int id, int channel)
+{
+    return QStringLiteral(
+        "<St><U>http://stream/%1</U><Id>%1</Id><CId>%2</CId><F>3</F><Q>128</Q></St>")
+        .arg(id)
+        .arg(channel)
+        .toUtf8();
+}
+
+struct Page {
+    int page = 1;
+    int more = 0;
+    QByteArray header;
+    QByteArray stations, channels, streams;
+
+    QByteArray document() const
+    {
+        return kDecl + "<UpdateDBResp>" + header + "<Page>" + QByteArray::number(page) +
+            "</Page><MorePages>" + QByteArray::number(more) + "</MorePages><Stations>" + stations +
+            "</Stations><Channels>" + channels + "</Channels><Streams>" + streams +
+            "</Streams></UpdateDBResp>";
+    }
+};
+
+// A whole one-page catalogue answer: stations 1 and 2, channels 1 and 2, streams 1 to 3.
+QByteArray wholeCatalogue()
+{
+    Page p;
+    p.header = "<Timestamp>20240501000000</Timestamp><SenderlogoBaseUrl>http://logos/"
+               "</SenderlogoBaseUrl><SendunglogoBaseUrl>http://pics/</SendunglogoBaseUrl>";
+    p.stations = se(1) + se(2);
+    p.channels = ch(1) + ch(2);
+    p.streams = st(1, 1) + st(2, 1) + st(3, 2);
+    return p.document();
+}
+
+// One exchange: what the creator saw when RequestComplete arrived.
+struct Outcome {
+    int completions = 0;
+    int type = -1;
+    bool ok = false;
+    bool freedItself = false;
+    QByteArray responseData;
+};
+
+Outcome run(const std::function<void(cInternet *)> &start, int timeoutMs = 10000)
+{
+    Outcome out;
+    auto *request = new cInternet;
+    QPointer<cInternet> guard(request);
+    QObject::connect(request, &cInternet::RequestComplete, [&out, request](int type) {
+        ++out.completions;
+        out.type = type;
+        out.ok = request->requestOk;
+        out.responseData = request->responseData;
+    });
+    start(request);
+    if (!QTest::qWaitFor([&out] { return out.completions > 0; }, timeoutMs))
+        qWarning("the exchange did not end in time");
+    QTest::qWait(100);
+    out.freedItself = guard.isNull();
+    if (guard)
+        delete guard.data();
+    return out;
+}
+
+} // namespace
+
+
+class CatalogueStationsTest : public QObject
+{
+    Q_OBJECT
+
+    ServiceTestEnvironment env;
+
+    void expectNothingWritten()
+    {
+        QCOMPARE(rows("select id,name from rdb_stations"), QStringList("77|old"));
+        QCOMPARE(rows("select count(*) from rdb_channels"), QStringList("0"));
+        QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("0"));
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240101000000"));
+        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env.service.clearScripts();
+        env.service.clearRecord();
+        cInternet::setTransferTimeout(30000);
+        cInternet::setCataloguePageLimits(1000, 5);
+        for (const char *table : {"rdb_stations", "rdb_channels", "rdb_streams",
+                 "relation_channel_genre", "relation_channel_sprachen"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+        exec("insert into rdb_stations (id,name) values (77,'old')");
+        setSetting("PlayerId", QStringLiteral("pid-1"));
+        setSetting("DB_Time", QStringLiteral("20240101000000"));
+        setSetting("PlayerVersion", QStringLiteral("3.03.7"));
+        setSetting("SkinId", QStringLiteral("7"));
+        setSetting("SenderLogoBaseUrl", QStringLiteral("http://old-logos/"));
+        setSetting("SendungLogoBaseUrl", QStringLiteral("http://old-pics/"));
+    }
+
+    void firstPageDocument()
+    {
+        // Every value goes in once escaped; the document is UTF-8.
+        setSetting("PlayerId", QStringLiteral("p&<1>\"'\u00fc"));
+        setSetting("DB_Time", QString());
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(wholeCatalogue()));
+        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        QVERIFY(out.ok);
+        QCOMPARE(out.type, 0);
+        const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].document,
+            kDecl +
+                "<UpdateDB><PId>p&amp;&lt;1&gt;&quot;&apos;\xc3\xbc</PId><Page>1</Page>"
+                "<Timestamp></Timestamp><PlayerVersion>3.03.7</PlayerVersion>"
+                "<SkinId>7</SkinId><OS>MAC</OS></UpdateDB>");
+    }
+
+    void catalogueIsWrittenWithItsStamps()
+    {
+        exec("insert into rdb_stations (id,name) values (5,'gone')");
+        exec("insert into rdb_channels (id,changetime) values (6,'c')");
+        Page p;
+        p.header = "<Timestamp>20240501000000</Timestamp><SenderlogoBaseUrl>http://logos/"
+                   "</SenderlogoBaseUrl>";
+        p.stations = se(1) + "<deleted><id>5</id></deleted>";
+        p.channels = ch(1, "4,5") + "<deleted><id>6</id><id>1</id></deleted>";
+        p.streams = st(1, 1);
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
+        QSignalSpy progress(Database::instance(), &Database::updateProgress);
+        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        QVERIFY(out.ok);
+        QVERIFY(out.freedItself);
+        QCOMPARE(out.completions, 1);
+        QCOMPARE(rows("select id,name,logo60 from rdb_stations order by id"),
+            QStringList({"1|Sender 1|1.png", "77|old|"}));
+        // The channel both listed and deleted is gone; its links stay with the rows they link.
+        QCOMPARE(rows("select count(*) from rdb_channels"), QStringList("0"));
+        QCOMPARE(rows("select channel_id,genre_id from relation_channel_genre order by genre_id"),
+            QStringList({"1|4", "1|5"}));
+        QCOMPARE(
+            rows("select id,channel_id,url from rdb_streams"), QStringList("1|1|http://stream/1"));
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240501000000"));
+        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://logos/"));
+        // An answer without one keeps the stored address.
+        QCOMPARE(setting("SendungLogoBaseUrl"), QStringLiteral("http://old-pics/"));
+    }
+
+    void answerWithoutTimestampClearsTheStamp()
+    {
+        Page p;
+        p.stations = se(1);
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
+        QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
+        QCOMPARE(setting("DB_Time"), QString());
+    }
+
+    void pagesAreCollectedAndWrittenOnce()
+    {
+        Page p1 {1, 1, "<Timestamp>first</Timestamp>", se(1), ch(1), st(1, 1)};
+        Page p2 {2, 1, "<Timestamp>second</Timestamp>", se(2), ch(2), st(2, 2)};
+        Page p3 {3, 0, "<Timestamp>20240601000000</Timestamp>", se(3), ch(3), st(3, 3)};
+        env.service.onRequest("UpdateDB",
+            QList<ServiceAnswer> {ServiceAnswer::xml(p1.document()),
+                ServiceAnswer::xml(p2.document()), ServiceAnswer::xml(p3.document())});
+        qint64 lastCount = 0;
+        int progressSignals = 0;
+        const Outcome out = run([&](cInternet *r) {
+            QObject::connect(r, &cInternet::DownloadingProgress, [&](qint64 n) {
+                QVERIFY(n > lastCount);
+                lastCount = n;
+                ++progressSignals;
+            });
+            r->UpdateDB();
+        });
+        QVERIFY(out.ok);
+        QCOMPARE(progressSignals, 3);
+        const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
+        QCOMPARE(seen.size(), 3);
+        // Further pages carry the first page's time and neither version nor skin.
+        QCOMPARE(seen[1].document,
+            kDecl +
+                "<UpdateDB><PId>pid-1</PId><Page>2</Page><Timestamp>"
+                "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
+        QCOMPARE(seen[2].document,
+            kDecl +
+                "<UpdateDB><PId>pid-1</PId><Page>3</Page><Timestamp>"
+                "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
+        QCOMPARE(
+            rows("select id from rdb_stations order by id"), QStringList({"1", "2", "3", "77"}));
+        QCOMPARE(rows("select id from rdb_channels order by id"), QStringList({"1", "2", "3"}));
+        QCOMPARE(rows("select id from rdb_streams order by id"), QStringList({"1", "2", "3"}));
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240601000000"));
+    }
+
+    void emptyAnswerIsAskedForAgain()
+    {
+        Page p {1, 0, "<Timestamp>20240701000000</Timestamp>", se(1), ch(1), st(1, 1)};
+        env.service.onRequest("UpdateDB",
+            QList<ServiceAnswer> {ServiceAnswer::emptyBody(), ServiceAnswer::xml(p.document())});
+        QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
+        const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
+        QCOMPARE(seen.size(), 2);
+        // The page after the last one parsed: none was, so page 1 again, as a further page.
+        QCOMPARE(seen[1].document,
+            kDecl +
+                "<UpdateDB><PId>pid-1</PId><Page>1</Page><Timestamp>"
+                "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240701000000"));
+    }
+
+    void emptyAnswersUpToTheBoundFail()
+    {
+        cInternet::setCataloguePageLimits(1000, 3);
+        env.service.onRequest("UpdateDB", ServiceAnswer::emptyBody());
+        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        QVERIFY(!out.ok);
+        QCOMPARE(out.completions, 1);
+        QCOMPARE(env.service.requests("UpdateDB").size(), 4);
+        expectNothingWritten();
+    }
+
+    void pageCapFails()
+    {
+        cInternet::setCataloguePageLimits(4, 5);
+        env.service.onRequest("UpdateDB", [](const ServiceRequest &request) {
+            const QByteArray page = request.document.mid(request.document.indexOf("<Page>") + 6, 1);
+            return ServiceAnswer::xml(Page {page.toInt(), 1, "<Timestamp>never</Timestamp>",
+                se(page.toInt()), {}, {}}.document());
+        });
+        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        QVERIFY(!out.ok);
+        QCOMPARE(env.service.requests("UpdateDB").size(), 4);
+        expectNothingWritten();
+    }
+
+    void faultyAnswerWritesNothing_data()
+    {
+        QTest::addColumn<QList<ServiceAnswer>>("answers");
+        const ServiceAnswer good =
+            ServiceAnswer::xml(Page {1, 1, {}, se(1), ch(1), st(1, 1)}.document());
+        const QByteArray last = wholeCatalogue();
+        QTest::newRow("garbage") << QList<ServiceAnswer> {ServiceAnswer::garbage()};
+        QTest::newRow("cut document")
+            << QList<ServiceAnswer> {ServiceAnswer::cutXml(last, last.size() - 20)};
+        QTest::newRow("bytes before the declaration")
+            << QList<ServiceAnswer> {ServiceAnswer::bytesBeforeDeclaration(last)};
+        QTest::newRow("server error") << QList<ServiceAnswer> {ServiceAnswer::serverError()};
+        QTest::newRow("closed mid-answer, with length")
+            << QList<ServiceAnswer> {ServiceAnswer::closedMidAnswer(last, true)};
+        QTest::newRow("closed mid-answer, without length")
+            << QList<ServiceAnswer> {ServiceAnswer::closedMidAnswer(last, false)};
+        QTest::newRow("no answer") << QList<ServiceAnswer> {ServiceAnswer::noAnswer()};
+        QTest::newRow("second page garbled")
+            << QList<ServiceAnswer> {good, ServiceAnswer::garbage()};
+        QTest::newRow("second page cut")
+            << QList<ServiceAnswer> {good, ServiceAnswer::cutXml(last, last.size() / 2)};
+        QTest::newRow("second page lost")
+            << QList<ServiceAnswer> {good, ServiceAnswer::serverError()};
+    }
+    void faultyAnswerWritesNothing()
+    {
+        QFETCH(QList<ServiceAnswer>, answers);
+        cInternet::setTransferTimeout(500);
+        env.service.onRequest("UpdateDB", answers);
+        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        QCOMPARE(out.completions, 1);
+        QCOMPARE(out.type, 0);
+        QVERIFY(!out.ok);
+        QVERIFY(out.freedItself);
+        expectNothingWritten();
+    }
+
+    void failedWriterKeepsTheStamps()
+    {
+        exec("create trigger refuseStreams before insert on rdb_streams "
+             "begin select raise(abort, 'refused'); end");
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(wholeCatalogue()));
+        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        exec("drop trigger refuseStreams");
+        QVERIFY(!out.ok);
+        QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("0"));
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240101000000"));
+        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+    }
+
+    void secondAnswerOfTheThreadWaitsForTheWriter()
+    {
+        // The reference lists are answered while the catalogue writer runs: they are handled
+        // after it, and both lists and both stamps end up stored.
+        Page p;
+        p.header = "<Timestamp>20240801000000</Timestamp>";
+        for (int i = 1; i <= 30; ++i) {
+            p.stations += se(i);
+            p.channels += ch(i);
+            p.streams += st(i, i);
+        }
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
+        env.service.onRequest("UpdateListen",
+            ServiceAnswer::xml(kDecl +
+                "<UpdateListenResp><Genre><timestamp>g9</timestamp><item>"
+                "<id>1</id><name>Pop</name></item></Genre></UpdateListenResp>")
+                .delayed(150));
+        setSetting("DB_Genre_Time", QStringLiteral("g0"));
+
+        QStringList events;
+        bool listenAnsweredDuringWriter = false;
+        const auto connection = connect(
+            Database::instance(), &Database::updateProgress, this, [&](int phase, int percent) {
+                if (events.isEmpty()) {
+                    // Hold the writer until the other answer has surely arrived.
+                    QElapsedTimer t;
+                    t.start();
+                    while (env.service.requests("UpdateListen").isEmpty() && t.elapsed() < 5000)
+                        QThread::msleep(10);
+                    QThread::msleep(600);
+                    listenAnsweredDuringWriter = !env.service.requests("UpdateListen").isEmpty();
+                }
+                events << QStringLiteral("progress %1 %2").arg(phase).arg(percent);
+            });
+
+        auto *catalogue = new cInternet;
+        auto *lists = new cInternet;
+        QList<int> done;
+        connect(catalogue, &cInternet::RequestComplete, this, [&](int t) {
+            done << t;
+            events << QStringLiteral("complete %1").arg(t);
+        });
+        connect(lists, &cInternet::RequestComplete, this, [&](int t) {
+            done << t;
+            events << QStringLiteral("complete %1").arg(t);
+        });
+        lists->UpdateListen();
+        catalogue->UpdateDB();
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 15000);
+        disconnect(connection);
+
+        QVERIFY(listenAnsweredDuringWriter);
+        QCOMPARE(done, (QList<int> {0, 1}));
+        QCOMPARE(events.indexOf(QStringLiteral("complete 1")), events.size() - 1);
+        QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("30"));
+        QCOMPARE(rows("select id,name from define_genre"), QStringList("1|Pop"));
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240801000000"));
+        QCOMPARE(setting("DB_Genre_Time"), QStringLiteral("g9"));
+        exec("delete from define_genre");
+    }
+
+    void singleChannel()
+    {
+        exec("insert into rdb_streams (id,channel_id) values (9,2)");
+        Page p;
+        p.header =
+            "<Timestamp>20990101000000</Timestamp><SenderlogoBaseUrl>http://x/</SenderlogoBaseUrl>";
+        p.stations = se(2);
+        p.channels = ch(2);
+        p.streams = st(4, 2) + "<deleted><id>9</id></deleted>";
+        const QByteArray answer = p.document();
+        env.service.onRequest("UpdateChannel", ServiceAnswer::xml(answer));
+        const Outcome out = run([](cInternet *r) { r->UpdateChannel(42); });
+        QVERIFY(out.ok);
+        QCOMPARE(out.type, 15);
+        QVERIFY(!out.freedItself);
+        QCOMPARE(out.responseData, answer);
+        QCOMPARE(env.service.requests("UpdateChannel").value(0).document,
+            kDecl +
+                "<UpdateChannel><PId>pid-1</PId><ChannelId>42</ChannelId><OS>MAC</OS>"
+                "</UpdateChannel>");
+        QCOMPARE(rows("select id from rdb_channels"), QStringList("2"));
+        QCOMPARE(rows("select id from rdb_streams"), QStringList("4"));
+        // One channel is no catalogue run: the stamps stay.
+        QCOMPARE(setting("DB_Time"), QStringLiteral("20240101000000"));
+        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+    }
+
+    void singleChannelFaults_data()
+    {
+        QTest::addColumn<ServiceAnswer>("answer");
+        const QByteArray doc = wholeCatalogue();
+        QTest::newRow("empty") << ServiceAnswer::emptyBody();
+        QTest::newRow("garbage") << ServiceAnswer::garbage();
+        QTest::newRow("cut") << ServiceAnswer::cutXml(doc, doc.size() - 30);
+        QTest::newRow("closed mid-answer") << ServiceAnswer::closedMidAnswer(doc, true);
+    }
+    void singleChannelFaults()
+    {
+        QFETCH(ServiceAnswer, answer);
+        env.service.onRequest("UpdateChannel", answer);
+        const Outcome out = run([](cInternet *r) { r->UpdateChannel(1); });
+        QCOMPARE(out.completions, 1);
+        QCOMPARE(out.type, 15);
+        QVERIFY(!out.ok);
+        QVERIFY(!out.freedItself);
+        QCOMPARE(env.service.requests("UpdateChannel").size(), 1);
+        expectNothingWritten();
+    }
+};
+
+VELMORA_TEST_MAIN(CatalogueStationsTest)
+#include "tst_cataloguestations.moc"

@@ -1,0 +1,315 @@
+#include "TestFiles.h"
+#include "TestMain.h"
+
+#include "playback/cChannel.h"
+#include "playback/cSender.h"
+#include "playback/cStream.h"
+#include "shell/AppConfig.h"
+#include "store/Database.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <memory>
+
+using velmora::test::TempDatabase;
+using velmora::test::TestDataDir;
+
+namespace
+{
+
+QStringList rows(QSqlDatabase db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("error")};
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+template<typename T> struct Owned : QList<T *> {
+    ~Owned() { qDeleteAll(*this); }
+};
+
+cSender *station(int id, const QString &name = QStringLiteral("S"))
+{
+    auto *s = new cSender;
+    s->id = id;
+    s->name = name;
+    s->homepage = QStringLiteral("http://h/") + QString::number(id);
+    s->logo60 = QStringLiteral("l%1.png").arg(id);
+    s->typ_id = 2;
+    s->land_id = 3;
+    return s;
+}
+
+cChannel *channel(int id, const QString &genres = QString(), const QString &languages = QString(),
+    const QString &changed = QStringLiteral("20240101000000"))
+{
+    auto *c = new cChannel;
+    c->id = id;
+    c->station_id = id * 10;
+    c->name = QStringLiteral("C%1").arg(id);
+    c->description = QStringLiteral("d");
+    c->description_en = QStringLiteral("e");
+    c->creationtime = QStringLiteral("20230101000000");
+    c->changetime = changed;
+    c->SetGenre(genres);
+    c->SetSprache(languages);
+    return c;
+}
+
+cStream *stream(int id, int channelId, int quality = 128)
+{
+    auto *s = new cStream;
+    s->id = id;
+    s->channel_id = channelId;
+    s->url = QStringLiteral("http://s/%1").arg(id);
+    s->format_id = 3;
+    s->quality = quality;
+    return s;
+}
+
+using Progress = QList<QPair<int, int>>;
+
+} // namespace
+
+class StationWritersTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<TempDatabase> m_file;
+    std::unique_ptr<Database> m_db;
+
+    QSqlDatabase sql() { return m_db->connection(); }
+    void exec(const QString &statement)
+    {
+        QSqlQuery q(sql());
+        QVERIFY2(q.exec(statement), qPrintable(statement));
+    }
+    Progress progressOf(const std::function<bool()> &write)
+    {
+        QSignalSpy spy(m_db.get(), &Database::updateProgress);
+        const bool ok = write();
+        Progress out;
+        for (const auto &args : spy)
+            out << qMakePair(args.at(0).toInt(), args.at(1).toInt());
+        if (!ok)
+            out << qMakePair(-1, -1);
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_data = std::make_unique<TestDataDir>();
+        QCOMPARE(AppConfig::instance().load(), QString());
+    }
+
+    void init()
+    {
+        m_file = std::make_unique<TempDatabase>();
+        m_db = std::make_unique<Database>(m_file->path());
+        QVERIFY(m_db->isOpen());
+    }
+
+    void cleanup()
+    {
+        m_db.reset();
+        m_file.reset();
+    }
+
+    void progressEveryTenthRecord_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<Progress>("expected");
+        QTest::newRow("no broadcasters") << 0 << 0 << Progress();
+        QTest::newRow("9 broadcasters") << 0 << 9 << Progress();
+        QTest::newRow("15 broadcasters") << 0 << 15 << Progress({{0, 66}});
+        QTest::newRow("25 channels") << 1 << 25 << Progress({{1, 40}, {1, 80}});
+        QTest::newRow("10 streams") << 2 << 10 << Progress({{2, 100}});
+    }
+    void progressEveryTenthRecord()
+    {
+        QFETCH(int, phase);
+        QFETCH(int, count);
+        QFETCH(Progress, expected);
+        Owned<cSender> stations;
+        Owned<cChannel> channels;
+        Owned<cStream> streams;
+        for (int i = 1; i <= count; ++i) {
+            stations << station(i);
+            channels << channel(i, "1", "2");
+            streams << stream(i, i);
+        }
+        Progress got;
+        if (phase == 0)
+            got = progressOf([&] { return m_db->UpdateSenderList(&stations, QString()); });
+        else if (phase == 1)
+            got = progressOf([&] { return m_db->UpdateChannelList(&channels, QString()); });
+        else
+            got = progressOf([&] { return m_db->UpdateStreamList(&streams, QString()); });
+        QCOMPARE(got, expected);
+    }
+
+    void newRowsGetTheFixedValues()
+    {
+        Owned<cSender> stations;
+        stations << station(1, QStringLiteral("O'Neil \"Radio\" \u00c4"));
+        Owned<cChannel> channels;
+        channels << channel(2, "5", "6");
+        Owned<cStream> streams;
+        streams << stream(3, 2);
+        QVERIFY(m_db->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_db->UpdateStreamList(&streams, QString()));
+        QCOMPARE(rows(sql(), "select * from rdb_stations"),
+            QStringList(
+                QStringLiteral("1|O'Neil \"Radio\" \u00c4|http://h/1|2|3|0|l1.png|logo190")));
+        QCOMPARE(rows(sql(),
+                     "select id,station_id,name,description,description_en,creationtime,"
+                     "changetime,on_air_anytime,ratingsum,ratingcount from rdb_channels"),
+            QStringList("2|20|C2|d|e|20230101000000|20240101000000|1|0|0"));
+        QCOMPARE(
+            rows(sql(), "select * from rdb_streams"), QStringList("3|2|http://s/3|3|128|0|0|0"));
+    }
+
+    void storedRowsKeepWhatTheListDoesNotCarry()
+    {
+        exec("insert into rdb_stations values (1,'old','h',1,1,9,'o.png','big.png')");
+        exec("insert into rdb_channels values (2,1,'old','d','e','meta','c','c',0,17,4)");
+        exec("insert into rdb_streams values (3,1,'http://old',1,1,250,'c','c')");
+        Owned<cSender> stations;
+        stations << station(1);
+        Owned<cChannel> channels;
+        channels << channel(2);
+        Owned<cStream> streams;
+        streams << stream(3, 2, 64);
+        QVERIFY(m_db->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_db->UpdateStreamList(&streams, QString()));
+        QCOMPARE(rows(sql(), "select * from rdb_stations"),
+            QStringList("1|S|http://h/1|2|3|0|l1.png|big.png"));
+        // The rating totals stay with the channel: they come with the rating lists.
+        QCOMPARE(rows(sql(), "select * from rdb_channels"),
+            QStringList("2|20|C2|d|e|meta|20230101000000|20240101000000|1|17|4"));
+        QCOMPARE(
+            rows(sql(), "select * from rdb_streams"), QStringList("3|2|http://s/3|3|64|250|c|c"));
+    }
+
+    void deletedIds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("commas around") << ",12,,34," << QStringList({"56"});
+        QTest::newRow("unknown id") << "99" << QStringList({"12", "34", "56"});
+        QTest::newRow("garbage skipped") << "x,34,1 or 1=1" << QStringList({"12", "56"});
+        QTest::newRow("empty") << "" << QStringList({"12", "34", "56"});
+    }
+    void deletedIds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, left);
+        for (const char *id : {"12", "34", "56"}) {
+            exec(QStringLiteral("insert into rdb_stations (id,name) values (%1,'s')").arg(id));
+            exec(
+                QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'c')").arg(id));
+            exec(QStringLiteral("insert into rdb_streams (id) values (%1)").arg(id));
+        }
+        Owned<cSender> noStations;
+        Owned<cChannel> noChannels;
+        Owned<cStream> noStreams;
+        QVERIFY(m_db->UpdateSenderList(&noStations, text));
+        QVERIFY(m_db->UpdateChannelList(&noChannels, text));
+        QVERIFY(m_db->UpdateStreamList(&noStreams, text));
+        QCOMPARE(rows(sql(), "select id from rdb_stations order by id"), left);
+        QCOMPARE(rows(sql(), "select id from rdb_channels order by id"), left);
+        QCOMPARE(rows(sql(), "select id from rdb_streams order by id"), left);
+    }
+
+    void listedAndDeletedAtOnce()
+    {
+        // Broadcasters and streams lose their deleted rows before the list is written, channels
+        // after it.
+        Owned<cSender> stations;
+        stations << station(1);
+        Owned<cChannel> channels;
+        channels << channel(1, "4");
+        Owned<cStream> streams;
+        streams << stream(1, 1);
+        exec("insert into rdb_streams (id,channel_id) values (9,1)");
+        QVERIFY(m_db->UpdateSenderList(&stations, "1"));
+        QVERIFY(m_db->UpdateChannelList(&channels, "1"));
+        QVERIFY(m_db->UpdateStreamList(&streams, "1"));
+        QCOMPARE(rows(sql(), "select count(*) from rdb_stations"), QStringList("1"));
+        QCOMPARE(rows(sql(), "select count(*) from rdb_channels"), QStringList("0"));
+        QCOMPARE(rows(sql(), "select count(*) from rdb_streams"), QStringList("2"));
+        // A deleted channel's links and streams stay.
+        QCOMPARE(rows(sql(), "select channel_id,genre_id from relation_channel_genre"),
+            QStringList("1|4"));
+    }
+
+    void linksAreRebuiltFromTheList()
+    {
+        exec("insert into relation_channel_genre values (1,8)");
+        exec("insert into relation_channel_sprachen values (1,9)");
+        exec("insert into relation_channel_genre values (5,8)");
+        exec("insert into relation_channel_sprachen values (5,9)");
+        Owned<cChannel> channels;
+        channels << channel(1) << channel(2, "3,3", "4") << channel(2, "6", "7,8");
+        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
+        QCOMPARE(rows(sql(),
+                     "select channel_id,genre_id from relation_channel_genre "
+                     "order by channel_id,genre_id"),
+            QStringList({"2|6", "5|8"}));
+        QCOMPARE(rows(sql(),
+                     "select channel_id,sprachen_id from relation_channel_sprachen "
+                     "order by channel_id,sprachen_id"),
+            QStringList({"2|7", "2|8", "5|9"}));
+    }
+
+    void channelWithoutChangeTimeIsSkipped()
+    {
+        Owned<cChannel> channels;
+        channels << channel(1, "4", "5", QString()) << channel(2, "6");
+        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
+        QCOMPARE(rows(sql(), "select id from rdb_channels"), QStringList("2"));
+        QCOMPARE(rows(sql(),
+                     "select channel_id,genre_id from relation_channel_genre "
+                     "order by channel_id"),
+            QStringList({"1|4", "2|6"}));
+    }
+
+    void failedStatementRollsTheWriterBack()
+    {
+        exec("insert into rdb_channels values (1,1,'old','d','e','meta','c','c',0,1,1)");
+        exec("insert into relation_channel_genre values (1,8)");
+        exec("create trigger refuse before insert on relation_channel_sprachen "
+             "when new.sprachen_id = 666 begin select raise(abort, 'refused'); end");
+        Owned<cChannel> channels;
+        channels << channel(1, "2") << channel(3, "4", "666");
+        QVERIFY(!m_db->UpdateChannelList(&channels, "1"));
+        QCOMPARE(rows(sql(), "select id,name from rdb_channels"), QStringList("1|old"));
+        QCOMPARE(rows(sql(), "select * from relation_channel_genre"), QStringList("1|8"));
+
+        exec("create trigger refuseStream before update on rdb_streams "
+             "begin select raise(abort, 'refused'); end");
+        exec("insert into rdb_streams (id,url) values (5,'kept')");
+        Owned<cStream> streams;
+        streams << stream(4, 1) << stream(5, 1);
+        QVERIFY(!m_db->UpdateStreamList(&streams, QString()));
+        QCOMPARE(rows(sql(), "select id,url from rdb_streams"), QStringList("5|kept"));
+    }
+};
+
+VELMORA_TEST_MAIN(StationWritersTest)
+#include "tst_stationwriters.moc"
