@@ -4,6 +4,10 @@
 set(VELMORA_CORE_SOURCES
     shell/AppConfig.cpp
     shell/AppConfig.h
+    shell/HtmlText.cpp
+    shell/HtmlText.h
+    shell/PlayerHelpers.cpp
+    shell/PlayerHelpers.h
     store/CBlowFish.cpp
     store/CBlowFish.h
     store/CBlowFishTables.cpp

@@ -44,6 +44,11 @@ QString Log::logFilePath()
            + QStringLiteral("velmora.log");
 }
 
+bool Log::modusWantsFileLog(const QString &modus)
+{
+    return modus == QLatin1String("DEBUG") || modus == QLatin1String("debug");
+}
+
 void Log::writeToFileEnabled()
 {
     QMutexLocker lock(&m_mutex);

@@ -27,6 +27,10 @@ public:
 
     static Log *instance();
 
+    // Whether the installation's mode (ini player/modus) asks for the file log: "DEBUG" or
+    // "debug", nothing else.
+    static bool modusWantsFileLog(const QString &modus);
+
     // Switches file logging on for the rest of the run.
     void writeToFileEnabled();
     bool isFileLoggingOn() const { return m_fileLogging.load(); }
