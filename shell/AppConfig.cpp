@@ -9,7 +9,8 @@
 #include <QSettings>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 const QString kIniName = QStringLiteral("velmora.ini");
 const QString kKeyName = QStringLiteral("cipher/key");
@@ -87,21 +88,26 @@ QString AppConfig::load(const QString &path)
     for (const QString &key : ini.allKeys()) {
         const QVariant v = ini.value(key);
         // An unquoted value with commas reads back as a list; the ini means the text itself.
-        values.insert(key, v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                                 : v.toString());
+        values.insert(key,
+            v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                   : v.toString());
     }
 
     const QString keyText = values.value(kKeyName);
     if (keyText.isEmpty())
-        return problem(file, QStringLiteral("%1 is missing; it must be 32 hexadecimal digits").arg(kKeyName));
+        return problem(
+            file, QStringLiteral("%1 is missing; it must be 32 hexadecimal digits").arg(kKeyName));
     if (!isHex(keyText, 32))
-        return problem(file, QStringLiteral("%1 is malformed; it must be 32 hexadecimal digits").arg(kKeyName));
+        return problem(file,
+            QStringLiteral("%1 is malformed; it must be 32 hexadecimal digits").arg(kKeyName));
 
     const QString patternText = values.value(kPatternName);
     if (patternText.isEmpty())
-        return problem(file, QStringLiteral("%1 is missing; it must be 4 hexadecimal digits").arg(kPatternName));
+        return problem(file,
+            QStringLiteral("%1 is missing; it must be 4 hexadecimal digits").arg(kPatternName));
     if (!isHex(patternText, 4))
-        return problem(file, QStringLiteral("%1 is malformed; it must be 4 hexadecimal digits").arg(kPatternName));
+        return problem(file,
+            QStringLiteral("%1 is malformed; it must be 4 hexadecimal digits").arg(kPatternName));
 
     int port = 80;
     const QString portText = values.value(kPortName);
@@ -109,7 +115,8 @@ QString AppConfig::load(const QString &path)
         bool ok = false;
         port = portText.toInt(&ok, 10);
         if (!ok || port < 1 || port > 65535)
-            return problem(file, QStringLiteral("%1 must be a number from 1 to 65535").arg(kPortName));
+            return problem(
+                file, QStringLiteral("%1 must be a number from 1 to 65535").arg(kPortName));
     }
 
     const QByteArray key = QByteArray::fromHex(keyText.toLatin1());

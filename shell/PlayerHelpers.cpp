@@ -7,12 +7,12 @@
 #include <QMutex>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
-struct SettingsAccess
-{
+struct SettingsAccess {
     QMutex lock;
     PlayerHelpers::SettingsGetter get;
     PlayerHelpers::SettingsSetter set;
@@ -72,8 +72,8 @@ void PlayerHelpers::clearSettingsAccess()
 
 QString PlayerHelpers::organisationFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/velmora GmbH");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/velmora GmbH");
 }
 
 QString PlayerHelpers::getPath(int kind)
@@ -90,10 +90,12 @@ QString PlayerHelpers::getPath(int kind, const QString &playerName)
         path = organisation + QLatin1Char('/') + playerName + QLatin1Char('/');
         break;
     case PodcastPath:
-        path = configuredFolder(QStringLiteral("PODCAST_ORDNER"), organisation + QStringLiteral("/Podcasts/"));
+        path = configuredFolder(
+            QStringLiteral("PODCAST_ORDNER"), organisation + QStringLiteral("/Podcasts/"));
         break;
     case RecordingPath:
-        path = configuredFolder(QStringLiteral("AUFNAHME_ORDNER"), organisation + QStringLiteral("/Aufnahmen/"));
+        path = configuredFolder(
+            QStringLiteral("AUFNAHME_ORDNER"), organisation + QStringLiteral("/Aufnahmen/"));
         break;
     case SkinPath:
         path = organisation + QLatin1Char('/') + playerName + QStringLiteral("/skins/");
@@ -150,21 +152,38 @@ QString PlayerHelpers::makeCanonicalFileName(const QString &text)
     for (int i = 0; i < trimmed.size(); ++i) {
         const char16_t c = trimmed.at(i).unicode();
         switch (c) {
-        case u'\u00E4': out += QLatin1String("ae"); continue;
-        case u'\u00FC': out += QLatin1String("ue"); continue;
-        case u'\u00F6': out += QLatin1String("oe"); continue;
-        case u'\u00C4': out += QLatin1String("Ae"); continue;
-        case u'\u00DC': out += QLatin1String("Ue"); continue;
-        case u'\u00D6': out += QLatin1String("Oe"); continue;
-        case u'\u00DF': out += QLatin1String("ss"); continue;
-        default: break;
+        case u'\u00E4':
+            out += QLatin1String("ae");
+            continue;
+        case u'\u00FC':
+            out += QLatin1String("ue");
+            continue;
+        case u'\u00F6':
+            out += QLatin1String("oe");
+            continue;
+        case u'\u00C4':
+            out += QLatin1String("Ae");
+            continue;
+        case u'\u00DC':
+            out += QLatin1String("Ue");
+            continue;
+        case u'\u00D6':
+            out += QLatin1String("Oe");
+            continue;
+        case u'\u00DF':
+            out += QLatin1String("ss");
+            continue;
+        default:
+            break;
         }
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '_') {
             out += QChar(c);
             continue;
         }
         // One character, one "_": a character outside the BMP is two UTF-16 units.
-        if (QChar::isHighSurrogate(c) && i + 1 < trimmed.size() && trimmed.at(i + 1).isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < trimmed.size() &&
+            trimmed.at(i + 1).isLowSurrogate())
             ++i;
         out += QLatin1Char('_');
     }
@@ -189,14 +208,23 @@ QString PlayerHelpers::makeCanonicalFileName(const QString &text)
 
 QString PlayerHelpers::Url_Decode(const QString &text)
 {
-    static const char *const refused[] = {"%60", "%5D", "%5B", "%7E", "%5E", "%5C", "%7C", "%7D", "%7B"};
+    static const char *const refused[] = {
+        "%60", "%5D", "%5B", "%7E", "%5E", "%5C", "%7C", "%7D", "%7B"};
     for (const char *sequence : refused) {
         if (text.contains(QLatin1String(sequence)))
             return QString();
     }
     static const char *const replacements[][2] = {
-        {"%20", " "}, {"%3A", ":"}, {"%3B", ";"}, {"%3D", "="}, {"%2F", "/"},
-        {"%3F", "?"}, {"%40", "@"}, {"%24", "$"}, {"%2B", "+"}, {"+", " "},
+        {"%20", " "},
+        {"%3A", ":"},
+        {"%3B", ";"},
+        {"%3D", "="},
+        {"%2F", "/"},
+        {"%3F", "?"},
+        {"%40", "@"},
+        {"%24", "$"},
+        {"%2B", "+"},
+        {"+", " "},
     };
     QString out = text;
     for (const auto &r : replacements)

@@ -4,12 +4,13 @@
 #include <atomic>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Both pattern bytes and a "configured" flag in one word, so a reader on another thread never
 // sees half of a pattern.
 constexpr quint32 kPatternSet = 0x10000u;
-std::atomic<quint32> g_keyPattern{0};
+std::atomic<quint32> g_keyPattern {0};
 
 // Blowfish reads at most 56 key bytes; longer keys are cut.
 constexpr unsigned long kMaxKeyBytes = 56;
@@ -17,7 +18,7 @@ constexpr unsigned long kMaxKeyBytes = 56;
 SBlock readBlock(const unsigned char *p)
 {
     return SBlock((quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3],
-                  (quint32(p[4]) << 24) | (quint32(p[5]) << 16) | (quint32(p[6]) << 8) | p[7]);
+        (quint32(p[4]) << 24) | (quint32(p[5]) << 16) | (quint32(p[6]) << 8) | p[7]);
 }
 
 void writeBlock(const SBlock &b, unsigned char *p)
@@ -112,8 +113,8 @@ CBlowFish::CBlowFish(const unsigned char *key, unsigned long length, const SBloc
 
 quint32 CBlowFish::round(quint32 x) const
 {
-    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 0xFF]) ^ m_s[2][(x >> 8) & 0xFF])
-        + m_s[3][x & 0xFF];
+    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 0xFF]) ^ m_s[2][(x >> 8) & 0xFF]) +
+        m_s[3][x & 0xFF];
 }
 
 void CBlowFish::Encrypt(SBlock &block) const
@@ -165,12 +166,12 @@ bool CBlowFish::checkUsable(const char *operation) const
     if (m_usable)
         return true;
     qWarning("CBlowFish::%s on an unusable cipher (no key pattern or no key); output unchanged",
-             operation);
+        operation);
     return false;
 }
 
-void CBlowFish::Encrypt(const unsigned char *in, unsigned char *out, unsigned long n,
-                        int mode) const
+void CBlowFish::Encrypt(
+    const unsigned char *in, unsigned char *out, unsigned long n, int mode) const
 {
     if (!checkUsable("Encrypt") || !validLength(in, out, n))
         return;
@@ -196,8 +197,8 @@ void CBlowFish::Encrypt(const unsigned char *in, unsigned char *out, unsigned lo
     }
 }
 
-void CBlowFish::Decrypt(const unsigned char *in, unsigned char *out, unsigned long n,
-                        int mode) const
+void CBlowFish::Decrypt(
+    const unsigned char *in, unsigned char *out, unsigned long n, int mode) const
 {
     if (!checkUsable("Decrypt") || !validLength(in, out, n))
         return;

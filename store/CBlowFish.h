@@ -4,8 +4,7 @@
 
 // One 64-bit cipher block as two 32-bit halves, the left half first. In byte buffers each half is
 // stored most significant byte first, which is the usual big-endian Blowfish block.
-struct SBlock
-{
+struct SBlock {
     SBlock(quint32 left = 0, quint32 right = 0)
         : m_uil(left)
         , m_uir(right)
@@ -44,8 +43,10 @@ public:
 
     // n bytes from in to out; n must be a non-zero multiple of 8, otherwise out is left as it
     // is. in and out may be the same buffer. Any mode other than CBC and CFB works as ECB.
-    void Encrypt(const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
-    void Decrypt(const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
+    void Encrypt(
+        const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
+    void Decrypt(
+        const unsigned char *in, unsigned char *out, unsigned long n, int mode = ECB) const;
 
     // False when the object was built without a configured pattern or without key bytes.
     bool isUsable() const { return m_usable; }

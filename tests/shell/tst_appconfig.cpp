@@ -50,12 +50,12 @@ private Q_SLOTS:
         QVERIFY(CBlowFish::hasKeyPattern());
         const QByteArray key = AppConfig::instance().cipherKey();
         CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                         static_cast<unsigned long>(key.size()), SBlock(0, 0));
+            static_cast<unsigned long>(key.size()), SBlock(0, 0));
         unsigned char block[8] = {};
         cipher.Encrypt(block, block, 8, CBlowFish::ECB);
         // Standard Blowfish under the key XORed with 5A C3, computed independently.
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(block), 8).toHex().toUpper(),
-                 QByteArray("B27EB588390857FA"));
+            QByteArray("B27EB588390857FA"));
     }
 
     void shippedIniLoads()
@@ -82,7 +82,8 @@ private Q_SLOTS:
         values.extra.insert(QStringLiteral("player/use_local"), QStringLiteral("1"));
         values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("liborvikSkin"));
         values.extra.insert(QStringLiteral("player/MAX_TESTER"), QStringLiteral("12"));
-        values.extra.insert(QStringLiteral("browser/URL"), QStringLiteral("http://127.0.0.1/panel"));
+        values.extra.insert(
+            QStringLiteral("browser/URL"), QStringLiteral("http://127.0.0.1/panel"));
         values.extra.insert(QStringLiteral("browser/splash"), QStringLiteral("http://127.0.0.1/s"));
         TestDataDir data(values);
         AppConfig &config = AppConfig::instance();
@@ -118,7 +119,9 @@ private Q_SLOTS:
                                 << QStringLiteral("http://127.0.0.1/a?x=1,2");
         QTest::newRow("quoted") << QByteArray("URL=\"http://127.0.0.1/a?x=1,2\"")
                                 << QStringLiteral("http://127.0.0.1/a?x=1,2");
-        QTest::newRow("utf-8") << QByteArray("URL=R\xC3\xA4" "dio") << QStringLiteral(u"R\u00e4dio");
+        QTest::newRow("utf-8") << QByteArray("URL=R\xC3\xA4"
+                                             "dio")
+                               << QStringLiteral(u"R\u00e4dio");
     }
 
     void rawValuesKeepTheirText()
@@ -126,8 +129,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, line);
         QFETCH(QString, expected);
         TestDataDir data;
-        data.writeRawIni("[cipher]\nkey=0F1E2D3C4B5A69788796A5B4C3D2E1F0\npattern=5AC3\n[browser]\n"
-                         + line + "\n");
+        data.writeRawIni(
+            "[cipher]\nkey=0F1E2D3C4B5A69788796A5B4C3D2E1F0\npattern=5AC3\n[browser]\n" + line +
+            "\n");
         QCOMPARE(AppConfig::instance().load(), QString());
         QCOMPARE(AppConfig::instance().browserUrl(), expected);
     }
@@ -173,12 +177,13 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         QVERIFY2(error.contains(key), qPrintable(error));
         QVERIFY2(error.contains(bad.iniPath()), qPrintable(error));
-        QVERIFY2(!error.contains(QStringLiteral("00112233445566778899AABBCCDDEEFF")), qPrintable(error));
+        QVERIFY2(
+            !error.contains(QStringLiteral("00112233445566778899AABBCCDDEEFF")), qPrintable(error));
 
         QVERIFY(AppConfig::instance().isLoaded());
         QCOMPARE(AppConfig::instance().playerName(), QStringLiteral("velmora-Player"));
         QCOMPARE(AppConfig::instance().cipherKey(),
-                 QByteArray::fromHex("0F1E2D3C4B5A69788796A5B4C3D2E1F0"));
+            QByteArray::fromHex("0F1E2D3C4B5A69788796A5B4C3D2E1F0"));
     }
 
     void missingFileIsReported()
@@ -203,18 +208,22 @@ private Q_SLOTS:
         qunsetenv("VELMORA_DATA_DIR");
         const QString dir = AppConfig::dataDir();
         qputenv("VELMORA_DATA_DIR", saved);
-        QCOMPARE(dir, QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                      + QStringLiteral("/../share/velmora")));
+        QCOMPARE(dir,
+            QDir::cleanPath(
+                QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmora")));
     }
 
     void shippedFilesMapOntoTheDataDir_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("relative");
-        QTest::newRow("bundle resource") << QStringLiteral("../Resources/vl_db.db") << QStringLiteral("/vl_db.db");
-        QTest::newRow("Resources folder") << QStringLiteral("Resources/vlplayer_de.qm") << QStringLiteral("/vlplayer_de.qm");
+        QTest::newRow("bundle resource")
+            << QStringLiteral("../Resources/vl_db.db") << QStringLiteral("/vl_db.db");
+        QTest::newRow("Resources folder")
+            << QStringLiteral("Resources/vlplayer_de.qm") << QStringLiteral("/vlplayer_de.qm");
         QTest::newRow("bare name") << QStringLiteral("vl_db.db") << QStringLiteral("/vl_db.db");
-        QTest::newRow("skins") << QStringLiteral("skins/liborvikSkin.so") << QStringLiteral("/skins/liborvikSkin.so");
+        QTest::newRow("skins") << QStringLiteral("skins/liborvikSkin.so")
+                               << QStringLiteral("/skins/liborvikSkin.so");
         QTest::newRow("leading slash") << QStringLiteral("/skins/") << QStringLiteral("/skins");
         QTest::newRow("the folder itself") << QStringLiteral("../Resources/") << QString();
     }

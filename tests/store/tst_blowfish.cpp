@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 
-namespace {
+namespace
+{
 
 QByteArray hex(const char *text)
 {
@@ -19,7 +20,7 @@ void usePattern(const QByteArray &pattern)
 CBlowFish cipherFor(const QByteArray &key, const SBlock &chain = SBlock(0, 0))
 {
     return CBlowFish(reinterpret_cast<const unsigned char *>(key.constData()),
-                     static_cast<unsigned long>(key.size()), chain);
+        static_cast<unsigned long>(key.size()), chain);
 }
 
 QByteArray run(const CBlowFish &cipher, bool encrypt, const QByteArray &in, int mode)
@@ -35,7 +36,7 @@ QByteArray run(const CBlowFish &cipher, bool encrypt, const QByteArray &in, int 
 }
 
 QByteArray encrypt(const QByteArray &key, const QByteArray &plain, int mode = CBlowFish::ECB,
-                   const SBlock &chain = SBlock(0, 0))
+    const SBlock &chain = SBlock(0, 0))
 {
     return run(cipherFor(key, chain), true, plain, mode);
 }
@@ -119,15 +120,34 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("cipher");
         // Eric Young's key-schedule vectors: the first n bytes of one long key, one plaintext.
         const char *results[] = {
-            "F9AD597C49DB005E", "E91D21C1D961A6D6", "E9C2B70A1BC65CF3", "BE1E639408640F05",
-            "B39E44481BDB1E6E", "9457AA83B1928C0D", "8BB77032F960629D", "E87A244E2CC85E82",
-            "15750E7A4F4EC577", "122BA70B3AB64AE0", "3A833C9AFFC537F6", "9409DA87A90F6BF2",
-            "884F80625060B8B4", "1F85031C19E11968", "79D9373A714CA34F", "93142887EE3BE15C",
-            "03429E838CE2D14B", "A4299E27469FF67B", "AFD5AED1C1BC96A8", "10851C0E3858DA9F",
-            "E6F51ED79B9DB21F", "64A6E14AFD36B46F", "80C7D7D45A5479AD", "05044B62FA52D080",
+            "F9AD597C49DB005E",
+            "E91D21C1D961A6D6",
+            "E9C2B70A1BC65CF3",
+            "BE1E639408640F05",
+            "B39E44481BDB1E6E",
+            "9457AA83B1928C0D",
+            "8BB77032F960629D",
+            "E87A244E2CC85E82",
+            "15750E7A4F4EC577",
+            "122BA70B3AB64AE0",
+            "3A833C9AFFC537F6",
+            "9409DA87A90F6BF2",
+            "884F80625060B8B4",
+            "1F85031C19E11968",
+            "79D9373A714CA34F",
+            "93142887EE3BE15C",
+            "03429E838CE2D14B",
+            "A4299E27469FF67B",
+            "AFD5AED1C1BC96A8",
+            "10851C0E3858DA9F",
+            "E6F51ED79B9DB21F",
+            "64A6E14AFD36B46F",
+            "80C7D7D45A5479AD",
+            "05044B62FA52D080",
         };
         for (int n = 1; n <= 24; ++n)
-            QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(n))) << n << hex(results[n - 1]);
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(n)))
+                << n << hex(results[n - 1]);
     }
 
     void publishedVariableKeyLengthsHold()
@@ -136,20 +156,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, cipher);
         const QByteArray longKey = hex("F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677");
         QCOMPARE(encrypt(longKey.left(length), hex("FEDCBA9876543210")).toHex().toUpper(),
-                 cipher.toHex().toUpper());
+            cipher.toHex().toUpper());
     }
 
     void publishedChainingVectorsHold_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("cipher");
-        QTest::newRow("CBC") << int(CBlowFish::CBC)
-                             << hex("6B77B4D63006DEE605B156E27403979358DEB9E7154616D959F1652BD5FF92CC");
+        QTest::newRow("CBC")
+            << int(CBlowFish::CBC)
+            << hex("6B77B4D63006DEE605B156E27403979358DEB9E7154616D959F1652BD5FF92CC");
         // Whole-block CFB over whole blocks is CFB-64; pinned with an independent implementation.
-        QTest::newRow("CFB") << int(CBlowFish::CFB)
-                             << hex("E73214A2822139CAF26ECF6D2EB9E76E3DA3DE04D1517200519D57A6C3384ECE");
-        QTest::newRow("ECB") << int(CBlowFish::ECB)
-                             << hex("2AFD7DAA60626BA38616468CC29CF6E1291E817CC740982D6F87AC5F171AABEA");
+        QTest::newRow("CFB")
+            << int(CBlowFish::CFB)
+            << hex("E73214A2822139CAF26ECF6D2EB9E76E3DA3DE04D1517200519D57A6C3384ECE");
+        QTest::newRow("ECB")
+            << int(CBlowFish::ECB)
+            << hex("2AFD7DAA60626BA38616468CC29CF6E1291E817CC740982D6F87AC5F171AABEA");
     }
 
     void publishedChainingVectorsHold()
@@ -158,7 +181,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, cipher);
         const QByteArray key = hex("0123456789ABCDEFF0E1D2C3B4A59687");
         const SBlock iv(0xFEDCBA98u, 0x76543210u);
-        QCOMPARE(encrypt(key, chainingText(), mode, iv).toHex().toUpper(), cipher.toHex().toUpper());
+        QCOMPARE(
+            encrypt(key, chainingText(), mode, iv).toHex().toUpper(), cipher.toHex().toUpper());
         QCOMPARE(run(cipherFor(key, iv), false, cipher, mode), chainingText());
     }
 
@@ -173,9 +197,8 @@ private Q_SLOTS:
         QTest::newRow("16-byte key, zero block")
             << hex("5AC3") << hex("0F1E2D3C4B5A69788796A5B4C3D2E1F0") << hex("0000000000000000")
             << hex("B27EB588390857FA");
-        QTest::newRow("16-byte key")
-            << hex("5AC3") << hex("0F1E2D3C4B5A69788796A5B4C3D2E1F0") << hex("0123456789ABCDEF")
-            << hex("8204A7EC7175ABF2");
+        QTest::newRow("16-byte key") << hex("5AC3") << hex("0F1E2D3C4B5A69788796A5B4C3D2E1F0")
+                                     << hex("0123456789ABCDEF") << hex("8204A7EC7175ABF2");
         QTest::newRow("8-byte key") << hex("A53C") << hex("0123456789ABCDEF")
                                     << hex("1111111111111111") << hex("08B34A18CDC8465B");
         QTest::newRow("odd length") << hex("5AC3") << hex("F0E1D2C3B4") << hex("FEDCBA9876543210")
@@ -186,8 +209,8 @@ private Q_SLOTS:
         QByteArray key56;
         for (int i = 0; i < 56; ++i)
             key56.append(char((i * 37 + 11) & 0xFF));
-        QTest::newRow("56-byte key") << hex("0102") << key56 << hex("0011223344556677")
-                                     << hex("D349839BC73B172D");
+        QTest::newRow("56-byte key")
+            << hex("0102") << key56 << hex("0011223344556677") << hex("D349839BC73B172D");
     }
 
     void patternActsAsXoredKey()
@@ -210,12 +233,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("cipher");
-        QTest::newRow("ECB") << int(CBlowFish::ECB)
-                             << hex("4477A90D14509F4DE7779DA06B45EAACE0AD59660AF69BB4055E698B22EFC9CD");
-        QTest::newRow("CBC") << int(CBlowFish::CBC)
-                             << hex("4477A90D14509F4D332EA5580CB068D7C5A9FA6932B3F9EA1F224B30E86017A9");
-        QTest::newRow("CFB") << int(CBlowFish::CFB)
-                             << hex("C41BD9E5567A36DA118643068F5905686E6554D981FC4D18BB11BD21722B5433");
+        QTest::newRow("ECB")
+            << int(CBlowFish::ECB)
+            << hex("4477A90D14509F4DE7779DA06B45EAACE0AD59660AF69BB4055E698B22EFC9CD");
+        QTest::newRow("CBC")
+            << int(CBlowFish::CBC)
+            << hex("4477A90D14509F4D332EA5580CB068D7C5A9FA6932B3F9EA1F224B30E86017A9");
+        QTest::newRow("CFB")
+            << int(CBlowFish::CFB)
+            << hex("C41BD9E5567A36DA118643068F5905686E6554D981FC4D18BB11BD21722B5433");
     }
 
     void modesWithPatternMatchIndependentResult()
@@ -266,7 +292,7 @@ private Q_SLOTS:
         const QByteArray in = hex("0000000000000000FFFFFFFFFFFFFFFF");
         QByteArray out(16, '\x77');
         cipher.Encrypt(reinterpret_cast<const unsigned char *>(in.constData()),
-                       reinterpret_cast<unsigned char *>(out.data()), 8, CBlowFish::ECB);
+            reinterpret_cast<unsigned char *>(out.data()), 8, CBlowFish::ECB);
         QCOMPARE(out.left(8), hex("4EF997456198DD78"));
         QCOMPARE(out.mid(8), QByteArray(8, '\x77'));
     }
@@ -319,7 +345,8 @@ private Q_SLOTS:
     void sameBufferGivesSameResult()
     {
         QFETCH(int, mode);
-        const CBlowFish cipher = cipherFor(hex("0123456789ABCDEF"), SBlock(0x01020304u, 0x05060708u));
+        const CBlowFish cipher =
+            cipherFor(hex("0123456789ABCDEF"), SBlock(0x01020304u, 0x05060708u));
         const QByteArray plain = chainingText();
         const QByteArray separate = run(cipher, true, plain, mode);
 
