@@ -38,6 +38,8 @@ public:
     // Sets up decoding from `format` (a stream's parsed format) or, for files, from the
     // demuxer's codec parameters when given. False (and mFailed set) when no decoder can be made.
     bool Create(const AudioFormatDescription& format, const AVCodecParameters* parameters);
+    // Allocates the output for hand-outs of up to `frames` frames; the decoder is then ready.
+    void AllocateOutput(quint32 frames);
     // Decodes one chunk: packets laid out by `descs`, or, without descriptions, `packets`
     // packets of the format's constant size. The chunk is copied, so the caller may reuse it.
     void Decode(quint32 bytes, quint32 packets, const void* data,

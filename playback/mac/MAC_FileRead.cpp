@@ -1,0 +1,360 @@
+#include "playback/mac/MAC_FileRead.h"
+
+#include "playback/AudioEngineOwner.h"
+#include "playback/CAudioPlay.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <cstring>
+
+namespace {
+
+quint32 formatIdFor(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_MP3:
+        return AudioFormatId::Mp3;
+    case AV_CODEC_ID_AAC:
+        return AudioFormatId::Aac;
+    case AV_CODEC_ID_PCM_S16LE:
+    case AV_CODEC_ID_PCM_S16BE:
+    case AV_CODEC_ID_PCM_S24LE:
+    case AV_CODEC_ID_PCM_S24BE:
+    case AV_CODEC_ID_PCM_S32LE:
+    case AV_CODEC_ID_PCM_S32BE:
+    case AV_CODEC_ID_PCM_F32LE:
+    case AV_CODEC_ID_PCM_F32BE:
+    case AV_CODEC_ID_PCM_F64LE:
+    case AV_CODEC_ID_PCM_F64BE:
+    case AV_CODEC_ID_PCM_U8:
+    case AV_CODEC_ID_PCM_S8:
+        return AudioFormatId::LinearPcm;
+    default: {
+        const char* name = avcodec_get_name(id);
+        char c[4] = { ' ', ' ', ' ', ' ' };
+        for (int i = 0; i < 4 && name && name[i]; ++i)
+            c[i] = name[i];
+        return audioFourCC(c[0], c[1], c[2], c[3]);
+    }
+    }
+}
+
+// The largest packet a format can have: sizes a read of about a second.
+quint32 packetSizeUpperBound(const AVCodecParameters* par)
+{
+    switch (par->codec_id) {
+    case AV_CODEC_ID_MP3:
+        return 1441; // 320 kbit/s at 32 kHz, padded
+    case AV_CODEC_ID_AAC:
+        return quint32(768 * qMax(1, par->ch_layout.nb_channels) + 9);
+    default:
+        return par->block_align > 0 ? quint32(par->block_align) : 0;
+    }
+}
+
+} // namespace
+
+MAC_FileRead::MAC_FileRead(QObject* parent)
+    : MAC_Streamer(parent)
+{
+    mPending = av_packet_alloc();
+}
+
+MAC_FileRead::~MAC_FileRead()
+{
+    Reset();
+    av_packet_free(&mPending);
+}
+
+bool MAC_FileRead::InitFile(const char* path)
+{
+    Init();
+    if (!path || !*path) {
+        qDebug() << "Can't parse file path";
+        return false;
+    }
+    QMutexLocker lock(&mFileMutex);
+    closeFile();
+
+    // Local files only, and their kind from their content: the time-shift file is named .mp3
+    // whatever the stream carries.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVIOContext* io = nullptr;
+    const QByteArray url = QByteArray("file:") + path;
+    int rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    const AVInputFormat* container = nullptr;
+    if (rc >= 0)
+        rc = av_probe_input_buffer2(io, &container, "", nullptr, 0, 0);
+    if (rc >= 0) {
+        mAudioFile = avformat_alloc_context();
+        mAudioFile->pb = io;
+        mAudioFile->flags |= AVFMT_FLAG_CUSTOM_IO;
+        rc = avformat_open_input(&mAudioFile, "", container, nullptr);
+        if (rc < 0)
+            mAudioFile = nullptr; // freed by avformat_open_input
+    }
+    if (rc >= 0)
+        rc = avformat_find_stream_info(mAudioFile, nullptr);
+    if (rc < 0) {
+        qDebug() << "Unable to open File" << path;
+        if (mAudioFile)
+            avformat_close_input(&mAudioFile);
+        avio_closep(&io);
+        return false;
+    }
+
+    mStreamIndex = av_find_best_stream(mAudioFile, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (mStreamIndex < 0) {
+        qDebug() << "Cannot play any of the formats in this file";
+        closeFile();
+        return false;
+    }
+    const AVStream* stream = mAudioFile->streams[mStreamIndex];
+    const AVCodecParameters* par = stream->codecpar;
+
+    const qint64 bitRate = par->bit_rate > 0 ? par->bit_rate : mAudioFile->bit_rate;
+    if (bitRate > 0 && mStreamPlayer)
+        mStreamPlayer->SetBitrate(int(bitRate / 1000));
+
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        mDurationSeconds = double(stream->duration) * av_q2d(stream->time_base);
+    else if (mAudioFile->duration != AV_NOPTS_VALUE && mAudioFile->duration > 0)
+        mDurationSeconds = double(mAudioFile->duration) / AV_TIME_BASE;
+    else
+        mDurationSeconds = 0;
+    qDebug() << "File Length" << mDurationSeconds;
+    if (mDurationSeconds <= 0 && mStreamPlayer)
+        mStreamPlayer->OnTimeChange(0, 0);
+
+    AudioFormatDescription& f = mDataFormat[0];
+    f = AudioFormatDescription();
+    f.mSampleRate = par->sample_rate;
+    f.mFormatID = formatIdFor(par->codec_id);
+    f.mChannelsPerFrame = quint32(qMax(0, par->ch_layout.nb_channels));
+    if (f.mFormatID == AudioFormatId::LinearPcm) {
+        f.mBytesPerFrame = quint32(qMax(0, par->block_align));
+        f.mBytesPerPacket = f.mBytesPerFrame;
+        f.mFramesPerPacket = 1;
+        f.mBitsPerChannel = quint32(av_get_bits_per_sample(par->codec_id));
+    } else {
+        f.mFramesPerPacket = quint32(qMax(0, par->frame_size));
+        if (f.mFramesPerPacket == 0 && par->codec_id == AV_CODEC_ID_MP3)
+            f.mFramesPerPacket = par->sample_rate >= 32000 ? 1152 : 576;
+        if (f.mFramesPerPacket == 0 && par->codec_id == AV_CODEC_ID_AAC)
+            f.mFramesPerPacket = 1024;
+    }
+    if (par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE) {
+        mChannelLayout = par->ch_layout.u.mask;
+        mChannelLayoutSize = f.mChannelsPerFrame;
+    }
+
+    qDebug() << ">>> STATUS_PLAYFILE";
+    mMaxPacketSize[0] = packetSizeUpperBound(par);
+    if (mMaxPacketSize[0] == 0)
+        qDebug() << "AudioFile no kAudioFilePropertyPacketSizeUpperBound";
+    qDebug() << "In File maxPacket Size" << mMaxPacketSize[0];
+    AdjustBuffer(mMaxPacketSize[0], 0);
+    qDebug() << "FILE __ ASBD Samplerate Max PacketSize" << f.mSampleRate << mMaxPacketSize[0];
+
+    mConstantPacketSize = f.mBytesPerPacket != 0 && f.mFramesPerPacket != 0;
+    if (!mConstantPacketSize) {
+        qDebug() << "FILE is VBR";
+        mPacketDescs.assign(mNumPacketsToRead[0], AudioPacketDescription());
+    }
+    mPacketBuffer.assign(mOutBufferSize[0], 0);
+    mPacketBufferSize = mOutBufferSize[0];
+    mCurrentPacket = 0;
+    mPendingSeek = -1;
+    mDiscardDecoder = false;
+
+    InitOutputDecoder(par);
+    if (mDecoder.isFailed()) {
+        closeFile();
+        return false;
+    }
+    qDebug() << "File Open OKAY";
+    return true;
+}
+
+quint32 MAC_FileRead::ReadData()
+{
+    quint32 bytes = 0;
+    quint32 count = 0;
+    bool discard = false;
+    {
+        QMutexLocker lock(&mFileMutex);
+        if (!mAudioFile)
+            return 0;
+        applyPendingSeek();
+        const quint32 frameBytes = mDataFormat[0].mBytesPerFrame;
+        while (count < mNumPacketsToRead[0]) {
+            if (!mHavePending) {
+                const int rc = av_read_frame(mAudioFile, mPending);
+                if (rc < 0) {
+                    if (rc != AVERROR_EOF) {
+                        mFormatUnusable = true;
+                        qDebug() << "Audio File Read Error ++++++++++++++++++++++++++++++++<<<<<<<<<<"
+                                 << rc;
+                        qDebug() << "Handle" << mAudioFile << mCurrentPacket;
+                    }
+                    break;
+                }
+                mHavePending = true;
+            }
+            if (mPending->stream_index != mStreamIndex || mPending->size <= 0) {
+                av_packet_unref(mPending);
+                mHavePending = false;
+                continue;
+            }
+            const quint32 size = quint32(mPending->size);
+            if (bytes + size > mPacketBuffer.size()) {
+                if (count > 0)
+                    break; // keep it for the next read
+                mPacketBuffer.resize(size);
+                mPacketBufferSize = size;
+            }
+            std::memcpy(mPacketBuffer.data() + bytes, mPending->data, size);
+            if (mConstantPacketSize) {
+                count += frameBytes ? size / frameBytes : 1;
+            } else {
+                AudioPacketDescription& d = mPacketDescs[count];
+                d.mStartOffset = bytes;
+                d.mVariableFramesInPacket = 0;
+                d.mDataByteSize = size;
+                ++count;
+            }
+            bytes += size;
+            av_packet_unref(mPending);
+            mHavePending = false;
+        }
+        if (count == 0) {
+            qDebug() << "AudioFileReadPackets=0 mCurrentPacket" << mCurrentPacket;
+            return 0;
+        }
+        mCurrentPacket += count;
+        discard = mDiscardDecoder;
+        mDiscardDecoder = false;
+    }
+    if (discard)
+        mDecoder.DiscardState();
+    if (mDecoder.isFailed())
+        return count;
+    const AudioPacketDescription* descs = mConstantPacketSize ? nullptr : mPacketDescs.data();
+    Decode(bytes, count, mPacketBuffer.data(), descs);
+    const double played = mPlayedSeconds;
+    if (played != mLastPlayedSeconds) {
+        mLastPlayedSeconds = played;
+        if (played > mDurationSeconds)
+            mPlayedSeconds = mDurationSeconds;
+    }
+    if (mDecoder.isFailed())
+        return count;
+    AddDataStreamBuffer(mPacketBuffer.data(), bytes, count, descs, KeyPackets);
+    return count;
+}
+
+void MAC_FileRead::Start()
+{
+    if (mAudioPlay)
+        mAudioPlay->OnStatus(CAudioPlay::StatusReading);
+    qDebug() << "*** Start File Loop Reset Close Stop Eof";
+    auto resetting = [this] { return mAudioPlay && mAudioPlay->mResetting; };
+    auto destroying = [this] { return mAudioPlay && mAudioPlay->mDestroying; };
+    if (!resetting()) {
+        while (!destroying() && !mStop && !mEndOfStream && !mFormatUnusable) {
+            if (mAudioPlay && mAudioPlay->mPaused) {
+                QThread::msleep(100);
+            } else if (ReadData() == 0) {
+                mEndOfStream = true;
+                qDebug() << "File Packets=0 EOF";
+            }
+            if (resetting())
+                break;
+        }
+    }
+    qDebug() << "Leave File Loop Reset Close Stop Eof" << resetting() << destroying()
+             << bool(mStop) << bool(mEndOfStream);
+    if (mEndOfStream && !mStop && !resetting() && !destroying())
+        mDecoder.Drain();
+    {
+        QMutexLocker lock(&mFileMutex);
+        closeFile();
+    }
+    qDebug() << "Leave FILEREAD LOOP .....";
+}
+
+bool MAC_FileRead::Seek(int seconds)
+{
+    QMutexLocker lock(&mFileMutex);
+    if (!mAudioFile || seconds < 0 || !(mDurationSeconds > seconds) || mEndOfStream || mStop)
+        return false;
+    const qint64 frames = qint64(int(mDataFormat[0].mSampleRate)) * seconds;
+    const quint32 perPacket = mDataFormat[0].mFramesPerPacket;
+    qDebug() << "Seek SampleRate Sek FPerPacket" << mDataFormat[0].mSampleRate << seconds << perPacket;
+    qint64 packet = frames;
+    if (perPacket > 1) {
+        packet = frames / qint64(perPacket);
+        qDebug() << "Trans Frames->Paket Pk /" << packet;
+    }
+    mCurrentPacket = packet;
+    mPendingSeek = seconds;
+    qDebug() << "Seek MAC_FileRead In Out" << seconds << packet;
+    return true;
+}
+
+void MAC_FileRead::applyPendingSeek()
+{
+    if (mPendingSeek < 0 || !mAudioFile)
+        return;
+    const int seconds = mPendingSeek;
+    mPendingSeek = -1;
+    const AVStream* stream = mAudioFile->streams[mStreamIndex];
+    const qint64 ts = av_rescale_q(qint64(seconds) * AV_TIME_BASE, AVRational { 1, AV_TIME_BASE },
+                                   stream->time_base)
+        + (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0);
+    int rc = avformat_seek_file(mAudioFile, mStreamIndex, INT64_MIN, ts, ts, 0);
+    if (rc < 0)
+        rc = av_seek_frame(mAudioFile, mStreamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0) {
+        qDebug() << "MAC_FileRead: seek to" << seconds << "s failed";
+        return;
+    }
+    av_packet_unref(mPending);
+    mHavePending = false;
+    mFrameCount = quint64(seconds) * 44100u;
+    mPlayedSeconds = double(seconds);
+    mDiscardDecoder = true;
+}
+
+void MAC_FileRead::Reset()
+{
+    Stop();
+    mDecoder.Close(false);
+    Init();
+    mCurrentPacket = 0;
+    QMutexLocker lock(&mFileMutex);
+    closeFile();
+    mPendingSeek = -1;
+}
+
+void MAC_FileRead::closeFile()
+{
+    if (mPending)
+        av_packet_unref(mPending);
+    mHavePending = false;
+    if (mAudioFile) {
+        AVIOContext* io = mAudioFile->pb;
+        avformat_close_input(&mAudioFile);
+        avio_closep(&io);
+    }
+    mStreamIndex = -1;
+}

@@ -1,0 +1,287 @@
+#include "playback/mac/MAC_FileWrite.h"
+
+#include "playback/mac/MAC_Streamer.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+void putLE32(char* p, quint32 v)
+{
+    qToLittleEndian(v, reinterpret_cast<uchar*>(p));
+}
+
+void putLE16(char* p, quint16 v)
+{
+    qToLittleEndian(v, reinterpret_cast<uchar*>(p));
+}
+
+} // namespace
+
+MAC_FileWrite::MAC_FileWrite(const char* path, int format, int bitrate, int samplerate, bool vbr)
+    : mFormat(format)
+    , mBitrate(bitrate)
+    , mSampleRate(samplerate)
+    , mVbr(vbr)
+    , mPath(path ? QFile::decodeName(path) : QString())
+{
+    Init();
+    m_dataKey = KeyPackets;
+}
+
+MAC_FileWrite::MAC_FileWrite(const char* path, int format)
+    : mFormat(format)
+    , mPath(path ? QFile::decodeName(path) : QString())
+{
+    Init();
+    m_dataKey = format == FormatWav ? KeyPcm : KeyPackets;
+}
+
+MAC_FileWrite::~MAC_FileWrite()
+{
+    // Normally the engine has closed the file already (detaching comes first); a WAV file
+    // left open would keep placeholder sizes.
+    closeFile();
+}
+
+void MAC_FileWrite::SetCPlay(CAudioPlay* audioPlay)
+{
+    mAudioPlay = audioPlay;
+}
+
+void MAC_FileWrite::Init()
+{
+    closeFile();
+    mPacketsWritten = 0;
+    mFramesWritten = 0;
+    mSwitchPending = false;
+    mFailed = false;
+    mAskedForNextPart = false;
+}
+
+void MAC_FileWrite::Reset()
+{
+    DeInit();
+    Init();
+}
+
+void MAC_FileWrite::WaitForDeviceFinished() { }
+
+void MAC_FileWrite::DeInit()
+{
+    qDebug() << "Close File Device" << mPath;
+    closeFile();
+    mPath.clear();
+}
+
+qint64 MAC_FileWrite::GetAktFileSize()
+{
+    return mSize;
+}
+
+qint64 MAC_FileWrite::GetAktFileTime()
+{
+    return mLength;
+}
+
+void MAC_FileWrite::SetNewFileName(QString name)
+{
+    QMutexLocker lock(&mNameMutex);
+    mPendingName = name;
+    mSwitchPending = true;
+}
+
+QString MAC_FileWrite::GetAktFilePath() const
+{
+    QMutexLocker lock(&mNameMutex);
+    return mUsedPath;
+}
+
+QString MAC_FileWrite::aacPathFor(const QString& planned) const
+{
+    const QFileInfo info(planned);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    QString candidate = base + QLatin1String(".aac");
+    for (int n = 1; QFileInfo::exists(candidate) && n < 10000; ++n)
+        candidate = base + QLatin1Char('_') + QString::number(n) + QLatin1String(".aac");
+    return candidate;
+}
+
+void MAC_FileWrite::fail(const QString& why)
+{
+    qDebug() << "MAC_FileWrite:" << why;
+    mFailed = true;
+    Q_EMIT Error(2);
+}
+
+void MAC_FileWrite::OpenFile()
+{
+    if (mPath.isEmpty()) {
+        qDebug() << "Error Write File empty Filepath...";
+        return;
+    }
+    mSize = 0;
+    mLength = 0;
+    mLastLength = 0;
+    if (mFile.isOpen())
+        return;
+    if (!m_streamer) {
+        qDebug() << "MAC_FileWrite: no source yet";
+        return;
+    }
+    m_format = &m_streamer->mDataFormat[m_dataKey == KeyPcm ? 1 : 0];
+
+    QString path = mPath;
+    if (mFormat == FormatWav) {
+        const AudioFormatDescription& f = *m_format;
+        if (f.mFormatID != AudioFormatId::LinearPcm || f.mBytesPerFrame == 0 || f.mSampleRate <= 0) {
+            fail(QStringLiteral("no samples to store as WAV"));
+            return;
+        }
+    } else if (m_format->mFormatID == AudioFormatId::Aac) {
+        // AAC packets cannot form an MP3 file; they are a valid ADTS file as they are.
+        if (!mKeepFileName)
+            path = aacPathFor(mPath);
+    } else if (m_format->mFormatID != AudioFormatId::Mp3) {
+        fail(QStringLiteral("this stream's packets cannot be stored as MP3: %1").arg(mPath));
+        return;
+    }
+
+    mFile.setFileName(path);
+    // Unbuffered: the time-shift file is read while it grows.
+    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("cannot create %1: %2").arg(path, mFile.errorString()));
+        return;
+    }
+    if (mFormat == FormatWav && !writeWavHeader(0)) {
+        fail(QStringLiteral("cannot write %1: %2").arg(path, mFile.errorString()));
+        mFile.close();
+        return;
+    }
+    {
+        QMutexLocker lock(&mNameMutex);
+        mUsedPath = path;
+    }
+    if (mFormat == FormatMp3 && mBitrate > 0)
+        qDebug() << "MP3 Bitrate Set to:" << mBitrate;
+    Q_EMIT FileOpened(path);
+}
+
+bool MAC_FileWrite::writeWavHeader(quint64 dataBytes)
+{
+    const AudioFormatDescription& f = *m_format;
+    const quint32 frames = quint32(dataBytes / f.mBytesPerFrame);
+    const quint32 data = quint32(dataBytes);
+    char h[kWavHeaderSize];
+    std::memcpy(h, "RIFF", 4);
+    putLE32(h + 4, quint32(kWavHeaderSize - 8) + data);
+    std::memcpy(h + 8, "WAVE", 4);
+    std::memcpy(h + 12, "fmt ", 4);
+    putLE32(h + 16, 18);
+    const bool isFloat = f.mFormatFlags & AudioFormatFlag::IsFloat;
+    putLE16(h + 20, isFloat ? 3 : 1);
+    putLE16(h + 22, quint16(f.mChannelsPerFrame));
+    putLE32(h + 24, quint32(f.mSampleRate));
+    putLE32(h + 28, quint32(f.mSampleRate) * f.mBytesPerFrame);
+    putLE16(h + 32, quint16(f.mBytesPerFrame));
+    putLE16(h + 34, quint16(f.mBitsPerChannel));
+    putLE16(h + 36, 0);
+    // Samples that are not integers need the frame count in a "fact" chunk.
+    std::memcpy(h + 38, "fact", 4);
+    putLE32(h + 42, 4);
+    putLE32(h + 46, frames);
+    std::memcpy(h + 50, "data", 4);
+    putLE32(h + 54, data);
+    if (!mFile.seek(0))
+        return false;
+    if (mFile.write(h, kWavHeaderSize) != kWavHeaderSize)
+        return false;
+    return mFile.seek(kWavHeaderSize + qint64(dataBytes));
+}
+
+void MAC_FileWrite::closeFile()
+{
+    if (!mFile.isOpen())
+        return;
+    if (mFormat == FormatWav && m_format && !writeWavHeader(quint64(mSize.load())))
+        qDebug() << "MAC_FileWrite: the WAV header of" << mFile.fileName() << "could not be written";
+    mFile.close();
+}
+
+void MAC_FileWrite::AddData()
+{
+    if (mFailed)
+        return;
+    if (mSwitchPending) {
+        QString name;
+        {
+            QMutexLocker lock(&mNameMutex);
+            name = mPendingName;
+            mSwitchPending = false;
+        }
+        DeInit();
+        mPath = name;
+        mPacketsWritten = 0;
+        mFramesWritten = 0;
+        mSize = 0;
+        mLength = 0;
+        mLastLength = 0;
+        mAskedForNextPart = false;
+    }
+    if (!mFile.isOpen()) {
+        OpenFile();
+        if (mFailed || !mFile.isOpen())
+            return;
+    }
+    if (!m_data || m_dataSize == 0)
+        return;
+
+    if (mFormat == FormatWav
+        && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > kWavMaxFileSize) {
+        // The format's sizes are 32-bit; no part may come near that.
+        closeFile();
+        fail(QStringLiteral("%1 reached its largest size without a next name").arg(mUsedPath));
+        return;
+    }
+
+    const qint64 before = mFile.pos();
+    const qint64 written = mFile.write(m_data, qint64(m_dataSize));
+    if (written != qint64(m_dataSize)) {
+        // A short write would leave half a frame in the file: take it back and stop.
+        mFile.resize(before);
+        mFile.seek(before);
+        closeFile();
+        fail(QStringLiteral("cannot write %1: %2").arg(mUsedPath, mFile.errorString()));
+        return;
+    }
+    mPacketsWritten += m_packetCount;
+    mSize += qint64(m_dataSize);
+
+    const AudioFormatDescription& f = *m_format;
+    if (mFormat == FormatWav) {
+        mFramesWritten += m_dataSize / f.mBytesPerFrame;
+    } else if (m_packetDescriptions) {
+        for (quint32 i = 0; i < m_packetCount; ++i) {
+            const quint32 frames = m_packetDescriptions[i].mVariableFramesInPacket;
+            mFramesWritten += frames ? frames : f.mFramesPerPacket;
+        }
+    } else {
+        mFramesWritten += quint64(m_packetCount) * qMax<quint32>(1, f.mFramesPerPacket);
+    }
+    if (f.mSampleRate > 0)
+        mLength = qint64(double(mFramesWritten) / f.mSampleRate);
+    if (mLength > mLastLength) {
+        mLastLength = mLength;
+        Q_EMIT FileSizeChanged();
+    }
+    if (mFormat == FormatWav && !mAskedForNextPart
+        && kWavHeaderSize + mSize.load() >= kWavAskForNextPart) {
+        mAskedForNextPart = true;
+        Q_EMIT NewFileNameNeeded();
+    }
+}

@@ -1,0 +1,329 @@
+#include "playback/mac/MAC_HTTPRead.h"
+
+#include "playback/AudioEngineOwner.h"
+#include "playback/CAudioPlay.h"
+#include "playback/mac/AudioStreamParser.h"
+
+#include <curl/curl.h>
+
+#include <QDebug>
+#include <QUrl>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// Above this much unread data the transfer pauses until the reader catches up, so a stream
+// that arrives faster than it is played (a fast server, a paced speaker) never piles up.
+constexpr int kMaxPendingBytes = 256 * 1024;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+struct MAC_HTTPRead::Connection
+{
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    curl_slist* aliases = nullptr;
+    QByteArray pending;
+    int pendingPos = 0;
+    bool paused = false;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+
+    ~Connection()
+    {
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy);
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
+        if (aliases)
+            curl_slist_free_all(aliases);
+    }
+
+    static size_t write(char* data, size_t size, size_t count, void* user)
+    {
+        auto* c = static_cast<Connection*>(user);
+        const size_t bytes = size * count;
+        if (c->pending.size() - c->pendingPos > kMaxPendingBytes) {
+            c->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        c->pending.append(data, int(bytes));
+        return bytes;
+    }
+
+    void perform()
+    {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                done = true;
+                result = msg->data.result;
+                if (result != CURLE_OK)
+                    qDebug() << "HTTPRead transfer ended:" << curl_easy_strerror(result);
+            }
+        }
+    }
+};
+
+MAC_HTTPRead::MAC_HTTPRead(QObject* parent)
+    : MAC_Streamer(parent)
+    , mReadBuffer(kReadBufferSize)
+{
+    initCurlOnce();
+}
+
+MAC_HTTPRead::~MAC_HTTPRead()
+{
+    Reset();
+}
+
+bool MAC_HTTPRead::Open(const char* address)
+{
+    if (!address) {
+        qDebug() << "HTTPRead Error Open:Url";
+        return false;
+    }
+    if (mAudioFileStream) {
+        qDebug() << "HTTPRead Error Open:audioFileStream";
+        return false;
+    }
+    const QString text = QString::fromLocal8Bit(address).trimmed();
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty()) {
+        qDebug() << "HTTPRead Error Open:Url" << text;
+        return false;
+    }
+    const QByteArray encoded = url.toEncoded();
+
+    auto connection = std::make_unique<Connection>();
+    connection->easy = curl_easy_init();
+    connection->multi = curl_multi_init();
+    if (!connection->easy || !connection->multi) {
+        qDebug() << "Error CFReadStreamCreateForHTTPRequest";
+        return false;
+    }
+    CURL* e = connection->easy;
+    connection->aliases = curl_slist_append(nullptr, "ICY 200");
+    bool ok = curl_easy_setopt(e, CURLOPT_URL, encoded.constData()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, connection->aliases) == CURLE_OK;
+    // An error page is not audio: end the transfer instead of parsing its body.
+    ok = ok && curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Connection::write) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, connection.get()) == CURLE_OK;
+    if (!ok) {
+        qDebug() << "Error CFReadStreamSetProperty";
+        return false;
+    }
+    if (curl_multi_add_handle(connection->multi, e) != CURLM_OK) {
+        qDebug() << "Error CFReadStreamOpen";
+        return false;
+    }
+    mReadStream = std::move(connection);
+    mAudioFileStream = std::make_unique<AudioStreamParser>(this, &Stream_InPropertyListenerProc,
+                                                           &Stream_PacketsProc);
+    qDebug() << "Open URL Okay";
+    return true;
+}
+
+bool MAC_HTTPRead::OpenURL(const char* address, int)
+{
+    if (!Open(address))
+        return false;
+    Init();
+    AdjustBuffer(0, 0);
+    if (mAudioPlay)
+        mAudioPlay->OnStatus(CAudioPlay::StatusConnecting);
+
+    QElapsedTimer idle;
+    idle.start();
+    for (;;) {
+        if (mStop || mReadyToProducePackets || mDecoder.isFailed())
+            break;
+        const int n = readSome(kPollMs);
+        if (n < 0)
+            break;
+        if (n == 0) {
+            if (idle.elapsed() >= mIdleLimitMs) {
+                qDebug() << "+++++++++++++++++++++++++++++++++ HTTPRead TimeOut...+++++++++++++++++++++++++++++++++"
+                         << mIdleLimitMs;
+                break;
+            }
+            continue;
+        }
+        idle.restart();
+        if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) != AudioStreamParser::NoError) {
+            qDebug() << "HTTPRead: the stream is not audio";
+            break;
+        }
+    }
+    if (mReadyToProducePackets && !mStop)
+        return true;
+    if (mDecoder.isFailed() && !mStop && mAudioPlay)
+        mAudioPlay->OnStatus(CAudioPlay::StatusUndecodable);
+    closeConnection();
+    return false;
+}
+
+void MAC_HTTPRead::Start()
+{
+    qDebug() << "STATUS_STREAMINIT +++++++++++++";
+    if (mAudioPlay)
+        mAudioPlay->OnStatus(CAudioPlay::StatusReading);
+    QElapsedTimer idle;
+    idle.start();
+    while (!shouldLeaveLoop()) {
+        const int n = readSome(kPollMs);
+        if (n < 0) {
+            mEndOfStream = true;
+            break;
+        }
+        if (n == 0) {
+            // A stream that stalls without closing ends like a read error, so the player can
+            // reconnect instead of waiting forever.
+            if (idle.elapsed() >= mIdleLimitMs) {
+                qDebug() << "HTTPRead: no data for" << mIdleLimitMs << "ms";
+                mEndOfStream = true;
+                break;
+            }
+            continue;
+        }
+        idle.restart();
+        if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) != AudioStreamParser::NoError)
+            qDebug() << "Error:AudioFileStreamParseBytes";
+    }
+    const bool resetting = mAudioPlay && mAudioPlay->mResetting;
+    const bool destroying = mAudioPlay && mAudioPlay->mDestroying;
+    qDebug() << "Loop End HTTPREAD Reset Close Stop Error EOF" << resetting << destroying
+             << bool(mStop) << bool(mFormatUnusable) << bool(mEndOfStream);
+    if (mEndOfStream && !mStop && !resetting && !destroying && mAudioFileStream) {
+        // The last whole frame and what the decoder still holds belong to the recording and
+        // the speaker too.
+        mAudioFileStream->Flush();
+        mDecoder.Drain();
+    }
+    closeConnection();
+}
+
+void MAC_HTTPRead::Reset()
+{
+    Stop();
+    mDecoder.Close(false);
+    Init();
+    closeConnection();
+    mReadyToProducePackets = false;
+    mBitRate = 0;
+}
+
+bool MAC_HTTPRead::shouldLeaveLoop() const
+{
+    if (mAudioPlay && (mAudioPlay->mResetting || mAudioPlay->mDestroying))
+        return true;
+    return mStop || mFormatUnusable || mEndOfStream || !mReadStream;
+}
+
+int MAC_HTTPRead::readSome(int waitMs)
+{
+    if (!mReadStream)
+        return -1;
+    Connection& c = *mReadStream;
+    if (c.pendingPos >= c.pending.size()) {
+        c.pending.clear();
+        c.pendingPos = 0;
+        if (c.paused) {
+            c.paused = false;
+            curl_easy_pause(c.easy, CURLPAUSE_CONT);
+        }
+        if (!c.done) {
+            c.perform();
+            if (c.pending.isEmpty() && !c.done) {
+                curl_multi_poll(c.multi, nullptr, 0, waitMs, nullptr);
+                c.perform();
+            }
+        }
+    }
+    const int available = c.pending.size() - c.pendingPos;
+    if (available > 0) {
+        const int n = qMin(available, kReadBufferSize);
+        std::memcpy(mReadBuffer.data(), c.pending.constData() + c.pendingPos, size_t(n));
+        c.pendingPos += n;
+        return n;
+    }
+    return c.done ? -1 : 0;
+}
+
+void MAC_HTTPRead::closeConnection()
+{
+    mReadStream.reset();
+    mAudioFileStream.reset();
+}
+
+void MAC_HTTPRead::Stream_InPropertyListenerProc(void* reader, AudioStreamParser* parser,
+                                                 int property)
+{
+    auto* r = static_cast<MAC_HTTPRead*>(reader);
+    if (property != AudioStreamParser::ReadyToProducePackets) {
+        qDebug() << "*********** Stream Property ************" << property;
+        return;
+    }
+    qDebug() << "*********** Stream Property ************ kAudioFileStreamProperty_ReadyToProducePackets";
+    r->mDataFormat[0] = parser->DataFormat();
+    qDebug() << "Stream ASBD data format Sample Rate. Channels mFramesPacket"
+             << r->mDataFormat[0].mSampleRate << r->mDataFormat[0].mChannelsPerFrame
+             << r->mDataFormat[0].mFramesPerPacket;
+    const quint32 bitRate = parser->BitRateValue();
+    if (bitRate > 0) {
+        r->mBitRate = bitRate;
+        if (r->mStreamPlayer)
+            r->mStreamPlayer->SetBitrate(int(bitRate / 1000));
+    }
+    r->mChannelLayout = parser->ChannelMask();
+    r->mChannelLayoutSize = r->mDataFormat[0].mChannelsPerFrame;
+    qDebug() << "No Cookie found..";
+    r->mMagicCookie.clear();
+    r->mMagicCookieSize = 0;
+    r->AdjustBuffer(0, 0);
+    r->InitOutputDecoder();
+    if (!r->mDecoder.isFailed())
+        r->mReadyToProducePackets = true;
+}
+
+void MAC_HTTPRead::Stream_PacketsProc(void* reader, quint32 bytes, quint32 packets,
+                                      const void* data, const AudioPacketDescription* descs)
+{
+    auto* r = static_cast<MAC_HTTPRead*>(reader);
+    if (!r->mReadyToProducePackets || bytes == 0)
+        return;
+    const quint32 bitRate = r->mAudioFileStream ? r->mAudioFileStream->BitRateValue() : 0;
+    if (bitRate > 0 && bitRate / 1000 != r->mBitRate / 1000) {
+        r->mBitRate = bitRate;
+        if (r->mStreamPlayer)
+            r->mStreamPlayer->SetBitrate(int(bitRate / 1000));
+    }
+    if (r->mDecoder.isFailed())
+        return;
+    r->Decode(bytes, packets, data, descs);
+    r->mLastPlayedSeconds = r->mPlayedSeconds;
+    if (r->mDecoder.isFailed())
+        return;
+    r->AddDataStreamBuffer(static_cast<const char*>(data), bytes, packets, descs, KeyPackets);
+}
