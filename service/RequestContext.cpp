@@ -1,0 +1,3 @@
+#include "RequestContext.h"
+
+RequestContext::~RequestContext() = default;

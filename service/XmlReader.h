@@ -1,0 +1,45 @@
+#pragma once
+
+#include "XmlHandler.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Walks one XML document with QXmlStreamReader and reports it to an XmlHandler the way the
+// service's answer parsers expect a SAX reader to:
+// - an entity the document never declared (the service sends "&nbsp;") reads as empty text
+//   instead of ending the parse;
+// - bytes that are not valid UTF-8 are taken one by one as Latin-1 before the reader sees them,
+//   unless the declaration names another encoding, which the reader then decodes itself;
+// - everything from the first zero byte on is cut off (deciphered answers end in zero padding);
+// - a fatal error stops the walk, is handed to the handler's fatalError, and leaves everything
+//   the handler collected before it in place; parse() then answers false.
+// parse() answers true only when the root element was closed, which is the one sign that an
+// answer arrived whole. Nothing after the root element's end tag is read.
+// Used on the thread that parses; holds no shared state.
+class XmlReader
+{
+public:
+    XmlReader() = default;
+
+    // The handler receives both the content callbacks and the fatal error; it stays the caller's.
+    void setHandler(XmlHandler *handler) { m_handler = handler; }
+    XmlHandler *handler() const { return m_handler; }
+
+    bool parse(const QByteArray &document);
+
+    // The result of the last parse.
+    bool rootClosed() const { return m_rootClosed; }
+    bool hadError() const { return m_hadError; }
+    const XmlParseError &error() const { return m_error; }
+    QString errorString() const { return m_error.message; }
+
+    // UTF-8 where the bytes are valid UTF-8, each other byte as its Latin-1 character.
+    static QString decodeLenient(const QByteArray &bytes);
+
+private:
+    XmlHandler *m_handler = nullptr;
+    bool m_rootClosed = false;
+    bool m_hadError = false;
+    XmlParseError m_error;
+};

@@ -1,0 +1,712 @@
+#include "cInternet.h"
+
+#include "service/CopyFileThread.h"
+#include "service/RequestContext.h"
+#include "service/XmlReader.h"
+#include "shell/AppConfig.h"
+#include "store/CBlowFish.h"
+#include "store/Database.h"
+#include "store/Log.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QThreadStorage>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_transferTimeoutMs{30000};
+std::atomic<int> g_nextRequestId{1};
+
+// To-file transfers write in pieces of at least this size, so a long download never piles up
+// in memory.
+constexpr qint64 kFileChunk = 50001;
+constexpr int kMaxRedirects = 10;
+// What an undecipherable answer puts into the log at most.
+constexpr int kLoggedBodyBytes = 1024;
+
+void log(const QString &text)
+{
+    Log::instance()->writeToFile(text, false);
+}
+
+// Network managers of threads other than the GUI thread; each is deleted when its thread ends.
+QThreadStorage<QNetworkAccessManager *> &threadManagers()
+{
+    static QThreadStorage<QNetworkAccessManager *> storage;
+    return storage;
+}
+
+QNetworkAccessManager *makeManager(QObject *parent)
+{
+    auto *manager = new QNetworkAccessManager(parent);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    return manager;
+}
+
+bool isFetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+// Whether a finished reply carries a whole HTTP answer: a status line arrived and no transport
+// failure followed. Status codes themselves (404, 500 ...) are the caller's business.
+bool deliveredAnswer(const QNetworkReply *reply)
+{
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const int code = reply->error();
+    if (code == QNetworkReply::NoError)
+        return true;
+    const bool transport = code < 100 // connection, time-out, cancel, SSL, too many redirects
+        || (code > 100 && code < 200) // anything between us and the server on a proxy
+        || code == QNetworkReply::ProtocolUnknownError || code == QNetworkReply::ProtocolFailure;
+    return !transport;
+}
+
+QNetworkRequest makeRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    // The service's old client kept no cookies; neither do we.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    return request;
+}
+
+// Log text made of outside bytes: one line, no control characters, bounded.
+QString printable(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    const int zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    const bool cut = text.size() > kLoggedBodyBytes;
+    text.truncate(kLoggedBodyBytes);
+    QString out = QString::fromUtf8(text);
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    if (cut)
+        out += QStringLiteral("...");
+    return out;
+}
+
+} // namespace
+
+const char *const cInternet::interfacePath = "/interfaces/player_interface";
+
+cInternet::cInternet(QObject *parent)
+    : QObject(parent)
+{
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &cInternet::onIdleTimeout);
+}
+
+cInternet::~cInternet()
+{
+    m_ended = true; // nothing is reported from here on
+    dropTransfer();
+    if (copyThread) {
+        copyThread->wait();
+        delete copyThread;
+    }
+    delete m_copySource;
+    delete tempFile;
+    delete requestContext;
+}
+
+// --- process-wide -------------------------------------------------------------------------------
+
+QNetworkAccessManager *cInternet::networkManager()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        static QPointer<QNetworkAccessManager> guiManager;
+        if (!guiManager)
+            guiManager = makeManager(app);
+        return guiManager;
+    }
+    QThreadStorage<QNetworkAccessManager *> &storage = threadManagers();
+    if (!storage.hasLocalData())
+        storage.setLocalData(makeManager(nullptr));
+    return storage.localData();
+}
+
+void cInternet::setTransferTimeout(int ms)
+{
+    g_transferTimeoutMs = ms > 0 ? ms : 30000;
+}
+
+int cInternet::transferTimeout()
+{
+    return g_transferTimeoutMs.load();
+}
+
+bool cInternet::freesItself(int type)
+{
+    switch (type) {
+    case FindeSendungRequest:
+    case HttpGetRequest:
+    case StdResponseRequest:
+    case UpdateChannelRequest:
+    case CloudRecordSendungRequest:
+    case RemoveCloudRecordingRequest:
+    case ChangeCloudRecordingRequest:
+        return false;
+    default:
+        return type >= UpdateDBRequest && type <= SendungenWebsearchRequest;
+    }
+}
+
+int cInternet::selfFreeDelay(int type)
+{
+    // A single message's sender may still look at the object just after the signal.
+    return type == SingleMessageRequest ? 1000 : 0;
+}
+
+// --- envelope -----------------------------------------------------------------------------------
+
+QByteArray cInternet::EnCrypt(const QByteArray &document)
+{
+    if (document.isEmpty())
+        return QByteArray();
+    const QByteArray key = AppConfig::instance().cipherKey();
+    CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
+                     static_cast<unsigned long>(key.size()));
+    if (!cipher.isUsable())
+        return QByteArray();
+    QByteArray buffer = document;
+    buffer.append(QByteArray((8 - buffer.size() % 8) % 8, '\0'));
+    auto *data = reinterpret_cast<unsigned char *>(buffer.data());
+    cipher.Encrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
+    return buffer.toBase64();
+}
+
+QByteArray cInternet::decipherEnvelope(const QByteArray &body)
+{
+    QByteArray buffer = QByteArray::fromBase64(body);
+    if (buffer.isEmpty())
+        return QByteArray();
+    buffer.append(QByteArray((8 - buffer.size() % 8) % 8, '\0'));
+    const QByteArray key = AppConfig::instance().cipherKey();
+    CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
+                     static_cast<unsigned long>(key.size()));
+    if (!cipher.isUsable())
+        return QByteArray();
+    auto *data = reinterpret_cast<unsigned char *>(buffer.data());
+    cipher.Decrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
+    return buffer;
+}
+
+QByteArray cInternet::DeCrypt(const QByteArray &body)
+{
+    QByteArray document = decipherEnvelope(body);
+    if (!document.contains("<?xml version=")) {
+        log(QStringLiteral("Error Decoding. Input: ") + printable(body));
+        return QByteArray();
+    }
+    // The zero padding behind the document is no part of it.
+    const int zero = document.indexOf('\0');
+    if (zero >= 0)
+        document.truncate(zero);
+    return document;
+}
+
+QString cInternet::XMLSaveString(const QString &text)
+{
+    QString out = text;
+    // The ampersand goes first, so the entities made by the later steps stay as they are.
+    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+    return out;
+}
+
+QString cInternet::getXMLTag(const QString &text, const QString &tag)
+{
+    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+    const int start = text.indexOf(open);
+    if (start < 0)
+        return QString();
+    const int from = start + open.size();
+    const int end = text.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'));
+    if (end < from)
+        return text.mid(from);
+    return text.mid(from, end - from);
+}
+
+bool cInternet::parseAnswer(const QByteArray &document, XmlHandler *handler)
+{
+    XmlReader reader;
+    reader.setHandler(handler);
+    if (reader.parse(document))
+        return true;
+    log(QStringLiteral("cInternet: incomplete answer (%1, line %2)")
+            .arg(reader.errorString())
+            .arg(reader.error().line));
+    return false;
+}
+
+// --- service requests ---------------------------------------------------------------------------
+
+void cInternet::beginRequest(int type)
+{
+    dropTransfer();
+    ++m_generation;
+    m_ended = false;
+    m_timedOut = false;
+    m_aborted = false;
+    m_writeFailed = false;
+    requestType = type;
+    requestId = -1;
+    requestOk = false;
+    tooLarge = false;
+    bytesReceived = 0;
+    responseData.clear();
+    responseHeader = HttpResponseHeader();
+}
+
+void cInternet::startServiceRequest(int type, const QString &document)
+{
+    beginRequest(type);
+    setProxy();
+    SendRequest(document);
+}
+
+void cInternet::setProxy()
+{
+    Database *db = Database::instance();
+    QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    if (db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"))) {
+        const QString host = db->GetDBSettings(QStringLiteral("CFG_Internet_proxy_server"), true);
+        bool ok = false;
+        int port = db->GetDBSettings(QStringLiteral("CFG_Internet_proxy_port"), true).toInt(&ok);
+        if (!ok || port < 0 || port > 65535)
+            port = 0;
+        QString user;
+        QString password;
+        if (db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_auth"))) {
+            user = db->GetDBSettings(QStringLiteral("CFG_Internet_auth_user"), true);
+            password = db->GetDBSettings(Database::ProxyPasswordKey, true);
+        }
+        proxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port), user, password);
+    }
+    networkManager()->setProxy(proxy);
+}
+
+void cInternet::SendRequest(const QString &text)
+{
+    if (transfer) {
+        // The previous page's transfer has finished; it must not report again.
+        transfer->disconnect(this);
+        transfer->deleteLater();
+        transfer = nullptr;
+    }
+    const QByteArray document = text.toUtf8();
+    const QByteArray body = EnCrypt(document);
+    if (body.isEmpty() && !document.isEmpty()) {
+        // Never send a request in the clear.
+        endRequestLater(QStringLiteral("cInternet: the cipher is not configured; request %1 not sent")
+                            .arg(requestType));
+        return;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(AppConfig::instance().serviceHost());
+    url.setPort(AppConfig::instance().servicePort());
+    url.setPath(QString::fromLatin1(interfacePath));
+    QNetworkRequest request = makeRequest(url);
+    // The network manager insists on a content type for a post; this is the one it would pick.
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    attachTransfer(networkManager()->post(request, body));
+}
+
+// --- plain transfers ----------------------------------------------------------------------------
+
+void cInternet::GetPage(const QString &url, qint64 limit)
+{
+    startGet(url, limit, false);
+}
+
+void cInternet::GetPageToFile(const QString &url, qint64 limit)
+{
+    startGet(url, limit, true);
+}
+
+void cInternet::startGet(const QString &address, qint64 limit, bool intoFile)
+{
+    beginRequest(HttpGetRequest);
+    redirectCount = 0;
+    sizeLimit = limit;
+    delete tempFile;
+    tempFile = nullptr;
+    toFile = intoFile;
+    if (toFile && !openTempFile()) {
+        endRequestLater(QStringLiteral("cInternet: no temporary file for %1").arg(address));
+        return;
+    }
+    QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (!isFetchable(url)) {
+        endRequestLater(QStringLiteral("cInternet: not fetched, not an http or https address: %1")
+                            .arg(address.trimmed()));
+        return;
+    }
+    // Sent as a literal plus: servers read a bare "+" in a query as a blank.
+    QString path = url.path(QUrl::FullyEncoded);
+    path.replace(QLatin1Char('+'), QStringLiteral("%2B"));
+    url.setPath(path, QUrl::TolerantMode);
+    if (url.hasQuery()) {
+        QString query = url.query(QUrl::FullyEncoded);
+        query.replace(QLatin1Char('+'), QStringLiteral("%2B"));
+        url.setQuery(query, QUrl::TolerantMode);
+    }
+    sendGet(url);
+}
+
+void cInternet::sendGet(const QUrl &url)
+{
+    setProxy();
+    attachTransfer(networkManager()->get(makeRequest(url)));
+}
+
+void cInternet::WriteToFile(const QString &path)
+{
+    auto refuse = [this](const QString &why) {
+        log(why);
+        QTimer::singleShot(0, this, [this] { Q_EMIT copyFinished(false); });
+    };
+    if (transfer) {
+        refuse(QStringLiteral("cInternet: the download to %1 is still running").arg(path));
+        return;
+    }
+    if (!tempFile) {
+        refuse(QStringLiteral("cInternet: nothing downloaded to copy to %1").arg(path));
+        return;
+    }
+    if (copyThread) {
+        // One copy per request object; the earlier one must be over before it can go.
+        copyThread->wait();
+        delete copyThread;
+        copyThread = nullptr;
+        delete m_copySource;
+        m_copySource = nullptr;
+    }
+    tempFile->close();
+    m_copySource = tempFile;
+    copyThread = new CopyFileThread(tempFile, path);
+    connect(copyThread, &QThread::finished, this, &cInternet::onCopyFinished);
+    tempFile = nullptr;
+    toFile = false;
+    copyThread->start(QThread::InheritPriority);
+}
+
+void cInternet::onCopyFinished()
+{
+    if (!copyThread)
+        return;
+    const bool ok = copyThread->succeeded();
+    // The temporary file belongs to this thread; deleting it removes it from the disk.
+    delete m_copySource;
+    m_copySource = nullptr;
+    copyThread->sourceFile = nullptr;
+    if (!ok)
+        log(QStringLiteral("cInternet: the download could not be moved to ") + copyThread->targetPath);
+    Q_EMIT copyFinished(ok);
+}
+
+bool cInternet::openTempFile()
+{
+    tempFile = new QTemporaryFile;
+    if (tempFile->open())
+        return true;
+    log(QStringLiteral("cInternet: cannot open a temporary file: ") + tempFile->errorString());
+    delete tempFile;
+    tempFile = nullptr;
+    return false;
+}
+
+bool cInternet::appendToTempFile(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    if (tempFile && tempFile->write(data) == data.size())
+        return true;
+    log(QStringLiteral("cInternet: writing the download failed: ")
+        + (tempFile ? tempFile->errorString() : QStringLiteral("no file")));
+    m_writeFailed = true;
+    return false;
+}
+
+void cInternet::ChunkReady()
+{
+    if (!transfer)
+        return;
+    m_idleTimer.start(transferTimeout());
+    const qint64 waiting = transfer->bytesAvailable();
+    if (sizeLimit >= 0 && waiting > sizeLimit) {
+        tooLarge = true;
+        log(QStringLiteral("cInternet: %1 is larger than %2 bytes; stopped")
+                .arg(transfer->url().toDisplayString())
+                .arg(sizeLimit));
+        abortTransfer();
+        return;
+    }
+    if (toFile && waiting >= kFileChunk) {
+        const QByteArray data = transfer->readAll();
+        bytesReceived += data.size();
+        if (!appendToTempFile(data)) {
+            abortTransfer();
+            return;
+        }
+    }
+    Q_EMIT DownloadingProgress(bytesReceived + (transfer ? transfer->bytesAvailable() : 0));
+}
+
+// --- running transfers --------------------------------------------------------------------------
+
+void cInternet::attachTransfer(QNetworkReply *reply)
+{
+    transfer = reply;
+    const int id = g_nextRequestId.fetch_add(1);
+    requestId = id;
+    connect(reply, &QNetworkReply::finished, this, [this, id, reply] { onTransferFinished(id, reply); });
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this] { m_idleTimer.start(transferTimeout()); });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+        if (sent > 0)
+            m_idleTimer.start(transferTimeout());
+    });
+    if (requestType == HttpGetRequest)
+        connect(reply, &QNetworkReply::readyRead, this, &cInternet::ChunkReady);
+    else
+        connect(reply, &QNetworkReply::readyRead, this, [this] { m_idleTimer.start(transferTimeout()); });
+    m_idleTimer.start(transferTimeout());
+}
+
+void cInternet::onTransferFinished(int id, QNetworkReply *reply)
+{
+    // A reply reports once; whatever it might still send belongs to nobody.
+    disconnect(reply, nullptr, this, nullptr);
+    if (id != requestId || reply != transfer) {
+        reply->deleteLater();
+        return;
+    }
+    const bool failed = m_timedOut || m_aborted || tooLarge || m_writeFailed || !deliveredAnswer(reply);
+    if (failed && !m_timedOut && !m_aborted && !tooLarge && !m_writeFailed)
+        log(QStringLiteral("cInternet: transfer of %1 failed: %2")
+                .arg(reply->url().toDisplayString(), reply->errorString()));
+    ReceivedRequest(id, failed);
+}
+
+void cInternet::ReceivedRequest(int id, bool error)
+{
+    if (id != requestId || !transfer)
+        return;
+    m_idleTimer.stop();
+    requestOk = !error;
+    if (error) {
+        responseHeader = HttpResponseHeader::fromReply(transfer);
+        finishTransfer();
+        return;
+    }
+    dispatchAnswer();
+}
+
+void cInternet::dispatchAnswer()
+{
+    switch (requestType) {
+    case HttpGetRequest:
+        DO_HttpGet();
+        break;
+    case SingleMessageRequest:
+        // Single messages read no answer.
+        finishTransfer();
+        break;
+    default:
+        DO_ServiceAnswer();
+        break;
+    }
+}
+
+void cInternet::dropTransfer()
+{
+    m_idleTimer.stop();
+    if (!transfer)
+        return;
+    QNetworkReply *reply = transfer;
+    transfer = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void cInternet::abortTransfer()
+{
+    if (transfer)
+        transfer->abort(); // finishes the reply at once: onTransferFinished runs inside
+}
+
+void cInternet::DownloadAbbrechen()
+{
+    if (!transfer)
+        return;
+    m_aborted = true;
+    log(QStringLiteral("cInternet: transfer aborted"));
+    abortTransfer();
+}
+
+void cInternet::onIdleTimeout()
+{
+    if (!transfer)
+        return;
+    m_timedOut = true;
+    log(QStringLiteral("cInternet: no data from %1 for %2 ms; given up")
+            .arg(transfer->url().toDisplayString())
+            .arg(transferTimeout()));
+    abortTransfer();
+}
+
+void cInternet::finishTransfer()
+{
+    m_idleTimer.stop();
+    if (transfer) {
+        QNetworkReply *reply = transfer;
+        transfer = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+    }
+    endRequest();
+}
+
+void cInternet::endRequest()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_idleTimer.stop();
+    delete requestContext;
+    requestContext = nullptr;
+    const int type = requestType;
+    if (type == SendRunInfoRequest)
+        ShellFlags::playInfoPending = false;
+    QPointer<cInternet> self(this);
+    Q_EMIT RequestComplete(type);
+    if (!self || !freesItself(type))
+        return;
+    const int delay = selfFreeDelay(type);
+    if (delay > 0)
+        QTimer::singleShot(delay, this, &cInternet::deleteLater);
+    else
+        deleteLater();
+}
+
+void cInternet::endRequestLater(const QString &reason)
+{
+    log(reason);
+    requestOk = false;
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            endRequest();
+    });
+}
+
+void cInternet::deleteLater()
+{
+    if (copyThread && copyThread->isRunning()) {
+        qDebug("warte auf ende");
+        QTimer::singleShot(100, this, &cInternet::deleteLater);
+        return;
+    }
+    if (copyThread)
+        qDebug("terminated");
+    QObject::deleteLater();
+}
+
+// --- answer handlers ----------------------------------------------------------------------------
+
+QByteArray cInternet::readServiceAnswer()
+{
+    const QByteArray body = transfer ? transfer->readAll() : QByteArray();
+    if (requestType != UpdateChannelRequest) {
+        bytesReceived += body.size();
+        Q_EMIT DownloadingProgress(bytesReceived);
+    }
+    return DeCrypt(body);
+}
+
+void cInternet::DO_ServiceAnswer()
+{
+    responseHeader = HttpResponseHeader::fromReply(transfer);
+    responseData = readServiceAnswer();
+    finishTransfer();
+}
+
+void cInternet::DO_HttpGet()
+{
+    QNetworkReply *reply = transfer;
+    if (toFile) {
+        const QByteArray rest = reply->readAll();
+        bytesReceived += rest.size();
+        if (!appendToTempFile(rest))
+            requestOk = false;
+        if (tempFile)
+            tempFile->flush();
+    }
+    responseData = toFile ? QByteArray() : reply->readAll();
+    responseHeader = HttpResponseHeader::fromReply(reply);
+    const QByteArray location = reply->rawHeader("Location").trimmed();
+    if (location.isEmpty() || !requestOk) {
+        finishTransfer();
+        return;
+    }
+    // Any answer naming a Location is followed, whatever its status.
+    ++redirectCount;
+    if (redirectCount > kMaxRedirects) {
+        requestOk = false;
+        log(QStringLiteral("cInternet: more than %1 redirects from %2; given up")
+                .arg(kMaxRedirects)
+                .arg(reply->url().toDisplayString()));
+        finishTransfer();
+        return;
+    }
+    const QUrl target = reply->url().resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+    if (!isFetchable(target)) {
+        requestOk = false;
+        log(QStringLiteral("cInternet: redirect to %1 not followed: not an http or https address")
+                .arg(printable(location)));
+        finishTransfer();
+        return;
+    }
+    requestOk = false;
+    transfer = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    if (toFile) {
+        // The redirect answer's own body must never reach the destination.
+        delete tempFile;
+        tempFile = nullptr;
+        if (!openTempFile()) {
+            endRequestLater(QStringLiteral("cInternet: no temporary file for the redirect"));
+            return;
+        }
+    }
+    sendGet(target);
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "service/HttpResponseHeader.h"
+#include "service/ShellFlags.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class CopyFileThread;
+class QNetworkAccessManager;
+class QTemporaryFile;
+class RequestContext;
+class XmlHandler;
+
+// One exchange with the service's web server (an enciphered XML document posted to the interface
+// path, its answer deciphered and handed to the handler of its request type) or one plain HTTP
+// transfer. The creator connects RequestComplete (and, as it needs, DownloadingProgress,
+// DownloadComplete, copyFinished), calls one request operation and reads the public results once
+// RequestComplete has arrived. RequestComplete comes exactly once per request, whatever happens:
+// answer, transport error, time-out (no byte for transferTimeout() ms), abort, garbage.
+// Who frees the object depends on the request type (freesItself()).
+//
+// Thread: lives in the thread that created it, which must run an event loop; every slot, answer
+// handler and store write of the request runs there, on that thread's own network manager. The
+// only other thread touching its data is the CopyFileThread of a to-file transfer, and that only
+// reads the finished temporary file.
+class cInternet : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The request-type codes carried by every signal.
+    enum RequestType {
+        UpdateDBRequest = 0,
+        UpdateListenRequest = 1,
+        UpdateTopsenderRequest = 2,
+        UpdatePodListenRequest = 3,
+        UpdatePodcastsRequest = 4,
+        UpdatePodcastFolgenRequest = 5,
+        UpdateToppodcastsRequest = 6,
+        UpdateSendungenRequest = 7,
+        UpdateSendungenFuerSkinRequest = 8,
+        FindeSendungRequest = 9,
+        HttpGetRequest = 10,
+        SingleMessageRequest = 11,
+        SendVersionRequest = 12,
+        SendRunInfoRequest = 13,
+        StdResponseRequest = 14,
+        UpdateChannelRequest = 15,
+        UpdateSenderratingRequest = 16,
+        UpdatePodcastratingRequest = 17,
+        ScheduledCloudRecordingsRequest = 18,
+        CloudRecordingsRequest = 19,
+        CloudStatusRequest = 20,
+        CloudRecordSendungRequest = 21,
+        CloudRecordingDetailsRequest = 22,
+        RemoveCloudRecordingRequest = 23,
+        ChangeCloudRecordingRequest = 24,
+        SendungenWebsearchRequest = 25
+    };
+
+    static const char *const interfacePath; // "/interfaces/player_interface"
+
+    explicit cInternet(QObject *parent = nullptr);
+    ~cInternet() override;
+
+    // --- process-wide -----------------------------------------------------------------------
+    // The calling thread's network manager, made on first use and deleted when the thread ends.
+    // Redirects are never followed by it: plain transfers count them themselves and service
+    // posts follow none.
+    static QNetworkAccessManager *networkManager();
+    // How long a transfer may go without receiving a byte before it fails (30 s; tests shorten it).
+    static void setTransferTimeout(int ms);
+    static int transferTimeout();
+    // Whether a request of this type frees itself after RequestComplete (otherwise its creator
+    // deletes it in its completion slot or later), and after how many milliseconds.
+    static bool freesItself(int type);
+    static int selfFreeDelay(int type);
+
+    // --- envelope ---------------------------------------------------------------------------
+    // Base64 of the Blowfish-ECB ciphertext (program key) of the document zero-padded to a
+    // multiple of 8 bytes; empty for an empty document or when the cipher is not configured.
+    static QByteArray EnCrypt(const QByteArray &document);
+    // The body decoded and deciphered as it stands, padding and all (its length rounded up to a
+    // multiple of 8); empty when the cipher is not configured.
+    static QByteArray decipherEnvelope(const QByteArray &body);
+    // The answer document: empty (and a log line) when the deciphered body holds no XML
+    // declaration, otherwise the deciphered bytes up to the zero padding.
+    QByteArray DeCrypt(const QByteArray &body);
+    // User text made safe for a request document (&, <, >, ", backslash, ').
+    static QString XMLSaveString(const QString &text);
+    // The text between <tag> and </tag> (the rest after <tag> when there is no closing tag);
+    // empty when <tag> is absent.
+    static QString getXMLTag(const QString &text, const QString &tag);
+    // Walks an answer document with the handler; true only when its root element was closed,
+    // i.e. the answer arrived whole. A cut or garbled answer is logged.
+    static bool parseAnswer(const QByteArray &document, XmlHandler *handler);
+
+    // --- service requests (the builders of each type use these) ------------------------------
+    // Starts a request of `type`: applies the proxy settings and posts `document` in the
+    // envelope. The builder sets requestContext before, when its type keeps one.
+    void startServiceRequest(int type, const QString &document);
+    // Applies the proxy settings (CFG_Internet_*) to this thread's network manager.
+    void setProxy();
+    // Posts `text` in the envelope to the interface path of the service's web server; a paged
+    // request calls it again for its next page.
+    void SendRequest(const QString &text);
+
+    // --- plain transfers --------------------------------------------------------------------
+    // GET of an http or https address kept in memory (responseData); `limit` bytes at most,
+    // -1 for none. Redirects are followed up to 10 times. A further call drops a running transfer
+    // of this object without a signal.
+    void GetPage(const QString &url, qint64 limit);
+    // The same with the body written to a temporary file, which WriteToFile moves to its place.
+    void GetPageToFile(const QString &url, qint64 limit);
+    // After a to-file transfer has ended: moves its temporary file to `path` on a thread of its
+    // own; the outcome arrives as copyFinished. An existing file at `path` is kept and reported
+    // as a failed copy.
+    void WriteToFile(const QString &path);
+
+    // --- public results and state -----------------------------------------------------------
+    QPointer<QNetworkReply> transfer; // the running transfer; null when none runs
+    int requestType = -1;
+    RequestContext *requestContext = nullptr; // owned; freed when the request ends
+    int requestId = -1;                       // id of the current post or get
+    QByteArray responseData;  // body of a plain transfer; the deciphered answer of a service one
+    HttpResponseHeader responseHeader; // the last answer's status line and fields
+    bool requestOk = false;   // the transfer delivered a whole HTTP answer (any status code)
+    qint64 sizeLimit = -1;
+    int redirectCount = 0;
+    qint64 bytesReceived = 0;
+    bool tooLarge = false;    // a plain transfer was stopped at its byte limit
+    QString resultText;
+    PlayerPopup *attachedPopup = nullptr; // the creator's; never used here
+    bool toFile = false;
+    QTemporaryFile *tempFile = nullptr;
+    CopyFileThread *copyThread = nullptr;
+
+public Q_SLOTS:
+    // Frees the object once control is back in its event loop; while a copy thread still runs
+    // it looks again every 100 ms. Hides QObject::deleteLater: call it through cInternet.
+    void deleteLater();
+    // Aborts the running transfer; it ends as failed with RequestComplete.
+    void DownloadAbbrechen();
+    // Bytes of a plain transfer arrived.
+    void ChunkReady();
+    // The transfer with this id has finished; `error` when it did not deliver a whole answer.
+    void ReceivedRequest(int id, bool error);
+
+Q_SIGNALS:
+    void RequestComplete(int id);
+    void DownloadingProgress(qint64 bytes);
+    void DownloadComplete(int id);
+    void copyFinished(bool ok);
+
+private:
+    void beginRequest(int type);
+    void startGet(const QString &url, qint64 limit, bool intoFile);
+    void sendGet(const QUrl &url);
+    void attachTransfer(QNetworkReply *reply);
+    void onTransferFinished(int id, QNetworkReply *reply);
+    void dropTransfer();
+    // Aborts the running transfer; the abort finishes it at once, so RequestComplete may have
+    // been emitted (and the object freed) when this returns.
+    void abortTransfer();
+    void onIdleTimeout();
+    void onCopyFinished();
+    // Ends the request: frees its context, emits RequestComplete once and applies the freeing
+    // rule of its type.
+    void endRequest();
+    // Ends the request from the event loop, for failures found before anything was sent.
+    void endRequestLater(const QString &reason);
+    void dispatchAnswer();
+    // Reads the whole answer body, reports it as progress and deciphers it.
+    QByteArray readServiceAnswer();
+    // Releases the finished transfer and ends the request.
+    void finishTransfer();
+    bool openTempFile();
+    bool appendToTempFile(const QByteArray &data);
+
+    void DO_HttpGet();
+    void DO_ServiceAnswer();
+
+    QTimer m_idleTimer;
+    QTemporaryFile *m_copySource = nullptr;
+    quint64 m_generation = 0;
+    bool m_ended = false;
+    bool m_timedOut = false;
+    bool m_aborted = false;
+    bool m_writeFailed = false;
+};

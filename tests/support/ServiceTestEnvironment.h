@@ -1,0 +1,65 @@
+#pragma once
+
+// Header-only on purpose: it uses the store of the main library, which the support library does
+// not link, so each test program compiles it itself.
+
+#include "ServiceDouble.h"
+#include "TestFiles.h"
+
+#include "shell/AppConfig.h"
+#include "store/Database.h"
+#include "store/MemoryCredentialStore.h"
+
+#include <QtTest>
+
+namespace velmora::test {
+
+// Everything a test of the service layer needs: the service double, a data folder whose ini
+// names the double as the service (127.0.0.1 and its port) with the test installation's key and
+// pattern, loaded, and the process-wide store on a temporary home with an in-memory credential
+// store. Make it a member of the test object (or build it in initTestCase); the store stays for
+// the whole test program.
+class ServiceTestEnvironment
+{
+public:
+    explicit ServiceTestEnvironment(TestIniValues values = TestIniValues())
+        : data(withServicePort(values, service.port()))
+    {
+        const QString error = AppConfig::instance().load();
+        if (!error.isEmpty())
+            qFatal("service test environment: %s", qPrintable(error));
+        Database::setInstanceCredentialStore(&credentials());
+        Database::instance();
+    }
+
+    static MemoryCredentialStore &credentials()
+    {
+        static MemoryCredentialStore store;
+        return store;
+    }
+
+    // Settings as the settings pages store them.
+    static void setProxy(bool use, const QString &host = QString(), int port = 0,
+                         const QString &user = QString(), const QString &password = QString())
+    {
+        Database *db = Database::instance();
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"), use);
+        db->SetDBSettings(QStringLiteral("CFG_Internet_proxy_server"), host, true);
+        db->SetDBSettings(QStringLiteral("CFG_Internet_proxy_port"), QString::number(port), true);
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_auth"), !user.isEmpty());
+        db->SetDBSettings(QStringLiteral("CFG_Internet_auth_user"), user, true);
+        db->SetDBSettings(Database::ProxyPasswordKey, password, true);
+    }
+
+    ServiceDouble service;
+    TestDataDir data;
+
+private:
+    static TestIniValues withServicePort(TestIniValues values, quint16 port)
+    {
+        values.servicePort = port;
+        return values;
+    }
+};
+
+} // namespace velmora::test
