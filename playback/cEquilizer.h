@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+// The sample value times 32767, truncated toward zero and kept within a signed 16-bit value.
+int myFloat32ToSInt(float value);
+// A band's peak magnitude as a level of 0 to 100 (full scale and louder give 100).
+int get_pegel_prozent(float value);
+
+// The speaker's ten-band equaliser with master gain and mute. Each band is a one-pole section
+// of a cascade that splits the signal into ten bands and a rest; with every band gain at 1 the
+// parts add up to the input again, so a flat equaliser changes nothing.
+//
+// Threads: DoEffect() and Init() run on the engine thread that feeds the speaker, which alone
+// touches the filter state, the coefficients and the peaks. The GUI thread writes m_gain,
+// m_mute and the band gains (getSettings()); those are atomics, read once per chunk.
+class cEquilizer
+{
+public:
+    static constexpr int MaxBands = 16;
+    static constexpr int BandCount = 10;
+
+    // Reads the band gains from the settings.
+    cEquilizer();
+    // Builds a flat equaliser without touching the settings.
+    explicit cEquilizer(const QString &bandValues);
+
+    // Recomputes the coefficients for a sample rate and clears the filter state.
+    void Init(int sampleRate);
+    // Reloads the band gains from the setting EQ_VALUES.
+    void getSettings();
+    // The stored form: ten values of 0 to 360 joined by ",", 180 meaning 0 dB. Fewer than ten
+    // values leave every band flat; values after the tenth are ignored.
+    void setBandValues(const QString &bandValues);
+    // In place on planar float samples, channel after channel.
+    void DoEffect(float *samples, int frames, int channels);
+
+    float bandGain(int band) const;
+    int centreFrequency(int band) const;
+    bool isActive() const;
+    // The band's level of the last chunk, 0 to 100.
+    int level(int band) const;
+
+    // Peak magnitude of each band over the last chunk.
+    float m_peak[MaxBands] = {};
+    int m_bandCount = BandCount;
+    // Master gain; 1.0 is unity. The player control sets it from the volume (2.0 at most).
+    std::atomic<float> m_gain {1.0f};
+    // While set, the output is silent; bands and peaks go on being measured.
+    std::atomic<bool> m_mute {false};
+
+private:
+    void setGains(const float *gains);
+
+    float m_coefficient[MaxBands] = {};
+    std::atomic<float> m_bandGain[MaxBands];
+    // Two channels of MaxBands sections each; channel c, band j at c * m_bandCount + j.
+    float m_state[2 * MaxBands] = {};
+    int m_centre[MaxBands] = {60, 170, 310, 600, 1000, 3000, 6000, 8000, 10000, 12000};
+    // Set once any band gain differs from 1; never cleared while the program runs, so a flat
+    // setting after a shaped one still goes through the bands.
+    std::atomic<bool> m_active {false};
+};

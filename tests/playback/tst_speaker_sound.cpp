@@ -1,0 +1,112 @@
+#include "TestMain.h"
+
+#include "SoundServerKit.h"
+#include "SpeakerFeed.h"
+
+#include "playback/CAudioPlay.h"
+#include "playback/cWavOutput.h"
+#include "store/Database.h"
+#include "store/MemoryCredentialStore.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+#include <memory>
+
+using namespace speakertest;
+
+namespace {
+
+MemoryCredentialStore g_credentials;
+
+} // namespace
+
+// Against the sound server the test command starts (a null sink "test_null" as default sink).
+class SpeakerSoundTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void toneReachesTheServer();
+    void mutedSpeakerIsSilentAtTheServer();
+};
+
+void SpeakerSoundTest::initTestCase()
+{
+    if (!PulseProbe().connected()) {
+        if (audioRequired())
+            QFAIL("no sound server answers");
+        QSKIP("no sound server answers");
+    }
+    Database::setInstanceCredentialStore(&g_credentials);
+    QVERIFY(Database::instance()->isOpen());
+}
+
+void SpeakerSoundTest::toneReachesTheServer()
+{
+    cWavOutput speaker;
+    QSignalSpy changes(&speaker, &cWavOutput::SoundServerChanged);
+    PcmSource source;
+    speaker.Init();
+    PulseProbe monitor;
+    QVERIFY(monitor.connected());
+    std::unique_ptr<QThread> engineThread(QThread::create([&] {
+        source.feedTone(speaker, 1000.0, 0.5, 3 * sampleRate / 2, 8192);
+        speaker.WaitForDeviceFinished();
+    }));
+    engineThread->start();
+    const std::vector<float> heard = monitor.record("test_null.monitor", 2.5, 6000);
+    QVERIFY(engineThread->wait(5000));
+    QVERIFY(speaker.usesSoundServer());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.at(0).at(0).toBool(), true);
+
+    // Somewhere in the recording lies half a second of the tone at the level it was played.
+    const size_t frames = heard.size() / 2;
+    QVERIFY(frames >= size_t(2 * sampleRate));
+    double best = 0.0;
+    size_t bestAt = 0;
+    for (size_t at = 0; at + sampleRate / 2 <= frames; at += sampleRate / 10) {
+        const double a = toneAmplitude(heard, 1000.0, at, at + sampleRate / 2);
+        if (a > best) {
+            best = a;
+            bestAt = at;
+        }
+    }
+    QVERIFY2(std::fabs(best - 0.5) < 0.05, qPrintable(QString::number(best)));
+    // Nothing else but the tone: its power is (nearly) all of the signal's.
+    const double rms = channelRms(heard, bestAt, bestAt + sampleRate / 2);
+    QVERIFY2(std::fabs(rms - 0.5 / std::sqrt(2.0)) < 0.02, qPrintable(QString::number(rms)));
+    for (size_t i = 2 * bestAt; i < 2 * (bestAt + sampleRate / 2); i += 2)
+        QCOMPARE(heard[i], heard[i + 1]);
+}
+
+void SpeakerSoundTest::mutedSpeakerIsSilentAtTheServer()
+{
+    cWavOutput speaker;
+    speaker.m_equilizer.m_mute = true;
+    LevelReceiver receiver;
+    speaker.m_eventReceiver = &receiver;
+    PcmSource source;
+    speaker.Init();
+    PulseProbe monitor;
+    QVERIFY(monitor.connected());
+    int chunks = 0;
+    std::unique_ptr<QThread> engineThread(QThread::create([&] {
+        chunks = source.feedTone(speaker, 1000.0, 0.5, sampleRate, 8192);
+        speaker.WaitForDeviceFinished();
+    }));
+    engineThread->start();
+    const std::vector<float> heard = monitor.record("test_null.monitor", 1.5, 5000);
+    QVERIFY(engineThread->wait(5000));
+    QVERIFY(speaker.usesSoundServer());
+    QVERIFY(heard.size() >= size_t(sampleRate));
+    QVERIFY(channelRms(heard, 0, heard.size() / 2) < 1e-4);
+    QCoreApplication::sendPostedEvents(&receiver);
+    QCOMPARE(receiver.levels.size(), chunks);
+    QVERIFY(receiver.levels.last().at(4) > 0);
+}
+
+VELMORA_TEST_MAIN(SpeakerSoundTest)
+#include "tst_speaker_sound.moc"
