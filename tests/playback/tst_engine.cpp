@@ -1,0 +1,643 @@
+#include "AudioFixtures.h"
+#include "EngineTestKit.h"
+#include "StreamServer.h"
+#include "TestMain.h"
+
+#include "playback/CAudioPlay.h"
+#include "playback/mac/AudioStreamParser.h"
+#include "playback/mac/MAC_HTTPRead.h"
+
+#include <QElapsedTimer>
+#include <QtEndian>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+
+using namespace velmora::test;
+
+namespace {
+
+// One engine with its probe owner, driven the way a stream player drives it.
+struct Rig
+{
+    EngineOwnerProbe owner;
+    std::unique_ptr<CAudioPlay> engine;
+
+    explicit Rig(int idleLimitMs = MAC_HTTPRead::kIdleLimitMs)
+    {
+        engine = std::make_unique<CAudioPlay>(&owner);
+        owner.engine = engine.get();
+        engine->mHttpRead->setIdleLimitMs(idleLimitMs);
+    }
+    bool open(const QUrl& url)
+    {
+        engine->Reset();
+        const QByteArray address = url.toEncoded();
+        return engine->mHttpRead->OpenURL(address.constData(), 1);
+    }
+    // Reset, open and, when the stream is ready, start the engine thread.
+    bool play(const QUrl& url)
+    {
+        if (!open(url)) {
+            engine->Close();
+            return false;
+        }
+        engine->mBroadcast = true;
+        engine->start();
+        return true;
+    }
+    bool finish(int timeoutMs = 20000) { return engine->wait(QDeadlineTimer(timeoutMs)); }
+};
+
+EncodedAudio encoded(const QString& codec, double seconds, int rate = 44100, int channels = 2)
+{
+    return codec == QLatin1String("aac") ? AudioFixtures::encodeAdts(seconds, rate, channels)
+                                         : AudioFixtures::encodeMp3(seconds, rate, channels);
+}
+
+// Collects what a parser hands out.
+struct ParsedPackets
+{
+    QList<QByteArray> packets;
+    QList<int> chunkPacketCounts;
+    bool ready = false;
+
+    static void onProperty(void* self, AudioStreamParser*, int property)
+    {
+        if (property == AudioStreamParser::ReadyToProducePackets)
+            static_cast<ParsedPackets*>(self)->ready = true;
+    }
+    static void onPackets(void* self, quint32, quint32 count, const void* data,
+                          const AudioPacketDescription* descs)
+    {
+        auto* p = static_cast<ParsedPackets*>(self);
+        p->chunkPacketCounts.append(int(count));
+        for (quint32 i = 0; i < count; ++i)
+            p->packets.append(QByteArray(static_cast<const char*>(data) + descs[i].mStartOffset,
+                                         int(descs[i].mDataByteSize)));
+    }
+    QByteArray joined() const
+    {
+        QByteArray all;
+        for (const QByteArray& p : packets)
+            all += p;
+        return all;
+    }
+};
+
+ParsedPackets parseInChunks(const QByteArray& bytes, int chunk)
+{
+    ParsedPackets out;
+    AudioStreamParser parser(&out, &ParsedPackets::onProperty, &ParsedPackets::onPackets);
+    for (int pos = 0; pos < bytes.size(); pos += chunk)
+        parser.ParseBytes(bytes.constData() + pos, quint32(qMin(chunk, int(bytes.size()) - pos)));
+    parser.Flush();
+    return out;
+}
+
+QList<QByteArray> framesOf(const EncodedAudio& audio)
+{
+    QList<QByteArray> frames;
+    int offset = 0;
+    for (int size : audio.packetSizes) {
+        frames.append(audio.bytes.mid(offset, size));
+        offset += size;
+    }
+    return frames;
+}
+
+// A WAVE header whose samples no decoder takes (20-bit packed samples).
+QByteArray undecodableWav()
+{
+    QByteArray w = AudioFixtures::wav(1.0);
+    auto* h = reinterpret_cast<uchar*>(w.data());
+    qToLittleEndian<quint16>(5, h + 32);  // block align
+    qToLittleEndian<quint16>(20, h + 34); // bits
+    return w;
+}
+
+float peakOf(const QByteArray& pcm, int channel, qint64 fromFrame, qint64 toFrame)
+{
+    const auto* s = reinterpret_cast<const float*>(pcm.constData());
+    float peak = 0;
+    for (qint64 i = fromFrame; i < toFrame && i * 2 + 1 < pcm.size() / 4; ++i)
+        peak = qMax(peak, std::fabs(s[i * 2 + channel]));
+    return peak;
+}
+
+} // namespace
+
+class EngineTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void streamDecodesToExactSampleCount_data();
+    void streamDecodesToExactSampleCount();
+    void monoStreamArrivesAtUnityGain();
+    void bitRateIsReportedInKbits();
+    void anyChunkingGivesTheSamePackets_data();
+    void anyChunkingGivesTheSamePackets();
+    void firstPacketStartsAtFrameSync_data();
+    void firstPacketStartsAtFrameSync();
+    void incompleteLastFrameIsDropped();
+    void serverVariantEndsInItsStatus_data();
+    void serverVariantEndsInItsStatus();
+    void silentServerTimesOutAfterTenSeconds();
+    void stopDuringOpenPhaseReturnsWithinASecond_data();
+    void stopDuringOpenPhaseReturnsWithinASecond();
+    void deviceAttachedTwiceGetsEveryChunkTwice();
+    void deviceRemovedMidStreamGetsNoMoreData();
+    void drainWaitsForEveryDeviceBeforeTheEnd();
+    void stopDuringDrainSkipsTheRemainingDevices();
+    void resetKeepsDevicesWhileRecording_data();
+    void resetKeepsDevicesWhileRecording();
+    void closeKeepsDevicesOpenWhileRecording_data();
+    void closeKeepsDevicesOpenWhileRecording();
+    void destroyingDuringPlaybackReportsNoFinalStatus();
+};
+
+void EngineTest::streamDecodesToExactSampleCount_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("mp3 44.1k stereo") << "mp3" << 44100 << 2;
+    QTest::newRow("mp3 22.05k mono") << "mp3" << 22050 << 1;
+    QTest::newRow("mp3 32k stereo") << "mp3" << 32000 << 2;
+    QTest::newRow("mp3 48k stereo") << "mp3" << 48000 << 2;
+    QTest::newRow("aac 44.1k stereo") << "aac" << 44100 << 2;
+    QTest::newRow("aac 22.05k mono") << "aac" << 22050 << 1;
+    QTest::newRow("aac 48k stereo") << "aac" << 48000 << 2;
+}
+
+void EngineTest::streamDecodesToExactSampleCount()
+{
+    QFETCH(QString, codec);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    const EncodedAudio audio = encoded(codec, 3.0, rate, channels);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    CaptureDevice packets(cOutputDevice::KeyPackets);
+    Rig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    rig.engine->SetOutputDevice(&packets);
+    QVERIFY(rig.play(server.url("/s")));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8, 1 }));
+    // Every sample the frames hold arrives at 44.1 kHz: exactly, or to the nearest sample
+    // where the rates have no whole ratio.
+    const double expected = double(audio.decodedFrames()) * 44100.0 / rate;
+    const qint64 frames = pcm.bytes().size() / 8;
+    QVERIFY2(std::fabs(double(frames) - expected) < 1.0,
+             qPrintable(QStringLiteral("%1 frames, expected %2").arg(frames).arg(expected)));
+    for (int size : pcm.chunkSizes())
+        QVERIFY(size > 0 && size <= 8192 * 8);
+    QCOMPARE(packets.bytes(), audio.bytes);
+    QCOMPARE(packets.packets(), framesOf(audio));
+}
+
+void EngineTest::monoStreamArrivesAtUnityGain()
+{
+    const EncodedAudio audio = encoded("mp3", 2.0, 44100, 1);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/mono", StreamServer::Response::audio(audio.bytes));
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    Rig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    QVERIFY(rig.play(server.url("/mono")));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    // The tone was encoded at half scale; both channels carry it at that level.
+    const QByteArray bytes = pcm.bytes();
+    const float left = peakOf(bytes, 0, 22050, 66150);
+    const float right = peakOf(bytes, 1, 22050, 66150);
+    QVERIFY2(std::fabs(left - 0.5f) < 0.05f, qPrintable(QString::number(left)));
+    QVERIFY2(std::fabs(right - 0.5f) < 0.05f, qPrintable(QString::number(right)));
+}
+
+void EngineTest::bitRateIsReportedInKbits()
+{
+    const EncodedAudio audio = encoded("mp3", 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
+    Rig rig;
+    QVERIFY(rig.play(server.url("/s")));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    QVERIFY(!rig.owner.bitrates().isEmpty());
+    QCOMPARE(rig.owner.bitrates().first(), 128);
+}
+
+void EngineTest::anyChunkingGivesTheSamePackets_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("chunk");
+    for (const char* codec : { "mp3", "aac" })
+        for (int chunk : { 1, 7, 1000, 4096 })
+            QTest::addRow("%s in %d-byte pieces", codec, chunk) << QString::fromLatin1(codec) << chunk;
+}
+
+void EngineTest::anyChunkingGivesTheSamePackets()
+{
+    QFETCH(QString, codec);
+    QFETCH(int, chunk);
+    const EncodedAudio audio = encoded(codec, 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    const ParsedPackets parsed = parseInChunks(audio.bytes, chunk);
+    QVERIFY(parsed.ready);
+    QCOMPARE(parsed.packets, framesOf(audio));
+}
+
+void EngineTest::firstPacketStartsAtFrameSync_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("prefix");
+    for (const char* codec : { "mp3", "aac" })
+        for (const char* prefix : { "junk", "id3", "joined mid-frame" })
+            QTest::addRow("%s after %s", codec, prefix) << QString::fromLatin1(codec)
+                                                        << QString::fromLatin1(prefix);
+}
+
+void EngineTest::firstPacketStartsAtFrameSync()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, prefix);
+    const EncodedAudio audio = encoded(codec, 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    QByteArray stream;
+    QByteArray expected = audio.bytes;
+    if (prefix == QLatin1String("junk")) {
+        stream = AudioFixtures::junk(777) + audio.bytes;
+    } else if (prefix == QLatin1String("id3")) {
+        stream = AudioFixtures::id3Tag(500) + audio.bytes;
+    } else {
+        stream = audio.bytes.mid(audio.packetSizes[0] / 2);
+        expected = audio.bytes.mid(audio.packetSizes[0]);
+    }
+    const ParsedPackets parsed = parseInChunks(stream, 333);
+    QCOMPARE(parsed.joined(), expected);
+}
+
+void EngineTest::incompleteLastFrameIsDropped()
+{
+    for (const char* codec : { "mp3", "aac" }) {
+        const EncodedAudio audio = encoded(QString::fromLatin1(codec), 1.0);
+        if (!audio.ok)
+            QSKIP("encoder not available");
+        const int last = audio.packetSizes.last();
+        const QByteArray cut = audio.bytes.left(audio.bytes.size() - last / 2);
+        const ParsedPackets parsed = parseInChunks(cut, 1000);
+        QCOMPARE(parsed.joined(), audio.bytes.left(audio.bytes.size() - last));
+    }
+}
+
+void EngineTest::serverVariantEndsInItsStatus_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QList<int>>("statuses");
+    const QList<int> played { 6, 8, 1 };
+    const QList<int> refused { 6 };
+    QTest::newRow("ICY 200 answer") << "icy" << true << played;
+    QTest::newRow("relative redirect") << "relative redirect" << true << played;
+    QTest::newRow("too many redirects") << "redirect loop" << false << refused;
+    QTest::newRow("redirect to file://") << "redirect to file" << false << refused;
+    QTest::newRow("404") << "not found" << false << refused;
+    QTest::newRow("HTML page") << "html" << false << refused;
+    QTest::newRow("endless non-audio bytes") << "endless junk" << false << refused;
+    QTest::newRow("Ogg stream") << "ogg" << true << QList<int> { 6, 8, 0 };
+    QTest::newRow("accepts and sends nothing") << "silent" << false << refused;
+    QTest::newRow("slow sender") << "slow" << true << played;
+    QTest::newRow("stalls mid-stream") << "stall" << true << played;
+    QTest::newRow("closes mid-frame") << "close mid-frame" << true << played;
+    QTest::newRow("junk before the first frame") << "junk" << true << played;
+    QTest::newRow("ID3 tag before the first frame") << "id3" << true << played;
+    QTest::newRow("linear PCM in a WAVE stream") << "wav" << true << played;
+    QTest::newRow("WAVE samples no decoder takes") << "undecodable wav" << false
+                                                   << QList<int> { 6, 9 };
+}
+
+void EngineTest::serverVariantEndsInItsStatus()
+{
+    QFETCH(QString, variant);
+    QFETCH(bool, opens);
+    QFETCH(QList<int>, statuses);
+    const EncodedAudio audio = encoded("mp3", 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+
+    StreamServer server;
+    QByteArray path = "/s";
+    StreamServer::Response r = StreamServer::Response::audio(audio.bytes);
+    if (variant == QLatin1String("icy")) {
+        r.icy = true;
+    } else if (variant == QLatin1String("relative redirect")) {
+        server.setRoute("/dir/stream", r);
+        path = "/dir/go";
+        r = StreamServer::Response::redirect("stream");
+    } else if (variant == QLatin1String("redirect loop")) {
+        r = StreamServer::Response::redirect("/s");
+    } else if (variant == QLatin1String("redirect to file")) {
+        r = StreamServer::Response::redirect("file:///etc/hostname");
+    } else if (variant == QLatin1String("not found")) {
+        r = StreamServer::Response::page(404, "<html><body>gone</body></html>");
+    } else if (variant == QLatin1String("html")) {
+        r = StreamServer::Response::page(200, "<!DOCTYPE html><html><body>Hello</body></html>");
+    } else if (variant == QLatin1String("endless junk")) {
+        r = StreamServer::Response::page(200, AudioFixtures::junk(8192), "audio/mpeg");
+        r.endless = true;
+        r.maxMs = 10000;
+    } else if (variant == QLatin1String("ogg")) {
+        r = StreamServer::Response::audio(AudioFixtures::ogg(20000), "application/ogg");
+    } else if (variant == QLatin1String("silent")) {
+        r.status = 0;
+        r.maxMs = 5000;
+    } else if (variant == QLatin1String("slow")) {
+        r.chunkBytes = 3000;
+        r.intervalMs = 300;
+    } else if (variant == QLatin1String("stall")) {
+        r.stallAfter = audio.bytes.size() / 2;
+        r.maxMs = 8000;
+    } else if (variant == QLatin1String("close mid-frame")) {
+        r.closeAfter = audio.bytes.size() - audio.packetSizes.last() / 2;
+    } else if (variant == QLatin1String("junk")) {
+        r.body = AudioFixtures::junk(1500) + audio.bytes;
+    } else if (variant == QLatin1String("id3")) {
+        r.body = AudioFixtures::id3Tag(2000) + audio.bytes;
+    } else if (variant == QLatin1String("wav")) {
+        r = StreamServer::Response::audio(AudioFixtures::wav(1.0), "audio/wav");
+    } else if (variant == QLatin1String("undecodable wav")) {
+        r = StreamServer::Response::audio(undecodableWav(), "audio/wav");
+    }
+    server.setRoute(path, r);
+
+    // A shorter silence limit keeps the stalling variants quick; the ten seconds have a test
+    // of their own.
+    Rig rig(1000);
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    rig.engine->SetOutputDevice(&pcm);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(rig.play(server.url(path)), opens);
+    if (opens) {
+        QVERIFY(rig.finish());
+        QVERIFY(pcm.chunks > 0 || statuses.last() == 0);
+    }
+    QCOMPARE(rig.owner.statuses(), statuses);
+    QVERIFY2(clock.elapsed() < 15000, "the variant took too long to end");
+    rig.engine->RemoveOutputDevice(&pcm);
+}
+
+void EngineTest::silentServerTimesOutAfterTenSeconds()
+{
+    StreamServer server;
+    StreamServer::Response r;
+    r.status = 0;
+    r.maxMs = 15000;
+    server.setRoute("/quiet", r);
+    Rig rig;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!rig.open(server.url("/quiet")));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 9500 && elapsed < 12500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(rig.owner.statuses(), QList<int> { 6 });
+}
+
+void EngineTest::stopDuringOpenPhaseReturnsWithinASecond_data()
+{
+    QTest::addColumn<bool>("requestOnly");
+    QTest::newRow("RequestStop") << true;
+    QTest::newRow("Stop from another thread") << false;
+}
+
+void EngineTest::stopDuringOpenPhaseReturnsWithinASecond()
+{
+    QFETCH(bool, requestOnly);
+    StreamServer server;
+    StreamServer::Response r;
+    r.status = 0;
+    r.maxMs = 15000;
+    server.setRoute("/quiet", r);
+    Rig rig;
+    std::atomic<bool> done { false };
+    std::atomic<bool> opened { true };
+    QElapsedTimer clock;
+    std::thread opener([&] {
+        opened = rig.open(server.url("/quiet"));
+        done = true;
+    });
+    QThread::msleep(500);
+    clock.start();
+    if (requestOnly)
+        rig.engine->RequestStop();
+    else
+        rig.engine->Stop();
+    while (!done && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    const qint64 elapsed = clock.elapsed();
+    opener.join();
+    QVERIFY(!opened);
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(rig.owner.statuses(), QList<int> { 6 });
+}
+
+void EngineTest::deviceAttachedTwiceGetsEveryChunkTwice()
+{
+    const EncodedAudio audio = encoded("mp3", 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
+    CaptureDevice twice(cOutputDevice::KeyPackets);
+    CaptureDevice once(cOutputDevice::KeyPackets);
+    Rig rig;
+    rig.engine->SetOutputDevice(&twice);
+    rig.engine->SetOutputDevice(&once);
+    rig.engine->SetOutputDevice(&twice);
+    QCOMPARE(twice.inits.load(), 2);
+    QVERIFY(rig.play(server.url("/s")));
+    QVERIFY(rig.finish());
+
+    const QList<int> single = once.chunkSizes();
+    QList<int> doubled;
+    for (int size : single)
+        doubled << size << size;
+    QCOMPARE(twice.chunkSizes(), doubled);
+
+    rig.engine->RemoveOutputDevice(&twice);
+    QCOMPARE(twice.deinits.load(), 1);
+    QCOMPARE(rig.engine->deviceCount(), 1);
+    rig.engine->RemoveOutputDevice(&once);
+}
+
+void EngineTest::deviceRemovedMidStreamGetsNoMoreData()
+{
+    const EncodedAudio audio = encoded("mp3", 3.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    StreamServer::Response r = StreamServer::Response::audio(audio.bytes);
+    r.bytesPerSecond = 64000; // four times real time
+    server.setRoute("/s", r);
+    CaptureDevice keeps(cOutputDevice::KeyPcm);
+    CaptureDevice leaves(cOutputDevice::KeyPcm);
+    Rig rig;
+    rig.engine->SetOutputDevice(&keeps);
+    rig.engine->SetOutputDevice(&leaves);
+    QVERIFY(rig.play(server.url("/s")));
+    QTRY_VERIFY_WITH_TIMEOUT(leaves.chunks >= 3, 10000);
+    rig.engine->RemoveOutputDevice(&leaves);
+    const int chunksAtRemoval = leaves.chunks;
+    const int keptAtRemoval = keeps.chunks;
+    const double playedAtRemoval = rig.engine->mHttpRead->mPlayedSeconds;
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+
+    QCOMPARE(leaves.chunks.load(), chunksAtRemoval);
+    QCOMPARE(leaves.deinits.load(), 1);
+    QVERIFY(keeps.chunks > keptAtRemoval);
+    // Without a freshly attached device the played time stands still.
+    QCOMPARE(keeps.lastPlayed(), playedAtRemoval);
+    rig.engine->RemoveOutputDevice(&keeps);
+}
+
+void EngineTest::drainWaitsForEveryDeviceBeforeTheEnd()
+{
+    const EncodedAudio audio = encoded("mp3", 0.5);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
+    CaptureDevice a(cOutputDevice::KeyPcm);
+    CaptureDevice b(cOutputDevice::KeyPackets);
+    a.waitDelayMs = 400;
+    b.waitDelayMs = 400;
+    Rig rig;
+    rig.engine->SetOutputDevice(&a);
+    rig.engine->SetOutputDevice(&b);
+    QVERIFY(rig.play(server.url("/s")));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusReading, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(clock.elapsed() >= 700);
+    QCOMPARE(a.waits.load(), 1);
+    QCOMPARE(b.waits.load(), 1);
+    QVERIFY(rig.finish());
+    rig.engine->RemoveOutputDevice(&a);
+    rig.engine->RemoveOutputDevice(&b);
+}
+
+void EngineTest::stopDuringDrainSkipsTheRemainingDevices()
+{
+    const EncodedAudio audio = encoded("mp3", 0.5);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
+    CaptureDevice slow(cOutputDevice::KeyPcm);
+    CaptureDevice skipped(cOutputDevice::KeyPcm);
+    slow.waitDelayMs = 1500;
+    Rig rig;
+    rig.engine->SetOutputDevice(&slow);
+    rig.engine->SetOutputDevice(&skipped);
+    QVERIFY(rig.play(server.url("/s")));
+    QTRY_VERIFY_WITH_TIMEOUT(slow.waits == 1, 10000);
+    rig.engine->RequestStop();
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 5000));
+    QVERIFY(rig.finish());
+    QCOMPARE(skipped.waits.load(), 0);
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8, 1 }));
+    rig.engine->RemoveOutputDevice(&slow);
+    rig.engine->RemoveOutputDevice(&skipped);
+}
+
+void EngineTest::resetKeepsDevicesWhileRecording_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("recording") << true;
+    QTest::newRow("not recording") << false;
+}
+
+void EngineTest::resetKeepsDevicesWhileRecording()
+{
+    QFETCH(bool, recording);
+    const EncodedAudio audio = encoded("mp3", 3.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    StreamServer::Response r = StreamServer::Response::audio(audio.bytes);
+    r.bytesPerSecond = 16000;
+    server.setRoute("/s", r);
+    CaptureDevice writer(cOutputDevice::KeyPackets);
+    Rig rig;
+    rig.owner.recording = recording;
+    rig.engine->SetOutputDevice(&writer);
+    QVERIFY(rig.play(server.url("/s")));
+    QTRY_VERIFY_WITH_TIMEOUT(writer.chunks >= 2, 10000);
+    rig.engine->Reset();
+    if (recording)
+        QCOMPARE(writer.resets.load(), 0);
+    else
+        QVERIFY(writer.resets >= 1);
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8 }));
+    rig.engine->RemoveOutputDevice(&writer);
+}
+
+void EngineTest::closeKeepsDevicesOpenWhileRecording_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("recording") << true;
+    QTest::newRow("not recording") << false;
+}
+
+void EngineTest::closeKeepsDevicesOpenWhileRecording()
+{
+    QFETCH(bool, recording);
+    CaptureDevice device(cOutputDevice::KeyPcm);
+    Rig rig;
+    rig.owner.recording = recording;
+    rig.engine->SetOutputDevice(&device);
+    rig.engine->Close();
+    QCOMPARE(device.deinits.load(), recording ? 0 : 1);
+    QCOMPARE(rig.engine->deviceCount(), 1);
+    rig.engine->RemoveOutputDevice(&device);
+}
+
+void EngineTest::destroyingDuringPlaybackReportsNoFinalStatus()
+{
+    const EncodedAudio audio = encoded("mp3", 2.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    StreamServer::Response r = StreamServer::Response::audio(audio.bytes);
+    r.endless = true;
+    r.bytesPerSecond = 16000;
+    r.maxMs = 10000;
+    server.setRoute("/s", r);
+    auto rig = std::make_unique<Rig>();
+    QVERIFY(rig->play(server.url("/s")));
+    QVERIFY(rig->owner.waitForStatus(CAudioPlay::StatusReading, 5000));
+    QThread::msleep(300);
+    EngineOwnerProbe& owner = rig->owner;
+    rig->engine.reset();
+    QCOMPARE(owner.statuses(), (QList<int> { 6, 8 }));
+}
+
+VELMORA_TEST_MAIN(EngineTest)
+#include "tst_engine.moc"

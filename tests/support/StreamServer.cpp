@@ -1,0 +1,243 @@
+#include "StreamServer.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace velmora::test {
+
+namespace {
+
+const char* reasonFor(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
+    }
+}
+
+// Sends all of `data` unless the peer goes away or the deadline passes.
+bool sendAll(int socket, const char* data, qint64 size, const std::atomic<bool>& stopping,
+             const QElapsedTimer& clock, int maxMs)
+{
+    while (size > 0) {
+        if (stopping || clock.elapsed() > maxMs)
+            return false;
+        pollfd p { socket, POLLOUT, 0 };
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::send(socket, data, size_t(size), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void sleepWhile(int ms, const std::atomic<bool>& stopping)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!stopping && t.elapsed() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(qMin<qint64>(20, ms - t.elapsed())));
+}
+
+} // namespace
+
+StreamServer::StreamServer(int lifetimeMs)
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listen < 0)
+        return;
+    const int yes = 1;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0
+        || ::listen(m_listen, 16) < 0
+        || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) < 0) {
+        ::close(m_listen);
+        m_listen = -1;
+        return;
+    }
+    m_port = ntohs(addr.sin_port);
+    m_acceptThread = std::thread([this, lifetimeMs] { acceptLoop(lifetimeMs); });
+}
+
+StreamServer::~StreamServer()
+{
+    stop();
+}
+
+void StreamServer::stop()
+{
+    m_stopping = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    std::vector<std::thread> connections;
+    {
+        QMutexLocker lock(&m_mutex);
+        connections.swap(m_connections);
+    }
+    for (std::thread& t : connections)
+        if (t.joinable())
+            t.join();
+    if (m_listen >= 0) {
+        ::close(m_listen);
+        m_listen = -1;
+    }
+}
+
+QUrl StreamServer::url(const QByteArray& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QString::fromLatin1(path)));
+}
+
+void StreamServer::setRoute(const QByteArray& path, const Response& response)
+{
+    QMutexLocker lock(&m_mutex);
+    m_routes.insert(path, response);
+}
+
+int StreamServer::requestCount(const QByteArray& path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_counts.value(path);
+}
+
+QByteArray StreamServer::lastSent(const QByteArray& path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sent.value(path);
+}
+
+void StreamServer::acceptLoop(int lifetimeMs)
+{
+    QElapsedTimer life;
+    life.start();
+    while (!m_stopping && life.elapsed() < lifetimeMs) {
+        pollfd p { m_listen, POLLIN, 0 };
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const int socket = ::accept(m_listen, nullptr, nullptr);
+        if (socket < 0)
+            continue;
+        const int yes = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        QMutexLocker lock(&m_mutex);
+        m_connections.emplace_back([this, socket] { serve(socket); });
+    }
+}
+
+void StreamServer::serve(int socket)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The request head: read until the blank line (bounded).
+    QByteArray head;
+    while (!m_stopping && clock.elapsed() < 5000 && !head.contains("\r\n\r\n") && head.size() < 16384) {
+        pollfd p { socket, POLLIN, 0 };
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[2048];
+        const ssize_t n = ::recv(socket, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        head.append(buf, int(n));
+    }
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QByteArray path = requestLine.size() >= 2 ? requestLine[1] : QByteArray("/");
+
+    Response r;
+    bool known;
+    {
+        QMutexLocker lock(&m_mutex);
+        known = m_routes.contains(path);
+        r = m_routes.value(path);
+        m_counts[path] += 1;
+        m_sent[path].clear();
+    }
+    if (!known)
+        r = Response::page(404, "<html><body>Not found</body></html>");
+
+    if (r.status == 0) {
+        sleepWhile(r.maxMs, m_stopping);
+        ::close(socket);
+        return;
+    }
+    QByteArray answer = r.icy ? QByteArray("ICY 200 OK\r\n")
+                              : "HTTP/1.0 " + QByteArray::number(r.status) + ' '
+            + reasonFor(r.status) + "\r\n";
+    answer += "Content-Type: " + r.contentType + "\r\n";
+    if (!r.location.isEmpty())
+        answer += "Location: " + r.location + "\r\n";
+    if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0)
+        answer += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    answer += "Connection: close\r\n\r\n";
+    bool alive = sendAll(socket, answer.constData(), answer.size(), m_stopping, clock, r.maxMs);
+
+    qint64 sent = 0;
+    qint64 position = 0;
+    const int piece = qMax(1, r.chunkBytes);
+    QElapsedTimer pace;
+    pace.start();
+    while (alive && !r.body.isEmpty()) {
+        if (position >= r.body.size()) {
+            if (!r.endless)
+                break;
+            position = 0;
+        }
+        qint64 n = qMin<qint64>(piece, r.body.size() - position);
+        if (r.closeAfter >= 0)
+            n = qMin(n, r.closeAfter - sent);
+        if (r.stallAfter >= 0)
+            n = qMin(n, r.stallAfter - sent);
+        if (n <= 0)
+            break;
+        alive = sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
+        if (!alive)
+            break;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_sent[path].append(r.body.constData() + position, int(n));
+        }
+        position += n;
+        sent += n;
+        if (r.bytesPerSecond > 0) {
+            const qint64 due = qint64(double(sent) * 1000.0 / r.bytesPerSecond);
+            if (due > pace.elapsed())
+                sleepWhile(int(due - pace.elapsed()), m_stopping);
+        } else if (r.intervalMs > 0) {
+            sleepWhile(r.intervalMs, m_stopping);
+        }
+        if (clock.elapsed() > r.maxMs)
+            break;
+    }
+    if (alive && r.stallAfter >= 0 && sent >= r.stallAfter)
+        sleepWhile(int(qMax<qint64>(0, r.maxMs - clock.elapsed())), m_stopping);
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+}
+
+} // namespace velmora::test

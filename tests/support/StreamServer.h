@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace velmora::test {
+
+// An in-process HTTP server on 127.0.0.1 (ephemeral port) that serves audio streams and the
+// ways stations misbehave. It runs on threads of its own, so a test may block its own thread
+// in a reader's open phase while the server answers. Every connection ends by itself (at the
+// latest after Response::maxMs), and the server stops when destroyed or after `lifetimeMs`.
+//
+//   StreamServer server;
+//   server.setRoute("/live.mp3", StreamServer::Response::audio(mp3.bytes));
+//   reader.OpenURL(server.url("/live.mp3").toEncoded(), 1);
+//
+// Paths not set answer 404.
+class StreamServer
+{
+public:
+    struct Response
+    {
+        int status = 200;           // 0: accept the request and send nothing at all
+        bool icy = false;           // answer "ICY 200 OK" instead of "HTTP/1.0 200 OK"
+        QByteArray location;        // Location header (for 3xx)
+        QByteArray contentType = "audio/mpeg";
+        QByteArray body;
+        bool endless = false;       // repeat the body until maxMs
+        int chunkBytes = 4096;      // the body goes out in pieces of this size ...
+        int intervalMs = 0;         // ... with this pause after each piece
+        double bytesPerSecond = 0;  // > 0: real-time pace (overrides intervalMs)
+        qint64 stallAfter = -1;     // after this many body bytes send nothing more (until maxMs)
+        qint64 closeAfter = -1;     // after this many body bytes close the connection
+        int maxMs = 20000;          // the longest a connection lives
+
+        static Response audio(const QByteArray& body, const QByteArray& type = "audio/mpeg")
+        {
+            Response r;
+            r.body = body;
+            r.contentType = type;
+            return r;
+        }
+        static Response redirect(const QByteArray& location, int status = 302)
+        {
+            Response r;
+            r.status = status;
+            r.location = location;
+            return r;
+        }
+        static Response page(int status, const QByteArray& body, const QByteArray& type = "text/html")
+        {
+            Response r;
+            r.status = status;
+            r.body = body;
+            r.contentType = type;
+            return r;
+        }
+    };
+
+    explicit StreamServer(int lifetimeMs = 120000);
+    ~StreamServer();
+
+    bool isListening() const { return m_listen >= 0; }
+    quint16 port() const { return m_port; }
+    QUrl url(const QByteArray& path) const;
+
+    void setRoute(const QByteArray& path, const Response& response);
+    // Requests seen for `path` so far.
+    int requestCount(const QByteArray& path) const;
+    // Body bytes actually sent on the most recent connection for `path`.
+    QByteArray lastSent(const QByteArray& path) const;
+    // Stops accepting and ends every open connection.
+    void stop();
+
+private:
+    void acceptLoop(int lifetimeMs);
+    void serve(int socket);
+
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping { false };
+    std::thread m_acceptThread;
+    mutable QMutex m_mutex;
+    QHash<QByteArray, Response> m_routes;
+    QHash<QByteArray, int> m_counts;
+    QHash<QByteArray, QByteArray> m_sent;
+    std::vector<std::thread> m_connections;
+};
+
+} // namespace velmora::test
