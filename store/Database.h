@@ -173,6 +173,9 @@ private:
     // Web-search results number their rows in a series of their own, so they never share the
     // local broadcasts' cache.
     QHash<int, cSendung *> websearchHash;
+    // Broadcasts loaded with noCache: not found by later lookups, but kept for the run, since a
+    // caller cannot tell them from cached ones and so never deletes what it gets.
+    QList<cSendung *> m_uncachedSendungen;
     QHash<int, cSendung *> cloudHash;
     QHash<int, cChannelPlayer *> channelPlayerHash;
 

@@ -1,0 +1,289 @@
+#include "recording/cPodcast.h"
+
+#include "playback/ServiceReports.h"
+#include "recording/cPodcastFolge.h"
+#include "store/Database.h"
+#include "store/WriteTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace
+{
+
+QSqlQuery newQuery()
+{
+    return QSqlQuery(Database::instance()->connection());
+}
+
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+const char *const NoGenreImage = "DEF_IMAGE_NO_GENRE";
+
+} // namespace
+
+cPodcast::cPodcast()
+    : QObject(nullptr)
+{
+}
+
+cPodcast::~cPodcast()
+{
+    qDeleteAll(folgen);
+    qDeleteAll(m_retiredFolgen);
+}
+
+bool cPodcast::Load(int podcastId)
+{
+    QSqlQuery q = newQuery();
+    q.prepare(QStringLiteral("select url, titel, description, homepage, channel_id, sprache_id, "
+                             "logo, creationtime, podcast_status, zuletzt_aktualisiert, "
+                             "folgen_count, ratingsum, ratingcount, autor from pdb_podcasts where "
+                             "id = :id"));
+    q.bindValue(QStringLiteral(":id"), podcastId);
+    if (!q.exec() || !q.next())
+        return false;
+    id = podcastId;
+    url = q.value(0).toString();
+    titel = q.value(1).toString();
+    description = q.value(2).toString();
+    homepage = q.value(3).toString();
+    channel_id = q.value(4).toInt();
+    sprache_id = q.value(5).toInt();
+    logo = q.value(6).toString();
+    creationtime = q.value(7).toString();
+    podcast_status = q.value(8).toInt();
+    zuletzt_aktualisiert = q.value(9).toString();
+    ratingsum = q.value(11).toInt();
+    ratingcount = q.value(12).toInt();
+    autor = q.value(13).toString();
+    // The stored count may be stale; it is counted again when asked for.
+    folgen_count = -1;
+    genreText.clear();
+    return true;
+}
+
+bool cPodcast::Save(bool withEpisodes)
+{
+    QSqlDatabase db = Database::instance()->connection();
+    bool ok = false;
+    {
+        // Numbering an own podcast reads the highest id and inserts: one write transaction.
+        WriteTransaction transaction(db);
+        QSqlQuery q(db);
+        if (transaction.isActive()) {
+            const bool insert = id == 0;
+            if (insert) {
+                id = FirstOwnId;
+                if (q.exec(QStringLiteral("select max(id) from pdb_podcasts where id > 1000000")) &&
+                    q.next() && !q.value(0).isNull() && q.value(0).toInt() >= FirstOwnId)
+                    id = q.value(0).toInt() + 1;
+                q.finish();
+            }
+            const int count = GetFolgenCount();
+            if (insert)
+                q.prepare(QStringLiteral(
+                    "insert into pdb_podcasts (id, folgen_count, url, titel, description, "
+                    "homepage, channel_id, sprache_id, logo, creationtime, podcast_status, "
+                    "zuletzt_aktualisiert, autor) values (:id, :count, :url, :titel, "
+                    ":description, :homepage, :channel, :sprache, :logo, :creationtime, :status, "
+                    ":aktualisiert, :autor)"));
+            else
+                q.prepare(QStringLiteral(
+                    "update pdb_podcasts set folgen_count = :count, url = :url, titel = :titel, "
+                    "description = :description, homepage = :homepage, channel_id = :channel, "
+                    "sprache_id = :sprache, logo = :logo, creationtime = :creationtime, "
+                    "podcast_status = :status, zuletzt_aktualisiert = :aktualisiert, autor = "
+                    ":autor where id = :id"));
+            q.bindValue(QStringLiteral(":id"), id);
+            q.bindValue(QStringLiteral(":count"), count);
+            q.bindValue(QStringLiteral(":url"), textValue(url));
+            q.bindValue(QStringLiteral(":titel"), textValue(titel));
+            q.bindValue(QStringLiteral(":description"), textValue(description));
+            q.bindValue(QStringLiteral(":homepage"), textValue(homepage));
+            q.bindValue(QStringLiteral(":channel"), channel_id);
+            q.bindValue(QStringLiteral(":sprache"), sprache_id);
+            q.bindValue(
+                QStringLiteral(":logo"), logo.isEmpty() ? QString::fromLatin1(NoGenreImage) : logo);
+            q.bindValue(QStringLiteral(":creationtime"), textValue(creationtime));
+            q.bindValue(QStringLiteral(":status"), podcast_status);
+            q.bindValue(QStringLiteral(":aktualisiert"), textValue(zuletzt_aktualisiert));
+            q.bindValue(QStringLiteral(":autor"), textValue(autor));
+            ok = q.exec();
+            if (!ok)
+                qDebug() << "cPodcast::Save" << q.lastError().text();
+            q.finish();
+            ok = ok && transaction.commit();
+            if (!ok && insert)
+                id = 0; // not stored: a later save numbers it again
+        }
+    }
+    if (withEpisodes) {
+        for (cPodcastFolge *folge : std::as_const(folgen))
+            ok = folge->Save() && ok;
+    }
+    return ok;
+}
+
+void cPodcast::LoadFolgen()
+{
+    if (id == 0)
+        return;
+    QSqlQuery q = newQuery();
+    q.prepare(QStringLiteral("select titel, description, enclosure_url, enclosure_mime_type, "
+                             "enclosure_size, datei_pfad, schon_gehoert, datum from "
+                             "pdb_podcast_folgen where podcast_id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    const bool ran = q.exec();
+
+    // An episode whose download still runs must outlive the list: its transfer reports to it.
+    QList<cPodcastFolge *> keep;
+    for (cPodcastFolge *old : std::as_const(m_retiredFolgen) + folgen) {
+        if (old->transfer)
+            keep << old;
+        else
+            delete old;
+    }
+    m_retiredFolgen = keep;
+    folgen.clear();
+    folgenDirty = false;
+
+    if (ran) {
+        while (q.next()) {
+            auto *folge = new cPodcastFolge();
+            folge->podcast_id = id;
+            folge->titel = q.value(0).toString();
+            folge->description = q.value(1).toString();
+            folge->enclosure_url = q.value(2).toString();
+            folge->enclosure_mime_type = q.value(3).toString();
+            folge->enclosure_size = q.value(4).toInt();
+            folge->datei_pfad = q.value(5).toString();
+            // "true"/"false" from this class, 1/0 from the service's episode writer.
+            folge->schon_gehoert = q.value(6).toBool();
+            // The service's writer stores days with dashes.
+            folge->datum = q.value(7).toString().remove(QLatin1Char('-'));
+            folgen << folge;
+        }
+        qDebug() << "cPodcast::LoadFolgen" << id << folgen.size();
+    }
+    std::stable_sort(folgen.begin(), folgen.end(), myLessThan);
+    newFolgenCount = -1;
+}
+
+void cPodcast::LoadFolgenCached()
+{
+    if (folgenDirty)
+        LoadFolgen();
+}
+
+int cPodcast::GetFolgenCount()
+{
+    if (folgen_count == -1) {
+        QSqlQuery q = newQuery();
+        q.prepare(QStringLiteral("select count(*) from pdb_podcast_folgen where podcast_id = :id"));
+        q.bindValue(QStringLiteral(":id"), id);
+        if (q.exec() && q.next())
+            folgen_count = q.value(0).toInt();
+    }
+    return folgen_count;
+}
+
+QStringList &cPodcast::GetPlaylist()
+{
+    playlist.clear();
+    playlistTitles.clear();
+    for (const cPodcastFolge *folge : std::as_const(folgen)) {
+        playlist << (folge->datei_pfad.isEmpty() ? folge->enclosure_url : folge->datei_pfad);
+        playlistTitles << folge->titel;
+    }
+    return playlist;
+}
+
+void cPodcast::SetSchonGehoert(int index)
+{
+    if (index < 0 || index >= folgen.size())
+        return;
+    cPodcastFolge *folge = folgen.at(index);
+    if (folge->schon_gehoert)
+        return;
+    folge->schon_gehoert = true;
+    folge->Save();
+    newFolgenCount = -1;
+}
+
+bool cPodcast::HasNewFolgen()
+{
+    if (newFolgenCount == -1) {
+        QSqlQuery q = newQuery();
+        q.prepare(QStringLiteral("select count(*) from pdb_podcast_folgen where podcast_id = :id "
+                                 "and schon_gehoert = 'false'"));
+        q.bindValue(QStringLiteral(":id"), id);
+        if (q.exec() && q.next())
+            newFolgenCount = q.value(0).toInt();
+    }
+    return newFolgenCount > 0;
+}
+
+bool cPodcast::AddNewRating(int rating)
+{
+    if (!Database::instance()->SetPodcastBewertet(id))
+        return true;
+    QSqlQuery q = newQuery();
+    q.prepare(QStringLiteral("update pdb_podcasts set ratingsum = coalesce(ratingsum, 0) + "
+                             ":rating, ratingcount = coalesce(ratingcount, 0) + 1 where id = :id"));
+    q.bindValue(QStringLiteral(":rating"), rating);
+    q.bindValue(QStringLiteral(":id"), id);
+    q.exec();
+    ratingsum += rating;
+    ratingcount += 1;
+    ServiceReports::sendPodcastRated(id, rating);
+    return true;
+}
+
+QString cPodcast::GetBild() const
+{
+    return logo.isEmpty() ? QString::fromLatin1(NoGenreImage) : logo;
+}
+
+QString cPodcast::GetGenreString()
+{
+    if (genreText.isEmpty()) {
+        QSqlQuery q = newQuery();
+        q.prepare(QStringLiteral("select g.name from relation_podcast_genre r join "
+                                 "define_podcast_genre g on g.id = r.genre_id where r.podcast_id = "
+                                 ":id"));
+        q.bindValue(QStringLiteral(":id"), id);
+        QStringList names;
+        if (q.exec()) {
+            while (q.next())
+                names << q.value(0).toString();
+        }
+        genreText =
+            names.isEmpty() ? tr("TEXT_GENRE_UNBEKANNT") : names.join(QStringLiteral(" | "));
+    }
+    return genreText;
+}
+
+void cPodcast::SetGenre(const QString &ids)
+{
+    const QStringList parts = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        genreIds << part.toInt();
+}
+
+QString cPodcast::GetSprachenString()
+{
+    QSqlQuery q = newQuery();
+    q.prepare(QStringLiteral("select name from define_sprache where id = :id"));
+    q.bindValue(QStringLiteral(":id"), sprache_id);
+    if (!q.exec() || !q.next())
+        return QString();
+    return q.value(0).toString();
+}

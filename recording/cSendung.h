@@ -1,0 +1,173 @@
+#pragma once
+
+#include "recording/cRecordingSettings.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class cFileInCloud;
+class cOutputDevice;
+
+// The one record for a programme-guide broadcast, a local recording (planned, running or
+// finished) and a cloud recording. It mirrors a row of pdb_sendungen, pdb_cloud_recordings or
+// pdb_websearch_sendungen column by column (members named after their column) and carries the
+// run-time state of a recording (members with the prefix m_). The three tables number their
+// rows separately: an id means something only together with the kind of record.
+//
+// Records that live for the run belong to Database's caches; readers, dialogs and the repeat
+// planner make short-lived ones of their own.
+//
+// Thread: every cached record belongs to the GUI thread, where all recording state is touched.
+// The maintenance thread loads and saves records of its own on its own connection; a record's
+// statements always run on the calling thread's connection. No locks.
+class cSendung : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Status {
+        GuideEntry = 0,
+        Planned = 1,
+        Recorded = 2,
+        RecordingNow = 3,
+        CloudPlanned = 4,
+        CloudRecording = 5,
+        CloudFinished = 6,
+        CloudCapped = 7,
+        CloudCancelled = 8,
+        CloudNoStream = 9,
+        CloudEnded10 = 10,
+        CloudEnded11 = 11,
+        CloudEnded12 = 12,
+        CloudStorageLimit = 13,
+        CloudOverlap = 14,
+        CloudPlannedOverlap = 15,
+        CloudPlannedCapped = 16,
+    };
+    // The kinds of repeating-recording rule (eintrag_typ of pdb_periodical_recording).
+    enum Periodical { EveryAiring = 1, Series = 2, WishList = 3, ManualRepeat = 4 };
+    enum RepeatMode { NoRepeat = 0, Weekly = 2, Monthly = 3 };
+    // Where LoadData reads from.
+    enum LoadMode {
+        ModeLocal = 0, // pdb_sendungen by id
+        ModeFileName = 1, // pdb_sendungen, the row owning a recording file
+        ModeCloud = 2, // pdb_cloud_recordings by id
+        ModeWebsearch = 3, // pdb_websearch_sendungen by id
+    };
+
+    // Role of the list model's rows that holds the ids grouped under a row.
+    static constexpr int GroupedIdsRole = 32;
+
+    cSendung();
+    ~cSendung() override;
+
+    int id = 0;
+    int m_groupId = 0;
+    int channel_id = 0;
+    // 0 marks a manual recording that the user defined.
+    int sendung_id = 0;
+    int vorschau_id = 0;
+    int genre = 0;
+    QString homepage;
+    QString datum; // "yyyy-MM-ddTHH:mm:ss"
+    int dauer = 0; // seconds
+    QString sendung_name;
+    QString sendung_beschreibung;
+    QString orig;
+    QString vorschau_headline;
+    QString vorschau_beschreibung;
+    int vorschau_anzahlteile = 0;
+    int vorschau_aktuellerteil = 0;
+    int vorschau_darstellungsart = 0;
+    int vorschau_istipp = 0;
+    QString inhalt_headline;
+    QString inhalt_beschreibung;
+    QString inhalt_interpret;
+    QString inhalt_jahr;
+    QString inhalt_mitwirkende;
+    QString inhalt_wo;
+    QString inhalt_interpretinfos;
+    QString bild;
+    QString bildquelle;
+    QString bildfotograf;
+    int status = 0;
+    QStringList m_playlist;
+    QStringList m_playlistTitles;
+    bool m_playlistLoaded = false;
+    int m_collision = -1;
+    bool m_isCloud = false;
+    bool m_cloudDownloading = false;
+    bool m_websearchCopy = false;
+    int schon_gehoert = 0;
+    QString m_genreText;
+    int geschuetzt = 0;
+    int m_cloudPreSeconds = 0;
+    int m_cloudPostSeconds = 0;
+    QDateTime m_start;
+    QDateTime m_stop;
+    QDateTime m_recordingBegun;
+    int m_failedStarts = 0;
+    // Not owned: the engine owns the writer once it is attached.
+    cOutputDevice *m_outputDevice = nullptr;
+    int m_partIndex = 0;
+    cRecordingSettings m_settings;
+    // Not owned: they belong to Database's caches.
+    QList<cSendung *> m_folgen;
+    int wiederholungs_art_details = 0;
+    int wiederholungs_art = 0;
+    QList<int> wiederholung_tage; // 0 = Monday .. 6 = Sunday
+    QList<cFileInCloud *> m_cloudFiles;
+    int m_cloudFilesPending = 0;
+
+    bool Load(int id);
+    bool Load(const QString &fileName);
+    bool LoadFromCloud(int id);
+    bool LoadWebsearch(int id);
+    // False for a missing row or a failed query; the members then keep their values.
+    bool LoadData(LoadMode mode, const QVariant &key);
+    // Stores the record in pdb_sendungen: inserts when it has no id yet (or came from the web
+    // search), else updates. With `notify` the recording views and lists are told, also when the
+    // statement failed. Whether the statement succeeded.
+    bool Save(bool notify);
+
+    void LoadPlaylist();
+    QStringList GetPlaylist();
+    void AddToPlaylist(const QString &file);
+    void SetPlaylist(const QStringList &files);
+
+    QString GetTitel();
+    QString GetThema() const;
+    void SetGenreId(int genreId);
+    QString GetGenreString();
+    int GetMainGenre();
+    QString GetBild();
+    QString GetBildOrig() const { return bild; }
+    QString GetDefaultBild();
+
+    QList<cSendung *> GetFolgen(const QModelIndex &index);
+    cSendung *GetFolge(const QModelIndex &index, int n);
+    QString GetFolgenList();
+
+    QList<int> GetWiederholungstage() const { return wiederholung_tage; }
+
+    // Reloads the options and recomputes the planned start and stop, then re-times the clock.
+    Q_INVOKABLE void RefreshSettings();
+
+    // The stored text of the repeat weekdays ("0,2,4") and back (empty and non-numeric pieces
+    // as the stored rows have them: empty pieces dropped, others read as numbers, 0 if none).
+    static QString wiederholungstageText(const QList<int> &days);
+    static QList<int> parseWiederholungstage(const QString &text);
+
+public Q_SLOTS:
+    void ResetFolgen();
+    void OnUpdateRecording();
+
+private:
+    // The record that the cache holds for this record's id re-reads its options after an insert.
+    void refreshCachedAfterInsert();
+};
