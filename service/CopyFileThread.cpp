@@ -77,10 +77,15 @@ bool CopyFileThread::copy()
     }
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                        | QFileDevice::ReadOther);
-    // rename() refuses an existing target, so a file that appeared meanwhile is kept as well.
-    if (!out.rename(targetPath)) {
-        qWarning("CopyFileThread: cannot move the copy to %s: %s", qPrintable(targetPath),
-                 qPrintable(out.errorString()));
+    // From here on the file is ours to move or remove: QTemporaryFile::rename would leave the
+    // moved file to its auto-removal.
+    const QString copied = out.fileName();
+    out.setAutoRemove(false);
+    out.close();
+    // QFile::rename refuses an existing target, so a file that appeared meanwhile is kept too.
+    if (!QFile::rename(copied, targetPath)) {
+        qWarning("CopyFileThread: cannot move the copy to %s", qPrintable(targetPath));
+        QFile::remove(copied);
         return false;
     }
     return true;

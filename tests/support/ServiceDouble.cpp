@@ -157,6 +157,13 @@ ServiceAnswer ServiceAnswer::redirect(const QByteArray &location, int status)
     return a;
 }
 
+ServiceAnswer &ServiceAnswer::withCode(int code)
+{
+    status = code;
+    reason = reasonFor(code);
+    return *this;
+}
+
 ServiceAnswer &ServiceAnswer::delayed(int ms)
 {
     delayMs = ms;

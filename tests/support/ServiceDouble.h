@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QPair>
 #include <QString>
@@ -77,6 +78,7 @@ struct ServiceAnswer
     static ServiceAnswer withStatus(int status, const QByteArray &body = QByteArray());
     static ServiceAnswer redirect(const QByteArray &location, int status = 302);
 
+    ServiceAnswer &withCode(int status);
     ServiceAnswer &delayed(int ms);
     ServiceAnswer &trickled(int bytesPerPiece, int intervalMs);
     ServiceAnswer &withHeader(const QByteArray &name, const QByteArray &value);
@@ -177,3 +179,6 @@ private:
 };
 
 } // namespace velmora::test
+
+// Answers go into data-driven test tables.
+Q_DECLARE_METATYPE(velmora::test::ServiceAnswer)
