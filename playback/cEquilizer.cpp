@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double twoPi = 6.283185307;
 constexpr int defaultSampleRate = 44100;
@@ -110,8 +111,8 @@ void cEquilizer::DoEffect(float *samples, int frames, int channels)
     if (!samples || frames <= 0 || channels <= 0)
         return;
 
-    const float outGain = m_mute.load(std::memory_order_relaxed) ? 0.0f
-                                                                  : m_gain.load(std::memory_order_relaxed);
+    const float outGain =
+        m_mute.load(std::memory_order_relaxed) ? 0.0f : m_gain.load(std::memory_order_relaxed);
     const bool active = m_active.load(std::memory_order_acquire);
     float gain[MaxBands];
     for (int j = 0; j < bands; ++j)

@@ -14,7 +14,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // While the speaker plays silently it tries the sound server again this often.
 constexpr qint64 retryMs = 3000;
@@ -122,10 +123,10 @@ bool cWavOutput::openOutput()
 {
     m_opened = true;
     const AudioFormatDescription &f = m_streamer->mDataFormat[KeyPcm];
-    const bool usable = f.mFormatID == AudioFormatId::LinearPcm
-        && (f.mFormatFlags & AudioFormatFlag::IsFloat) && f.mBitsPerChannel == 32
-        && !(f.mFormatFlags & AudioFormatFlag::IsNonInterleaved) && f.mChannelsPerFrame >= 1
-        && f.mChannelsPerFrame <= 2 && f.mSampleRate >= 1.0;
+    const bool usable = f.mFormatID == AudioFormatId::LinearPcm &&
+        (f.mFormatFlags & AudioFormatFlag::IsFloat) && f.mBitsPerChannel == 32 &&
+        !(f.mFormatFlags & AudioFormatFlag::IsNonInterleaved) && f.mChannelsPerFrame >= 1 &&
+        f.mChannelsPerFrame <= 2 && f.mSampleRate >= 1.0;
     if (!usable) {
         // Stays silent until the next Init(); the engine and its recordings go on.
         qDebug() << "Error Init Audio Queue";
@@ -148,14 +149,19 @@ bool cWavOutput::openOutput()
     }
     // Right after a fall-back the periodic retry decides when to look again, so that a server
     // that hangs does not hold up every new source for the connection time-out.
-    const bool recentlyLost = m_announced == 0 && m_sinceFallBack.isValid()
-        && m_sinceFallBack.elapsed() < retryMs;
-    if (!recentlyLost && m_server->connectionState() != PulseSoundBackend::Connected) {
+    const bool recentlyLost =
+        m_announced == 0 && m_sinceFallBack.isValid() && m_sinceFallBack.elapsed() < retryMs;
+    if (recentlyLost) {
+        m_onServer = false;
+        m_silent->open(rate, channels, m_chunkBytes);
+        return true;
+    }
+    if (m_server->connectionState() != PulseSoundBackend::Connected) {
         m_server->startConnect();
         m_server->waitConnected(SoundBackend::stallTimeoutMs);
     }
-    if (!recentlyLost && m_server->connectionState() == PulseSoundBackend::Connected
-        && m_server->open(rate, channels, m_chunkBytes)) {
+    if (m_server->connectionState() == PulseSoundBackend::Connected &&
+        m_server->open(rate, channels, m_chunkBytes)) {
         m_onServer = true;
         announce(true);
         return true;
@@ -194,8 +200,8 @@ void cWavOutput::tryServerAgain()
     case PulseSoundBackend::ConnectionFailed:
         break;
     case PulseSoundBackend::Connected:
-        if (m_server->open(int(m_format->mSampleRate), int(m_format->mChannelsPerFrame),
-                m_chunkBytes)) {
+        if (m_server->open(
+                int(m_format->mSampleRate), int(m_format->mChannelsPerFrame), m_chunkBytes)) {
             qDebug() << "Speaker: the sound server is back";
             m_silent->close();
             m_onServer = true;
@@ -216,7 +222,8 @@ void cWavOutput::handOver(const char *data, quint32 bytes)
     while (done < bytes) {
         SoundBackend *backend = current();
         quint32 accepted = 0;
-        const SoundBackend::Result result = backend->write(data + done, bytes - done, accepted, stop);
+        const SoundBackend::Result result =
+            backend->write(data + done, bytes - done, accepted, stop);
         done += accepted;
         if (result == SoundBackend::Done || result == SoundBackend::Stopped)
             return;
@@ -287,7 +294,7 @@ void cWavOutput::WaitForDeviceFinished()
     if (!backend->isOpen())
         return;
     const SoundBackend::Result result = backend->drain([this] { return stopRequested(); });
-    if (backend == m_server.get()
-        && (result == SoundBackend::Stalled || result == SoundBackend::Failed))
+    if (backend == m_server.get() &&
+        (result == SoundBackend::Stalled || result == SoundBackend::Failed))
         fallBackToSilence(result == SoundBackend::Stalled ? "stopped playing" : "went away");
 }

@@ -34,8 +34,8 @@ class cWavOutput : public cOutputDevice
 
 public:
     enum OutputRoute {
-        SoundServerRoute,  // the sound server, silent fall-back when it is missing
-        SilentRoute,       // silent only, paced in real time
+        SoundServerRoute, // the sound server, silent fall-back when it is missing
+        SilentRoute, // silent only, paced in real time
         SilentUnpacedRoute // silent only, as fast as the engine delivers (measurements)
     };
 
@@ -64,7 +64,8 @@ public Q_SLOTS:
     void onEQ_SettingsChanged();
 
 Q_SIGNALS:
-    // The speaker changed between the sound server (true) and silent playback (false).
+    // Where the speaker plays: the sound server (true) or silence (false). Sent when the first
+    // source opens and whenever that changes.
     void SoundServerChanged(bool available);
 
 private:

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 // How often a waiting hand-over looks at its stop check.
 constexpr double pollMs = 50.0;
-}
+} // namespace
 
 NullSoundBackend::NullSoundBackend(bool paced)
     : m_paced(paced)
@@ -41,8 +42,8 @@ void NullSoundBackend::pause(double ms)
     QThread::usleep(us);
 }
 
-SoundBackend::Result NullSoundBackend::write(const char *, quint32 bytes, quint32 &accepted,
-    const StopCheck &stop)
+SoundBackend::Result NullSoundBackend::write(
+    const char *, quint32 bytes, quint32 &accepted, const StopCheck &stop)
 {
     accepted = 0;
     if (!m_open)

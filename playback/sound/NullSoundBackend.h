@@ -17,8 +17,8 @@ public:
     const char *name() const override { return "null"; }
     bool open(int sampleRate, int channels, quint32 chunkBytes) override;
     bool isOpen() const override { return m_open; }
-    Result write(const char *data, quint32 bytes, quint32 &accepted,
-        const StopCheck &stop) override;
+    Result write(
+        const char *data, quint32 bytes, quint32 &accepted, const StopCheck &stop) override;
     Result drain(const StopCheck &stop) override;
     void close() override;
 

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // How often a waiting call wakes up to look at its stop check and its time limit.
 constexpr pa_usec_t tickUsec = 100 * PA_USEC_PER_MSEC;
@@ -59,8 +60,8 @@ void PulseSoundBackend::streamRequestCallback(pa_stream *, size_t, void *self)
     static_cast<PulseSoundBackend *>(self)->wake();
 }
 
-void PulseSoundBackend::tickCallback(pa_mainloop_api *, pa_time_event *, const struct timeval *,
-    void *self)
+void PulseSoundBackend::tickCallback(
+    pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
 {
     static_cast<PulseSoundBackend *>(self)->wake();
 }
@@ -98,8 +99,8 @@ void PulseSoundBackend::startConnect()
     // Never spawn a server: where none runs the speaker plays silently instead.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         qDebug() << "Sound server: cannot connect:" << pa_strerror(pa_context_errno(m_context));
-    m_tick = pa_context_rttime_new(m_context, pa_rtclock_now() + tickUsec,
-        &PulseSoundBackend::tickCallback, this);
+    m_tick = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + tickUsec, &PulseSoundBackend::tickCallback, this);
     if (pa_threaded_mainloop_start(m_loop) < 0) {
         qDebug() << "Sound server: cannot start the main loop";
         disconnect();
@@ -168,8 +169,8 @@ void PulseSoundBackend::disconnect()
 
 bool PulseSoundBackend::streamGoodLocked() const
 {
-    return m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY
-        && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    return m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY &&
+        pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
 void PulseSoundBackend::closeStreamLocked()
@@ -220,9 +221,8 @@ bool PulseSoundBackend::open(int sampleRate, int channels, quint32 chunkBytes)
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-            nullptr)
-        < 0) {
+    if (pa_stream_connect_playback(
+            m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
         qDebug() << "Sound server: cannot open a stream:"
                  << pa_strerror(pa_context_errno(m_context));
         closeStreamLocked();
@@ -252,8 +252,8 @@ bool PulseSoundBackend::isOpen() const
     return m_stream != nullptr;
 }
 
-SoundBackend::Result PulseSoundBackend::write(const char *data, quint32 bytes, quint32 &accepted,
-    const StopCheck &stop)
+SoundBackend::Result PulseSoundBackend::write(
+    const char *data, quint32 bytes, quint32 &accepted, const StopCheck &stop)
 {
     accepted = 0;
     if (!m_loop || !m_stream)

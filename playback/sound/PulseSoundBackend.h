@@ -34,8 +34,8 @@ public:
     const char *name() const override { return "pulse"; }
     bool open(int sampleRate, int channels, quint32 chunkBytes) override;
     bool isOpen() const override;
-    Result write(const char *data, quint32 bytes, quint32 &accepted,
-        const StopCheck &stop) override;
+    Result write(
+        const char *data, quint32 bytes, quint32 &accepted, const StopCheck &stop) override;
     Result drain(const StopCheck &stop) override;
     void close() override;
 
@@ -53,8 +53,8 @@ private:
     static void contextStateCallback(pa_context *context, void *self);
     static void streamStateCallback(pa_stream *stream, void *self);
     static void streamRequestCallback(pa_stream *stream, size_t bytes, void *self);
-    static void tickCallback(pa_mainloop_api *api, pa_time_event *event, const struct timeval *tv,
-        void *self);
+    static void tickCallback(
+        pa_mainloop_api *api, pa_time_event *event, const struct timeval *tv, void *self);
 
     void wake();
     // With the main loop locked: sleeps until a callback or the next tick.

@@ -13,10 +13,10 @@ class SoundBackend
 {
 public:
     enum Result {
-        Done,    // everything was handed over (write) or has played (drain)
+        Done, // everything was handed over (write) or has played (drain)
         Stopped, // the stop check asked to give up; what was not taken is dropped
         Stalled, // nothing moved for stallTimeoutMs: the server is not taking data
-        Failed   // the stream broke (the server went away); nothing more can be written
+        Failed // the stream broke (the server went away); nothing more can be written
     };
     using StopCheck = std::function<bool()>;
 
@@ -32,8 +32,8 @@ public:
     virtual bool isOpen() const = 0;
     // Queues bytes (whole frames). Blocks while three chunks are waiting to be played.
     // accepted tells how many bytes were taken, also when the result is not Done.
-    virtual Result write(const char *data, quint32 bytes, quint32 &accepted, const StopCheck &stop)
-        = 0;
+    virtual Result write(
+        const char *data, quint32 bytes, quint32 &accepted, const StopCheck &stop) = 0;
     // Returns once everything queued has been played, or at once (dropping it) on a stop.
     virtual Result drain(const StopCheck &stop) = 0;
     // Drops what is queued and closes the stream.

@@ -18,7 +18,8 @@
 #include <memory>
 #include <vector>
 
-namespace speakertest {
+namespace speakertest
+{
 
 // A connection on a plain main loop that this thread drives; every wait has a time limit.
 class PulseProbe
@@ -29,13 +30,13 @@ public:
         m_loop = pa_mainloop_new();
         m_context = pa_context_new(pa_mainloop_get_api(m_loop), "velmora-test");
         if (pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(),
-                PA_CONTEXT_NOAUTOSPAWN, nullptr)
-            < 0)
+                PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return;
-        iterateUntil([this] {
-            const pa_context_state_t s = pa_context_get_state(m_context);
-            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-        },
+        iterateUntil(
+            [this] {
+                const pa_context_state_t s = pa_context_get_state(m_context);
+                return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+            },
             3000);
     }
     ~PulseProbe()
@@ -78,8 +79,8 @@ public:
                 break;
             const void *data = nullptr;
             size_t bytes = 0;
-            if (pa_stream_get_state(m_stream) == PA_STREAM_READY
-                && pa_stream_peek(m_stream, &data, &bytes) == 0 && bytes > 0) {
+            if (pa_stream_get_state(m_stream) == PA_STREAM_READY &&
+                pa_stream_peek(m_stream, &data, &bytes) == 0 && bytes > 0) {
                 if (data) {
                     const float *f = static_cast<const float *>(data);
                     samples.insert(samples.end(), f, f + bytes / sizeof(float));
@@ -97,8 +98,7 @@ public:
     }
 
 private:
-    template<typename Done>
-    void iterateUntil(Done done, int timeoutMs)
+    template<typename Done> void iterateUntil(Done done, int timeoutMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -124,8 +124,8 @@ inline double channelRms(const std::vector<float> &stereo, size_t from, size_t t
 }
 
 // Amplitude of one frequency in the left channel (Goertzel), over [from, to) frames.
-inline double toneAmplitude(const std::vector<float> &stereo, double frequency, size_t from,
-    size_t to)
+inline double toneAmplitude(
+    const std::vector<float> &stereo, double frequency, size_t from, size_t to)
 {
     const double w = 2.0 * M_PI * frequency / 44100.0;
     const double coeff = 2.0 * std::cos(w);
@@ -152,8 +152,8 @@ public:
 
     PrivateSoundServer()
     {
-        QFile::setPermissions(m_runtime.path(),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~PrivateSoundServer() { stop(); }
 
@@ -178,8 +178,8 @@ public:
                 QStringLiteral("-n"),
                 QStringLiteral("--load=module-null-sink sink_name=test_null norewinds=1"),
                 QStringLiteral("--load=module-native-protocol-unix"),
-                QStringLiteral("--log-target=file:")
-                    + QDir(m_runtime.path()).filePath(QStringLiteral("pulse.log"))});
+                QStringLiteral("--log-target=file:") +
+                    QDir(m_runtime.path()).filePath(QStringLiteral("pulse.log"))});
         if (!m_process->waitForStarted(5000))
             return false;
         QElapsedTimer clock;

@@ -5,6 +5,7 @@
 // chunk), an engine owner that records what the speaker reports, and a level receiver.
 
 #include "playback/AudioEngineOwner.h"
+#include "playback/CAudioPlay.h"
 #include "playback/SpectrumChangedEvent.h"
 #include "playback/cOutputDevice.h"
 #include "playback/mac/MAC_Streamer.h"
@@ -19,7 +20,8 @@
 #include <cmath>
 #include <vector>
 
-namespace speakertest {
+namespace speakertest
+{
 
 constexpr int sampleRate = 44100;
 
@@ -63,8 +65,8 @@ public:
     }
 
     // `frames` frames of a tone in chunks of `chunkFrames`; returns the chunks handed over.
-    int feedTone(cOutputDevice &device, double frequency, double amplitude, int frames,
-        int chunkFrames)
+    int feedTone(
+        cOutputDevice &device, double frequency, double amplitude, int frames, int chunkFrames)
     {
         int chunks = 0;
         for (int done = 0; done < frames; done += chunkFrames) {
@@ -83,11 +85,18 @@ private:
     qint64 m_phaseFrames = 0;
 };
 
-// Records the played time the speaker reports; any thread.
+// Records the played time the speaker reports and when the engine reported the end of its
+// source (status 1); any thread.
 class Owner : public AudioEngineOwner
 {
 public:
-    void OnPlayerStateChange(int) override { }
+    void setEngine(CAudioPlay *engine) { m_engine = engine; }
+    void OnPlayerStateChange(int) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_engine && m_engine->status() == CAudioPlay::StatusEnded && m_sinceFirst.isValid())
+            m_endedMs = m_sinceFirst.elapsed();
+    }
     void OnTimeChange(int playtime, int maxtime) override
     {
         QMutexLocker lock(&m_mutex);
@@ -115,6 +124,12 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_times.isEmpty() ? -1 : m_times.last();
     }
+    // Milliseconds from the first report (the first chunk) to the end of the source, or -1.
+    qint64 endedMs() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_endedMs;
+    }
     // Milliseconds since the first report (the first chunk), -1 before it.
     qint64 sinceFirstMs() const
     {
@@ -127,6 +142,8 @@ private:
     QList<int> m_times;
     int m_lastMax = -1;
     QElapsedTimer m_sinceFirst;
+    qint64 m_endedMs = -1;
+    CAudioPlay *m_engine = nullptr;
 };
 
 // Collects the level events delivered to it in its thread.

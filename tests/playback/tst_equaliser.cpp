@@ -8,7 +8,8 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double sampleRate = 44100.0;
 constexpr double twoPi = 6.283185307179586;
@@ -67,9 +68,9 @@ double changeInDb(cEquilizer &eq, double frequency)
         left.insert(left.end(), planar.begin(), planar.begin() + n);
     }
     const int settled = frames / 2;
-    return 20.0
-        * std::log10(rms(left.data() + settled, frames - settled)
-            / rms(input.data() + settled, frames - settled));
+    return 20.0 *
+        std::log10(rms(left.data() + settled, frames - settled) /
+            rms(input.data() + settled, frames - settled));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
+#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
@@ -18,7 +19,8 @@
 
 using namespace speakertest;
 
-namespace {
+namespace
+{
 
 QString bandValues(int band, int value)
 {
@@ -58,6 +60,8 @@ private Q_SLOTS:
 
 void SpeakerTest::initTestCase()
 {
+    // The installation's cipher key, for the enciphered settings.
+    QCOMPARE(AppConfig::instance().load(), QString());
     Database::setInstanceCredentialStore(&g_credentials);
     QVERIFY(Database::instance()->isOpen());
 }

@@ -5,6 +5,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
+#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
@@ -16,7 +17,8 @@
 
 using namespace speakertest;
 
-namespace {
+namespace
+{
 
 MemoryCredentialStore g_credentials;
 
@@ -77,8 +79,7 @@ private:
 
 double toneAtServer(const QByteArray &address)
 {
-    const std::vector<float> heard
-        = PulseProbe(address).record("test_null.monitor", 0.5, 3000);
+    const std::vector<float> heard = PulseProbe(address).record("test_null.monitor", 0.5, 3000);
     return toneAmplitude(heard, 1000.0, 0, heard.size() / 2);
 }
 
@@ -109,6 +110,8 @@ void SpeakerFailoverTest::initTestCase()
             QFAIL("pulseaudio is not installed");
         QSKIP("pulseaudio is not installed");
     }
+    // The installation's cipher key, for the enciphered settings.
+    QCOMPARE(AppConfig::instance().load(), QString());
     Database::setInstanceCredentialStore(&g_credentials);
     QVERIFY(Database::instance()->isOpen());
 }

@@ -1,10 +1,14 @@
 #include "TestMain.h"
 
+#include "AudioFixtures.h"
 #include "SoundServerKit.h"
 #include "SpeakerFeed.h"
+#include "StreamServer.h"
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
+#include "playback/mac/MAC_HTTPRead.h"
+#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
@@ -15,7 +19,8 @@
 
 using namespace speakertest;
 
-namespace {
+namespace
+{
 
 MemoryCredentialStore g_credentials;
 
@@ -28,6 +33,7 @@ class SpeakerSoundTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void streamServedAtFullSpeedPlaysInRealTime();
     void toneReachesTheServer();
     void mutedSpeakerIsSilentAtTheServer();
 };
@@ -39,8 +45,41 @@ void SpeakerSoundTest::initTestCase()
             QFAIL("no sound server answers");
         QSKIP("no sound server answers");
     }
+    // The installation's cipher key, for the enciphered settings.
+    QCOMPARE(AppConfig::instance().load(), QString());
     Database::setInstanceCredentialStore(&g_credentials);
     QVERIFY(Database::instance()->isOpen());
+}
+
+void SpeakerSoundTest::streamServedAtFullSpeedPlaysInRealTime()
+{
+    using velmora::test::StreamServer;
+    const velmora::test::EncodedAudio mp3 = velmora::test::AudioFixtures::encodeMp3(5.0);
+    QVERIFY(mp3.ok);
+    StreamServer server;
+    server.setRoute("/five.mp3", StreamServer::Response::audio(mp3.bytes));
+
+    Owner owner;
+    CAudioPlay engine(&owner);
+    owner.setEngine(&engine);
+    cWavOutput speaker;
+    engine.Reset();
+    engine.SetOutputDevice(&speaker);
+    QVERIFY(engine.mHttpRead->OpenURL(server.url("/five.mp3").toEncoded().constData(), 1));
+    engine.mBroadcast = true;
+    engine.start();
+    QTRY_VERIFY_WITH_TIMEOUT(owner.endedMs() >= 0, 20000);
+    QVERIFY(speaker.usesSoundServer());
+
+    const double expectedMs = 1000.0 * double(mp3.decodedFrames()) / mp3.sampleRate;
+    const double playedMs = double(owner.endedMs());
+    qInfo("first chunk to the end: %.0f ms for %.0f ms of audio", playedMs, expectedMs);
+    QVERIFY2(std::fabs(playedMs - expectedMs) <= 0.1 * expectedMs,
+        qPrintable(QStringLiteral("%1 ms for %2 ms of audio").arg(playedMs).arg(expectedMs)));
+    // The played time went up to the stream's length, one report per chunk.
+    QCOMPARE(owner.lastTime(), 4);
+    QVERIFY(engine.wait(5000));
+    engine.RemoveOutputDevice(&speaker);
 }
 
 void SpeakerSoundTest::toneReachesTheServer()
