@@ -24,7 +24,7 @@ struct SBlock {
 // The program's one symmetric cipher: Blowfish with 16 rounds whose key bytes are first XORed
 // alternately with the installation's two-byte key pattern. Buffer operations in ECB, CBC and CFB.
 //
-// Threads: an object belongs to the thread that built it (users build one per piece of work on
+// Threads: an object belongs to the thread that built it (users build one for each job on
 // their own stack). The key pattern is process-wide: the configuration loader sets it once at
 // start-up and every constructor, on any thread, reads it atomically.
 //

@@ -12,7 +12,7 @@ public:
     enum class Result {
         Ok,
         NotFound, // the store answered and holds no entry for the key
-        Failed    // no store answered, or it refused; nothing was read or changed
+        Failed // no store answered, or it refused; nothing was read or changed
     };
 
     virtual ~CredentialStore() = default;

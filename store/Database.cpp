@@ -1,21 +1,22 @@
 #include "store/Database.h"
 
 #include "shell/AppConfig.h"
+#include "shell/PlayerHelpers.h"
 #include "store/KeychainCredentialStore.h"
 #include "store/Log.h"
 #include "store/SqlConnection.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
-#include <QDir>
 #include <QMutexLocker>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtDebug>
 
-namespace {
+namespace
+{
 
-std::atomic<Database *> g_instance{nullptr};
+std::atomic<Database *> g_instance {nullptr};
 QBasicMutex g_instanceMutex;
 CredentialStore *g_instanceCredentials = nullptr;
 QAtomicInteger<quint64> g_objectSerial;
@@ -39,8 +40,8 @@ Database *Database::instance()
     db = g_instance.load(std::memory_order_relaxed);
     if (db)
         return db;
-    if (QCoreApplication::instance()
-        && QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() != QCoreApplication::instance()->thread())
         qWarning() << "store: the store is first asked for outside the GUI thread";
     // The constructor publishes the object itself, before the migration runs, so that code the
     // migration reaches finds it.
@@ -76,6 +77,7 @@ Database::Database(const QString &fileName, CredentialStore *credentials, QObjec
     }
 
     updateModelsTimer.setSingleShot(true);
+    updateModelsTimer.setTimerType(Qt::PreciseTimer);
     connect(&updateModelsTimer, &QTimer::timeout, this, &Database::slotUpdateModels);
 
     openStore();
@@ -94,6 +96,7 @@ Database::~Database()
     if (m_isInstance) {
         Database *self = this;
         g_instance.compare_exchange_strong(self, nullptr);
+        PlayerHelpers::clearSettingsAccess();
     }
     SqlConnection::releaseForThread(m_connectionName);
     SqlConnection::remove(m_connectionName);
@@ -170,8 +173,8 @@ void Database::GetCloudStatus(QString &quota, QString &used, QString &planned)
 void Database::SetCloudStatus(const QString &quota, const QString &used, const QString &planned)
 {
     // The setting is read before the lock: no lock is held across a statement.
-    const QString user = quota.isEmpty() ? QString()
-                                         : GetDBSettings(QLatin1String(CloudUserKey), true);
+    const QString user =
+        quota.isEmpty() ? QString() : GetDBSettings(QLatin1String(CloudUserKey), true);
     bool userChanged = false;
     {
         QMutexLocker lock(&m_stateMutex);
@@ -215,13 +218,7 @@ void Database::slotUpdateModels()
 
 QString Database::userDataFolder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = base + QStringLiteral("/velmora GmbH/") + AppConfig::instance().playerName()
-                           + QLatin1Char('/');
-    QDir().mkpath(folder);
-    return folder;
+    return PlayerHelpers::getPath(PlayerHelpers::UserDataPath);
 }
 
 QString Database::credentialService()
@@ -231,4 +228,12 @@ QString Database::credentialService()
 
 void Database::registerFolderSettings()
 {
+    // The folders are plain settings. A store that is gone answers "" and keeps nothing.
+    QPointer<Database> self(this);
+    PlayerHelpers::setSettingsAccess(
+        [self](const QString &key) { return self ? self->GetDBSettings(key, false) : QString(); },
+        [self](const QString &key, const QString &value) {
+            if (self)
+                self->SetDBSettings(key, value, false);
+        });
 }

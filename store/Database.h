@@ -50,8 +50,8 @@ public:
     // A store on the given file, with connection names of its own, so that one process can open
     // several files (tests, tools). `credentials` may be null: the passwords are then kept for the
     // run only. The caller keeps ownership of `credentials`, which must outlive the object.
-    explicit Database(const QString &fileName, CredentialStore *credentials = nullptr,
-                      QObject *parent = nullptr);
+    explicit Database(
+        const QString &fileName, CredentialStore *credentials = nullptr, QObject *parent = nullptr);
     ~Database() override;
 
     QString fileName() const { return m_fileName; }
@@ -107,7 +107,7 @@ public:
 
     // False only while the cloud lists are being reset: an empty cloud list then does not open
     // the cloud login by itself.
-    std::atomic<bool> cloudPromptAllowed{true};
+    std::atomic<bool> cloudPromptAllowed {true};
 
     // Pacing of the two cloud-list requests and of the broadcast search; null means "at once".
     QTime lastCloudScheduledUpdate;

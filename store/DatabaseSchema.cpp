@@ -11,7 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
+namespace
+{
 
 const char *const VersionKey = "DB_VERSION";
 
@@ -20,29 +21,26 @@ const char *const LegacyPasswordMarker = "************";
 const char *const LegacyPasswordPlaceholder = "Kennwort";
 
 // Settings that version "2" stores kept in an older form, converted in this order.
-const char *const EncipheredKeys[] = {
-    "ExtraScreenBrowserExpanded", "DB_Genre_Time", "DB_SendungGenre_Time", "DB_Sprachen_Time",
-    "DB_Laender_Time", "DB_Typen_Time", "DB_Formate_Time", "SystemTimeDiff", "PlayerId",
-    "DB_PodcastFolgen_Time", "DB_Sendungen_Time", "DB_Topsender_Time", "DB_Toppodcasts_Time",
-    "DB_Time", "SenderLogoBaseUrl", "SendungLogoBaseUrl", "MyRecommendEmailAddress", "EQ_BUTTON",
-    "EQ_VALUES", "CFG_Internet_proxy_server", "CFG_Internet_proxy_port", "CFG_Internet_auth_user",
+const char *const EncipheredKeys[] = {"ExtraScreenBrowserExpanded", "DB_Genre_Time",
+    "DB_SendungGenre_Time", "DB_Sprachen_Time", "DB_Laender_Time", "DB_Typen_Time",
+    "DB_Formate_Time", "SystemTimeDiff", "PlayerId", "DB_PodcastFolgen_Time", "DB_Sendungen_Time",
+    "DB_Topsender_Time", "DB_Toppodcasts_Time", "DB_Time", "SenderLogoBaseUrl",
+    "SendungLogoBaseUrl", "MyRecommendEmailAddress", "EQ_BUTTON", "EQ_VALUES",
+    "CFG_Internet_proxy_server", "CFG_Internet_proxy_port", "CFG_Internet_auth_user",
     "CFG_Internet_auth_pw", "CFG_Podcasts_Download_Folder", "MaxFileSystemSpace", "lastVolume",
     "NavigationView", "NavigationViewOption", "PlayerVersion", "PlayerMainWindowWidth",
     "PlayerMainWindowHeight", "PlayerMainWindowPosX", "PlayerMainWindowPosY"};
 
-const char *const PlainKeys[] = {
-    "CFG_Channel_Play_last_Channel", "CFG_Channel_Use_Big_Cache", "CFG_Channel_Use_HTTP_Stream",
-    "CFG_General_Player_in_SystemTray", "CFG_General_Get_UpdateInfo", "CFG_Internet_use_auth",
-    "CFG_Internet_use_proxy", "CFG_Podcasts_Always_Download_Podcasts",
+const char *const PlainKeys[] = {"CFG_Channel_Play_last_Channel", "CFG_Channel_Use_Big_Cache",
+    "CFG_Channel_Use_HTTP_Stream", "CFG_General_Player_in_SystemTray", "CFG_General_Get_UpdateInfo",
+    "CFG_Internet_use_auth", "CFG_Internet_use_proxy", "CFG_Podcasts_Always_Download_Podcasts",
     "CFG_Podcasts_Not_Download_All_Podcasts", "CFG_Podcasts_Download_No_Podcasts",
     "AUFNAHME_ORDNER", "skin"};
 
 // The seven columns of a manual repeat rule that version "7" added.
-const char *const RuleColumns[][2] = {
-    {"channel_id", "int(4)"},       {"sendung_name", "varchar(255)"},
-    {"datum", "timestamp"},         {"dauer", "int(4)"},
-    {"wiederholungs_art", "int"},   {"wiederholungs_art_details", "int"},
-    {"wiederholung_tage", "varchar(20)"}};
+const char *const RuleColumns[][2] = {{"channel_id", "int(4)"}, {"sendung_name", "varchar(255)"},
+    {"datum", "timestamp"}, {"dauer", "int(4)"}, {"wiederholungs_art", "int"},
+    {"wiederholungs_art_details", "int"}, {"wiederholung_tage", "varchar(20)"}};
 
 constexpr int ManualRepeatRule = 4;
 
@@ -56,8 +54,8 @@ bool run(QSqlQuery &q, const QString &statement)
 {
     if (q.exec(statement))
         return true;
-    logLine(QStringLiteral("store: migration statement failed: ") + statement
-            + QStringLiteral(": ") + q.lastError().text());
+    logLine(QStringLiteral("store: migration statement failed: ") + statement +
+        QStringLiteral(": ") + q.lastError().text());
     return false;
 }
 
@@ -65,8 +63,8 @@ bool runPrepared(QSqlQuery &q)
 {
     if (q.exec())
         return true;
-    logLine(QStringLiteral("store: migration statement failed: ") + q.lastQuery()
-            + QStringLiteral(": ") + q.lastError().text());
+    logLine(QStringLiteral("store: migration statement failed: ") + q.lastQuery() +
+        QStringLiteral(": ") + q.lastError().text());
     return false;
 }
 
@@ -81,8 +79,8 @@ bool columnsOf(QSqlDatabase db, const QString &table, QSet<QString> *columns)
 }
 
 // A column addition for a column that is already there counts as done.
-bool addColumn(QSqlDatabase db, const QString &table, const QString &column,
-               const QString &statement)
+bool addColumn(
+    QSqlDatabase db, const QString &table, const QString &column, const QString &statement)
 {
     QSet<QString> columns;
     if (!columnsOf(db, table, &columns))
@@ -115,8 +113,8 @@ void Database::CreateTables()
     // A statement that fails (a read-only file) is passed over; existing tables stay as they are.
     for (const QString &statement : StoreSchema::createStatements()) {
         if (!q.exec(statement))
-            logLine(QStringLiteral("store: ") + statement + QStringLiteral(": ")
-                    + q.lastError().text());
+            logLine(QStringLiteral("store: ") + statement + QStringLiteral(": ") +
+                q.lastError().text());
     }
     q.finish();
     AlterTable();
@@ -154,15 +152,13 @@ bool Database::AlterTable()
     QByteArray legacyBytes;
     const ReadResult legacyRead = readSettingBytes(db, versionKey, &legacyBytes);
     if (currentRead == ReadResult::Failed || legacyRead == ReadResult::Failed) {
-        logLine(QStringLiteral("store: the schema version cannot be read; no migration runs: ")
-                + db.lastError().text());
+        logLine(QStringLiteral("store: the schema version cannot be read; no migration runs"));
         return false;
     }
     const QString legacy = GetDBSettings_version2(versionKey, true);
 
-    static const QStringList known = {QStringLiteral("3"), QStringLiteral("4"),
-                                      QStringLiteral("5"), QStringLiteral("6"),
-                                      QStringLiteral("7"), QStringLiteral("8")};
+    static const QStringList known = {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+        QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")};
     int version;
     if (current.isEmpty() || current == QLatin1String("2"))
         version = 2;
@@ -185,9 +181,9 @@ bool Database::AlterTable()
             WriteTransaction transaction(db);
             if (transaction.isActive()) {
                 QString stored;
-                ok = migrateStep(db, step + 1)
-                     && SettingsCodec::encode(QString::number(step + 1), true, &stored)
-                     && writeSettingRow(db, versionKey, stored) && transaction.commit();
+                ok = migrateStep(db, step + 1) &&
+                    SettingsCodec::encode(QString::number(step + 1), true, &stored) &&
+                    writeSettingRow(db, versionKey, stored) && transaction.commit();
             }
         }
         forgetCachedSetting(versionKey);
@@ -203,9 +199,9 @@ bool Database::AlterTable()
     if (version == 0) {
         QString stored;
         WriteTransaction transaction(db);
-        const bool ok = transaction.isActive()
-                        && SettingsCodec::encode(StoreSchema::version(), true, &stored)
-                        && writeSettingRow(db, versionKey, stored) && transaction.commit();
+        const bool ok = transaction.isActive() &&
+            SettingsCodec::encode(StoreSchema::version(), true, &stored) &&
+            writeSettingRow(db, versionKey, stored) && transaction.commit();
         forgetCachedSetting(versionKey);
         return ok;
     }
@@ -223,9 +219,9 @@ bool Database::migrateStep(QSqlDatabase db, int to)
         return writeSettingRow(db, key, stored);
     };
     auto renewPodcasts = [&]() {
-        return run(q, QStringLiteral("drop table if exists pdb_podcasts"))
-               && setSetting(QStringLiteral("DB_Podcast_Time"), QString(), true)
-               && run(q, StoreSchema::createStatement(QStringLiteral("pdb_podcasts")));
+        return run(q, QStringLiteral("drop table if exists pdb_podcasts")) &&
+            setSetting(QStringLiteral("DB_Podcast_Time"), QString(), true) &&
+            run(q, StoreSchema::createStatement(QStringLiteral("pdb_podcasts")));
     };
 
     switch (to) {
@@ -252,15 +248,15 @@ bool Database::migrateStep(QSqlDatabase db, int to)
     case 5:
     case 6:
         return addColumn(db, QStringLiteral("version_info"), QStringLiteral("info_url"),
-                         QStringLiteral("ALTER table version_info add info_url char(255)"))
-               && addColumn(db, QStringLiteral("version_info"), QStringLiteral("info_size"),
-                            QStringLiteral("ALTER table version_info add info_size char(255)"));
+                   QStringLiteral("ALTER table version_info add info_url char(255)")) &&
+            addColumn(db, QStringLiteral("version_info"), QStringLiteral("info_size"),
+                QStringLiteral("ALTER table version_info add info_size char(255)"));
     case 7: {
         for (const auto &column : RuleColumns) {
             const QString name = QLatin1String(column[0]);
             if (!addColumn(db, QStringLiteral("pdb_periodical_recording"), name,
-                           QStringLiteral("ALTER TABLE pdb_periodical_recording ADD ") + name
-                               + QLatin1Char(' ') + QLatin1String(column[1])))
+                    QStringLiteral("ALTER TABLE pdb_periodical_recording ADD ") + name +
+                        QLatin1Char(' ') + QLatin1String(column[1])))
                 return false;
         }
         QList<QPair<int, int>> rules;
@@ -285,7 +281,7 @@ bool Database::migrateStep(QSqlDatabase db, int to)
                 return false;
             if (anchor.next()) {
                 const QVariantList values = {anchor.value(0), anchor.value(1), anchor.value(2),
-                                             anchor.value(3), anchor.value(4), anchor.value(5)};
+                    anchor.value(3), anchor.value(4), anchor.value(5)};
                 const QVariant days = normalisedDays(anchor.value(6).toString());
                 anchor.finish();
                 q.prepare(QStringLiteral(

@@ -12,7 +12,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 // Every access to a settings cache and to the passwords held for the run; never held across a
 // statement or a credential-store call.
@@ -65,8 +66,8 @@ bool Database::SetDBSettings(const QString &key, const QString &value, bool encr
 
     QString stored;
     if (!SettingsCodec::encode(value, encrypted, &stored)) {
-        logLine(QStringLiteral("store: the cipher is not configured; ") + key
-                + QStringLiteral(" is not written"));
+        logLine(QStringLiteral("store: the cipher is not configured; ") + key +
+            QStringLiteral(" is not written"));
         return false;
     }
     forgetCachedSetting(key);
@@ -92,8 +93,8 @@ bool Database::SetDBSettingsBool(const QString &key, bool value)
     return SetDBSettings(key, value ? QStringLiteral("1") : QStringLiteral("0"), false);
 }
 
-Database::ReadResult Database::readSettingBytes(QSqlDatabase db, const QString &key,
-                                                QByteArray *bytes)
+Database::ReadResult Database::readSettingBytes(
+    QSqlDatabase db, const QString &key, QByteArray *bytes)
 {
     QSqlQuery q(db);
     // As a blob, so that old rows come back as the bytes they are, whatever their encoding.
@@ -107,8 +108,8 @@ Database::ReadResult Database::readSettingBytes(QSqlDatabase db, const QString &
     return ReadResult::Found;
 }
 
-Database::ReadResult Database::readSetting(QSqlDatabase db, const QString &key, bool encrypted,
-                                           QString *value)
+Database::ReadResult Database::readSetting(
+    QSqlDatabase db, const QString &key, bool encrypted, QString *value)
 {
     QByteArray bytes;
     const ReadResult result = readSettingBytes(db, key, &bytes);
@@ -124,8 +125,8 @@ bool Database::writeSettingRow(QSqlDatabase db, const QString &key, const QStrin
     q.bindValue(QStringLiteral(":value"), nonNull(stored));
     q.bindValue(QStringLiteral(":key"), key);
     if (!q.exec()) {
-        logLine(QStringLiteral("store: cannot write setting ") + key + QStringLiteral(": ")
-                + q.lastError().text());
+        logLine(QStringLiteral("store: cannot write setting ") + key + QStringLiteral(": ") +
+            q.lastError().text());
         return false;
     }
     if (q.numRowsAffected() > 0)
@@ -134,8 +135,8 @@ bool Database::writeSettingRow(QSqlDatabase db, const QString &key, const QStrin
     q.bindValue(QStringLiteral(":key"), key);
     q.bindValue(QStringLiteral(":value"), nonNull(stored));
     if (!q.exec()) {
-        logLine(QStringLiteral("store: cannot write setting ") + key + QStringLiteral(": ")
-                + q.lastError().text());
+        logLine(QStringLiteral("store: cannot write setting ") + key + QStringLiteral(": ") +
+            q.lastError().text());
         return false;
     }
     return true;
@@ -189,16 +190,16 @@ bool Database::storePassword(const QString &key, const QString &value)
 
     CredentialStore::Result result = CredentialStore::Result::Failed;
     if (!m_credentials) {
-        logLine(QStringLiteral("store: no credential store; ") + key
-                + QStringLiteral(" is kept for this run only"));
+        logLine(QStringLiteral("store: no credential store; ") + key +
+            QStringLiteral(" is kept for this run only"));
     } else if (QThread::currentThread() != thread()) {
-        logLine(QStringLiteral("store: ") + key
-                + QStringLiteral(" set outside the GUI thread is kept for this run only"));
+        logLine(QStringLiteral("store: ") + key +
+            QStringLiteral(" set outside the GUI thread is kept for this run only"));
     } else {
         result = value.isEmpty() ? m_credentials->remove(key) : m_credentials->write(key, value);
         if (result == CredentialStore::Result::Failed)
-            logLine(QStringLiteral("store: the credential store did not take ") + key
-                    + QStringLiteral("; it is kept for this run only"));
+            logLine(QStringLiteral("store: the credential store did not take ") + key +
+                QStringLiteral("; it is kept for this run only"));
     }
 
     // A row of an older version goes once the credential store holds the new value; a cleared
@@ -236,18 +237,19 @@ void Database::loadPasswords()
         case CredentialStore::Result::NotFound:
             if (hasLegacy) {
                 value = SettingsCodec::decode(legacyBytes, true);
-                if (value.isEmpty() || m_credentials->write(key, value) == CredentialStore::Result::Ok)
+                if (value.isEmpty() ||
+                    m_credentials->write(key, value) == CredentialStore::Result::Ok)
                     deleteLegacyRow();
                 else
-                    logLine(QStringLiteral("store: ") + key
-                            + QStringLiteral(" stays in the database until the credential store "
-                                             "takes it"));
+                    logLine(QStringLiteral("store: ") + key +
+                        QStringLiteral(" stays in the database until the credential store "
+                                       "takes it"));
             }
             break;
         case CredentialStore::Result::Failed:
             if (m_credentials)
-                logLine(QStringLiteral("store: the credential store does not answer; ") + key
-                        + QStringLiteral(" cannot be read from it"));
+                logLine(QStringLiteral("store: the credential store does not answer; ") + key +
+                    QStringLiteral(" cannot be read from it"));
             if (hasLegacy)
                 value = SettingsCodec::decode(legacyBytes, true);
             break;

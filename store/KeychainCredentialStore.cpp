@@ -28,11 +28,11 @@ CredentialStore::Result KeychainCredentialStore::run(
 
     bool finished = false;
     QEventLoop loop;
-    const QMetaObject::Connection done
-        = QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop]() {
-              finished = true;
-              loop.quit();
-          });
+    const QMetaObject::Connection done =
+        QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop]() {
+            finished = true;
+            loop.quit();
+        });
     QTimer::singleShot(m_timeoutMs, &loop, &QEventLoop::quit);
     job->start();
     if (!finished)
@@ -42,8 +42,8 @@ CredentialStore::Result KeychainCredentialStore::run(
     if (!finished) {
         // The job may still be answered later; it removes itself then.
         job->setAutoDelete(true);
-        Log::instance()->writeToFile(QStringLiteral("credential store: no answer to ")
-                                     + QLatin1String(what) + QStringLiteral(" of ") + job->key());
+        Log::instance()->writeToFile(QStringLiteral("credential store: no answer to ") +
+            QLatin1String(what) + QStringLiteral(" of ") + job->key());
         return Result::Failed;
     }
 
@@ -56,9 +56,8 @@ CredentialStore::Result KeychainCredentialStore::run(
         break;
     default:
         // The error text names the back end's trouble, never the secret.
-        Log::instance()->writeToFile(QStringLiteral("credential store: ") + QLatin1String(what)
-                                     + QStringLiteral(" of ") + job->key()
-                                     + QStringLiteral(" failed: ") + job->errorString());
+        Log::instance()->writeToFile(QStringLiteral("credential store: ") + QLatin1String(what) +
+            QStringLiteral(" of ") + job->key() + QStringLiteral(" failed: ") + job->errorString());
         result = Result::Failed;
         break;
     }

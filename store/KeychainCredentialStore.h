@@ -7,7 +7,8 @@
 #include <functional>
 
 class QThread;
-namespace QKeychain {
+namespace QKeychain
+{
 class Job;
 }
 
@@ -32,7 +33,7 @@ public:
 private:
     // Runs the job to its end and disposes of it; `onOk` reads its answer first.
     Result run(QKeychain::Job *job, const char *what,
-               const std::function<void(QKeychain::Job *)> &onOk = {});
+        const std::function<void(QKeychain::Job *)> &onOk = {});
 
     QString m_service;
     int m_timeoutMs;

@@ -11,10 +11,11 @@
 #include <QTextStream>
 #include <QtDebug>
 
-namespace {
+namespace
+{
 // Guards the creation of the one instance when the first lines come from several threads.
 QBasicMutex globalLogMutex;
-std::atomic<Log *> logging_instance{nullptr};
+std::atomic<Log *> logging_instance {nullptr};
 } // namespace
 
 Log *Log::instance()
@@ -40,8 +41,8 @@ Log::~Log() = default;
 
 QString Log::logFilePath()
 {
-    return QDir::toNativeSeparators(QDir::homePath()) + QDir::separator()
-           + QStringLiteral("velmora.log");
+    return QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() +
+        QStringLiteral("velmora.log");
 }
 
 bool Log::modusWantsFileLog(const QString &modus)
@@ -81,8 +82,8 @@ int Log::writeToFile(const QString &text, bool restart)
         return WriteFailed;
     }
     out.flush();
-    const bool failed = out.status() != QTextStream::Ok || !m_file->flush()
-                        || m_file->error() != QFileDevice::NoError;
+    const bool failed = out.status() != QTextStream::Ok || !m_file->flush() ||
+        m_file->error() != QFileDevice::NoError;
     m_file->close();
     m_file->unsetError();
     return failed ? WriteFailed : Written;
@@ -92,8 +93,8 @@ void Log::logData(const QString &name)
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                          + locale.toString(now.time(), QLocale::ShortFormat);
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+        locale.toString(now.time(), QLocale::ShortFormat);
     QSqlQuery q(Database::instance()->connection());
     q.prepare(QStringLiteral("insert into logging_data (name,timestamp) values (?,?)"));
     q.addBindValue(name);

@@ -20,9 +20,9 @@ public:
     // Results of writeToFile.
     enum Result {
         RestartFailed = 0, // the old file could not be removed; nothing written
-        OpenFailed = 1,    // the file could not be opened for appending; nothing written
-        WriteFailed = 2,   // the file reported an error after the line was handed to it
-        Written = 3        // written and flushed, or file logging is off
+        OpenFailed = 1, // the file could not be opened for appending; nothing written
+        WriteFailed = 2, // the file reported an error after the line was handed to it
+        Written = 3 // written and flushed, or file logging is off
     };
 
     static Log *instance();
@@ -48,6 +48,6 @@ private:
     ~Log();
 
     std::unique_ptr<QFile> m_file;
-    std::atomic<bool> m_fileLogging{false};
+    std::atomic<bool> m_fileLogging {false};
     QMutex m_mutex;
 };

@@ -3,7 +3,8 @@
 #include "shell/AppConfig.h"
 #include "store/CBlowFish.h"
 
-namespace {
+namespace
+{
 
 QByteArray paddedToBlock(const QByteArray &bytes)
 {
@@ -28,7 +29,7 @@ QByteArray SettingsCodec::encipherRaw(const QByteArray &clear)
         return QByteArray();
     const QByteArray key = AppConfig::instance().cipherKey();
     CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                     static_cast<unsigned long>(key.size()), SBlock(0, 0));
+        static_cast<unsigned long>(key.size()), SBlock(0, 0));
     auto *data = reinterpret_cast<unsigned char *>(buffer.data());
     cipher.Encrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
     return buffer;
@@ -41,7 +42,7 @@ QByteArray SettingsCodec::decipherRaw(const QByteArray &enciphered)
         return QByteArray();
     const QByteArray key = AppConfig::instance().cipherKey();
     CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                     static_cast<unsigned long>(key.size()), SBlock(0, 0));
+        static_cast<unsigned long>(key.size()), SBlock(0, 0));
     auto *data = reinterpret_cast<unsigned char *>(buffer.data());
     cipher.Decrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
     return buffer;

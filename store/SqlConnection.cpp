@@ -7,7 +7,8 @@
 #include <QThreadStorage>
 #include <QtDebug>
 
-namespace {
+namespace
+{
 
 // The connections one thread opened, by base name. Destroyed by QThreadStorage when the thread
 // ends, in that thread, which is where a connection must be closed.
@@ -55,8 +56,8 @@ bool SqlConnection::configure(QSqlDatabase &db)
         ok = false;
     if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) {
         ok = false;
-    } else if (q.next()
-               && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+    } else if (q.next() &&
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         ok = false;
     }
     q.finish();

@@ -3,15 +3,19 @@
 #include <QList>
 #include <QPair>
 
-namespace {
+namespace
+{
 
 // The 35 columns shared by the three broadcast tables.
 const char *const kSendungColumns =
-    "(id INTEGER primary key AUTOINCREMENT, channel_id int(4), sendung_id int(4), orig varchar(20), "
+    "(id INTEGER primary key AUTOINCREMENT, channel_id int(4), sendung_id int(4), orig "
+    "varchar(20), "
     "vorschau_id int(4), genre int(4), datum timestamp, dauer int(4), wiederholungs_art int, "
     "wiederholungs_art_details int, wiederholung_tage varchar(20), homepage varchar(255), "
-    "sendung_name varchar(255), sendung_beschreibung varchar(1024), vorschau_headline varchar(255), "
-    "vorschau_beschreibung varchar(1024), vorschau_anzahlteile int(4), vorschau_aktuellerteil int(4), "
+    "sendung_name varchar(255), sendung_beschreibung varchar(1024), vorschau_headline "
+    "varchar(255), "
+    "vorschau_beschreibung varchar(1024), vorschau_anzahlteile int(4), vorschau_aktuellerteil "
+    "int(4), "
     "vorschau_darstellungsart int, vorschau_istipp int, inhalt_headline varchar(255), "
     "inhalt_beschreibung varchar(1024), inhalt_interpret varchar(255), inhalt_jahr varchar(100), "
     "inhalt_mitwirkende varchar(255), inhalt_wo varchar(255), inhalt_interpretinfos varchar(255), "
@@ -32,8 +36,7 @@ const char *const kGroupColumns = "(periodical_recording_id int, sendungen_id in
 const char *const kDefineColumns =
     "(id int primary key, name varchar(50), name_en varchar(50), sequence int)";
 const char *const kRelationColumns = "(id int(4), main_id int(4))";
-const char *const kFilesColumns =
-    "(sendungen_id INTEGER, dateiname varchar(1024), index_nr int)";
+const char *const kFilesColumns = "(sendungen_id INTEGER, dateiname varchar(1024), index_nr int)";
 const char *const kTopColumns = "(id int primary key, time int)";
 const char *const kPlacementColumns = "(channel_id int, main_genre_id int, platzierung int)";
 
@@ -56,36 +59,38 @@ const QList<QPair<const char *, const char *>> &tables()
         {"rdb_topsender_last_entry_platzierung", kPlacementColumns},
         {"rdb_recent_sender", "(id int, position INTEGER primary key AUTOINCREMENT)"},
         {"rdb_user_stations",
-         "(id INTEGER primary key AUTOINCREMENT, name varchar(50), homepage varchar(150), "
-         "genre_id int(4), format_id int(4), stream_url varchar(255))"},
+            "(id INTEGER primary key AUTOINCREMENT, name varchar(50), homepage varchar(150), "
+            "genre_id int(4), format_id int(4), stream_url varchar(255))"},
         {"define_user_genre", "(id INTEGER primary key AUTOINCREMENT, name varchar(50))"},
         {"relation_channel_user_genre", "(channel_id int(4), genre_id int(4))"},
         {"relation_sendung_user_genre", "(sendung_id int(4), genre_id int(4))"},
         {"relation_podcast_user_genre", "(podcast_id int(4), genre_id int(4))"},
         {"listen_time",
-         "(stream_id int(4), von varchar(14), bis varchar(14), url varchar(256), "
-         "durationconnect int(4))"},
+            "(stream_id int(4), von varchar(14), bis varchar(14), url varchar(256), "
+            "durationconnect int(4))"},
         {"recording_time", "(stream_id int(4), von varchar(14), bis varchar(14))"},
         {"podcast_usage", "(podcast_id int(4))"},
         {"rdb_stations",
-         "(id int(4) primary key, name varchar(50), homepage varchar(150), typ_id int(4), "
-         "land_id int(4), region_id int(4), logo60 varchar(255), logo190 varchar(255))"},
+            "(id int(4) primary key, name varchar(50), homepage varchar(150), typ_id int(4), "
+            "land_id int(4), region_id int(4), logo60 varchar(255), logo190 varchar(255))"},
         {"rdb_channels",
-         "(id int(4) primary key, station_id int(4), name varchar(150), description varchar(255), "
-         "description_en varchar(255), vl_meta_url varchar(255), creationtime timestamp, "
-         "changetime timestamp NOT NULL, on_air_anytime int, ratingsum int, ratingcount int)"},
+            "(id int(4) primary key, station_id int(4), name varchar(150), description "
+            "varchar(255), "
+            "description_en varchar(255), vl_meta_url varchar(255), creationtime timestamp, "
+            "changetime timestamp NOT NULL, on_air_anytime int, ratingsum int, ratingcount int)"},
         {"rdb_streams",
-         "(id int(4) primary key, channel_id int(4), url varchar(255), format_id int(4), "
-         "quality int, durationconnect int, creationtime timestamp, changetime timestamp)"},
+            "(id int(4) primary key, channel_id int(4), url varchar(255), format_id int(4), "
+            "quality int, durationconnect int, creationtime timestamp, changetime timestamp)"},
         {"pdb_podcasts",
-         "(id int(4) primary key, folgen_count int(4), url varchar(255), titel varchar(255), "
-         "description varchar(1024), homepage varchar(255), channel_id int(4), sprache_id int(4), "
-         "logo varchar(255), creationtime timestamp, podcast_status int, "
-         "zuletzt_aktualisiert timestamp, ratingsum int, ratingcount int, autor varchar(255))"},
+            "(id int(4) primary key, folgen_count int(4), url varchar(255), titel varchar(255), "
+            "description varchar(1024), homepage varchar(255), channel_id int(4), sprache_id "
+            "int(4), "
+            "logo varchar(255), creationtime timestamp, podcast_status int, "
+            "zuletzt_aktualisiert timestamp, ratingsum int, ratingcount int, autor varchar(255))"},
         {"pdb_podcast_folgen",
-         "(podcast_id int(4), titel varchar(255), description varchar(1024), "
-         "enclosure_url varchar(255), enclosure_size int(4), enclosure_mime_type varchar(255), "
-         "datei_pfad varchar(255), schon_gehoert int, datum timestamp)"},
+            "(podcast_id int(4), titel varchar(255), description varchar(1024), "
+            "enclosure_url varchar(255), enclosure_size int(4), enclosure_mime_type varchar(255), "
+            "datei_pfad varchar(255), schon_gehoert int, datum timestamp)"},
         {"pdb_toppodcasts", "(id int primary key, count int)"},
         {"pdb_toppodcast_platzierung", "(podcast_id int, main_genre_id int, platzierung int)"},
         {"pdb_cloud_recordings", kSendungColumns},
@@ -110,8 +115,8 @@ const QList<QPair<const char *, const char *>> &tables()
         {"relation_sendung_wishlist", "(pdb_periodical_recording_id int(4), sendungen_id int(4))"},
         {"sys_val", "(key varchar(50), value blob)"},
         {"version_info",
-         "(modul varchar(255), version varchar(255), status int, download_url blob(1024), "
-         "info_url varchar(255), info_size varchar(255))"},
+            "(modul varchar(255), version varchar(255), status int, download_url blob(1024), "
+            "info_url varchar(255), info_size varchar(255))"},
         // Play events of the log; made here because in the diagnostic mode the log starts before
         // the store is open.
         {"logging_data", "(name varchar(50),timestamp varchar(50) primary key )"},
@@ -121,8 +126,8 @@ const QList<QPair<const char *, const char *>> &tables()
 
 QString statementFor(const QPair<const char *, const char *> &table)
 {
-    return QStringLiteral("create table if not exists ") + QLatin1String(table.first)
-           + QLatin1Char(' ') + QLatin1String(table.second);
+    return QStringLiteral("create table if not exists ") + QLatin1String(table.first) +
+        QLatin1Char(' ') + QLatin1String(table.second);
 }
 
 } // namespace

@@ -9,15 +9,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <memory>
 
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
 
-namespace {
+namespace
+{
 
 // Every row of every table, as text, so that two states of a file can be compared.
 QStringList dump(QSqlDatabase db)
@@ -27,8 +28,8 @@ QStringList dump(QSqlDatabase db)
     names.exec(QStringLiteral("select type, name, sql from sqlite_master order by name"));
     QStringList tables;
     while (names.next()) {
-        out << names.value(0).toString() + QLatin1Char('|') + names.value(1).toString()
-                   + QLatin1Char('|') + names.value(2).toString();
+        out << names.value(0).toString() + QLatin1Char('|') + names.value(1).toString() +
+                QLatin1Char('|') + names.value(2).toString();
         if (names.value(0).toString() == QLatin1String("table"))
             tables << names.value(1).toString();
     }
@@ -103,7 +104,8 @@ private Q_SLOTS:
             << "id int(4),station_id int(4),name varchar(150),description varchar(255),"
                "description_en varchar(255),vl_meta_url varchar(255),creationtime timestamp,"
                "changetime timestamp,on_air_anytime int,ratingsum int,ratingcount int";
-        QTest::newRow("sys_val") << "sys_val" << "key varchar(50),value blob";
+        QTest::newRow("sys_val") << "sys_val"
+                                 << "key varchar(50),value blob";
         QTest::newRow("version_info")
             << "version_info"
             << "modul varchar(255),version varchar(255),status int,download_url blob(1024),"
@@ -112,7 +114,8 @@ private Q_SLOTS:
             << "pdb_recording_settings"
             << "sendungen_id INTEGER,runterfahren int,anfang_verlaengern int,ende_verlaengern int,"
                "aufnahme_format int,format_setting int,schneiden int";
-        QTest::newRow("rdb_recent_sender") << "rdb_recent_sender" << "id int,position INTEGER";
+        QTest::newRow("rdb_recent_sender") << "rdb_recent_sender"
+                                           << "id int,position INTEGER";
     }
 
     void columnsAreDeclaredInOrder()
@@ -178,7 +181,7 @@ private Q_SLOTS:
         QStringList cols;
         while (q.next())
             cols << q.value(1).toString();
-        QCOMPARE(cols, QStringList{QStringLiteral("url")});
+        QCOMPARE(cols, QStringList {QStringLiteral("url")});
     }
 
     void everyConnectionUsesWal()
