@@ -81,6 +81,11 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
     log(QStringLiteral("cStreamPlayer::PlayUrl ") + url);
     if (PlayStream(url))
         return true;
+    // A stopped engine has no use for the address as a playlist.
+    if (ownerStopping()) {
+        m_active = false;
+        return false;
+    }
 
     if (!m_playlistRequest) {
         m_playlistRequest = new cInternet();
