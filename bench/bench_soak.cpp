@@ -51,7 +51,7 @@ public:
 
 double cpuSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
@@ -61,8 +61,8 @@ double residentMiB()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    static const QRegularExpression line(QStringLiteral("^VmRSS:\\s+(\\d+) kB"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        QStringLiteral("^VmRSS:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
         } else if (status == 11) {
             ++reconnects;
             std::printf("reconnect %d after %.1f min: %.1f MiB resident\n", reconnects,
-                        playing.isValid() ? playing.elapsed() / 60000.0 : 0.0, residentMiB());
+                playing.isValid() ? playing.elapsed() / 60000.0 : 0.0, residentMiB());
             std::fflush(stdout);
         } else if (status == 2 || status == 3 || status == 4) {
             // A second failure in a row is relayed as it is; the station is started afresh.
@@ -144,11 +144,11 @@ int main(int argc, char *argv[])
     QTimer::singleShot(500, &app, [&] { app.quit(); });
     app.exec();
 
-    std::printf("audio: %.1f min, reconnects: %d, failures: %d\n", audioMinutes, reconnects,
-                failures);
+    std::printf(
+        "audio: %.1f min, reconnects: %d, failures: %d\n", audioMinutes, reconnects, failures);
     std::printf("cpu: %.3f s per minute of audio\n", audioMinutes > 0 ? cpu / audioMinutes : 0.0);
     std::printf("resident: %.1f MiB at start, %.1f MiB at end (%+.1f MiB)\n", startMiB, endMiB,
-                endMiB - startMiB);
+        endMiB - startMiB);
     if (startMiB < 0 || endMiB - startMiB > kToleranceMiB) {
         std::printf("FAIL: resident memory grew by more than %.0f MiB\n", kToleranceMiB);
         return 1;

@@ -11,7 +11,7 @@
 namespace
 {
 
-std::atomic<ChannelPlayerDeleter *> g_installed{nullptr};
+std::atomic<ChannelPlayerDeleter *> g_installed {nullptr};
 
 } // namespace
 

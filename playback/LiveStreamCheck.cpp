@@ -5,7 +5,7 @@
 namespace
 {
 
-std::atomic<LiveStreamCheck *> g_installed{nullptr};
+std::atomic<LiveStreamCheck *> g_installed {nullptr};
 
 } // namespace
 

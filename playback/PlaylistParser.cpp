@@ -13,8 +13,8 @@ bool isHtml(const QString &firstLine)
 {
     // Servers answer a dead playlist address with an error page, written in either case.
     const QString line = firstLine.trimmed();
-    return line.startsWith(QLatin1String("<!DOCTYPE html"), Qt::CaseInsensitive)
-        || line.startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
+    return line.startsWith(QLatin1String("<!DOCTYPE html"), Qt::CaseInsensitive) ||
+        line.startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
 }
 
 // Everything after the first "=" of a line; later "=" belong to the value (query strings).
@@ -66,9 +66,9 @@ QStringList PlaylistParser::parse(const QString &text, const QUrl &base)
         return QStringList();
 
     QStringList raw;
-    if (!parseAsx(lines, &raw)
-        && !parseKeyed(lines, QStringLiteral("[Reference]"), QStringLiteral("Ref"), &raw)
-        && !parseKeyed(lines, QStringLiteral("[playlist]"), QStringLiteral("file"), &raw))
+    if (!parseAsx(lines, &raw) &&
+        !parseKeyed(lines, QStringLiteral("[Reference]"), QStringLiteral("Ref"), &raw) &&
+        !parseKeyed(lines, QStringLiteral("[playlist]"), QStringLiteral("file"), &raw))
         parseM3u(lines, &raw);
 
     QStringList entries;
@@ -103,22 +103,23 @@ bool PlaylistParser::parseAsx(QStringList lines, QStringList *raw)
     lines = tags;
 
     int i = 0;
-    while (i < lines.size()
-           && !lines.at(i).contains(QLatin1String("<ASX VERSION"), Qt::CaseInsensitive)
-           && !lines.at(i).contains(QLatin1String("<ASX>"), Qt::CaseInsensitive))
+    while (i < lines.size() &&
+        !lines.at(i).contains(QLatin1String("<ASX VERSION"), Qt::CaseInsensitive) &&
+        !lines.at(i).contains(QLatin1String("<ASX>"), Qt::CaseInsensitive))
         ++i;
     if (i >= lines.size())
         return false;
 
     // Only the first reference of an entry counts: the others are its fall-backs.
     while (true) {
-        while (i < lines.size() && !lines.at(i).contains(QLatin1String("<ENTRY"), Qt::CaseInsensitive))
+        while (
+            i < lines.size() && !lines.at(i).contains(QLatin1String("<ENTRY"), Qt::CaseInsensitive))
             ++i;
         // An ENTRYREF line is its own entry and its own reference, so the search for the
         // reference starts on the entry's line.
-        while (i < lines.size()
-               && !lines.at(i).contains(QLatin1String("<REF"), Qt::CaseInsensitive)
-               && !lines.at(i).contains(QLatin1String("<ENTRYREF"), Qt::CaseInsensitive))
+        while (i < lines.size() &&
+            !lines.at(i).contains(QLatin1String("<REF"), Qt::CaseInsensitive) &&
+            !lines.at(i).contains(QLatin1String("<ENTRYREF"), Qt::CaseInsensitive))
             ++i;
         if (i >= lines.size())
             break;
@@ -136,8 +137,8 @@ bool PlaylistParser::parseAsx(QStringList lines, QStringList *raw)
     return true;
 }
 
-bool PlaylistParser::parseKeyed(const QStringList &lines, const QString &header,
-                                const QString &key, QStringList *raw)
+bool PlaylistParser::parseKeyed(
+    const QStringList &lines, const QString &header, const QString &key, QStringList *raw)
 {
     if (!lines.first().contains(header, Qt::CaseInsensitive))
         return false;

@@ -27,8 +27,8 @@ public:
 
 private:
     static bool parseAsx(QStringList lines, QStringList *raw);
-    static bool parseKeyed(const QStringList &lines, const QString &header, const QString &key,
-                           QStringList *raw);
+    static bool parseKeyed(
+        const QStringList &lines, const QString &header, const QString &key, QStringList *raw);
     static void parseM3u(const QStringList &lines, QStringList *raw);
     static QString resolve(const QString &entry, const QUrl &base);
 };

@@ -7,7 +7,7 @@
 namespace
 {
 
-std::atomic<RecordingHooks *> g_installed{nullptr};
+std::atomic<RecordingHooks *> g_installed {nullptr};
 
 } // namespace
 
@@ -23,13 +23,9 @@ cOutputDevice *RecordingHooks::PrepareRecording(cSendung *)
     return nullptr;
 }
 
-void RecordingHooks::ConnectDevice(cOutputDevice *, cSendung *)
-{
-}
+void RecordingHooks::ConnectDevice(cOutputDevice *, cSendung *) { }
 
-void RecordingHooks::StoreStoppedRecording(cSendung *)
-{
-}
+void RecordingHooks::StoreStoppedRecording(cSendung *) { }
 
 RecordingHooks *RecordingHooks::installed()
 {

@@ -9,7 +9,7 @@
 namespace
 {
 
-std::atomic<RunInfoUpload *> g_installed{nullptr};
+std::atomic<RunInfoUpload *> g_installed {nullptr};
 
 } // namespace
 

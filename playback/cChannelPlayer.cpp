@@ -56,7 +56,8 @@ QString statisticsStamp(const QDateTime &time)
 // Now on the service's clock: the local time advanced by the stored difference in seconds.
 QDateTime serviceNow()
 {
-    const QString diff = Database::instance()->GetDBSettings(QStringLiteral("SystemTimeDiff"), true);
+    const QString diff =
+        Database::instance()->GetDBSettings(QStringLiteral("SystemTimeDiff"), true);
     return QDateTime::currentDateTime().addSecs(diff.trimmed().toLongLong());
 }
 
@@ -69,7 +70,7 @@ cChannelPlayer::cChannelPlayer(bool selfDestruct)
 {
     // Every start runs in the engine thread, whoever asks for it.
     connect(this, &cChannelPlayer::m_sig_start_Playing, this, &cChannelPlayer::m_slot_start_Playing,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
 }
 
 cChannelPlayer::~cChannelPlayer()
@@ -131,7 +132,7 @@ void cChannelPlayer::makeStreamPlayer(bool withApplicationEnd)
     cStreamPlayer *player = createStreamPlayer();
     if (withApplicationEnd)
         connect(ApplicationClosing::instance(), &ApplicationClosing::closingApp, this,
-                &cChannelPlayer::slotApplicationTerminates);
+            &cChannelPlayer::slotApplicationTerminates);
     connect(player, &cStreamPlayer::StatusChanged, this, &cChannelPlayer::Resignal);
     connect(player, &cStreamPlayer::BitrateChanged, this, &cChannelPlayer::ResignalBitrate);
     connect(player, &cStreamPlayer::TitleChanged, this, &cChannelPlayer::ResignalTitle);
@@ -195,18 +196,19 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
         if (player && player->m_recording) {
             // A recording never changes its stream: its file must hold one station's sound.
             log(QStringLiteral("aufnahme läuft - kein wechsel des streams m_akt_stream_count "
-                               "channel_id:")
-                + QString::number(m_channel->id));
+                               "channel_id:") +
+                QString::number(m_channel->id));
         } else {
-            log(QStringLiteral("m_akt_stream_count++ channel_id:") + QString::number(m_channel->id));
+            log(QStringLiteral("m_akt_stream_count++ channel_id:") +
+                QString::number(m_channel->id));
             ++m_akt_stream_count;
         }
     }
     m_bufferingCount = 0;
     const QList<cStream *> streams = m_channel->GetStreams();
     if (streams.isEmpty()) {
-        log(QStringLiteral("cChannelPlayer::PlayChannel channel ohne streams...channel_id:")
-            + QString::number(m_channel->id));
+        log(QStringLiteral("cChannelPlayer::PlayChannel channel ohne streams...channel_id:") +
+            QString::number(m_channel->id));
         return;
     }
     m_stream = streams.at((m_akt_stream_count - 1) % streams.size());
@@ -449,8 +451,8 @@ int cChannelPlayer::Release()
             if (m_started) {
                 // The timers belong to the engine thread, whichever thread releases.
                 QMetaObject::invokeMethod(this, [this]() {
-                    QTimer::singleShot(FirstEndCheckMs, this,
-                                       &cChannelPlayer::KillAfterRecordingDone);
+                    QTimer::singleShot(
+                        FirstEndCheckMs, this, &cChannelPlayer::KillAfterRecordingDone);
                 });
             }
         }
@@ -546,13 +548,13 @@ void cChannelPlayer::Resignal(int code)
         }
         const int before = m_bufferingCount++;
         const bool recording = m_streamPlayer && m_streamPlayer->m_recording;
-        if (before >= 2 && m_bufferingClock >= 0
-            && elapsedSince(m_bufferingClock) <= kBufferingWindowMs && !recording) {
+        if (before >= 2 && m_bufferingClock >= 0 &&
+            elapsedSince(m_bufferingClock) <= kBufferingWindowMs && !recording) {
             ++m_reconnectCount;
             qDebug() << "reconnect";
             log(QStringLiteral("cChannelPlayer::Resignal - ////reconnect wegen zu oft "
-                               "zwischenspeichern")
-                + m_url);
+                               "zwischenspeichern") +
+                m_url);
             m_bufferingCount = 0;
             PlayChannel(nullptr);
         }
@@ -656,8 +658,8 @@ void cChannelPlayer::WriteUseTimeData()
 
     if (!RunInfoUpload::uploadInFlight() && period >= kUploadPeriodMs) {
         QSqlQuery count(Database::instance()->connection());
-        if (count.exec(QStringLiteral("select count(*) FROM listen_time")) && count.next()
-            && count.value(0).toInt() >= kUploadRowCount)
+        if (count.exec(QStringLiteral("select count(*) FROM listen_time")) && count.next() &&
+            count.value(0).toInt() >= kUploadRowCount)
             RunInfoUpload::sendFromGuiThread();
     }
 }

@@ -43,7 +43,12 @@ class cChannelPlayer : public QThread, public StreamPlayerOwner
 
 public:
     // What is played (m_sourceKind).
-    enum SourceKind { SourceChannel = 0, SourceUrl = 1, SourceLocalFile = 2, SourceLocalStream = 3 };
+    enum SourceKind {
+        SourceChannel = 0,
+        SourceUrl = 1,
+        SourceLocalFile = 2,
+        SourceLocalStream = 3
+    };
 
     // A failed local start is tried once more after this wait (a growing file may need time).
     static constexpr int kLocalStreamRetryMs = 5000;
@@ -108,11 +113,11 @@ public:
     void setClock(std::function<qint64()> nowMs);
 
     // --- state; the holders and the stream scanner read and set some of it ---
-    std::atomic<int> m_refCount{1};
-    std::atomic<int> m_sourceKind{SourceChannel};
+    std::atomic<int> m_refCount {1};
+    std::atomic<int> m_sourceKind {SourceChannel};
     qint64 m_connectClock = -1; // start of a clock in ms of nowMs(), -1 while not started
     qint64 m_listenClock = -1;
-    std::atomic<qint64> m_recordingClock{-1};
+    std::atomic<qint64> m_recordingClock {-1};
     int m_durationConnect = 0;
     int m_bufferingCount = 0;
     qint64 m_bufferingClock = -1;
@@ -122,13 +127,13 @@ public:
     int m_akt_stream_count = 0;
     bool m_listening = false;
     // A recording runs on the engine: the end waits for it.
-    std::atomic<bool> m_recordingTimed{false};
-    std::atomic<int> m_reconnectCount{0};
+    std::atomic<bool> m_recordingTimed {false};
+    std::atomic<int> m_reconnectCount {0};
     cStream *m_stream = nullptr;
     QString m_url;
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_selfDestruct{false};
-    std::atomic<bool> m_playRequested{false};
+    std::atomic<bool> m_stopRequested {false};
+    std::atomic<bool> m_selfDestruct {false};
+    std::atomic<bool> m_playRequested {false};
     int m_lastTime = 0;
     cSendung *m_sendung = nullptr;
 
@@ -177,6 +182,6 @@ private:
 
     mutable QMutex m_streamPlayerMutex;
     std::function<qint64()> m_clock;
-    std::atomic<int> m_disposalVotes{0};
-    std::atomic<bool> m_started{false};
+    std::atomic<int> m_disposalVotes {0};
+    std::atomic<bool> m_started {false};
 };

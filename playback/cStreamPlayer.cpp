@@ -44,9 +44,9 @@ void cStreamPlayer::InitPlayer()
 {
     // Queued, so that a playlist step never runs inside an engine callback.
     connect(this, &cStreamPlayer::NextPlaylistItem, this, &cStreamPlayer::Start_NextEntry,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     connect(this, &cStreamPlayer::NewPlaylist, this, &cStreamPlayer::PlayPlaylist,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     m_recording = false;
     m_recordingDevice = nullptr;
     m_active = false;
@@ -117,9 +117,7 @@ bool cStreamPlayer::PlayLocalStream(const QString &, bool)
     return false;
 }
 
-void cStreamPlayer::SeekTo(int)
-{
-}
+void cStreamPlayer::SeekTo(int) { }
 
 void cStreamPlayer::ParsePlaylist(const QString &text, const QUrl &base)
 {
@@ -135,7 +133,7 @@ void cStreamPlayer::ReceivedData()
     if (header.isValid() && header.statusCode() <= 399 && m_playlistRequest->requestOk) {
         log(QStringLiteral("cStreamPlayer::ReceivedData ParsePlaylist..."));
         ParsePlaylist(PlaylistParser::decodeBody(m_playlistRequest->responseData),
-                      m_playlistRequest->responseUrl);
+            m_playlistRequest->responseUrl);
         Q_EMIT NewPlaylist();
         return;
     }
@@ -187,8 +185,8 @@ void cStreamPlayer::PlayPlaylist()
 void cStreamPlayer::Start_NextEntry()
 {
     // After a stop (or a final failure) the engine's end report starts nothing more.
-    if (m_active && !ownerStopping() && m_playlistIndex >= 0
-        && m_playlistIndex < m_playlist.size()) {
+    if (m_active && !ownerStopping() && m_playlistIndex >= 0 &&
+        m_playlistIndex < m_playlist.size()) {
         const QString entry = m_playlist.at(m_playlistIndex);
         ++m_playlistIndex;
         if (!entry.isEmpty()) {
@@ -339,13 +337,9 @@ void cStreamPlayer::StopPlaying()
     m_playlistPending = false;
 }
 
-void cStreamPlayer::PausePlaying()
-{
-}
+void cStreamPlayer::PausePlaying() { }
 
-void cStreamPlayer::ResumePlaying()
-{
-}
+void cStreamPlayer::ResumePlaying() { }
 
 // --- figures ------------------------------------------------------------------------------------
 
@@ -407,8 +401,8 @@ void cStreamPlayer::forgetSourceFigures()
     m_sr = 0;
 }
 
-void cStreamPlayer::takeSourceFigures(uint32_t formatId, double sampleRate, uint32_t channels,
-                                      int averageKbits)
+void cStreamPlayer::takeSourceFigures(
+    uint32_t formatId, double sampleRate, uint32_t channels, int averageKbits)
 {
     QString text;
     if (formatId == AudioFormatId::Mp3)

@@ -104,13 +104,13 @@ public:
     // --- state, as the channel player and the stream scanner read it ---
     QStringList m_playlist;
     cInternet *m_playlistRequest = nullptr;
-    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_recording {false};
     int m_playlistIndex = 0;
     int m_attempts = 0;
-    std::atomic<int> m_bitrate{0};
+    std::atomic<int> m_bitrate {0};
     int m_connectionCount = 0;
     QMutex m_recordingMutex;
-    std::atomic<bool> m_active{false};
+    std::atomic<bool> m_active {false};
     StreamPlayerOwner *m_owner = nullptr;
     cOutputDevice *m_recordingDevice = nullptr;
 
@@ -137,8 +137,8 @@ protected:
     // A new source opens: its bit rate and figures are not known yet.
     void forgetSourceFigures();
     // Takes the figures of the source the engine just opened.
-    void takeSourceFigures(uint32_t formatId, double sampleRate, uint32_t channels,
-                           int averageKbits);
+    void takeSourceFigures(
+        uint32_t formatId, double sampleRate, uint32_t channels, int averageKbits);
     // The attached recording device is detached from the engine, deleted and forgotten, under
     // the recording lock; true when there was one.
     bool dropRecordingDevice();

@@ -55,7 +55,7 @@ bool cStreamPlayerMac::PlayStream(const QString &url)
     }
     const MAC_HTTPRead *reader = m_audioPlay->mHttpRead;
     takeSourceFigures(reader->mDataFormat[0].mFormatID, reader->mDataFormat[0].mSampleRate,
-                      reader->mDataFormat[0].mChannelsPerFrame, int(reader->mBitRate / 1000));
+        reader->mDataFormat[0].mChannelsPerFrame, int(reader->mBitRate / 1000));
     m_audioPlay->mBroadcast = true;
     m_audioPlay->start(QThread::InheritPriority);
     Q_EMIT StatusChanged(0);
@@ -77,7 +77,7 @@ bool cStreamPlayerMac::PlayLocal(const QString &path, bool newStart)
     if (ok) {
         const MAC_FileRead *reader = m_audioPlay->mFileRead;
         takeSourceFigures(reader->mDataFormat[0].mFormatID, reader->mDataFormat[0].mSampleRate,
-                          reader->mDataFormat[0].mChannelsPerFrame, int(m_bitrate));
+            reader->mDataFormat[0].mChannelsPerFrame, int(m_bitrate));
         m_audioPlay->mSeekable = true;
         m_audioPlay->start(QThread::InheritPriority);
         Q_EMIT StatusChanged(0);

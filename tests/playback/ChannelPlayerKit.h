@@ -18,7 +18,8 @@
 #include <functional>
 #include <memory>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // What a scripted stream player was asked to open; outlives the player (the engine deletes its
 // stream player when its thread ends).
@@ -95,16 +96,15 @@ class NullDevice : public cOutputDevice
 {
 public:
     NullDevice() { m_dataKey = KeyPackets; }
-    void AddData() override {}
-    void SetCPlay(CAudioPlay *) override {}
-    void Init() override {}
-    void Reset() override {}
-    void WaitForDeviceFinished() override {}
+    void AddData() override { }
+    void SetCPlay(CAudioPlay *) override { }
+    void Init() override { }
+    void Reset() override { }
+    void WaitForDeviceFinished() override { }
 };
 
-struct FakeClock
-{
-    std::atomic<qint64> now{1000000};
+struct FakeClock {
+    std::atomic<qint64> now {1000000};
     std::function<qint64()> function()
     {
         return [this] { return now.load(); };
@@ -118,10 +118,10 @@ class EngineReports : public QObject
 public:
     explicit EngineReports(cChannelPlayer *engine)
     {
-        connect(engine, &cChannelPlayer::StatusChanged, this,
-                [this](int s) { statuses.append(s); });
-        connect(engine, &cChannelPlayer::TimeChanged, this,
-                [this](int t, int) { times.append(t); });
+        connect(
+            engine, &cChannelPlayer::StatusChanged, this, [this](int s) { statuses.append(s); });
+        connect(
+            engine, &cChannelPlayer::TimeChanged, this, [this](int t, int) { times.append(t); });
     }
     bool waitForCount(int status, int count, int ms = 10000)
     {
@@ -168,7 +168,8 @@ inline bool releaseAndWaitForEnd(cChannelPlayer *engine, int ms = 5000)
 }
 
 // Runs `action` with the engine's stream player in the engine's thread and waits for it.
-inline void onEngineThread(cChannelPlayer *engine, const std::function<void(cStreamPlayer *)> &action)
+inline void onEngineThread(
+    cChannelPlayer *engine, const std::function<void(cStreamPlayer *)> &action)
 {
     cStreamPlayer *player = engine->streamPlayer();
     QMetaObject::invokeMethod(

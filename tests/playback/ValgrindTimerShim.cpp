@@ -4,8 +4,10 @@
 // stands in for that one measurement; nothing of ours uses the library.
 #include <cstdint>
 
-namespace hwy {
-namespace platform {
+namespace hwy
+{
+namespace platform
+{
 
 uint64_t TimerResolution()
 {

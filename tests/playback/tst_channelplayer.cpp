@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "playback/ApplicationClosing.h"
+#include "playback/ChannelPlayerDeleter.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 
@@ -41,8 +42,7 @@ class ChannelPlayerTest : public QObject
         return channel;
     }
 
-    struct Rig
-    {
+    struct Rig {
         FakeClock clock;
         ScriptedChannelPlayer *engine = nullptr;
         std::unique_ptr<EngineReports> reports;
@@ -72,8 +72,8 @@ private Q_SLOTS:
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
         QVERIFY(rig.reports->waitFor(0));
-        QCOMPARE(rig.reports->statuses, (QList<int>{6, 0}));
-        QCOMPARE(rig.opened(), QStringList{"ok:best"});
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 0}));
+        QCOMPARE(rig.opened(), QStringList {"ok:best"});
         QCOMPARE(rig.engine->m_akt_stream_count, 1);
     }
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
         QVERIFY(rig.reports->waitFor(0));
-        QCOMPARE(rig.opened(), QStringList{"ok:padded"});
+        QCOMPARE(rig.opened(), QStringList {"ok:padded"});
     }
 
     void failureBeforeAnyStartSwitchesOnceThenIsReportedUnchanged()
@@ -95,8 +95,8 @@ private Q_SLOTS:
         rig.engine->PlayChannel(channel.get());
         QVERIFY(rig.reports->waitFor(4));
         rig.reports->settle();
-        QCOMPARE(rig.reports->statuses, (QList<int>{6, 11, 4}));
-        QCOMPARE(rig.opened(), (QStringList{"fail:a", "fail:b"}));
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 11, 4}));
+        QCOMPARE(rig.opened(), (QStringList {"fail:a", "fail:b"}));
     }
 
     void afterAStartTheNextFailureSwitchesAgainAndWraps()
@@ -110,8 +110,8 @@ private Q_SLOTS:
             reportFromStreamPlayer(rig.engine, 2);
             QVERIFY(rig.reports->waitForCount(0, round));
         }
-        QCOMPARE(rig.opened(), (QStringList{"ok:a", "ok:b", "ok:c", "ok:a"}));
-        QCOMPARE(rig.reports->statuses, (QList<int>{6, 0, 11, 0, 11, 0, 11, 0}));
+        QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:b", "ok:c", "ok:a"}));
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 0, 11, 0, 11, 0, 11, 0}));
     }
 
     void failureWhileRecordingRestartsTheSameStream()
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(rig.reports->waitFor(7));
         reportFromStreamPlayer(rig.engine, 3);
         QVERIFY(rig.reports->waitForCount(0, 2));
-        QCOMPARE(rig.opened(), (QStringList{"ok:a", "ok:a"}));
+        QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:a"}));
         QCOMPARE(rig.engine->m_akt_stream_count, 1);
         QVERIFY(rig.reports->statuses.contains(11));
         QVERIFY(!rig.reports->statuses.contains(8));
@@ -140,8 +140,8 @@ private Q_SLOTS:
         QVERIFY(rig.reports->waitFor(0));
         reportFromStreamPlayer(rig.engine, 3, true);
         rig.reports->settle();
-        QCOMPARE(rig.reports->statuses, (QList<int>{6, 0}));
-        QCOMPARE(rig.opened(), QStringList{"ok:a"});
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 0}));
+        QCOMPARE(rig.opened(), QStringList {"ok:a"});
     }
 
     void otherSourcesNeverReconnect_data()
@@ -150,10 +150,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("injected");
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("address fails") << "url" << "fail:x" << -1 << QList<int>{4};
-        QTest::newRow("address ends") << "url" << "ok:x" << 2 << QList<int>{0, 2};
-        QTest::newRow("file ends") << "file" << "ok:f" << 2 << QList<int>{0, 2};
-        QTest::newRow("growing file fails") << "stream" << "ok:g" << 3 << QList<int>{0, 3};
+        QTest::newRow("address fails") << "url"
+                                       << "fail:x" << -1 << QList<int> {4};
+        QTest::newRow("address ends") << "url"
+                                      << "ok:x" << 2 << QList<int> {0, 2};
+        QTest::newRow("file ends") << "file"
+                                   << "ok:f" << 2 << QList<int> {0, 2};
+        QTest::newRow("growing file fails") << "stream"
+                                            << "ok:g" << 3 << QList<int> {0, 3};
     }
     void otherSourcesNeverReconnect()
     {
@@ -174,7 +178,7 @@ private Q_SLOTS:
             reportFromStreamPlayer(rig.engine, injected);
         rig.reports->settle();
         QCOMPARE(rig.reports->statuses, expected);
-        QCOMPARE(rig.opened(), QStringList{source});
+        QCOMPARE(rig.opened(), QStringList {source});
     }
 
     void failedLocalFileIsTriedOnceMoreThenEndsTheEngine()
@@ -186,12 +190,12 @@ private Q_SLOTS:
         rig.engine->PlayLocalFile(QStringLiteral("missing"));
         QVERIFY(rig.reports->waitFor(3, 5000));
         QVERIFY(clock.elapsed() >= 900);
-        QCOMPARE(rig.opened(), (QStringList{"missing", "missing"}));
+        QCOMPARE(rig.opened(), (QStringList {"missing", "missing"}));
         QVERIFY(rig.engine->wait(5000));
         // A later play request starts nothing.
         rig.engine->PlayUrl(QStringLiteral("ok:late"));
         rig.reports->settle();
-        QCOMPARE(rig.reports->statuses, QList<int>{3});
+        QCOMPARE(rig.reports->statuses, QList<int> {3});
     }
 
     void stopBeforeAFailureRelaysItAndStopsTheRecording()
@@ -206,12 +210,12 @@ private Q_SLOTS:
         rig.engine->stop_playing();
         reportFromStreamPlayer(rig.engine, 3);
         QVERIFY(rig.reports->waitFor(8));
-        QCOMPARE(rig.reports->statuses.mid(3), (QList<int>{3, 8}));
-        QCOMPARE(rig.opened(), QStringList{"ok:a"});
+        QCOMPARE(rig.reports->statuses.mid(3), (QList<int> {3, 8}));
+        QCOMPARE(rig.opened(), QStringList {"ok:a"});
         // A stop is final.
         rig.engine->PlayChannel(channel.get());
         rig.reports->settle();
-        QCOMPARE(rig.opened(), QStringList{"ok:a"});
+        QCOMPARE(rig.opened(), QStringList {"ok:a"});
     }
 
     void channelWithoutStreamsReportsConnectingOnly()
@@ -221,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
         rig.reports->settle();
-        QCOMPARE(rig.reports->statuses, QList<int>{6});
+        QCOMPARE(rig.reports->statuses, QList<int> {6});
         QVERIFY(rig.opened().isEmpty());
     }
 
@@ -231,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(nullptr);
         rig.reports->settle();
-        QCOMPARE(rig.reports->statuses, QList<int>{3});
+        QCOMPARE(rig.reports->statuses, QList<int> {3});
     }
 
     // --- buffering ------------------------------------------------------------------------------
@@ -241,13 +245,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("gapsMs");
         QTest::addColumn<bool>("recording");
         QTest::addColumn<bool>("switches");
-        QTest::newRow("0 s, 20 s, 25 s") << QList<int>{0, 20000, 5000} << false << true;
-        QTest::newRow("last gap 9999 ms") << QList<int>{0, 20000, 9999} << false << true;
-        QTest::newRow("last gap 10000 ms") << QList<int>{0, 20000, 10000} << false << false;
-        QTest::newRow("12 s apart") << QList<int>{0, 12000, 12000, 12000} << false << false;
-        QTest::newRow("two reports only") << QList<int>{0, 100} << false << false;
-        QTest::newRow("close together while recording") << QList<int>{0, 100, 100, 100} << true
-                                                        << false;
+        QTest::newRow("0 s, 20 s, 25 s") << QList<int> {0, 20000, 5000} << false << true;
+        QTest::newRow("last gap 9999 ms") << QList<int> {0, 20000, 9999} << false << true;
+        QTest::newRow("last gap 10000 ms") << QList<int> {0, 20000, 10000} << false << false;
+        QTest::newRow("12 s apart") << QList<int> {0, 12000, 12000, 12000} << false << false;
+        QTest::newRow("two reports only") << QList<int> {0, 100} << false << false;
+        QTest::newRow("close together while recording")
+            << QList<int> {0, 100, 100, 100} << true << false;
     }
     void bufferingTooOftenSwitchesStreams()
     {
@@ -291,7 +295,7 @@ private Q_SLOTS:
             reportFromStreamPlayer(rig.engine, 5, true);
         }
         rig.reports->settle();
-        QCOMPARE(rig.opened(), (QStringList{"ok:a", "ok:b"}));
+        QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:b"}));
     }
 
     // --- time relay -----------------------------------------------------------------------------
@@ -301,10 +305,10 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         for (int t : {0, 0, 1, 2, 0, 1}) {
-            onEngineThread(rig.engine,
-                           [t](cStreamPlayer *player) { Q_EMIT player->TimeChanged(t, 0); });
+            onEngineThread(
+                rig.engine, [t](cStreamPlayer *player) { Q_EMIT player->TimeChanged(t, 0); });
         }
-        QTRY_COMPARE(rig.reports->times, (QList<int>{0, 0, 1, 2, 0, 1}));
+        QTRY_COMPARE(rig.reports->times, (QList<int> {0, 0, 1, 2, 0, 1}));
         rig.reports->settle();
         QCOMPARE(rig.reports->statuses.count(10), 2);
     }
@@ -331,6 +335,32 @@ private Q_SLOTS:
         QPointer<cChannelPlayer> watch(new ScriptedChannelPlayer(false));
         QCOMPARE(watch->Release(), 0);
         QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+    }
+
+    void installedDeleterGetsTheEndedEngineInTheGuiThread()
+    {
+        class RecordingDeleter : public ChannelPlayerDeleter
+        {
+        public:
+            cChannelPlayer *killed = nullptr;
+            bool onGuiThread = false;
+            bool threadEnded = false;
+            void KillChannelPlayer(cChannelPlayer *player) override
+            {
+                killed = player;
+                onGuiThread = QThread::currentThread() == qApp->thread();
+                threadEnded = player->wait(2000);
+                ChannelPlayerDeleter::KillChannelPlayer(player);
+            }
+        } deleter;
+        ChannelPlayerDeleter::install(&deleter);
+        auto *engine = new ScriptedChannelPlayer(false);
+        QVERIFY(startEngine(engine));
+        QVERIFY(releaseAndWaitForEnd(engine));
+        ChannelPlayerDeleter::install(nullptr);
+        QCOMPARE(deleter.killed, static_cast<cChannelPlayer *>(engine));
+        QVERIFY(deleter.onGuiThread);
+        QVERIFY(deleter.threadEnded);
     }
 
     void nothingIsRelayedOnceTheCountIsZero()

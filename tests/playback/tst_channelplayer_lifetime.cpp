@@ -20,8 +20,8 @@ int threadCount()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    static const QRegularExpression line(QStringLiteral("^Threads:\\s+(\\d+)"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        QStringLiteral("^Threads:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -107,17 +107,17 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i) {
             const bool plays = i % 4 == 0;
             playing += plays ? 1 : 0;
-            QVERIFY2(liveOnce(plays ? stream : QUrl()),
-                     qPrintable(QStringLiteral("engine %1").arg(i)));
+            QVERIFY2(
+                liveOnce(plays ? stream : QUrl()), qPrintable(QStringLiteral("engine %1").arg(i)));
         }
 
         // The server closes its side of each connection once it notices the engine has gone.
         QVERIFY2(QTest::qWaitFor([&] { return threadCount() <= threads; }, 10000),
-                 qPrintable(QStringLiteral("%1 threads, %2 before").arg(threadCount()).arg(threads)));
+            qPrintable(QStringLiteral("%1 threads, %2 before").arg(threadCount()).arg(threads)));
         QVERIFY2(QTest::qWaitFor([&] { return descriptorCount() <= descriptors; }, 10000),
-                 qPrintable(QStringLiteral("%1 descriptors, %2 before")
-                                .arg(descriptorCount())
-                                .arg(descriptors)));
+            qPrintable(QStringLiteral("%1 descriptors, %2 before")
+                           .arg(descriptorCount())
+                           .arg(descriptors)));
         QCOMPARE(server.requestCount("/live"), playing + 1);
     }
 };

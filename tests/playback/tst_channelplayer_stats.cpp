@@ -20,8 +20,7 @@ using namespace velmora::test;
 namespace
 {
 
-struct Row
-{
+struct Row {
     int streamId = -1;
     QDateTime von;
     QDateTime bis;
@@ -147,8 +146,7 @@ class ChannelPlayerStatsTest : public QObject
         QVERIFY(AppConfig::instance().load().isEmpty());
     }
 
-    struct Rig
-    {
+    struct Rig {
         FakeClock clock;
         ScriptedChannelPlayer *engine = nullptr;
         std::unique_ptr<EngineReports> reports;
@@ -176,8 +174,7 @@ class ChannelPlayerStatsTest : public QObject
     static void verifyNear(const QDateTime &actual, const QDateTime &expected)
     {
         QVERIFY2(qAbs(actual.secsTo(expected)) <= 3,
-                 qPrintable(actual.toString(Qt::ISODate) + " vs "
-                            + expected.toString(Qt::ISODate)));
+            qPrintable(actual.toString(Qt::ISODate) + " vs " + expected.toString(Qt::ISODate)));
     }
 
 private Q_SLOTS:
@@ -234,8 +231,8 @@ private Q_SLOTS:
 
     void serviceClockDifferenceShiftsBothStamps()
     {
-        Database::instance()->SetDBSettings(QStringLiteral("SystemTimeDiff"),
-                                            QStringLiteral("3600"), true);
+        Database::instance()->SetDBSettings(
+            QStringLiteral("SystemTimeDiff"), QStringLiteral("3600"), true);
         auto channel = channelWith(QStringLiteral("ok:a"));
         Rig rig;
         QVERIFY(startEngine(rig.engine));
@@ -475,7 +472,7 @@ private Q_SLOTS:
         rig.clock.advance(3000);
         rig.engine->streamPlayer()->StopRecording();
         QVERIFY(rig.reports->waitFor(8));
-        QTRY_COMPARE(hooks.calls, (QList<QString>{"prepare", "connect", "store"}));
+        QTRY_COMPARE(hooks.calls, (QList<QString> {"prepare", "connect", "store"}));
         QCOMPARE(hooks.stored, cached);
         QVERIFY(hooks.storedOnGuiThread);
         QCOMPARE(hooks.registeredWhileStoring, rig.engine);

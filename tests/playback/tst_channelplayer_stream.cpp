@@ -86,8 +86,7 @@ class ChannelPlayerStreamTest : public QObject
         return r;
     }
 
-    struct Rig
-    {
+    struct Rig {
         LoopbackChannelPlayer *engine;
         std::unique_ptr<EngineReports> reports;
         explicit Rig(int idleLimitMs = 1500)
@@ -156,9 +155,8 @@ private Q_SLOTS:
         const QByteArray stream = server.url("/stream").toEncoded();
         server.setRoute("/station", StreamServer::Response::redirect("/list.pls"));
         server.setRoute("/list.pls",
-                        StreamServer::Response::page(
-                            200, "[playlist]\r\nFile1=" + stream + "\r\nNumberOfEntries=1\r\n",
-                            "audio/x-scpls"));
+            StreamServer::Response::page(200,
+                "[playlist]\r\nFile1=" + stream + "\r\nNumberOfEntries=1\r\n", "audio/x-scpls"));
         server.setRoute("/stream", live());
         auto channel = channelWith({server.url("/station")});
         Rig rig;
@@ -203,8 +201,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("late.mp3"));
         const QByteArray bytes = mp3.bytes;
-        QTimer::singleShot(appearsAfterMs, this,
-                           [path, bytes] { AudioFixtures::writeFile(path, bytes); });
+        QTimer::singleShot(
+            appearsAfterMs, this, [path, bytes] { AudioFixtures::writeFile(path, bytes); });
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         QElapsedTimer clock;
@@ -226,7 +224,7 @@ private Q_SLOTS:
         rig.engine->PlayLocalFile(dir.filePath(QStringLiteral("never.mp3")));
         QVERIFY(rig.reports->waitFor(3, 5000));
         QVERIFY(rig.engine->wait(5000));
-        QCOMPARE(rig.reports->statuses, QList<int>{3});
+        QCOMPARE(rig.reports->statuses, QList<int> {3});
     }
 
     void releaseDuringAConnectionAttemptEndsPromptly()

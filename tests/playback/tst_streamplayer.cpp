@@ -30,8 +30,8 @@ public:
     explicit Reports(cStreamPlayer *player)
     {
         connect(player, &cStreamPlayer::StatusChanged, this, [this](int s) { statuses.append(s); });
-        connect(player, &cStreamPlayer::BitrateChanged, this,
-                [this](int b) { bitrates.append(b); });
+        connect(
+            player, &cStreamPlayer::BitrateChanged, this, [this](int b) { bitrates.append(b); });
         connect(player, &cStreamPlayer::NextPlaylistItem, this, [this] { ++nextItems; });
     }
     bool waitFor(int status, int ms = 15000)
@@ -66,7 +66,7 @@ public:
 class FakeOwner : public StreamPlayerOwner
 {
 public:
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     bool stopRequested() const override { return stop; }
 };
 
@@ -80,16 +80,16 @@ public:
         m_dataKey = KeyPackets;
     }
     void AddData() override { ++chunks; }
-    void SetCPlay(CAudioPlay *) override {}
-    void Init() override {}
-    void Reset() override {}
-    void WaitForDeviceFinished() override {}
+    void SetCPlay(CAudioPlay *) override { }
+    void Init() override { }
+    void Reset() override { }
+    void WaitForDeviceFinished() override { }
     void DeInit() override
     {
         if (m_deinits)
             ++*m_deinits;
     }
-    std::atomic<int> chunks{0};
+    std::atomic<int> chunks {0};
 
 private:
     std::atomic<int> *m_deinits;
@@ -99,8 +99,8 @@ QByteArray pls(const QList<QByteArray> &entries)
 {
     QByteArray text("[playlist]\n");
     for (int i = 0; i < entries.size(); ++i)
-        text += "File" + QByteArray::number(i + 1) + "=" + entries.at(i) + "\nTitle"
-            + QByteArray::number(i + 1) + "=Radio\n";
+        text += "File" + QByteArray::number(i + 1) + "=" + entries.at(i) + "\nTitle" +
+            QByteArray::number(i + 1) + "=Radio\n";
     return text + "NumberOfEntries=" + QByteArray::number(entries.size()) + "\n";
 }
 
@@ -151,12 +151,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("statuses");
         QTest::addColumn<int>("nextItems");
         QTest::addColumn<bool>("activeAfter");
-        QTest::newRow("0 read loop ended") << 0 << QList<int>{} << 1 << true;
-        QTest::newRow("1 source ended") << 1 << QList<int>{} << 1 << true;
-        QTest::newRow("6 connecting") << 6 << QList<int>{6} << 0 << true;
-        QTest::newRow("8 reading") << 8 << QList<int>{1} << 0 << true;
-        QTest::newRow("9 undecodable") << 9 << QList<int>{3} << 0 << false;
-        QTest::newRow("unknown code") << 42 << QList<int>{} << 0 << true;
+        QTest::newRow("0 read loop ended") << 0 << QList<int> {} << 1 << true;
+        QTest::newRow("1 source ended") << 1 << QList<int> {} << 1 << true;
+        QTest::newRow("6 connecting") << 6 << QList<int> {6} << 0 << true;
+        QTest::newRow("8 reading") << 8 << QList<int> {1} << 0 << true;
+        QTest::newRow("9 undecodable") << 9 << QList<int> {3} << 0 << false;
+        QTest::newRow("unknown code") << 42 << QList<int> {} << 0 << true;
     }
     void engineCodeIsMapped()
     {
@@ -193,7 +193,7 @@ private Q_SLOTS:
         Reports reports(&player);
         player.SetBitrate(128);
         player.SetBitrate(96);
-        QCOMPARE(reports.bitrates, QList<int>{128});
+        QCOMPARE(reports.bitrates, QList<int> {128});
         QCOMPARE(player.bitrate(), 128);
     }
 
@@ -222,14 +222,14 @@ private Q_SLOTS:
     {
         auto player = makePlayer();
         Reports reports(player.get());
-        std::atomic<int> deinits{0};
+        std::atomic<int> deinits {0};
         QPointer<CountingDevice> device = new CountingDevice(&deinits);
         player->StartRecording(device);
         QVERIFY(player->IsRecording());
         QCOMPARE(player->RecordingDevice(), static_cast<cOutputDevice *>(device.data()));
         QCOMPARE(player->m_audioPlay->deviceCount(), 1);
         player->StopRecording();
-        QCOMPARE(reports.statuses, (QList<int>{7, 8}));
+        QCOMPARE(reports.statuses, (QList<int> {7, 8}));
         QVERIFY(device.isNull());
         QCOMPARE(deinits.load(), 1);
         QCOMPARE(player->m_audioPlay->deviceCount(), 0);
@@ -276,8 +276,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("sampleRate");
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("kbits");
-        QTest::newRow("mp3") << "mp3" << "MP3" << 44100 << 2 << 128;
-        QTest::newRow("aac") << "aac" << "AAC" << 48000 << 1 << 0;
+        QTest::newRow("mp3") << "mp3"
+                             << "MP3" << 44100 << 2 << 128;
+        QTest::newRow("aac") << "aac"
+                             << "AAC" << 48000 << 1 << 0;
     }
     void directStreamPlaysAndKeepsItsFigures()
     {
@@ -293,7 +295,7 @@ private Q_SLOTS:
         Reports reports(player.get());
         QVERIFY(player->PlayUrl(server.url("/live").toString(), true));
         QVERIFY(reports.waitFor(1));
-        QCOMPARE(reports.statuses.mid(0, 3), (QList<int>{6, 0, 1}));
+        QCOMPARE(reports.statuses.mid(0, 3), (QList<int> {6, 0, 1}));
         QCOMPARE(player->formatText(), format);
         QCOMPARE(player->sampleRate(), sampleRate);
         QCOMPARE(player->channelCount(), channels);
@@ -313,9 +315,9 @@ private Q_SLOTS:
         auto player = makePlayer();
         Reports reports(player.get());
         QVERIFY(player->PlayUrl(server.url("/high").toString(), true));
-        QTRY_COMPARE_WITH_TIMEOUT(reports.bitrates, QList<int>{128}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.bitrates, QList<int> {128}, 10000);
         QVERIFY(player->PlayUrl(server.url("/low").toString(), true));
-        QTRY_COMPARE_WITH_TIMEOUT(reports.bitrates, (QList<int>{128, 64}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.bitrates, (QList<int> {128, 64}), 10000);
         QCOMPARE(player->bitrate(), 64);
     }
 
@@ -353,8 +355,8 @@ private Q_SLOTS:
         QTest::newRow("asx") << QByteArray("<asx version=\"3.0\"><entry><ref href=\"@/stream\"/>"
                                            "<ref href=\"@/fallback\"/></entry></asx>")
                              << QByteArray("video/x-ms-asf");
-        QTest::newRow("relative m3u entry") << QByteArray("#EXTM3U\r\n../stream\r\n")
-                                            << QByteArray("audio/x-mpegurl");
+        QTest::newRow("relative m3u entry")
+            << QByteArray("#EXTM3U\r\n../stream\r\n") << QByteArray("audio/x-mpegurl");
     }
     void playlistBehindRedirectPlays()
     {
@@ -382,9 +384,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("expected");
-        QTest::newRow("html page") << 200
-                                   << QByteArray("<!DOCTYPE html>\n<html><body>gone</body></html>")
-                                   << 3;
+        QTest::newRow("html page")
+            << 200 << QByteArray("<!DOCTYPE html>\n<html><body>gone</body></html>") << 3;
         QTest::newRow("empty list") << 200 << QByteArray("#EXTM3U\n") << 3;
         QTest::newRow("not found") << 404 << QByteArray("not here") << 4;
         QTest::newRow("server error") << 500 << QByteArray("oops") << 4;
@@ -409,8 +410,8 @@ private Q_SLOTS:
     void oversizedPlaylistIsASourceError()
     {
         StreamServer server;
-        server.setRoute("/huge", StreamServer::Response::page(200, AudioFixtures::junk(260000),
-                                                              "text/plain"));
+        server.setRoute(
+            "/huge", StreamServer::Response::page(200, AudioFixtures::junk(260000), "text/plain"));
         auto player = makePlayer();
         Reports reports(player.get());
         QVERIFY(player->PlayUrl(server.url("/huge").toString(), true));
@@ -462,8 +463,9 @@ private Q_SLOTS:
         const QByteArray origin = server.url("").toEncoded();
         server.setRoute("/one", StreamServer::Response::audio(shortMp3.bytes));
         server.setRoute("/two", StreamServer::Response::audio(shortMp3.bytes));
-        server.setRoute("/list", StreamServer::Response::page(
-                                     200, pls({origin + "/one", origin + "/two"}), "audio/x-scpls"));
+        server.setRoute("/list",
+            StreamServer::Response::page(
+                200, pls({origin + "/one", origin + "/two"}), "audio/x-scpls"));
         server.setRoute("/direct", StreamServer::Response::audio(shortMp3.bytes));
         auto player = makePlayer();
         Reports reports(player.get());
@@ -483,8 +485,8 @@ private Q_SLOTS:
         StreamServer server;
         const QByteArray origin = server.url("").toEncoded();
         server.setRoute("/stream", liveStream(mp3.bytes));
-        server.setRoute("/list", StreamServer::Response::page(200, pls({origin + "/stream"}),
-                                                              "audio/x-scpls"));
+        server.setRoute(
+            "/list", StreamServer::Response::page(200, pls({origin + "/stream"}), "audio/x-scpls"));
         FakeOwner owner;
         auto player = makePlayer();
         player->m_owner = &owner;
@@ -501,8 +503,9 @@ private Q_SLOTS:
         const QByteArray origin = server.url("").toEncoded();
         server.setRoute("/a", liveStream(mp3.bytes));
         server.setRoute("/b", liveStream(mp3.bytes));
-        server.setRoute("/list", StreamServer::Response::page(
-                                     200, pls({origin + "/a", origin + "/b"}), "audio/x-scpls"));
+        server.setRoute("/list",
+            StreamServer::Response::page(
+                200, pls({origin + "/a", origin + "/b"}), "audio/x-scpls"));
         auto player = makePlayer();
         Reports reports(player.get());
         QVERIFY(player->PlayUrl(server.url("/list").toString(), true));
@@ -517,8 +520,8 @@ private Q_SLOTS:
     {
         StreamServer server;
         const QByteArray origin = server.url("").toEncoded();
-        StreamServer::Response slow = StreamServer::Response::page(200, pls({origin + "/old"}),
-                                                                   "audio/x-scpls");
+        StreamServer::Response slow =
+            StreamServer::Response::page(200, pls({origin + "/old"}), "audio/x-scpls");
         slow.chunkBytes = 8;
         slow.intervalMs = 150; // the list takes more than a second to arrive
         server.setRoute("/slowlist", slow);
