@@ -22,6 +22,14 @@ struct AudioPacketDescription;
 // otherwise. Each is reported to the owner on the thread that raises it (6 and 9 on the
 // opening thread, 8, 1 and 0 on the engine thread).
 //
+// How a stream player drives it:
+//   stream: Reset(); mHttpRead->OpenURL(address, n) (blocks for the open phase);
+//           true: mBroadcast = true; start();   false: Close()
+//   file:   Reset(); PlayFile(path); true: start();   false: Close()
+//   Stop() to end, Pause()/Resume(), Start(seconds, 0) to seek in a file.
+// The owner's IsRecording() keeps the devices (the recording writer's file) across Reset()
+// and Close().
+//
 // Threads: created and driven by the stream player's thread (Reset, OpenURL through mHttpRead,
 // PlayFile, start(), Stop, Close). Pause, Resume and Start (seek) may come from any thread,
 // as may attaching and detaching devices (SetOutputDevice, RemoveOutputDevice), which wait for

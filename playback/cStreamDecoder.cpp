@@ -189,7 +189,7 @@ void cStreamDecoder::Decode(quint32 bytes, quint32 packets, const void* data,
                 sendPacket(mPacket);
             }
         } else {
-            // Constant packet size: the whole run goes to the decoder in one piece.
+            // Constant packet size: the whole run goes to the decoder at once.
             quint32 size = mInBytesPerPacket ? packets * mInBytesPerPacket : bytes;
             if (size > bytes)
                 size = bytes;

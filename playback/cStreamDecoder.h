@@ -17,7 +17,7 @@ struct AVPacket;
 struct SwrContext;
 
 // Decodes the packets of one reader to the engine's output format (interleaved stereo float at
-// 44100 Hz) and hands the samples to the reader in pieces of at most 8192 frames.
+// 44100 Hz) and hands the samples to the reader in blocks of at most 8192 frames.
 //
 // Mono sources arrive at unity gain on both channels; sources at other rates are resampled; a
 // source whose decoded rate or channels change on the way (HE-AAC reveals its real rate only

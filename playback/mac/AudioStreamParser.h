@@ -11,7 +11,7 @@
 struct AVCodecParserContext;
 struct AVCodecContext;
 
-// Turns the bytes of an audio stream, in pieces of any size, into whole packets.
+// Turns the bytes of an audio stream, in chunks of any size, into whole packets.
 //
 // It recognises the stream by its content: MP3 and ADTS AAC by two consecutive frame headers
 // (an ID3v2 tag or other bytes before the first frame are dropped, so the first packet begins

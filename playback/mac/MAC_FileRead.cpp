@@ -112,7 +112,24 @@ bool MAC_FileRead::InitFile(const char* path)
         return false;
     }
 
-    mStreamIndex = av_find_best_stream(mAudioFile, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // One audio stream is taken as it is (a format the engine does not decode then ends the
+    // read loop at once); of several, the first the engine decodes wins.
+    QList<int> audioStreams;
+    for (unsigned i = 0; i < mAudioFile->nb_streams; ++i)
+        if (mAudioFile->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            audioStreams.append(int(i));
+    mStreamIndex = -1;
+    if (audioStreams.size() == 1) {
+        mStreamIndex = audioStreams.first();
+    } else {
+        for (int index : audioStreams) {
+            const quint32 id = formatIdFor(mAudioFile->streams[index]->codecpar->codec_id);
+            if (id == AudioFormatId::Mp3 || id == AudioFormatId::Aac || id == AudioFormatId::LinearPcm) {
+                mStreamIndex = index;
+                break;
+            }
+        }
+    }
     if (mStreamIndex < 0) {
         qDebug() << "Cannot play any of the formats in this file";
         closeFile();

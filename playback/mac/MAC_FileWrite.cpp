@@ -62,6 +62,7 @@ void MAC_FileWrite::Init()
     mSwitchPending = false;
     mFailed = false;
     mAskedForNextPart = false;
+    mPartHasFile = false;
 }
 
 void MAC_FileWrite::Reset()
@@ -102,13 +103,13 @@ QString MAC_FileWrite::GetAktFilePath() const
     return mUsedPath;
 }
 
-QString MAC_FileWrite::aacPathFor(const QString& planned) const
+QString MAC_FileWrite::freePathFor(const QString& planned, const QString& extension) const
 {
     const QFileInfo info(planned);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
-    QString candidate = base + QLatin1String(".aac");
+    QString candidate = base + extension;
     for (int n = 1; QFileInfo::exists(candidate) && n < 10000; ++n)
-        candidate = base + QLatin1Char('_') + QString::number(n) + QLatin1String(".aac");
+        candidate = base + QLatin1Char('_') + QString::number(n) + extension;
     return candidate;
 }
 
@@ -146,7 +147,10 @@ void MAC_FileWrite::OpenFile()
     } else if (m_format->mFormatID == AudioFormatId::Aac) {
         // AAC packets cannot form an MP3 file; they are a valid ADTS file as they are.
         if (!mKeepFileName)
-            path = aacPathFor(mPath);
+            path = freePathFor(mPath, QStringLiteral(".aac"));
+    } else if (m_format->mFormatID == AudioFormatId::Mp3 && mPartHasFile && !mKeepFileName) {
+        // Back to MP3 after AAC within one part: never overwrite what this part already wrote.
+        path = freePathFor(mPath, QStringLiteral(".mp3"));
     } else if (m_format->mFormatID != AudioFormatId::Mp3) {
         fail(QStringLiteral("this stream's packets cannot be stored as MP3: %1").arg(mPath));
         return;
@@ -167,6 +171,8 @@ void MAC_FileWrite::OpenFile()
         QMutexLocker lock(&mNameMutex);
         mUsedPath = path;
     }
+    mOpenedFormatId = m_format->mFormatID;
+    mPartHasFile = true;
     if (mFormat == FormatMp3 && mBitrate > 0)
         qDebug() << "MP3 Bitrate Set to:" << mBitrate;
     Q_EMIT FileOpened(path);
@@ -232,6 +238,16 @@ void MAC_FileWrite::AddData()
         mLength = 0;
         mLastLength = 0;
         mAskedForNextPart = false;
+        mPartHasFile = false;
+    }
+    if (mFile.isOpen() && mFormat == FormatMp3 && !mKeepFileName && m_streamer
+        && m_streamer->mDataFormat[0].mFormatID != mOpenedFormatId) {
+        // The station answered on another stream in another codec after a reconnect: the
+        // packets cannot share a file, so they go on in a file of their own beside it.
+        qDebug() << "MAC_FileWrite: the stream's codec changed, starting a new file";
+        closeFile();
+        mPacketsWritten = 0;
+        mFramesWritten = 0;
     }
     if (!mFile.isOpen()) {
         OpenFile();
@@ -242,7 +258,7 @@ void MAC_FileWrite::AddData()
         return;
 
     if (mFormat == FormatWav
-        && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > kWavMaxFileSize) {
+        && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > mWavMaxSize) {
         // The format's sizes are 32-bit; no part may come near that.
         closeFile();
         fail(QStringLiteral("%1 reached its largest size without a next name").arg(mUsedPath));
@@ -280,7 +296,7 @@ void MAC_FileWrite::AddData()
         Q_EMIT FileSizeChanged();
     }
     if (mFormat == FormatWav && !mAskedForNextPart
-        && kWavHeaderSize + mSize.load() >= kWavAskForNextPart) {
+        && kWavHeaderSize + mSize.load() >= mWavAskAt) {
         mAskedForNextPart = true;
         Q_EMIT NewFileNameNeeded();
     }

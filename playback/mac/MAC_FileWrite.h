@@ -14,7 +14,9 @@
 // MP3 file; an AAC stream gives an ADTS file, written under the first free ".aac" name beside
 // the planned one (GetAktFilePath() and FileOpened() tell which), unless SetKeepFileName(true)
 // was asked for (the time-shift file keeps its name; the file reader goes by content). Any
-// other source format cannot be stored this way: Error(2).
+// other source format cannot be stored this way: Error(2). When the codec changes within a part
+// (a reconnect lands on the station's other stream) the packets go on in a new file beside
+// the first, announced by FileOpened().
 // Format 2 (data key 1) stores the engine's samples as a WAV file of 32-bit float, 44100 Hz,
 // stereo; its header sizes are written when the file is switched or closed. A WAV file asks
 // for its next name (NewFileNameNeeded()) at 1,950,000,000 bytes and never grows beyond
@@ -55,13 +57,20 @@ public:
 
     // Keep the given name even for AAC packets (the time-shift file).
     void SetKeepFileName(bool keep) { mKeepFileName = keep; }
+    // Where a WAV file asks for its next part and how large it may grow; tests use small ones.
+    void SetWavPartLimits(qint64 askAt, qint64 maxSize)
+    {
+        mWavAskAt = askAt;
+        mWavMaxSize = maxSize;
+    }
 
 private:
     void OpenFile();
     bool writeWavHeader(quint64 dataBytes);
     void closeFile();
     void fail(const QString& why);
-    QString aacPathFor(const QString& planned) const;
+    // The planned path with `extension`, numbered when that name is taken.
+    QString freePathFor(const QString& planned, const QString& extension) const;
 
     CAudioPlay* mAudioPlay = nullptr;
     int mFormat = FormatMp3;
@@ -82,4 +91,8 @@ private:
     bool mFailed = false;
     bool mKeepFileName = false;
     bool mAskedForNextPart = false;
+    quint32 mOpenedFormatId = 0;            // the packets' codec in the current file
+    bool mPartHasFile = false;              // this part has written a file already
+    qint64 mWavAskAt = kWavAskForNextPart;
+    qint64 mWavMaxSize = kWavMaxFileSize;
 };

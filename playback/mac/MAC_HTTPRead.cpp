@@ -170,8 +170,11 @@ bool MAC_HTTPRead::OpenURL(const char* address, int)
             }
             continue;
         }
+        const int rc = mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n));
+        // Silence is counted while waiting for the network only, not while a device takes its
+        // time with the samples.
         idle.restart();
-        if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) != AudioStreamParser::NoError) {
+        if (rc != AudioStreamParser::NoError) {
             qDebug() << "HTTPRead: the stream is not audio";
             break;
         }
@@ -207,9 +210,9 @@ void MAC_HTTPRead::Start()
             }
             continue;
         }
-        idle.restart();
         if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) != AudioStreamParser::NoError)
             qDebug() << "Error:AudioFileStreamParseBytes";
+        idle.restart();
     }
     const bool resetting = mAudioPlay && mAudioPlay->mResetting;
     const bool destroying = mAudioPlay && mAudioPlay->mDestroying;

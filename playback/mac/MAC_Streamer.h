@@ -52,7 +52,7 @@ public:
     // The source ended: waits until every device has played out or stored what it got.
     void InitEOF();
 
-    // Called by the decoder with each piece of samples.
+    // Called by the decoder with each block of samples.
     void OnDecodedPcm(const char* data, quint32 bytes, quint32 frames);
 
     QByteArray mMagicCookie;           // streams: the codec's set-up bytes when there are any

@@ -145,6 +145,7 @@ private Q_SLOTS:
     void serverVariantEndsInItsStatus_data();
     void serverVariantEndsInItsStatus();
     void silentServerTimesOutAfterTenSeconds();
+    void slowDeviceIsNotSilence();
     void stopDuringOpenPhaseReturnsWithinASecond_data();
     void stopDuringOpenPhaseReturnsWithinASecond();
     void deviceAttachedTwiceGetsEveryChunkTwice();
@@ -246,7 +247,7 @@ void EngineTest::anyChunkingGivesTheSamePackets_data()
     QTest::addColumn<int>("chunk");
     for (const char* codec : { "mp3", "aac" })
         for (int chunk : { 1, 7, 1000, 4096 })
-            QTest::addRow("%s in %d-byte pieces", codec, chunk) << QString::fromLatin1(codec) << chunk;
+            QTest::addRow("%s in %d-byte chunks", codec, chunk) << QString::fromLatin1(codec) << chunk;
 }
 
 void EngineTest::anyChunkingGivesTheSamePackets()
@@ -416,6 +417,27 @@ void EngineTest::silentServerTimesOutAfterTenSeconds()
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 9500 && elapsed < 12500, qPrintable(QString::number(elapsed)));
     QCOMPARE(rig.owner.statuses(), QList<int> { 6 });
+}
+
+void EngineTest::slowDeviceIsNotSilence()
+{
+    const EncodedAudio audio = encoded("mp3", 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
+    CaptureDevice slow(cOutputDevice::KeyPcm);
+    slow.addDelayMs = 700;
+    CaptureDevice packets(cOutputDevice::KeyPackets);
+    Rig rig(500);
+    rig.engine->SetOutputDevice(&slow);
+    rig.engine->SetOutputDevice(&packets);
+    QVERIFY(rig.play(server.url("/s")));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    QCOMPARE(packets.bytes(), audio.bytes);
+    rig.engine->RemoveOutputDevice(&slow);
+    rig.engine->RemoveOutputDevice(&packets);
 }
 
 void EngineTest::stopDuringOpenPhaseReturnsWithinASecond_data()

@@ -226,6 +226,61 @@ bool writeM4a(const QString& path, double seconds, int sampleRate, int channels)
     return ok;
 }
 
+int writeMkvAlawThenAac(const QString& path, double seconds)
+{
+    AVFormatContext* fmt = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", file.constData()) < 0)
+        return 0;
+    AVStream* alaw = avformat_new_stream(fmt, nullptr);
+    alaw->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+    alaw->codecpar->codec_id = AV_CODEC_ID_PCM_ALAW;
+    alaw->codecpar->sample_rate = 8000;
+    av_channel_layout_default(&alaw->codecpar->ch_layout, 1);
+    alaw->codecpar->bits_per_coded_sample = 8;
+    alaw->codecpar->block_align = 1;
+    alaw->time_base = AVRational { 1, 8000 };
+    AVStream* aac = avformat_new_stream(fmt, nullptr);
+    AVCodecContext* ctx = nullptr;
+    QList<AVPacket*> packets;
+    bool ok = encodeTone(avcodec_find_encoder_by_name("aac"), seconds, 44100, 2, 128, &ctx,
+                         [&](const AVPacket* p, AVCodecContext*) { packets.append(av_packet_clone(p)); });
+    if (ok) {
+        avcodec_parameters_from_context(aac->codecpar, ctx);
+        aac->time_base = AVRational { 1, 44100 };
+        ok = avio_open(&fmt->pb, file.constData(), AVIO_FLAG_WRITE) >= 0
+            && avformat_write_header(fmt, nullptr) >= 0;
+    }
+    int written = 0;
+    qint64 alawPts = 0;
+    for (AVPacket* p : packets) {
+        if (ok) {
+            // About as much A-law as AAC, so both tracks run side by side.
+            AVPacket* a = av_packet_alloc();
+            av_new_packet(a, 185);
+            std::memset(a->data, 0x55, 185);
+            a->stream_index = alaw->index;
+            a->pts = a->dts = av_rescale_q(alawPts, AVRational { 1, 8000 }, alaw->time_base);
+            a->duration = av_rescale_q(185, AVRational { 1, 8000 }, alaw->time_base);
+            alawPts += 185;
+            ok = av_interleaved_write_frame(fmt, a) >= 0;
+            av_packet_free(&a);
+            p->stream_index = aac->index;
+            av_packet_rescale_ts(p, ctx->time_base, aac->time_base);
+            ok = ok && av_interleaved_write_frame(fmt, p) >= 0;
+            ++written;
+        }
+        av_packet_free(&p);
+    }
+    if (ok)
+        ok = av_write_trailer(fmt) >= 0;
+    if (fmt->pb)
+        avio_closep(&fmt->pb);
+    avformat_free_context(fmt);
+    avcodec_free_context(&ctx);
+    return ok ? written : 0;
+}
+
 QByteArray id3Tag(int paddingBytes)
 {
     QByteArray frame("TIT2");

@@ -35,6 +35,9 @@ EncodedAudio encodeAdts(double seconds, int sampleRate = 44100, int channels = 2
 QByteArray wav(double seconds, int sampleRate = 44100, int channels = 2, bool asFloat = false);
 // The same tone in an MP4 (.m4a) container with AAC, written to `path`. False on failure.
 bool writeM4a(const QString& path, double seconds, int sampleRate = 44100, int channels = 2);
+// A Matroska file with two audio tracks: A-law samples first (a format the engine does not
+// decode), then the AAC tone. Returns the AAC frames written (0 on failure).
+int writeMkvAlawThenAac(const QString& path, double seconds);
 // A syntactically valid ID3v2.3 tag with `paddingBytes` bytes of padding.
 QByteArray id3Tag(int paddingBytes = 300);
 // Bytes that are no audio format at all (text-like, never a frame sync).

@@ -199,7 +199,7 @@ void StreamServer::serve(int socket)
 
     qint64 sent = 0;
     qint64 position = 0;
-    const int piece = qMax(1, r.chunkBytes);
+    const int chunk = qMax(1, r.chunkBytes);
     QElapsedTimer pace;
     pace.start();
     while (alive && !r.body.isEmpty()) {
@@ -208,7 +208,7 @@ void StreamServer::serve(int socket)
                 break;
             position = 0;
         }
-        qint64 n = qMin<qint64>(piece, r.body.size() - position);
+        qint64 n = qMin<qint64>(chunk, r.body.size() - position);
         if (r.closeAfter >= 0)
             n = qMin(n, r.closeAfter - sent);
         if (r.stallAfter >= 0)

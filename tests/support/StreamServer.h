@@ -33,8 +33,8 @@ public:
         QByteArray contentType = "audio/mpeg";
         QByteArray body;
         bool endless = false;       // repeat the body until maxMs
-        int chunkBytes = 4096;      // the body goes out in pieces of this size ...
-        int intervalMs = 0;         // ... with this pause after each piece
+        int chunkBytes = 4096;      // the body goes out in chunks of this size ...
+        int intervalMs = 0;         // ... with this pause after each chunk
         double bytesPerSecond = 0;  // > 0: real-time pace (overrides intervalMs)
         qint64 stallAfter = -1;     // after this many body bytes send nothing more (until maxMs)
         qint64 closeAfter = -1;     // after this many body bytes close the connection
