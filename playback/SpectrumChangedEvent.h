@@ -5,6 +5,8 @@
 
 // Ten band levels of one chunk of played audio, 0 to 100 each, band 1 (60 Hz) first. The
 // speaker posts one to its level receiver for every chunk; the event loop owns and frees it.
+//
+// Threads: built on the engine thread that feeds the speaker, read in the receiver's thread.
 class SpectrumChangedEvent : public QEvent
 {
 public:

@@ -17,8 +17,7 @@ namespace
 {
 
 std::atomic<Database *> g_instance {nullptr};
-QBasicMutex g_instanceMutex;
-CredentialStore *g_instanceCredentials = nullptr;
+std::atomic<CredentialStore *> g_instanceCredentials {nullptr};
 QAtomicInteger<quint64> g_objectSerial;
 
 // A burst of programme-guide writes ends in one refresh this long after the last of them.
@@ -36,23 +35,26 @@ Database *Database::instance()
     Database *db = g_instance.load(std::memory_order_acquire);
     if (db)
         return db;
-    QMutexLocker lock(&g_instanceMutex);
-    db = g_instance.load(std::memory_order_relaxed);
-    if (db)
-        return db;
-    if (QCoreApplication::instance() &&
-        QThread::currentThread() != QCoreApplication::instance()->thread())
-        qWarning() << "store: the store is first asked for outside the GUI thread";
-    // The constructor publishes the object itself, before the migration runs, so that code the
-    // migration reaches finds it.
-    new Database(QString(), nullptr, nullptr);
-    return g_instance.load(std::memory_order_acquire);
+    // No lock is held while the store is made: opening it may wait for the credential store in
+    // a local event loop. The constructor publishes the object before the migration runs, so that
+    // code the migration reaches, and any other caller, finds it.
+    static std::atomic<bool> creating {false};
+    bool expected = false;
+    if (creating.compare_exchange_strong(expected, true)) {
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() != QCoreApplication::instance()->thread())
+            qWarning() << "store: the store is first asked for outside the GUI thread";
+        new Database(QString(), nullptr, nullptr);
+        return g_instance.load(std::memory_order_acquire);
+    }
+    while (!(db = g_instance.load(std::memory_order_acquire)))
+        QThread::yieldCurrentThread();
+    return db;
 }
 
 void Database::setInstanceCredentialStore(CredentialStore *store)
 {
-    QMutexLocker lock(&g_instanceMutex);
-    g_instanceCredentials = store;
+    g_instanceCredentials.store(store);
 }
 
 Database::Database(const QString &fileName, CredentialStore *credentials, QObject *parent)
@@ -66,7 +68,7 @@ Database::Database(const QString &fileName, CredentialStore *credentials, QObjec
         m_isInstance = true;
         m_fileName = userDataFolder() + QStringLiteral("vl_db.db");
         m_connectionName = QLatin1String(QSqlDatabase::defaultConnection);
-        m_credentials = g_instanceCredentials;
+        m_credentials = g_instanceCredentials.load();
         if (!m_credentials) {
             m_ownedCredentials = std::make_unique<KeychainCredentialStore>(credentialService());
             m_credentials = m_ownedCredentials.get();

@@ -273,6 +273,8 @@ void SpeakerTest::unusableFormatStaysSilentUntilInit()
 void SpeakerTest::tornFrameIsNotPlayed()
 {
     cWavOutput speaker(cWavOutput::SilentRoute);
+    LevelReceiver receiver;
+    speaker.m_eventReceiver = &receiver;
     PcmSource source;
     speaker.Init();
     std::vector<float> samples = source.tone(440.0, 0.5, 600);
@@ -283,6 +285,11 @@ void SpeakerTest::tornFrameIsNotPlayed()
     speaker.m_dataSize = 3; // less than a frame
     speaker.AddData();
     speaker.WaitForDeviceFinished();
+    // Both chunks were taken as chunks; the stray bytes never reached the back end.
+    QCoreApplication::sendPostedEvents(&receiver);
+    QCOMPARE(receiver.levels.size(), 2);
+    QVERIFY(receiver.levels.first().at(2) > 0);
+    QVERIFY(speaker.m_format != nullptr);
 }
 
 void SpeakerTest::silentRoutePacesInRealTime()

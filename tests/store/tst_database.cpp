@@ -202,6 +202,19 @@ private Q_SLOTS:
         QCOMPARE(b.GetDBSettings(QStringLiteral("skin"), false), QStringLiteral("B"));
     }
 
+    // The timer helper opens the file from its main thread through the same helper; the
+    // connection stays open until the program ends, and the end is orderly.
+    void threadConnectionOnTheMainThread()
+    {
+        QSqlDatabase c = SqlConnection::forThread(QStringLiteral("main-thread"), m_file->path());
+        QVERIFY(c.isOpen());
+        QSqlQuery q(c);
+        QVERIFY(q.exec(QStringLiteral("select 1")));
+        QCOMPARE(SqlConnection::forThread(QStringLiteral("main-thread"), m_file->path())
+                     .connectionName(),
+            c.connectionName());
+    }
+
 private:
     std::unique_ptr<TestDataDir> m_data;
     std::unique_ptr<TempDatabase> m_file;
