@@ -5,11 +5,19 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "store/Log.h"
+
 #include <unistd.h>
 
-namespace {
+namespace
+{
 constexpr qint64 kCopyChunk = 1024 * 1024;
+
+void log(const QString &text)
+{
+    Log::instance()->writeToFile(QStringLiteral("CopyFileThread: ") + text, false);
 }
+} // namespace
 
 CopyFileThread::CopyFileThread(QTemporaryFile *source, const QString &target, QObject *parent)
     : QThread(parent)
@@ -32,25 +40,23 @@ void CopyFileThread::run()
 bool CopyFileThread::copy()
 {
     if (m_sourcePath.isEmpty() || targetPath.isEmpty()) {
-        qWarning("CopyFileThread: nothing to copy");
+        log(QStringLiteral("nothing to copy"));
         return false;
     }
     const QFileInfo target(targetPath);
     if (target.exists() || target.isSymLink()) {
-        qWarning("CopyFileThread: %s exists already and is kept", qPrintable(targetPath));
+        log(QStringLiteral("%1 exists already and is kept").arg(targetPath));
         return false;
     }
     QFile in(m_sourcePath);
     if (!in.open(QIODevice::ReadOnly)) {
-        qWarning("CopyFileThread: cannot read %s: %s", qPrintable(m_sourcePath),
-                 qPrintable(in.errorString()));
+        log(QStringLiteral("cannot read %1: %2").arg(m_sourcePath, in.errorString()));
         return false;
     }
-    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                       + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+        QStringLiteral(".XXXXXX.part"));
     if (!out.open()) {
-        qWarning("CopyFileThread: cannot write beside %s: %s", qPrintable(targetPath),
-                 qPrintable(out.errorString()));
+        log(QStringLiteral("cannot write beside %1: %2").arg(targetPath, out.errorString()));
         return false;
     }
     QByteArray buffer;
@@ -59,24 +65,22 @@ bool CopyFileThread::copy()
         if (buffer.isEmpty())
             break;
         if (out.write(buffer) != buffer.size()) {
-            qWarning("CopyFileThread: writing %s failed: %s", qPrintable(out.fileName()),
-                     qPrintable(out.errorString()));
+            log(QStringLiteral("writing %1 failed: %2").arg(out.fileName(), out.errorString()));
             return false;
         }
     }
     if (in.error() != QFileDevice::NoError) {
-        qWarning("CopyFileThread: reading %s failed: %s", qPrintable(m_sourcePath),
-                 qPrintable(in.errorString()));
+        log(QStringLiteral("reading %1 failed: %2").arg(m_sourcePath, in.errorString()));
         return false;
     }
     // The program may power the computer off right after a download; the data must be on disk
     // before the name appears.
     if (!out.flush() || ::fsync(out.handle()) != 0) {
-        qWarning("CopyFileThread: flushing %s failed", qPrintable(out.fileName()));
+        log(QStringLiteral("flushing %1 failed").arg(out.fileName()));
         return false;
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ReadOther);
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+        QFileDevice::ReadOther);
     // From here on the file is ours to move or remove: QTemporaryFile::rename would leave the
     // moved file to its auto-removal.
     const QString copied = out.fileName();
@@ -84,7 +88,7 @@ bool CopyFileThread::copy()
     out.close();
     // QFile::rename refuses an existing target, so a file that appeared meanwhile is kept too.
     if (!QFile::rename(copied, targetPath)) {
-        qWarning("CopyFileThread: cannot move the copy to %s", qPrintable(targetPath));
+        log(QStringLiteral("cannot move the copy to %1").arg(targetPath));
         QFile::remove(copied);
         return false;
     }

@@ -20,8 +20,8 @@ class CopyFileThread : public QThread
 
 public:
     // sourceFile must be closed and stay alive until the thread has finished.
-    CopyFileThread(QTemporaryFile *sourceFile, const QString &targetPath,
-                   QObject *parent = nullptr);
+    CopyFileThread(
+        QTemporaryFile *sourceFile, const QString &targetPath, QObject *parent = nullptr);
     ~CopyFileThread() override;
 
     bool succeeded() const { return m_succeeded.load(); }
@@ -36,5 +36,5 @@ private:
     bool copy();
 
     QString m_sourcePath;
-    std::atomic<bool> m_succeeded{false};
+    std::atomic<bool> m_succeeded {false};
 };

@@ -2,8 +2,8 @@
 
 #include <QNetworkReply>
 
-HttpResponseHeader::HttpResponseHeader(int statusCode, const QString &reasonPhrase,
-                                       const QList<QPair<QByteArray, QByteArray>> &fields)
+HttpResponseHeader::HttpResponseHeader(
+    int statusCode, const QString &reasonPhrase, const QList<QPair<QByteArray, QByteArray>> &fields)
     : m_valid(true)
     , m_statusCode(statusCode)
     , m_reasonPhrase(reasonPhrase)
@@ -18,8 +18,7 @@ HttpResponseHeader HttpResponseHeader::fromReply(const QNetworkReply *reply)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return HttpResponseHeader();
-    return HttpResponseHeader(
-        status.toInt(),
+    return HttpResponseHeader(status.toInt(),
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
         reply->rawHeaderPairs());
 }

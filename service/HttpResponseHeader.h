@@ -15,7 +15,7 @@ class HttpResponseHeader
 public:
     HttpResponseHeader() = default;
     HttpResponseHeader(int statusCode, const QString &reasonPhrase,
-                       const QList<QPair<QByteArray, QByteArray>> &fields);
+        const QList<QPair<QByteArray, QByteArray>> &fields);
     // The answer a reply has received so far; invalid when no status line came.
     static HttpResponseHeader fromReply(const QNetworkReply *reply);
 

@@ -4,8 +4,8 @@ SenderXMLHandler::SenderXMLHandler() = default;
 
 SenderXMLHandler::~SenderXMLHandler() = default;
 
-bool SenderXMLHandler::startElement(const QString &, const QString &, const QString &,
-                                    const XmlAttributes &)
+bool SenderXMLHandler::startElement(
+    const QString &, const QString &, const QString &, const XmlAttributes &)
 {
     currentText.clear();
     return true;

@@ -18,9 +18,9 @@ public:
     ~SenderXMLHandler() override;
 
     bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
-                      const XmlAttributes &atts) override;
-    bool endElement(const QString &namespaceURI, const QString &localName,
-                    const QString &qName) override;
+        const XmlAttributes &atts) override;
+    bool endElement(
+        const QString &namespaceURI, const QString &localName, const QString &qName) override;
     bool characters(const QString &text) override;
     bool ignorableWhitespace(const QString &text) override;
     bool processingInstruction(const QString &target, const QString &data) override;

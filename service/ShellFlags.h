@@ -8,11 +8,10 @@ class PlayerPopup;
 
 // Flags of the application shell that threads of the service layer and the playback engines
 // read. Any thread may read and write them.
-struct ShellFlags
-{
+struct ShellFlags {
     // Set once by the GUI thread when the start-up splash page has closed; the synchronisation
     // thread polls it before it starts the catalogue requests.
-    static inline std::atomic<bool> splashClosed{false};
+    static inline std::atomic<bool> splashClosed {false};
     // True while a usage report is in flight; the channel players start no second one meanwhile.
-    static inline std::atomic<bool> playInfoPending{false};
+    static inline std::atomic<bool> playInfoPending {false};
 };

@@ -2,8 +2,8 @@
 
 XmlHandler::~XmlHandler() = default;
 
-bool XmlHandler::startElement(const QString &, const QString &, const QString &,
-                              const XmlAttributes &)
+bool XmlHandler::startElement(
+    const QString &, const QString &, const QString &, const XmlAttributes &)
 {
     return true;
 }

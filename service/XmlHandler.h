@@ -5,8 +5,7 @@
 #include <QString>
 
 // Where and why a document stopped being readable.
-struct XmlParseError
-{
+struct XmlParseError {
     QString message;
     qint64 line = 0;
     qint64 column = 0;
@@ -25,10 +24,10 @@ public:
     XmlHandler &operator=(const XmlHandler &) = delete;
 
     virtual bool startElement(const QString &namespaceURI, const QString &localName,
-                              const QString &qName, const XmlAttributes &atts);
-    virtual bool endElement(const QString &namespaceURI, const QString &localName,
-                            const QString &qName);
-    // Character data, possibly in several pieces for one text; entities already resolved.
+        const QString &qName, const XmlAttributes &atts);
+    virtual bool endElement(
+        const QString &namespaceURI, const QString &localName, const QString &qName);
+    // Character data, possibly split into several calls for one text; entities already resolved.
     virtual bool characters(const QString &text);
     virtual bool ignorableWhitespace(const QString &text);
     virtual bool processingInstruction(const QString &target, const QString &data);

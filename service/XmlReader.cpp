@@ -4,7 +4,8 @@
 #include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 
-namespace {
+namespace
+{
 
 // SAX skipped entities it did not know; QXmlStreamReader stops at them unless a resolver answers
 // with a text, and only a non-null empty text keeps it going without adding anything.
@@ -24,16 +25,16 @@ QByteArray declaredEncoding(const QByteArray &document)
         return QByteArray();
     static const QRegularExpression encodingAttribute(
         QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch m
-        = encodingAttribute.match(QString::fromLatin1(document.left(end)));
+    const QRegularExpressionMatch m =
+        encodingAttribute.match(QString::fromLatin1(document.left(end)));
     return m.hasMatch() ? m.captured(1).toLatin1().toLower() : QByteArray();
 }
 
 bool isUtf16(const QByteArray &document)
 {
-    return document.size() >= 2
-        && ((uchar(document[0]) == 0xFF && uchar(document[1]) == 0xFE)
-            || (uchar(document[0]) == 0xFE && uchar(document[1]) == 0xFF));
+    return document.size() >= 2 &&
+        ((uchar(document[0]) == 0xFF && uchar(document[1]) == 0xFE) ||
+            (uchar(document[0]) == 0xFE && uchar(document[1]) == 0xFF));
 }
 
 } // namespace
@@ -136,16 +137,15 @@ bool XmlReader::parse(const QByteArray &input)
         case QXmlStreamReader::StartElement:
             ++depth;
             if (m_handler)
-                goOn = m_handler->startElement(
-                    reader.namespaceUri().toString(), reader.name().toString(),
-                    reader.qualifiedName().toString(), XmlAttributes(reader.attributes()));
+                goOn = m_handler->startElement(reader.namespaceUri().toString(),
+                    reader.name().toString(), reader.qualifiedName().toString(),
+                    XmlAttributes(reader.attributes()));
             break;
         case QXmlStreamReader::EndElement:
             --depth;
             if (m_handler)
                 goOn = m_handler->endElement(reader.namespaceUri().toString(),
-                                             reader.name().toString(),
-                                             reader.qualifiedName().toString());
+                    reader.name().toString(), reader.qualifiedName().toString());
             if (depth == 0 && goOn)
                 m_rootClosed = true;
             break;

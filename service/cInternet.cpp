@@ -18,12 +18,13 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
-std::atomic<int> g_transferTimeoutMs{30000};
-std::atomic<int> g_nextRequestId{1};
+std::atomic<int> g_transferTimeoutMs {30000};
+std::atomic<int> g_nextRequestId {1};
 
-// To-file transfers write in pieces of at least this size, so a long download never piles up
+// To-file transfers write in chunks of at least this size, so a long download never piles up
 // in memory.
 constexpr qint64 kFileChunk = 50001;
 constexpr int kMaxRedirects = 10;
@@ -53,8 +54,8 @@ QNetworkAccessManager *makeManager(QObject *parent)
 bool isFetchable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+        !url.host().isEmpty();
 }
 
 // Whether a finished reply carries a whole HTTP answer: a status line arrived and no transport
@@ -75,13 +76,13 @@ bool deliveredAnswer(const QNetworkReply *reply)
 QNetworkRequest makeRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // The service's old client kept no cookies; neither do we.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     return request;
 }
 
@@ -185,7 +186,7 @@ QByteArray cInternet::EnCrypt(const QByteArray &document)
         return QByteArray();
     const QByteArray key = AppConfig::instance().cipherKey();
     CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                     static_cast<unsigned long>(key.size()));
+        static_cast<unsigned long>(key.size()));
     if (!cipher.isUsable())
         return QByteArray();
     QByteArray buffer = document;
@@ -203,7 +204,7 @@ QByteArray cInternet::decipherEnvelope(const QByteArray &body)
     buffer.append(QByteArray((8 - buffer.size() % 8) % 8, '\0'));
     const QByteArray key = AppConfig::instance().cipherKey();
     CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                     static_cast<unsigned long>(key.size()));
+        static_cast<unsigned long>(key.size()));
     if (!cipher.isUsable())
         return QByteArray();
     auto *data = reinterpret_cast<unsigned char *>(buffer.data());
@@ -258,8 +259,7 @@ bool cInternet::parseAnswer(const QByteArray &document, XmlHandler *handler)
     if (reader.parse(document))
         return true;
     log(QStringLiteral("cInternet: incomplete answer (%1, line %2)")
-            .arg(reader.errorString())
-            .arg(reader.error().line));
+            .arg(printable(reader.errorString().toUtf8()), QString::number(reader.error().line)));
     return false;
 }
 
@@ -323,8 +323,9 @@ void cInternet::SendRequest(const QString &text)
     const QByteArray body = EnCrypt(document);
     if (body.isEmpty() && !document.isEmpty()) {
         // Never send a request in the clear.
-        endRequestLater(QStringLiteral("cInternet: the cipher is not configured; request %1 not sent")
-                            .arg(requestType));
+        endRequestLater(
+            QStringLiteral("cInternet: the cipher is not configured; request %1 not sent")
+                .arg(requestType));
         return;
     }
     QUrl url;
@@ -334,8 +335,8 @@ void cInternet::SendRequest(const QString &text)
     url.setPath(QString::fromLatin1(interfacePath));
     QNetworkRequest request = makeRequest(url);
     // The network manager insists on a content type for a post; this is the one it would pick.
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     attachTransfer(networkManager()->post(request, body));
 }
 
@@ -360,13 +361,14 @@ void cInternet::startGet(const QString &address, qint64 limit, bool intoFile)
     tempFile = nullptr;
     toFile = intoFile;
     if (toFile && !openTempFile()) {
-        endRequestLater(QStringLiteral("cInternet: no temporary file for %1").arg(address));
+        endRequestLater(
+            QStringLiteral("cInternet: no temporary file for %1").arg(printable(address.toUtf8())));
         return;
     }
     QUrl url(address.trimmed(), QUrl::TolerantMode);
     if (!isFetchable(url)) {
         endRequestLater(QStringLiteral("cInternet: not fetched, not an http or https address: %1")
-                            .arg(address.trimmed()));
+                            .arg(printable(address.trimmed().toUtf8())));
         return;
     }
     // Sent as a literal plus: servers read a bare "+" in a query as a blank.
@@ -428,7 +430,8 @@ void cInternet::onCopyFinished()
     m_copySource = nullptr;
     copyThread->sourceFile = nullptr;
     if (!ok)
-        log(QStringLiteral("cInternet: the download could not be moved to ") + copyThread->targetPath);
+        log(QStringLiteral("cInternet: the download could not be moved to ") +
+            copyThread->targetPath);
     Q_EMIT copyFinished(ok);
 }
 
@@ -449,8 +452,8 @@ bool cInternet::appendToTempFile(const QByteArray &data)
         return true;
     if (tempFile && tempFile->write(data) == data.size())
         return true;
-    log(QStringLiteral("cInternet: writing the download failed: ")
-        + (tempFile ? tempFile->errorString() : QStringLiteral("no file")));
+    log(QStringLiteral("cInternet: writing the download failed: ") +
+        (tempFile ? tempFile->errorString() : QStringLiteral("no file")));
     m_writeFailed = true;
     return false;
 }
@@ -464,8 +467,7 @@ void cInternet::ChunkReady()
     if (sizeLimit >= 0 && waiting > sizeLimit) {
         tooLarge = true;
         log(QStringLiteral("cInternet: %1 is larger than %2 bytes; stopped")
-                .arg(transfer->url().toDisplayString())
-                .arg(sizeLimit));
+                .arg(transfer->url().toDisplayString(), QString::number(sizeLimit)));
         abortTransfer();
         return;
     }
@@ -487,9 +489,10 @@ void cInternet::attachTransfer(QNetworkReply *reply)
     transfer = reply;
     const int id = g_nextRequestId.fetch_add(1);
     requestId = id;
-    connect(reply, &QNetworkReply::finished, this, [this, id, reply] { onTransferFinished(id, reply); });
+    connect(reply, &QNetworkReply::finished, this,
+        [this, id, reply] { onTransferFinished(id, reply); });
     connect(reply, &QNetworkReply::metaDataChanged, this,
-            [this] { m_idleTimer.start(transferTimeout()); });
+        [this] { m_idleTimer.start(transferTimeout()); });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
         if (sent > 0)
             m_idleTimer.start(transferTimeout());
@@ -497,7 +500,8 @@ void cInternet::attachTransfer(QNetworkReply *reply)
     if (requestType == HttpGetRequest)
         connect(reply, &QNetworkReply::readyRead, this, &cInternet::ChunkReady);
     else
-        connect(reply, &QNetworkReply::readyRead, this, [this] { m_idleTimer.start(transferTimeout()); });
+        connect(reply, &QNetworkReply::readyRead, this,
+            [this] { m_idleTimer.start(transferTimeout()); });
     m_idleTimer.start(transferTimeout());
 }
 
@@ -509,7 +513,8 @@ void cInternet::onTransferFinished(int id, QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    const bool failed = m_timedOut || m_aborted || tooLarge || m_writeFailed || !deliveredAnswer(reply);
+    const bool failed =
+        m_timedOut || m_aborted || tooLarge || m_writeFailed || !deliveredAnswer(reply);
     if (failed && !m_timedOut && !m_aborted && !tooLarge && !m_writeFailed)
         log(QStringLiteral("cInternet: transfer of %1 failed: %2")
                 .arg(reply->url().toDisplayString(), reply->errorString()));
@@ -579,8 +584,7 @@ void cInternet::onIdleTimeout()
         return;
     m_timedOut = true;
     log(QStringLiteral("cInternet: no data from %1 for %2 ms; given up")
-            .arg(transfer->url().toDisplayString())
-            .arg(transferTimeout()));
+            .arg(transfer->url().toDisplayString(), QString::number(transferTimeout())));
     abortTransfer();
 }
 
@@ -684,8 +688,7 @@ void cInternet::DO_HttpGet()
     if (redirectCount > kMaxRedirects) {
         requestOk = false;
         log(QStringLiteral("cInternet: more than %1 redirects from %2; given up")
-                .arg(kMaxRedirects)
-                .arg(reply->url().toDisplayString()));
+                .arg(QString::number(kMaxRedirects), reply->url().toDisplayString()));
         finishTransfer();
         return;
     }

@@ -127,15 +127,15 @@ public:
     QPointer<QNetworkReply> transfer; // the running transfer; null when none runs
     int requestType = -1;
     RequestContext *requestContext = nullptr; // owned; freed when the request ends
-    int requestId = -1;                       // id of the current post or get
-    QByteArray responseData;  // body of a plain transfer; the deciphered answer of a service one
+    int requestId = -1; // id of the current post or get
+    QByteArray responseData; // body of a plain transfer; the deciphered answer of a service one
     HttpResponseHeader responseHeader; // the last answer's status line and fields
-    QUrl responseUrl;         // where the last answer came from, redirects followed
-    bool requestOk = false;   // the transfer delivered a whole HTTP answer (any status code)
+    QUrl responseUrl; // where the last answer came from, redirects followed
+    bool requestOk = false; // the transfer delivered a whole HTTP answer (any status code)
     qint64 sizeLimit = -1;
     int redirectCount = 0;
     qint64 bytesReceived = 0;
-    bool tooLarge = false;    // a plain transfer was stopped at its byte limit
+    bool tooLarge = false; // a plain transfer was stopped at its byte limit
     QString resultText;
     PlayerPopup *attachedPopup = nullptr; // the creator's; never used here
     bool toFile = false;

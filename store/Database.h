@@ -66,7 +66,8 @@ public:
     // The value of `key`, stored plain or enciphered as `encrypted` says; "" when no row holds it.
     QString GetDBSettings(const QString &key, bool encrypted);
     // Stores `value`; false when the last statement failed or, for a password, when no credential
-    // store accepted it (the value is then kept for this run only).
+    // store accepted it (the value is then kept for this run only and never written to the file).
+    // Passwords are stored from the GUI thread; from another thread they are kept for the run.
     bool SetDBSettings(const QString &key, const QString &value, bool encrypted);
     // Flags are plain "1" and "0"; anything else reads false.
     bool GetDBSettingsBool(const QString &key);

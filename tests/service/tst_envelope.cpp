@@ -8,17 +8,18 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 // A request document with a non-ASCII character and the three Base64 characters that form
 // decoding would spoil ("+", "/", "=").
-const QByteArray kPinnedDocument
-    = "<?xml version=\"1.0\"?><UpdateDB><PId>7f3e-K\xc3\xb6ln+/=</PId><OS>MAC</OS></UpdateDB>";
+const QByteArray kPinnedDocument =
+    "<?xml version=\"1.0\"?><UpdateDB><PId>7f3e-K\xc3\xb6ln+/=</PId><OS>MAC</OS></UpdateDB>";
 // Its body under the test installation's key 0F1E2D3C4B5A69788796A5B4C3D2E1F0 and pattern 5AC3,
 // computed once with an independent Blowfish (python3-cryptography, key XORed with the pattern).
-const QByteArray kPinnedBody
-    = "zyVi+vNnp1j5OOD1I1lP/QL4OQTXmtnoNHbAzrtxETJ/Q7EgjegBGmz4futNXpwtjfPqNHt1mAbO6QP7+DUJmox9"
-      "PoOdmvDIjW+0hQz8EUE=";
+const QByteArray kPinnedBody =
+    "zyVi+vNnp1j5OOD1I1lP/QL4OQTXmtnoNHbAzrtxETJ/Q7EgjegBGmz4futNXpwtjfPqNHt1mAbO6QP7+DUJmox9"
+    "PoOdmvDIjW+0hQz8EUE=";
 
 QByteArray padded(const QByteArray &bytes)
 {
@@ -57,9 +58,9 @@ private Q_SLOTS:
         QTest::newRow("FEDC") << "FEDCBA9876543210FEDCBA9876543210"
                               << QByteArray::fromHex("0123456789ABCDEF")
                               << QByteArray::fromHex("0ACEAB0FC6A0A28D");
-        QTest::newRow("16-byte key") << "F0E1D2C3B4A5968778695A4B3C2D1E0F"
-                                     << QByteArray::fromHex("FEDCBA9876543210")
-                                     << QByteArray::fromHex("93142887EE3BE15C");
+        QTest::newRow("16-byte key")
+            << "F0E1D2C3B4A5968778695A4B3C2D1E0F" << QByteArray::fromHex("FEDCBA9876543210")
+            << QByteArray::fromHex("93142887EE3BE15C");
     }
 
     void publishedVectorsThroughTheEnvelopeCipher()
@@ -84,10 +85,12 @@ private Q_SLOTS:
     void serviceReceivesPinnedBodyUnchanged()
     {
         env.service.clearRecord();
-        env.service.onRequest("UpdateDB", ServiceAnswer::xml("<?xml version=\"1.0\"?><UpdateDBResp/>"));
+        env.service.onRequest(
+            "UpdateDB", ServiceAnswer::xml("<?xml version=\"1.0\"?><UpdateDBResp/>"));
         cInternet request;
         QSignalSpy done(&request, &cInternet::RequestComplete);
-        request.startServiceRequest(cInternet::UpdateChannelRequest, QString::fromUtf8(kPinnedDocument));
+        request.startServiceRequest(
+            cInternet::UpdateChannelRequest, QString::fromUtf8(kPinnedDocument));
         QTRY_COMPARE(done.count(), 1);
         const QList<ServiceRequest> seen = env.service.requests();
         QCOMPARE(seen.size(), 1);
@@ -138,8 +141,7 @@ private Q_SLOTS:
         QTest::newRow("document, padding cut") << cInternet::EnCrypt(doc) << doc;
         QTest::newRow("declaration after leading bytes")
             << cInternet::EnCrypt("junk" + doc) << QByteArray("junk" + doc);
-        QTest::newRow("body with line breaks")
-            << cInternet::EnCrypt(doc).insert(8, "\r\n") << doc;
+        QTest::newRow("body with line breaks") << cInternet::EnCrypt(doc).insert(8, "\r\n") << doc;
     }
 
     void decryptAnswers()
@@ -157,8 +159,7 @@ private Q_SLOTS:
         QTest::newRow("not Base64") << QByteArray("<html>500 Internal Server Error</html>");
         QTest::newRow("enciphered text without declaration")
             << cInternet::EnCrypt("<r>no declaration</r>");
-        QTest::newRow("plain XML, not enciphered")
-            << QByteArray("<?xml version=\"1.0\"?><r/>");
+        QTest::newRow("plain XML, not enciphered") << QByteArray("<?xml version=\"1.0\"?><r/>");
         QTest::newRow("odd length") << cInternet::EnCrypt("<?xml version=\"1.0\"?><r/>").left(13);
     }
 
@@ -175,7 +176,8 @@ private Q_SLOTS:
         cInternet request;
         const QByteArray hostile = "evil\r\n2024-01-01T00:00:00 fake line" + QByteArray(5000, 'x');
         QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression("^\"Error Decoding\\. Input: evil\\?\\?2024.{900,1100}\\.\\.\\.\"$"));
+            QRegularExpression(
+                "^\"Error Decoding\\. Input: evil\\?\\?2024.{900,1100}\\.\\.\\.\"$"));
         QVERIFY(request.DeCrypt(hostile).isEmpty());
     }
 
@@ -183,11 +185,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Radio 1" << "Radio 1";
-        QTest::newRow("all six once") << "&<>\"\\'" << "&amp;&lt;&gt;&quot;\\\\&apos;";
-        QTest::newRow("entity text is escaped again") << "&amp;" << "&amp;amp;";
-        QTest::newRow("non-ASCII kept") << QStringLiteral("K\u00f6ln") << QStringLiteral("K\u00f6ln");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Radio 1"
+                               << "Radio 1";
+        QTest::newRow("all six once") << "&<>\"\\'"
+                                      << "&amp;&lt;&gt;&quot;\\\\&apos;";
+        QTest::newRow("entity text is escaped again") << "&amp;"
+                                                      << "&amp;amp;";
+        QTest::newRow("non-ASCII kept")
+            << QStringLiteral("K\u00f6ln") << QStringLiteral("K\u00f6ln");
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void xmlSaveString()
@@ -202,14 +209,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("present") << "<a><status>0</status></a>" << "status" << "0";
-        QTest::newRow("absent") << "<a><x>0</x></a>" << "status" << "";
-        QTest::newRow("no closing tag") << "<a><status>0 rest" << "status" << "0 rest";
-        QTest::newRow("closing tag before opening") << "</s>x<s>tail" << "s" << "tail";
-        QTest::newRow("first of two") << "<s>1</s><s>2</s>" << "s" << "1";
-        QTest::newRow("case-sensitive") << "<Status>1</Status>" << "status" << "";
-        QTest::newRow("attributes not supported") << "<s a=\"1\">1</s>" << "s" << "";
-        QTest::newRow("empty element") << "<s></s>" << "s" << "";
+        QTest::newRow("present") << "<a><status>0</status></a>"
+                                 << "status"
+                                 << "0";
+        QTest::newRow("absent") << "<a><x>0</x></a>"
+                                << "status"
+                                << "";
+        QTest::newRow("no closing tag") << "<a><status>0 rest"
+                                        << "status"
+                                        << "0 rest";
+        QTest::newRow("closing tag before opening") << "</s>x<s>tail"
+                                                    << "s"
+                                                    << "tail";
+        QTest::newRow("first of two") << "<s>1</s><s>2</s>"
+                                      << "s"
+                                      << "1";
+        QTest::newRow("case-sensitive") << "<Status>1</Status>"
+                                        << "status"
+                                        << "";
+        QTest::newRow("attributes not supported") << "<s a=\"1\">1</s>"
+                                                  << "s"
+                                                  << "";
+        QTest::newRow("empty element") << "<s></s>"
+                                       << "s"
+                                       << "";
     }
 
     void getXmlTag()
@@ -227,7 +250,7 @@ private Q_SLOTS:
         cInternet request;
         QSignalSpy done(&request, &cInternet::RequestComplete);
         request.startServiceRequest(cInternet::UpdateChannelRequest,
-                                    QStringLiteral("<?xml version=\"1.0\"?><UpdateChannel/>"));
+            QStringLiteral("<?xml version=\"1.0\"?><UpdateChannel/>"));
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(done[0][0].toInt(), int(cInternet::UpdateChannelRequest));
         QVERIFY(!request.requestOk);

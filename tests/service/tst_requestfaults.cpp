@@ -11,12 +11,13 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
-const QByteArray kAnswer
-    = "<?xml version=\"1.0\"?><UpdateChannelResp><Timestamp>20240101120000</Timestamp>"
-      "<Stations><Se><Id>17</Id><N>Radio K\xc3\xb6ln</N><U>http://example.org/</U></Se></Stations>"
-      "<Channels><Ch><Id>4711</Id><SId>17</SId><N>Eins</N></Ch></Channels></UpdateChannelResp>";
+const QByteArray kAnswer =
+    "<?xml version=\"1.0\"?><UpdateChannelResp><Timestamp>20240101120000</Timestamp>"
+    "<Stations><Se><Id>17</Id><N>Radio K\xc3\xb6ln</N><U>http://example.org/</U></Se></Stations>"
+    "<Channels><Ch><Id>4711</Id><SId>17</SId><N>Eins</N></Ch></Channels></UpdateChannelResp>";
 const QString kRequest = QStringLiteral(
     "<?xml version=\"1.0\"?><UpdateChannel><PId>p</PId><Id>4711</Id><OS>MAC</OS></UpdateChannel>");
 // Short enough to keep the suite quick, long enough for a loaded machine to answer in time.
@@ -55,14 +56,14 @@ private Q_SLOTS:
         QTest::addColumn<ServiceAnswer>("answer");
         QTest::addColumn<bool>("requestOk");
         QTest::addColumn<QByteArray>("document"); // the deciphered answer, or its beginning
-        QTest::addColumn<bool>("exact");          // whether `document` is all of it
-        QTest::addColumn<bool>("complete");       // whether it parses to a closed root element
+        QTest::addColumn<bool>("exact"); // whether `document` is all of it
+        QTest::addColumn<bool>("complete"); // whether it parses to a closed root element
         QTest::addColumn<int>("status");
 
-        QTest::newRow("whole answer") << ServiceAnswer::xml(kAnswer) << true << kAnswer << true
-                                      << true << 200;
-        QTest::newRow("empty body") << ServiceAnswer::emptyBody() << true << QByteArray() << true
-                                    << false << 200;
+        QTest::newRow("whole answer")
+            << ServiceAnswer::xml(kAnswer) << true << kAnswer << true << true << 200;
+        QTest::newRow("empty body")
+            << ServiceAnswer::emptyBody() << true << QByteArray() << true << false << 200;
         QTest::newRow("garbage") << ServiceAnswer::garbage() << true << QByteArray() << true
                                  << false << 200;
         QTest::newRow("cut XML") << ServiceAnswer::cutXml(kAnswer, 120) << true << kAnswer.left(120)
@@ -193,8 +194,8 @@ private Q_SLOTS:
         ShellFlags::playInfoPending = true;
         auto *request = new cInternet;
         QSignalSpy done(request, &cInternet::RequestComplete);
-        request->startServiceRequest(cInternet::SendRunInfoRequest,
-                                     QStringLiteral("<?xml version=\"1.0\"?><PlayInfo/>"));
+        request->startServiceRequest(
+            cInternet::SendRunInfoRequest, QStringLiteral("<?xml version=\"1.0\"?><PlayInfo/>"));
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 10000);
         QVERIFY(!ShellFlags::playInfoPending);
     }
@@ -207,7 +208,7 @@ private Q_SLOTS:
         QByteArray received;
         bool ok = false;
         QThread *completedIn = nullptr;
-        std::atomic<bool> finished{false};
+        std::atomic<bool> finished {false};
         QObject context;
         context.moveToThread(&worker);
         QMetaObject::invokeMethod(&context, [&] {
@@ -229,7 +230,6 @@ private Q_SLOTS:
         QVERIFY(worker.wait(5000));
     }
 };
-
 
 VELMORA_TEST_MAIN(RequestFaultsTest)
 #include "tst_requestfaults.moc"

@@ -12,7 +12,8 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 const QByteArray kAnswer = "<?xml version=\"1.0\"?><ProbeResp><status>0</status></ProbeResp>";
 const QString kRequest = QStringLiteral("<?xml version=\"1.0\"?><Probe><OS>MAC</OS></Probe>");
@@ -38,8 +39,7 @@ FreedBy expectedFreeing(int type)
     }
 }
 
-struct Tracked
-{
+struct Tracked {
     QPointer<cInternet> request;
     qint64 completedAt = -1;
     qint64 destroyedAt = -1;
@@ -71,11 +71,12 @@ private Q_SLOTS:
     void freeingFollowsRequestType()
     {
         QFETCH(bool, answered);
-        const ServiceAnswer answer = answered ? ServiceAnswer::xml(kAnswer)
-                                              : ServiceAnswer::closedMidAnswer(kAnswer, true);
+        const ServiceAnswer answer =
+            answered ? ServiceAnswer::xml(kAnswer) : ServiceAnswer::closedMidAnswer(kAnswer, true);
         env.service.onRequest("Probe", answer);
-        env.service.onPath("/plain", answered ? ServiceAnswer::plain("plain")
-                                              : ServiceAnswer::plain("plain body").cutAfter(3));
+        env.service.onPath("/plain",
+            answered ? ServiceAnswer::plain("plain")
+                     : ServiceAnswer::plain("plain body").cutAfter(3));
 
         QElapsedTimer clock;
         clock.start();
@@ -84,7 +85,7 @@ private Q_SLOTS:
             auto *request = new cInternet;
             tracked[type].request = request;
             connect(request, &QObject::destroyed, this,
-                    [&tracked, &clock, type] { tracked[type].destroyedAt = clock.elapsed(); });
+                [&tracked, &clock, type] { tracked[type].destroyedAt = clock.elapsed(); });
             connect(request, &cInternet::RequestComplete, this, [&tracked, &clock, type](int id) {
                 QCOMPARE(id, type);
                 ++tracked[type].completions;
@@ -96,8 +97,8 @@ private Q_SLOTS:
                 request->startServiceRequest(type, kRequest);
         }
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(tracked.cbegin(), tracked.cend(),
-                                             [](const Tracked &t) { return t.completions > 0; }),
-                                 10000);
+                                     [](const Tracked &t) { return t.completions > 0; }),
+            10000);
         qint64 lastCompletion = 0;
         for (const Tracked &t : std::as_const(tracked))
             lastCompletion = qMax(lastCompletion, t.completedAt);
@@ -112,7 +113,7 @@ private Q_SLOTS:
         // The single message goes a second after its signal.
         QTRY_VERIFY_WITH_TIMEOUT(!tracked[11].request, 5000);
         QVERIFY2(tracked[11].destroyedAt - tracked[11].completedAt >= 950,
-                 qPrintable(QString::number(tracked[11].destroyedAt - tracked[11].completedAt)));
+            qPrintable(QString::number(tracked[11].destroyedAt - tracked[11].completedAt)));
 
         // Creator-freed requests stay, whatever happened, until the creator frees them.
         QTest::qWait(int(qMax<qint64>(0, lastCompletion + 1200 - clock.elapsed())));
@@ -133,7 +134,7 @@ private Q_SLOTS:
         for (int type = 0; type < 26; ++type) {
             QCOMPARE(cInternet::freesItself(type), expectedFreeing(type) != FreedBy::Creator);
             QCOMPARE(cInternet::selfFreeDelay(type) >= 1000,
-                     expectedFreeing(type) == FreedBy::ItselfAfterASecond);
+                expectedFreeing(type) == FreedBy::ItselfAfterASecond);
         }
         QVERIFY(!cInternet::freesItself(-1));
         QVERIFY(!cInternet::freesItself(26));
@@ -141,8 +142,7 @@ private Q_SLOTS:
 
     void contextIsFreedWhenRequestEnds()
     {
-        struct Context : RequestContext
-        {
+        struct Context : RequestContext {
             explicit Context(bool *gone)
                 : gone(gone)
             {
@@ -156,7 +156,7 @@ private Q_SLOTS:
         request.requestContext = new Context(&gone);
         QSignalSpy done(&request, &cInternet::RequestComplete);
         connect(&request, &cInternet::RequestComplete, this,
-                [&] { QVERIFY2(gone, "context still held when the request reported its end"); });
+            [&] { QVERIFY2(gone, "context still held when the request reported its end"); });
         request.startServiceRequest(cInternet::UpdateChannelRequest, kRequest);
         QTRY_COMPARE(done.count(), 1);
         QVERIFY(!request.requestContext);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QSignalSpy done(request, &cInternet::RequestComplete);
         QStringList order;
         connect(request, &cInternet::copyFinished, this,
-                [&order](bool ok) { order << (ok ? "copied" : "copy failed"); });
+            [&order](bool ok) { order << (ok ? "copied" : "copy failed"); });
         connect(request, &QObject::destroyed, this, [&order] { order << "destroyed"; });
         request->GetPageToFile(env.service.url(QStringLiteral("/big")), -1);
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
@@ -181,9 +181,9 @@ private Q_SLOTS:
         request->WriteToFile(target.filePath(QStringLiteral("big.bin")));
         request->deleteLater();
         QVERIFY(QFile::exists(temporary) || order.contains("copied"));
-        QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{"copied", "destroyed"}), 20000);
-        QCOMPARE(QFileInfo(target.filePath(QStringLiteral("big.bin"))).size(),
-                 qint64(48 * 1024 * 1024));
+        QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList {"copied", "destroyed"}), 20000);
+        QCOMPARE(
+            QFileInfo(target.filePath(QStringLiteral("big.bin"))).size(), qint64(48 * 1024 * 1024));
         QVERIFY(!QFile::exists(temporary));
     }
 

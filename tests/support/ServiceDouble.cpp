@@ -12,29 +12,45 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMaxHeaderBytes = 64 * 1024;
 
 QByteArray reasonFor(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 407: return "Proxy Authentication Required";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 407:
+        return "Proxy Authentication Required";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -90,7 +106,8 @@ ServiceAnswer ServiceAnswer::emptyBody()
 
 ServiceAnswer ServiceAnswer::garbage()
 {
-    return plain(QByteArray("\x01\xfe<not base64> %%% \x00\x7f tail", 28), "text/html");
+    static const char bytes[] = "\x01\xfe<not base64> %%% \x00\x7f tail";
+    return plain(QByteArray(bytes, sizeof(bytes) - 1), "text/html");
 }
 
 ServiceAnswer ServiceAnswer::cutXml(const QByteArray &document, int keepBytes)
@@ -98,8 +115,8 @@ ServiceAnswer ServiceAnswer::cutXml(const QByteArray &document, int keepBytes)
     return xml(document.left(keepBytes));
 }
 
-ServiceAnswer ServiceAnswer::bytesBeforeDeclaration(const QByteArray &document,
-                                                    const QByteArray &junk)
+ServiceAnswer ServiceAnswer::bytesBeforeDeclaration(
+    const QByteArray &document, const QByteArray &junk)
 {
     return xml(junk + document);
 }
@@ -126,8 +143,8 @@ ServiceAnswer ServiceAnswer::noAnswer()
     return a;
 }
 
-ServiceAnswer ServiceAnswer::plain(const QByteArray &body, const QByteArray &contentType,
-                                   int status)
+ServiceAnswer ServiceAnswer::plain(
+    const QByteArray &body, const QByteArray &contentType, int status)
 {
     ServiceAnswer a;
     a.status = status;
@@ -170,9 +187,9 @@ ServiceAnswer &ServiceAnswer::delayed(int ms)
     return *this;
 }
 
-ServiceAnswer &ServiceAnswer::trickled(int bytesPerPiece, int intervalMs)
+ServiceAnswer &ServiceAnswer::trickled(int bytesPerChunk, int intervalMs)
 {
-    trickleBytes = bytesPerPiece;
+    trickleBytes = bytesPerChunk;
     trickleIntervalMs = intervalMs;
     return *this;
 }
@@ -215,8 +232,8 @@ public:
     quint16 start()
     {
         m_server = new QTcpServer(this);
-        QObject::connect(m_server, &QTcpServer::newConnection, this,
-                         [this] { acceptConnections(); });
+        QObject::connect(
+            m_server, &QTcpServer::newConnection, this, [this] { acceptConnections(); });
         if (!m_server->listen(QHostAddress::LocalHost, 0))
             return 0;
         return m_server->serverPort();
@@ -235,8 +252,7 @@ public:
     }
 
 private:
-    struct Connection
-    {
+    struct Connection {
         int id = 0;
         int served = 0;
         bool busy = false;
@@ -312,8 +328,8 @@ private:
             } else if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
                 refuse(socket, 501);
                 return;
-            } else if (name.compare("Connection", Qt::CaseInsensitive) == 0
-                       || name.compare("Proxy-Connection", Qt::CaseInsensitive) == 0) {
+            } else if (name.compare("Connection", Qt::CaseInsensitive) == 0 ||
+                name.compare("Proxy-Connection", Qt::CaseInsensitive) == 0) {
                 if (value.compare("close", Qt::CaseInsensitive) == 0)
                     keepAlive = false;
                 else if (value.compare("keep-alive", Qt::CaseInsensitive) == 0)
@@ -331,7 +347,8 @@ private:
             const int slash = request.target.indexOf('/', int(qstrlen("http://")));
             request.path = slash < 0 ? QByteArray("/") : request.target.mid(slash);
         }
-        if (request.method == "POST" && withoutQuery(request.path) == ServiceDouble::interfacePath) {
+        if (request.method == "POST" &&
+            withoutQuery(request.path) == ServiceDouble::interfacePath) {
             request.document = ServiceDouble::decipher(request.body);
             if (!request.document.isEmpty())
                 request.root = rootElementOf(request.document);
@@ -362,8 +379,8 @@ private:
             if (!guard)
                 return;
             const bool closes = !keepAlive || !answer.contentLength || answer.closeAfterBytes >= 0;
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
-                + (answer.reason.isEmpty() ? reasonFor(answer.status) : answer.reason) + "\r\n";
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
+                (answer.reason.isEmpty() ? reasonFor(answer.status) : answer.reason) + "\r\n";
             for (const auto &h : answer.headers)
                 head += h.first + ": " + h.second + "\r\n";
             if (answer.contentLength)
@@ -379,20 +396,20 @@ private:
     }
 
     void sendBody(QPointer<QTcpSocket> socket, const ServiceAnswer &answer, qint64 offset,
-                  qint64 total, bool closes)
+        qint64 total, bool closes)
     {
         if (!socket)
             return;
-        const qint64 piece = answer.trickleBytes > 0 ? answer.trickleBytes : total - offset;
-        const qint64 n = qMin(piece, total - offset);
+        const qint64 chunk = answer.trickleBytes > 0 ? answer.trickleBytes : total - offset;
+        const qint64 n = qMin(chunk, total - offset);
         if (n > 0)
             socket->write(answer.body.constData() + offset, n);
         offset += n;
         if (offset < total) {
             QTimer::singleShot(answer.trickleIntervalMs, socket.data(),
-                               [this, socket, answer, offset, total, closes] {
-                                   sendBody(socket, answer, offset, total, closes);
-                               });
+                [this, socket, answer, offset, total, closes] {
+                    sendBody(socket, answer, offset, total, closes);
+                });
             return;
         }
         if (closes) {
@@ -444,40 +461,40 @@ QString ServiceDouble::url(const QString &path) const
 
 void ServiceDouble::onRequest(const QString &root, const ServiceAnswer &answer)
 {
-    onRequest(root, QList<ServiceAnswer>{answer});
+    onRequest(root, QList<ServiceAnswer> {answer});
 }
 
 void ServiceDouble::onRequest(const QString &root, const QList<ServiceAnswer> &answers)
 {
     QMutexLocker lock(&m_mutex);
-    m_byRoot[root] = Entry{answers, Script()};
+    m_byRoot[root] = Entry {answers, Script()};
 }
 
 void ServiceDouble::onRequest(const QString &root, const Script &script)
 {
     QMutexLocker lock(&m_mutex);
-    m_byRoot[root] = Entry{{}, script};
+    m_byRoot[root] = Entry {{}, script};
 }
 
 void ServiceDouble::onPath(const QByteArray &path, const ServiceAnswer &answer)
 {
-    onPath(path, QList<ServiceAnswer>{answer});
+    onPath(path, QList<ServiceAnswer> {answer});
 }
 
 void ServiceDouble::onPath(const QByteArray &path, const QList<ServiceAnswer> &answers)
 {
     QMutexLocker lock(&m_mutex);
-    m_byPath[path] = Entry{answers, Script()};
+    m_byPath[path] = Entry {answers, Script()};
 }
 
 void ServiceDouble::onPath(const QByteArray &path, const Script &script)
 {
     QMutexLocker lock(&m_mutex);
-    m_byPath[path] = Entry{{}, script};
+    m_byPath[path] = Entry {{}, script};
 }
 
-void ServiceDouble::redirectChain(const QByteArray &firstPath, int hops, const ServiceAnswer &last,
-                                  RedirectForm form, int status)
+void ServiceDouble::redirectChain(
+    const QByteArray &firstPath, int hops, const ServiceAnswer &last, RedirectForm form, int status)
 {
     QByteArray from = firstPath;
     for (int i = 1; i <= hops; ++i) {
@@ -491,7 +508,8 @@ void ServiceDouble::redirectChain(const QByteArray &firstPath, int hops, const S
             location = to;
             break;
         case RedirectForm::Relative:
-            // Resolved against the current path: from "/r" the name "r/1", from "/r/1" the name "2".
+            // Resolved against the current path: from "/r" the name "r/1", from "/r/1" the name
+            // "2".
             location = i == 1 ? firstPath.mid(firstPath.lastIndexOf('/') + 1) + "/1"
                               : QByteArray::number(i);
             break;
@@ -583,7 +601,7 @@ QByteArray ServiceDouble::encipher(const QByteArray &document)
     buffer.append(QByteArray((8 - buffer.size() % 8) % 8, '\0'));
     if (!buffer.isEmpty()) {
         CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                         static_cast<unsigned long>(key.size()));
+            static_cast<unsigned long>(key.size()));
         auto *data = reinterpret_cast<unsigned char *>(buffer.data());
         cipher.Encrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
     }
@@ -599,7 +617,7 @@ QByteArray ServiceDouble::decipher(const QByteArray &body)
     QByteArray buffer = decoded.decoded;
     const QByteArray key = AppConfig::instance().cipherKey();
     CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-                     static_cast<unsigned long>(key.size()));
+        static_cast<unsigned long>(key.size()));
     auto *data = reinterpret_cast<unsigned char *>(buffer.data());
     cipher.Decrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
     const int zero = buffer.indexOf('\0');
@@ -635,8 +653,8 @@ ServiceAnswer ServiceDouble::answerFor(const ServiceRequest &request)
     Script script;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_proxyCredentials.isEmpty() && request.isAbsoluteForm()
-            && request.header("Proxy-Authorization") != m_proxyCredentials) {
+        if (!m_proxyCredentials.isEmpty() && request.isAbsoluteForm() &&
+            request.header("Proxy-Authorization") != m_proxyCredentials) {
             return ServiceAnswer::withStatus(407, "proxy credentials needed")
                 .withHeader("Proxy-Authenticate", "Basic realm=\"velmora-test\"");
         }

@@ -13,20 +13,20 @@
 
 class QThread;
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 class ServiceDoubleWorker;
 
 // One HTTP request as the double received it.
-struct ServiceRequest
-{
-    int connection = 0;        // serial number of the TCP connection it came on, from 1
+struct ServiceRequest {
+    int connection = 0; // serial number of the TCP connection it came on, from 1
     int indexOnConnection = 0; // 0 for the first request of that connection (keep-alive shows)
-    QByteArray method;         // "GET", "POST", ...
-    QByteArray target;         // the request target exactly as sent: "/p?q" or "http://h:1/p?q"
-    QByteArray path;           // path and query of the target, "/p?q", also for the absolute form
+    QByteArray method; // "GET", "POST", ...
+    QByteArray target; // the request target exactly as sent: "/p?q" or "http://h:1/p?q"
+    QByteArray path; // path and query of the target, "/p?q", also for the absolute form
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;           // the body as received (never form-decoded)
+    QByteArray body; // the body as received (never form-decoded)
     // Posts to the interface path: the deciphered document (zero padding cut off) and the name of
     // its root element. Both empty when the body did not decipher into XML.
     QByteArray document;
@@ -41,18 +41,17 @@ struct ServiceRequest
 // What the double sends back for one request. Build it with the static helpers and refine it
 // with the chained modifiers:
 //   ServiceAnswer::xml("<?xml version=\"1.0\"?><UpdateDBResp>...</UpdateDBResp>").delayed(200)
-struct ServiceAnswer
-{
+struct ServiceAnswer {
     int status = 200;
     QByteArray reason = "OK";
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;            // sent as it stands (xml() enciphers when it builds the answer)
-    bool contentLength = true;  // false: no Content-Length; the body ends when the connection closes
-    int delayMs = 0;            // wait this long before the status line
-    int trickleBytes = 0;       // >0: send the body in pieces of this size ...
-    int trickleIntervalMs = 0;  // ... with this pause between them
+    QByteArray body; // sent as it stands (xml() enciphers when it builds the answer)
+    bool contentLength = true; // false: no Content-Length; the body ends when the connection closes
+    int delayMs = 0; // wait this long before the status line
+    int trickleBytes = 0; // >0: send the body in chunks of this size ...
+    int trickleIntervalMs = 0; // ... with this pause between them
     qint64 closeAfterBytes = -1; // >=0: close the connection after this many body bytes
-    bool silent = false;        // read the request, never answer, keep the connection open
+    bool silent = false; // read the request, never answer, keep the connection open
     bool closeConnection = false; // close the connection after this answer
 
     // The service's own form: the document zero-padded, enciphered with the program key (ECB) and
@@ -60,10 +59,10 @@ struct ServiceAnswer
     static ServiceAnswer xml(const QByteArray &document);
     // An answer of the service that is not what a client expects.
     static ServiceAnswer emptyBody();
-    static ServiceAnswer garbage();                                     // not Base64, not XML
+    static ServiceAnswer garbage(); // not Base64, not XML
     static ServiceAnswer cutXml(const QByteArray &document, int keepBytes); // first bytes only
-    static ServiceAnswer bytesBeforeDeclaration(const QByteArray &document,
-                                                const QByteArray &junk = "junk");
+    static ServiceAnswer bytesBeforeDeclaration(
+        const QByteArray &document, const QByteArray &junk = "junk");
     static ServiceAnswer serverError(const QByteArray &body = "Internal Server Error");
     // The enciphered document, but the connection closes after half of it; with or without a
     // Content-Length that announced the whole.
@@ -72,15 +71,14 @@ struct ServiceAnswer
 
     // Plain HTTP answers (downloads, redirects, probes).
     static ServiceAnswer plain(const QByteArray &body,
-                               const QByteArray &contentType = "application/octet-stream",
-                               int status = 200);
+        const QByteArray &contentType = "application/octet-stream", int status = 200);
     static ServiceAnswer sized(qint64 bytes); // a body of exactly this many bytes
     static ServiceAnswer withStatus(int status, const QByteArray &body = QByteArray());
     static ServiceAnswer redirect(const QByteArray &location, int status = 302);
 
     ServiceAnswer &withCode(int status);
     ServiceAnswer &delayed(int ms);
-    ServiceAnswer &trickled(int bytesPerPiece, int intervalMs);
+    ServiceAnswer &trickled(int bytesPerChunk, int intervalMs);
     ServiceAnswer &withHeader(const QByteArray &name, const QByteArray &value);
     ServiceAnswer &withoutContentLength();
     ServiceAnswer &cutAfter(qint64 bodyBytes);
@@ -132,7 +130,7 @@ public:
     // A chain of `hops` redirects starting at `firstPath` ("/r" -> "/r/1" -> ... -> "/r/<hops>"),
     // the last path answering `last`. Each redirect names its target in the given form.
     void redirectChain(const QByteArray &firstPath, int hops, const ServiceAnswer &last,
-                       RedirectForm form = RedirectForm::Absolute, int status = 302);
+        RedirectForm form = RedirectForm::Absolute, int status = 302);
     // Acting as a proxy: answer 407 with a Basic challenge unless the request carries these
     // credentials in Proxy-Authorization. Empty user: no check.
     void requireProxyCredentials(const QString &user, const QString &password);
@@ -156,8 +154,7 @@ public:
 
 private:
     friend class ServiceDoubleWorker;
-    struct Entry
-    {
+    struct Entry {
         QList<ServiceAnswer> answers;
         Script script;
     };
@@ -182,3 +179,4 @@ private:
 
 // Answers go into data-driven test tables.
 Q_DECLARE_METATYPE(velmora::test::ServiceAnswer)
+Q_DECLARE_METATYPE(velmora::test::ServiceDouble::RedirectForm)

@@ -12,7 +12,8 @@
 
 #include <QtTest>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // Everything a test of the service layer needs: the service double, a data folder whose ini
 // names the double as the service (127.0.0.1 and its port) with the test installation's key and
@@ -40,7 +41,7 @@ public:
 
     // Settings as the settings pages store them.
     static void setProxy(bool use, const QString &host = QString(), int port = 0,
-                         const QString &user = QString(), const QString &password = QString())
+        const QString &user = QString(), const QString &password = QString())
     {
         Database *db = Database::instance();
         db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"), use);
