@@ -158,8 +158,8 @@ public:
     // Reloads the options and recomputes the planned start and stop, then re-times the clock.
     Q_INVOKABLE void RefreshSettings();
 
-    // The stored text of the repeat weekdays ("0,2,4") and back (empty and non-numeric pieces
-    // as the stored rows have them: empty pieces dropped, others read as numbers, 0 if none).
+    // The stored text of the repeat weekdays ("0,2,4") and back. Reading drops empty parts and
+    // takes a part that is no number as 0.
     static QString wiederholungstageText(const QList<int> &days);
     static QList<int> parseWiederholungstage(const QString &text);
 
