@@ -171,6 +171,9 @@ void cChannelPlayer::voteForDisposal()
     if (m_disposalVotes.fetch_add(1) + 1 != 2)
         return;
     ChannelPlayerDeleter *deleter = ChannelPlayerDeleter::instance();
+    // Only once the application object is gone (the process is ending) is there none.
+    if (!deleter)
+        return;
     QMetaObject::invokeMethod(
         deleter, [deleter, this] { deleter->KillChannelPlayer(this); }, Qt::QueuedConnection);
 }
