@@ -91,13 +91,13 @@ bool PlaylistParser::parseAsx(QStringList lines, QStringList *raw)
             tags.append(line);
             continue;
         }
-        const QStringList pieces = line.split(QLatin1String("><"), Qt::SkipEmptyParts);
-        for (QString piece : pieces) {
-            if (!piece.startsWith(QLatin1Char('<')))
-                piece.prepend(QLatin1Char('<'));
-            if (!piece.endsWith(QLatin1Char('>')))
-                piece.append(QLatin1Char('>'));
-            tags.append(piece);
+        const QStringList fragments = line.split(QLatin1String("><"), Qt::SkipEmptyParts);
+        for (QString fragment : fragments) {
+            if (!fragment.startsWith(QLatin1Char('<')))
+                fragment.prepend(QLatin1Char('<'));
+            if (!fragment.endsWith(QLatin1Char('>')))
+                fragment.append(QLatin1Char('>'));
+            tags.append(fragment);
         }
     }
     lines = tags;
