@@ -1,10 +1,29 @@
 #include "playback/cChannelPlayer.h"
 
+#include "playback/ApplicationClosing.h"
+#include "playback/ChannelPlayerDeleter.h"
+#include "playback/LiveStreamCheck.h"
+#include "playback/RecordingHooks.h"
+#include "playback/RunInfoUpload.h"
+#include "playback/cChannel.h"
+#include "playback/cOutputDevice.h"
+#include "playback/cStream.h"
+#include "playback/cStreamPlayer.h"
+#include "playback/cStreamPlayerMac.h"
+#include "recording/cSendung.h"
+#include "shell/AppConfig.h"
+#include "store/Database.h"
 #include "store/Log.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtDebug>
+
+#include <mutex>
 
 namespace
 {
@@ -13,32 +32,405 @@ namespace
 // every few milliseconds whether it has finished.
 constexpr int FirstEndCheckMs = 100;
 constexpr int EndCheckMs = 10;
+// A failed local start waits for its retry in slices this long, so a stop is not held up.
+constexpr int RetryWaitSliceMs = 50;
+
+void log(const QString &text)
+{
+    Log::instance()->writeToFile(text, false);
+}
+
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    static std::once_flag once;
+    std::call_once(once, [] { clock.start(); });
+    return clock.elapsed();
+}
+
+QString statisticsStamp(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+// Now on the service's clock: the local time advanced by the stored difference in seconds.
+QDateTime serviceNow()
+{
+    const QString diff =
+        Database::instance()->GetDBSettings(QStringLiteral("SystemTimeDiff"), true);
+    return QDateTime::currentDateTime().addSecs(diff.trimmed().toLongLong());
+}
 
 } // namespace
 
 cChannelPlayer::cChannelPlayer(bool selfDestruct)
     : QThread(nullptr)
     , m_selfDestruct(selfDestruct)
+    , m_clock(&steadyMs)
 {
+    // Every start runs in the engine thread, whoever asks for it.
+    connect(this, &cChannelPlayer::m_sig_start_Playing, this, &cChannelPlayer::m_slot_start_Playing,
+        Qt::QueuedConnection);
 }
 
 cChannelPlayer::~cChannelPlayer()
 {
     Log::instance()->writeToFile(QStringLiteral("cChannelPlayer::~cChannelPlayer"));
-    // Only reached through disposeInGuiThread() after the thread ended; a holder deleting a
-    // running engine must not take the process down with it.
-    if (isRunning()) {
+    // Normally reached after the thread ended (it may still be leaving); a holder deleting a
+    // running engine must not take the process down with it either.
+    if (isRunning())
         quit();
-        wait();
-    }
+    wait();
+    // Only when the thread never ran: otherwise the thread has deleted it already.
+    delete m_streamPlayer;
+    m_streamPlayer = nullptr;
     Log::instance()->writeToFile(QStringLiteral("cChannelPlayer geloescht"));
 }
 
 void cChannelPlayer::init()
 {
+    m_started = true;
     moveToThread(this);
     start(QThread::currentThread()->priority());
 }
+
+void cChannelPlayer::setClock(std::function<qint64()> nowMs)
+{
+    m_clock = nowMs ? std::move(nowMs) : std::function<qint64()>(&steadyMs);
+}
+
+qint64 cChannelPlayer::nowMs() const
+{
+    return m_clock();
+}
+
+qint64 cChannelPlayer::elapsedSince(qint64 start) const
+{
+    return start < 0 ? 0 : nowMs() - start;
+}
+
+cStreamPlayer *cChannelPlayer::streamPlayer() const
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    return m_streamPlayer;
+}
+
+cStreamPlayer *cChannelPlayer::playerOnEngineThread() const
+{
+    if (QThread::currentThread() == this)
+        return m_streamPlayer;
+    return streamPlayer();
+}
+
+cStreamPlayer *cChannelPlayer::createStreamPlayer()
+{
+    return new cStreamPlayerMac();
+}
+
+void cChannelPlayer::makeStreamPlayer(bool withApplicationEnd)
+{
+    cStreamPlayer *player = createStreamPlayer();
+    if (withApplicationEnd)
+        connect(ApplicationClosing::instance(), &ApplicationClosing::closingApp, this,
+            &cChannelPlayer::slotApplicationTerminates);
+    connect(player, &cStreamPlayer::StatusChanged, this, &cChannelPlayer::Resignal);
+    connect(player, &cStreamPlayer::BitrateChanged, this, &cChannelPlayer::ResignalBitrate);
+    connect(player, &cStreamPlayer::TitleChanged, this, &cChannelPlayer::ResignalTitle);
+    connect(player, &cStreamPlayer::TimeChanged, this, &cChannelPlayer::ResignalTime);
+    connect(this, &cChannelPlayer::Stop_Playing, player, &cStreamPlayer::StopPlaying);
+    player->m_owner = this;
+    QMutexLocker lock(&m_streamPlayerMutex);
+    m_streamPlayer = player;
+}
+
+void cChannelPlayer::run()
+{
+    qDebug() << "run" << QThread::currentThreadId();
+    if (!m_streamPlayer) {
+        makeStreamPlayer(true);
+        Q_EMIT InitDone();
+    }
+    exec();
+    WriteUseTimeData();
+    cStreamPlayer *player = nullptr;
+    {
+        QMutexLocker lock(&m_streamPlayerMutex);
+        player = m_streamPlayer;
+        m_streamPlayer = nullptr;
+    }
+    if (player) {
+        player->StopPlaying();
+        delete player;
+    }
+    qDebug() << "run" << QThread::currentThreadId() << "end";
+    voteForDisposal();
+}
+
+void cChannelPlayer::voteForDisposal()
+{
+    if (m_disposalVotes.fetch_add(1) + 1 != 2)
+        return;
+    ChannelPlayerDeleter *deleter = ChannelPlayerDeleter::instance();
+    // Only once the application object is gone (the process is ending) is there none.
+    if (!deleter)
+        return;
+    QMetaObject::invokeMethod(
+        deleter, [deleter, this] { deleter->KillChannelPlayer(this); }, Qt::QueuedConnection);
+}
+
+// --- play requests ------------------------------------------------------------------------------
+
+void cChannelPlayer::PlayChannel(cChannel *channel)
+{
+    m_sourceKind = SourceChannel;
+    cStreamPlayer *player = playerOnEngineThread();
+    if (channel) {
+        m_channel = channel;
+        m_akt_stream_count = 1;
+        m_reconnectCount = 0;
+        Q_EMIT StatusChanged(6);
+    } else {
+        if (!m_channel) {
+            ++m_reconnectCount;
+            log(QStringLiteral("m_akt_stream_count++ m_channel 0!!!!:"));
+            Q_EMIT StatusChanged(3);
+            return;
+        }
+        if (player && player->m_recording) {
+            // A recording never changes its stream: its file must hold one station's sound.
+            log(QStringLiteral("aufnahme läuft - kein wechsel des streams m_akt_stream_count "
+                               "channel_id:") +
+                QString::number(m_channel->id));
+        } else {
+            log(QStringLiteral("m_akt_stream_count++ channel_id:") +
+                QString::number(m_channel->id));
+            ++m_akt_stream_count;
+        }
+    }
+    m_bufferingCount = 0;
+    const QList<cStream *> streams = m_channel->GetStreams();
+    if (streams.isEmpty()) {
+        log(QStringLiteral("cChannelPlayer::PlayChannel channel ohne streams...channel_id:") +
+            QString::number(m_channel->id));
+        return;
+    }
+    m_stream = streams.at((m_akt_stream_count - 1) % streams.size());
+    m_url = m_stream->url.trimmed();
+    log(QStringLiteral("cChannelPlayer::PlayChannel stream ") + m_url);
+    m_playRequested = true;
+    Q_EMIT m_sig_start_Playing();
+}
+
+void cChannelPlayer::PlayUrl(const QString &url)
+{
+    m_stream = nullptr;
+    m_sourceKind = SourceUrl;
+    m_url = url;
+    log(QStringLiteral("cChannelPlayer::PlayUrl stream ") + url);
+    m_playRequested = true;
+    Q_EMIT m_sig_start_Playing();
+}
+
+void cChannelPlayer::TestUrl(const QString &url)
+{
+    m_sourceKind = SourceUrl;
+    m_url = url;
+    m_playRequested = true;
+    Q_EMIT m_sig_start_Playing();
+}
+
+void cChannelPlayer::PlayLocalFile(const QString &path)
+{
+    m_stream = nullptr;
+    m_sourceKind = SourceLocalFile;
+    m_url = path;
+    m_reconnectCount = 0;
+    log(QStringLiteral("cChannelPlayer::PlayLocalFile stream ") + path);
+    m_playRequested = true;
+    Q_EMIT m_sig_start_Playing();
+}
+
+void cChannelPlayer::PlayLocalStream(const QString &path)
+{
+    m_stream = nullptr;
+    m_sourceKind = SourceLocalStream;
+    m_url = path;
+    m_reconnectCount = 0;
+    log(QStringLiteral("cChannelPlayer::PlayLocalStream stream ") + path);
+    m_playRequested = true;
+    Q_EMIT m_sig_start_Playing();
+}
+
+void cChannelPlayer::m_slot_start_Playing()
+{
+    // The connection time counts from the first attempt, across reconnects.
+    if (m_reconnectCount == 0)
+        m_connectClock = nowMs();
+    if (!m_streamPlayer)
+        makeStreamPlayer(false);
+    if (m_stopRequested || m_url.isEmpty())
+        return;
+
+    auto waitUnlessStopped = [this](int ms) {
+        for (int waited = 0; waited < ms && !m_stopRequested; waited += RetryWaitSliceMs)
+            QThread::msleep(RetryWaitSliceMs);
+        return !m_stopRequested;
+    };
+
+    bool started = true;
+    switch (m_sourceKind.load()) {
+    case SourceLocalStream:
+        started = m_streamPlayer->PlayLocalStream(m_url, true);
+        if (!started && waitUnlessStopped(kLocalStreamRetryMs))
+            started = m_streamPlayer->PlayLocalStream(m_url, true);
+        break;
+    case SourceLocalFile:
+        started = m_streamPlayer->PlayLocal(m_url, true);
+        if (!started && waitUnlessStopped(kLocalFileRetryMs))
+            started = m_streamPlayer->PlayLocal(m_url, true);
+        break;
+    default:
+        m_streamPlayer->PlayUrl(m_url, true);
+        break;
+    }
+    if (!started && !m_stopRequested) {
+        Q_EMIT StatusChanged(3);
+        quit();
+    }
+}
+
+// --- control ------------------------------------------------------------------------------------
+
+void cChannelPlayer::requestAbort()
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->RequestAbort();
+}
+
+void cChannelPlayer::stop_playing()
+{
+    m_stopRequested = true;
+    // An open phase in progress blocks the engine thread; it must end before the stop can run.
+    requestAbort();
+    Q_EMIT Stop_Playing();
+}
+
+void cChannelPlayer::pause_playing()
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->PausePlaying();
+}
+
+void cChannelPlayer::resume_playing()
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->ResumePlaying();
+}
+
+void cChannelPlayer::SeekTo(int position)
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->SeekTo(position);
+}
+
+void cChannelPlayer::RemoveOutputDevice(cOutputDevice *device)
+{
+    qDebug() << "cChannelPlayer::RemoveOutputDevice";
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->RemoveOutputDevice(device);
+}
+
+void cChannelPlayer::SetCodecPlaylist()
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->appendToFormatText(QStringLiteral(" PL"));
+}
+
+void cChannelPlayer::stopRecordingOnStreamPlayer()
+{
+    if (QThread::currentThread() == this) {
+        // The engine thread owns the pointer; the report of the stop comes back at once.
+        if (m_streamPlayer)
+            m_streamPlayer->StopRecording();
+        return;
+    }
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (m_streamPlayer)
+        m_streamPlayer->StopRecording();
+}
+
+void cChannelPlayer::slotApplicationTerminates()
+{
+    m_stopRequested = true;
+    Q_EMIT Stop_Playing();
+    stopRecordingOnStreamPlayer();
+}
+
+// --- recording ----------------------------------------------------------------------------------
+
+void cChannelPlayer::StartRecording(cOutputDevice *device)
+{
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (!m_streamPlayer)
+        return;
+    if (!m_recordingTimed) {
+        m_recordingClock = nowMs();
+        m_recordingTimed = true;
+    }
+    m_streamPlayer->StartRecording(device);
+}
+
+void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
+{
+    if (!broadcast)
+        return;
+    RecordingHooks *hooks = RecordingHooks::installed();
+    cOutputDevice *device = hooks->PrepareRecording(broadcast);
+    qDebug() << "m_sendung->PrepareRecording Device" << device;
+
+    Database *db = Database::instance();
+    const int id = broadcast->id;
+    db->RemoveRecordingFromHash(id);
+    db->AddChannelPlayer(id, this);
+    cSendung *cached = db->GetSendung(id, false);
+    if (!cached || cached == broadcast) {
+        // Without its row the recording could never be stored or stopped by its broadcast, and
+        // the registry's reference would keep the engine for the whole run.
+        log(QStringLiteral("cChannelPlayer::StartRecordingWithDB: broadcast %1 cannot be loaded; "
+                           "not recorded")
+                .arg(id));
+        delete device;
+        if (cached != broadcast)
+            delete broadcast;
+        db->RemoveChannelPlayer(id);
+        return;
+    }
+    m_sendung = cached;
+    qDebug() << "StartRecordingWithDB m_sendung sendung Start" << m_sendung << broadcast
+             << broadcast->m_recordingBegun;
+    m_sendung->m_recordingBegun = broadcast->m_recordingBegun;
+    m_sendung->m_outputDevice = device;
+    delete broadcast;
+    if (device)
+        hooks->ConnectDevice(device, m_sendung);
+
+    QMutexLocker lock(&m_streamPlayerMutex);
+    if (device && m_streamPlayer) {
+        if (!m_recordingTimed) {
+            m_recordingClock = nowMs();
+            m_recordingTimed = true;
+        }
+        m_streamPlayer->StartRecording(device);
+    }
+}
+
+// --- references ---------------------------------------------------------------------------------
 
 int cChannelPlayer::AddRef()
 {
@@ -48,22 +440,34 @@ int cChannelPlayer::AddRef()
 
 int cChannelPlayer::Release()
 {
-    QMutexLocker lock(&m_refMutex);
-    if (m_refCount == 1) {
-        m_stopRequested = true;
-        Q_EMIT Stop_Playing();
-        if (isRunning()) {
-            connect(
-                this, &QThread::finished, QCoreApplication::instance(), [this]() { delete this; });
-            QMetaObject::invokeMethod(this, [this]() {
-                QTimer::singleShot(FirstEndCheckMs, this, &cChannelPlayer::KillAfterRecordingDone);
-            });
-        } else {
-            // A thread that never ran, or has ended already, sends no finished() any more.
-            disposeInGuiThread();
+    bool last = false;
+    int count = 0;
+    {
+        QMutexLocker lock(&m_refMutex);
+        if (m_refCount == 1) {
+            last = true;
+            m_stopRequested = true;
+            requestAbort();
+            Q_EMIT Stop_Playing();
+            if (m_recordingTimed)
+                stopRecordingOnStreamPlayer();
+            if (m_started) {
+                // The timers belong to the engine thread, whichever thread releases.
+                QMetaObject::invokeMethod(this, [this]() {
+                    QTimer::singleShot(
+                        FirstEndCheckMs, this, &cChannelPlayer::KillAfterRecordingDone);
+                });
+            }
         }
+        count = --m_refCount;
     }
-    return --m_refCount;
+    if (last) {
+        // From here on the GUI thread may delete the engine: nothing below touches it.
+        if (!m_started)
+            voteForDisposal(); // a thread that never ran counts as ended
+        voteForDisposal();
+    }
+    return count;
 }
 
 void cChannelPlayer::slotDelete()
@@ -82,16 +486,209 @@ void cChannelPlayer::KillAfterRecordingDone()
     QTimer::singleShot(EndCheckMs, this, [this]() { quit(); });
 }
 
-void cChannelPlayer::disposeInGuiThread()
+// --- reports of the stream player ---------------------------------------------------------------
+
+void cChannelPlayer::Resignal(int code)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [this]() { delete this; }, Qt::QueuedConnection);
+    // After the last release only a stopped recording still needs its bookkeeping.
+    const bool released = m_refCount.load() <= 0;
+    if (released && code != 8)
+        return;
+
+    switch (code) {
+    case 0:
+        if (!m_listening) {
+            m_listenClock = nowMs();
+            m_durationConnect = int(elapsedSince(m_connectClock));
+        }
+        m_reconnectCount = 0;
+        m_listening = true;
+        Q_EMIT StatusChanged(0);
+        return;
+
+    case 2:
+    case 3:
+    case 4:
+        WriteUseTimeData();
+        m_listening = false;
+        if (!m_playRequested) {
+            if (m_stopRequested) {
+                stopRecordingOnStreamPlayer();
+                if (m_selfDestruct)
+                    Release();
+            }
+            Q_EMIT StatusChanged(code);
+            return;
+        }
+        // The stream player still tries (the next playlist entry); its next report decides.
+        if (m_streamPlayer && m_streamPlayer->m_active)
+            return;
+        if (m_sourceKind != SourceChannel || m_stopRequested) {
+            Q_EMIT StatusChanged(code);
+            stopRecordingOnStreamPlayer();
+            return;
+        }
+        ++m_reconnectCount;
+        log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") + m_url);
+        if (m_reconnectCount == 1) {
+            qDebug() << "reconnect";
+            PlayChannel(nullptr);
+            Q_EMIT StatusChanged(11);
+        } else {
+            Q_EMIT StatusChanged(code);
+        }
+        return;
+
+    case 5: {
+        if (m_bufferingCount == 0) {
+            m_listenClock = nowMs();
+            m_listening = true;
+            m_durationConnect = int(elapsedSince(m_connectClock));
+        }
+        if (!m_channel) {
+            Q_EMIT StatusChanged(5);
+            return;
+        }
+        const int before = m_bufferingCount++;
+        const bool recording = m_streamPlayer && m_streamPlayer->m_recording;
+        if (before >= 2 && m_bufferingClock >= 0 &&
+            elapsedSince(m_bufferingClock) <= kBufferingWindowMs && !recording) {
+            ++m_reconnectCount;
+            qDebug() << "reconnect";
+            log(QStringLiteral("cChannelPlayer::Resignal - ////reconnect wegen zu oft "
+                               "zwischenspeichern") +
+                m_url);
+            m_bufferingCount = 0;
+            PlayChannel(nullptr);
+        }
+        m_bufferingClock = nowMs();
+        Q_EMIT StatusChanged(5);
+        return;
+    }
+
+    case 8:
+        if (m_recordingTimed)
+            WriteRecordingUseData();
+        if (m_sendung) {
+            QPointer<cSendung> broadcast = m_sendung;
+            const int id = m_sendung->id;
+            m_sendung = nullptr;
+            // The broadcast belongs to the GUI thread, and so does the registry's release, which
+            // must come after the broadcast has stored its result.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [broadcast, id] {
+                    if (broadcast)
+                        RecordingHooks::installed()->StoreStoppedRecording(broadcast);
+                    Database::instance()->RemoveChannelPlayer(id);
+                },
+                Qt::QueuedConnection);
+        }
+        if (!released)
+            Q_EMIT StatusChanged(8);
+        return;
+
+    default:
+        Q_EMIT StatusChanged(code);
+        return;
+    }
 }
 
-void cChannelPlayer::run()
+void cChannelPlayer::ResignalTime(int time, int total)
 {
-    qDebug() << "run" << QThread::currentThreadId();
-    Q_EMIT InitDone();
-    exec();
-    qDebug() << "run" << QThread::currentThreadId() << "end";
+    if (m_lastTime == 0 && time > 0)
+        Q_EMIT StatusChanged(10);
+    m_lastTime = time;
+    Q_EMIT TimeChanged(time, total);
+}
+
+void cChannelPlayer::ResignalBitrate(int kbits)
+{
+    Q_EMIT BitrateChanged(kbits);
+}
+
+void cChannelPlayer::ResignalTitle(QString title)
+{
+    Q_EMIT TitleChanged(title);
+}
+
+// --- statistics ---------------------------------------------------------------------------------
+
+void cChannelPlayer::WriteUseTimeData()
+{
+    if (!m_listening)
+        return;
+    const QString modus = AppConfig::instance().modus();
+    if (modus == QLatin1String("STREAMSCANNER"))
+        return;
+    const qint64 period = elapsedSince(m_listenClock);
+    if (period < kMinPeriodMs || !m_stream)
+        return;
+    const int streamId = m_stream->id;
+
+    if (modus == QLatin1String("LIVESTREAMCHECK") && streamId != 0) {
+        if (LiveStreamCheck *check = LiveStreamCheck::installed()) {
+            cTestItem item;
+            item.stream_id = streamId;
+            if (m_streamPlayer) {
+                item.url = m_streamPlayer->currentUrl();
+                item.format = m_streamPlayer->formatText();
+                item.bandwidth = m_streamPlayer->bitrate();
+                item.abr = m_streamPlayer->averageBitrate();
+                item.nc = m_streamPlayer->channelCount();
+                item.sr = m_streamPlayer->sampleRate();
+            }
+            check->addManuelTestItem(item);
+            QTimer::singleShot(0, check, &LiveStreamCheck::SlotSendManuellData);
+        }
+    }
+
+    const QDateTime bis = serviceNow();
+    const QDateTime von = bis.addSecs(-(period / 1000));
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral(
+        "insert into listen_time (stream_id,von,bis,url,durationconnect) values(?,?,?,?,?)"));
+    q.addBindValue(streamId);
+    q.addBindValue(statisticsStamp(von));
+    q.addBindValue(statisticsStamp(bis));
+    // Only own stations (stream id 0) are known to the service by their address.
+    q.addBindValue(streamId != 0 ? QString(QLatin1String("")) : m_stream->url);
+    q.addBindValue(m_durationConnect);
+    q.exec();
+    qDebug() << "Listen time (stream id " << streamId << ") von :" << statisticsStamp(von)
+             << " bis: " << statisticsStamp(bis);
+    m_listening = false;
+
+    if (!RunInfoUpload::uploadInFlight() && period >= kUploadPeriodMs) {
+        QSqlQuery count(Database::instance()->connection());
+        if (count.exec(QStringLiteral("select count(*) FROM listen_time")) && count.next() &&
+            count.value(0).toInt() >= kUploadRowCount)
+            RunInfoUpload::sendFromGuiThread();
+    }
+}
+
+void cChannelPlayer::WriteRecordingUseData()
+{
+    const qint64 period = elapsedSince(m_recordingClock);
+    if (period < kMinPeriodMs) {
+        m_recordingTimed = false;
+        return;
+    }
+    if (!m_stream) {
+        m_recordingTimed = false;
+        m_recordingClock = nowMs();
+        return;
+    }
+    const QDateTime bis = serviceNow();
+    const QDateTime von = bis.addSecs(-(period / 1000));
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("insert into recording_time (stream_id,von,bis) values(?,?,?)"));
+    q.addBindValue(m_stream->id);
+    q.addBindValue(statisticsStamp(von));
+    q.addBindValue(statisticsStamp(bis));
+    q.exec();
+    qDebug() << "Recording time (stream id " << m_stream->id << ") von :" << statisticsStamp(von)
+             << " bis: " << statisticsStamp(bis);
+    m_recordingTimed = false;
+    m_recordingClock = nowMs();
 }

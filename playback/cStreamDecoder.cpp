@@ -271,7 +271,7 @@ void cStreamDecoder::receiveFrames()
 
 bool cStreamDecoder::configureResampler(const AVFrame* frame)
 {
-    AVChannelLayout in;
+    AVChannelLayout in = {}; // av_channel_layout_copy() frees what the target held first
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
         const int channels = frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
                                                               : mConverter->ch_layout.nb_channels;

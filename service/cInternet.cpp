@@ -280,6 +280,7 @@ void cInternet::beginRequest(int type)
     bytesReceived = 0;
     responseData.clear();
     responseHeader = HttpResponseHeader();
+    responseUrl.clear();
 }
 
 void cInternet::startServiceRequest(int type, const QString &document)
@@ -700,6 +701,7 @@ void cInternet::DO_HttpGet()
     }
     responseData = toFile ? QByteArray() : reply->readAll();
     responseHeader = HttpResponseHeader::fromReply(reply);
+    responseUrl = reply->url();
     const QByteArray location = reply->rawHeader("Location").trimmed();
     if (location.isEmpty() || !requestOk) {
         finishTransfer();

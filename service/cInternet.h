@@ -143,6 +143,7 @@ public:
     int requestId = -1; // id of the current post or get
     QByteArray responseData; // body of a plain transfer; the deciphered answer of a service one
     HttpResponseHeader responseHeader; // the last answer's status line and fields
+    QUrl responseUrl; // where the last answer came from, redirects followed
     bool requestOk = false; // the transfer delivered a whole HTTP answer (any status code)
     qint64 sizeLimit = -1;
     int redirectCount = 0;

@@ -1,0 +1,128 @@
+#include "playback/cStreamPlayerMac.h"
+
+#include "playback/CAudioPlay.h"
+#include "playback/cOutputDevice.h"
+#include "playback/mac/MAC_FileRead.h"
+#include "playback/mac/MAC_HTTPRead.h"
+#include "store/Log.h"
+
+#include <QDebug>
+
+cStreamPlayerMac::cStreamPlayerMac(QObject *parent)
+    : cStreamPlayer(parent)
+{
+    qDebug() << "cStreamPlayerMac";
+    qDebug() << "cStreamPlayerMac Init CAudioPlay";
+    m_audioPlay = new CAudioPlay(this);
+    qDebug() << "cStreamPlayerMac Done";
+}
+
+cStreamPlayerMac::~cStreamPlayerMac()
+{
+    // A recording still attached belongs to this player; the engine must not outlive its file.
+    dropRecordingDevice();
+    delete m_audioPlay;
+    m_audioPlay = nullptr;
+}
+
+void cStreamPlayerMac::newStartResets()
+{
+    m_attempts = 0;
+    m_playlistIndex = 0;
+    m_active = true;
+    m_playlistPending = false;
+}
+
+bool cStreamPlayerMac::PlayStream(const QString &url)
+{
+    Log::instance()->writeToFile(QStringLiteral("cStreamPlayerMac::PlayStream ") + url, false);
+    setCurrentUrl(url);
+    if (!m_audioPlay)
+        return false;
+    m_audioPlay->Reset();
+    forgetSourceFigures();
+    ++m_connectionCount;
+    const QByteArray address = url.toLocal8Bit();
+    bool opened = m_audioPlay->mHttpRead->OpenURL(address.constData(), m_connectionCount);
+    // A stop that came while the connection opened wins over the open.
+    if (opened && ownerStopping())
+        opened = false;
+    if (!opened) {
+        qDebug() << "Error Init Open URL";
+        m_audioPlay->Close();
+        m_audioPlay->mBroadcast = false;
+        return false;
+    }
+    const MAC_HTTPRead *reader = m_audioPlay->mHttpRead;
+    takeSourceFigures(reader->mDataFormat[0].mFormatID, reader->mDataFormat[0].mSampleRate,
+        reader->mDataFormat[0].mChannelsPerFrame, int(reader->mBitRate / 1000));
+    m_audioPlay->mBroadcast = true;
+    m_audioPlay->start(QThread::InheritPriority);
+    Q_EMIT StatusChanged(0);
+    return true;
+}
+
+bool cStreamPlayerMac::PlayLocal(const QString &path, bool newStart)
+{
+    qDebug() << "PlayLocal cStreamPlayerMac: " << ('"' + path + '"');
+    if (newStart)
+        newStartResets();
+    setCurrentUrl(path);
+    if (!m_audioPlay)
+        return false;
+    m_audioPlay->Reset();
+    forgetSourceFigures();
+    const QByteArray local = path.toLocal8Bit();
+    const bool ok = m_audioPlay->PlayFile(local.constData());
+    if (ok) {
+        const MAC_FileRead *reader = m_audioPlay->mFileRead;
+        takeSourceFigures(reader->mDataFormat[0].mFormatID, reader->mDataFormat[0].mSampleRate,
+            reader->mDataFormat[0].mChannelsPerFrame, int(m_bitrate));
+        m_audioPlay->mSeekable = true;
+        m_audioPlay->start(QThread::InheritPriority);
+        Q_EMIT StatusChanged(0);
+    } else {
+        m_audioPlay->Close();
+    }
+    return ok;
+}
+
+bool cStreamPlayerMac::PlayLocalStream(const QString &path, bool newStart)
+{
+    qDebug() << "PlayLocalStream cStreamPlayerMac: " << ('"' + path + '"');
+    if (newStart)
+        newStartResets();
+    if (m_audioPlay)
+        m_audioPlay->Reset();
+    return PlayLocal(path, newStart);
+}
+
+void cStreamPlayerMac::SeekTo(int position)
+{
+    qDebug() << "SeekTo Mac" << position;
+    if (m_audioPlay)
+        m_audioPlay->Start(qint64(position), 0);
+}
+
+void cStreamPlayerMac::StopPlaying()
+{
+    cStreamPlayer::StopPlaying();
+    qDebug() << "cStreamPlayerMac Player Stop";
+    if (m_audioPlay)
+        m_audioPlay->Stop();
+    qDebug() << "cStreamPlayerMac Player Done";
+}
+
+void cStreamPlayerMac::PausePlaying()
+{
+    qDebug() << "cStreamPlayerMac PausePlaying";
+    if (m_audioPlay)
+        m_audioPlay->Pause();
+}
+
+void cStreamPlayerMac::ResumePlaying()
+{
+    qDebug() << "cStreamPlayerMac ResumePlaying";
+    if (m_audioPlay)
+        m_audioPlay->Resume();
+}

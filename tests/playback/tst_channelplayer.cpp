@@ -1,0 +1,401 @@
+#include "ChannelPlayerKit.h"
+#include "ServiceTestEnvironment.h"
+#include "TestMain.h"
+
+#include "playback/ApplicationClosing.h"
+#include "playback/ChannelPlayerDeleter.h"
+#include "playback/cChannel.h"
+#include "playback/cChannelPlayer.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+
+using namespace velmora::test;
+
+// The channel player's own rules, played through a stream player whose outcomes the test
+// decides: stream choice, the status relay with its reconnects, the buffering switch, the time
+// relay and the reference count.
+class ChannelPlayerTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServiceTestEnvironment> env;
+    int nextChannelId = 500;
+
+    // A catalogue channel with streams of format 3 in the given order of quality.
+    std::unique_ptr<cChannel> channelWith(const QStringList &urls)
+    {
+        auto channel = std::make_unique<cChannel>();
+        channel->id = ++nextChannelId;
+        QSqlQuery q(Database::instance()->connection());
+        for (int i = 0; i < urls.size(); ++i) {
+            q.prepare(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
+                                     "quality) values (?, ?, ?, 3, ?)"));
+            q.addBindValue(channel->id * 10 + i);
+            q.addBindValue(channel->id);
+            q.addBindValue(urls.at(i));
+            q.addBindValue(100 - i);
+            if (!q.exec())
+                qFatal("stream row not written");
+        }
+        return channel;
+    }
+
+    struct Rig {
+        FakeClock clock;
+        ScriptedChannelPlayer *engine = nullptr;
+        std::unique_ptr<EngineReports> reports;
+        Rig()
+        {
+            engine = new ScriptedChannelPlayer(false);
+            engine->setClock(clock.function());
+            reports = std::make_unique<EngineReports>(engine);
+        }
+        ~Rig()
+        {
+            if (engine)
+                releaseAndWaitForEnd(engine);
+        }
+        QStringList opened() const { return engine->opened(); }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<ServiceTestEnvironment>(); }
+
+    // --- stream choice and reconnects -----------------------------------------------------------
+
+    void firstPlayUsesTheBestStream()
+    {
+        auto channel = channelWith({"ok:best", "ok:second"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 0}));
+        QCOMPARE(rig.opened(), QStringList {"ok:best"});
+        QCOMPARE(rig.engine->m_akt_stream_count, 1);
+    }
+
+    void streamAddressIsTrimmed()
+    {
+        auto channel = channelWith({"  ok:padded \t"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        QCOMPARE(rig.opened(), QStringList {"ok:padded"});
+    }
+
+    void failureBeforeAnyStartSwitchesOnceThenIsReportedUnchanged()
+    {
+        auto channel = channelWith({"fail:a", "fail:b", "ok:c"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(4));
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 11, 4}));
+        QCOMPARE(rig.opened(), (QStringList {"fail:a", "fail:b"}));
+    }
+
+    void afterAStartTheNextFailureSwitchesAgainAndWraps()
+    {
+        auto channel = channelWith({"ok:a", "ok:b", "ok:c"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitForCount(0, 1));
+        for (int round = 2; round <= 4; ++round) {
+            reportFromStreamPlayer(rig.engine, 2);
+            QVERIFY(rig.reports->waitForCount(0, round));
+        }
+        QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:b", "ok:c", "ok:a"}));
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 0, 11, 0, 11, 0, 11, 0}));
+    }
+
+    void failureWhileRecordingRestartsTheSameStream()
+    {
+        auto channel = channelWith({"ok:a", "ok:b"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        rig.engine->StartRecording(new NullDevice);
+        QVERIFY(rig.reports->waitFor(7));
+        reportFromStreamPlayer(rig.engine, 3);
+        QVERIFY(rig.reports->waitForCount(0, 2));
+        QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:a"}));
+        QCOMPARE(rig.engine->m_akt_stream_count, 1);
+        QVERIFY(rig.reports->statuses.contains(11));
+        QVERIFY(!rig.reports->statuses.contains(8));
+    }
+
+    void failureWhileTheStreamPlayerStillTriesIsSwallowed()
+    {
+        auto channel = channelWith({"ok:a", "ok:b"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        reportFromStreamPlayer(rig.engine, 3, true);
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 0}));
+        QCOMPARE(rig.opened(), QStringList {"ok:a"});
+    }
+
+    void otherSourcesNeverReconnect_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("injected");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("address fails") << "url"
+                                       << "fail:x" << -1 << QList<int> {4};
+        QTest::newRow("address ends") << "url"
+                                      << "ok:x" << 2 << QList<int> {0, 2};
+        QTest::newRow("file ends") << "file"
+                                   << "ok:f" << 2 << QList<int> {0, 2};
+        QTest::newRow("growing file fails") << "stream"
+                                            << "ok:g" << 3 << QList<int> {0, 3};
+    }
+    void otherSourcesNeverReconnect()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, source);
+        QFETCH(int, injected);
+        QFETCH(QList<int>, expected);
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        if (kind == QLatin1String("url"))
+            rig.engine->PlayUrl(source);
+        else if (kind == QLatin1String("file"))
+            rig.engine->PlayLocalFile(source);
+        else
+            rig.engine->PlayLocalStream(source);
+        QVERIFY(rig.reports->waitFor(expected.first()));
+        if (injected >= 0)
+            reportFromStreamPlayer(rig.engine, injected);
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses, expected);
+        QCOMPARE(rig.opened(), QStringList {source});
+    }
+
+    void failedLocalFileIsTriedOnceMoreThenEndsTheEngine()
+    {
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        QElapsedTimer clock;
+        clock.start();
+        rig.engine->PlayLocalFile(QStringLiteral("missing"));
+        QVERIFY(rig.reports->waitFor(3, 5000));
+        QVERIFY(clock.elapsed() >= 900);
+        QCOMPARE(rig.opened(), (QStringList {"missing", "missing"}));
+        QVERIFY(rig.engine->wait(5000));
+        // A later play request starts nothing.
+        rig.engine->PlayUrl(QStringLiteral("ok:late"));
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses, QList<int> {3});
+    }
+
+    void stopBeforeAFailureRelaysItAndStopsTheRecording()
+    {
+        auto channel = channelWith({"ok:a", "ok:b"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        rig.engine->StartRecording(new NullDevice);
+        QVERIFY(rig.reports->waitFor(7));
+        rig.engine->stop_playing();
+        reportFromStreamPlayer(rig.engine, 3);
+        QVERIFY(rig.reports->waitFor(8));
+        QCOMPARE(rig.reports->statuses.mid(3), (QList<int> {3, 8}));
+        QCOMPARE(rig.opened(), QStringList {"ok:a"});
+        // A stop is final.
+        rig.engine->PlayChannel(channel.get());
+        rig.reports->settle();
+        QCOMPARE(rig.opened(), QStringList {"ok:a"});
+    }
+
+    void channelWithoutStreamsReportsConnectingOnly()
+    {
+        auto channel = channelWith({});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses, QList<int> {6});
+        QVERIFY(rig.opened().isEmpty());
+    }
+
+    void reconnectWithoutAChannelIsAPlayError()
+    {
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(nullptr);
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses, QList<int> {3});
+    }
+
+    // --- buffering ------------------------------------------------------------------------------
+
+    void bufferingTooOftenSwitchesStreams_data()
+    {
+        QTest::addColumn<QList<int>>("gapsMs");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("0 s, 20 s, 25 s") << QList<int> {0, 20000, 5000} << false << true;
+        QTest::newRow("last gap 9999 ms") << QList<int> {0, 20000, 9999} << false << true;
+        QTest::newRow("last gap 10000 ms") << QList<int> {0, 20000, 10000} << false << false;
+        QTest::newRow("12 s apart") << QList<int> {0, 12000, 12000, 12000} << false << false;
+        QTest::newRow("two reports only") << QList<int> {0, 100} << false << false;
+        QTest::newRow("close together while recording")
+            << QList<int> {0, 100, 100, 100} << true << false;
+    }
+    void bufferingTooOftenSwitchesStreams()
+    {
+        QFETCH(QList<int>, gapsMs);
+        QFETCH(bool, recording);
+        QFETCH(bool, switches);
+        auto channel = channelWith({"ok:a", "ok:b"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        if (recording) {
+            rig.engine->StartRecording(new NullDevice);
+            QVERIFY(rig.reports->waitFor(7));
+        }
+        for (int gap : gapsMs) {
+            rig.clock.advance(gap);
+            reportFromStreamPlayer(rig.engine, 5, true);
+        }
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses.count(5), gapsMs.size());
+        QCOMPARE(rig.opened().contains(QStringLiteral("ok:b")), switches);
+        QVERIFY(!rig.reports->statuses.contains(11));
+    }
+
+    void bufferingCountStartsAfreshAfterTheSwitch()
+    {
+        auto channel = channelWith({"ok:a", "ok:b", "ok:c"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        for (int i = 0; i < 3; ++i) {
+            rig.clock.advance(1000);
+            reportFromStreamPlayer(rig.engine, 5, true);
+        }
+        QVERIFY(rig.reports->waitForCount(0, 2));
+        // Two more close reports are not yet too many for the new stream.
+        for (int i = 0; i < 2; ++i) {
+            rig.clock.advance(1000);
+            reportFromStreamPlayer(rig.engine, 5, true);
+        }
+        rig.reports->settle();
+        QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:b"}));
+    }
+
+    // --- time relay -----------------------------------------------------------------------------
+
+    void firstTimeAboveZeroOfEachStreamReports10()
+    {
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        for (int t : {0, 0, 1, 2, 0, 1}) {
+            onEngineThread(
+                rig.engine, [t](cStreamPlayer *player) { Q_EMIT player->TimeChanged(t, 0); });
+        }
+        QTRY_COMPARE(rig.reports->times, (QList<int> {0, 0, 1, 2, 0, 1}));
+        rig.reports->settle();
+        QCOMPARE(rig.reports->statuses.count(10), 2);
+    }
+
+    // --- references -----------------------------------------------------------------------------
+
+    void thirdReleaseAfterTwoAddRefsIsTheLast()
+    {
+        auto *engine = new ScriptedChannelPlayer(false);
+        QPointer<cChannelPlayer> watch(engine);
+        QVERIFY(startEngine(engine));
+        QCOMPARE(engine->AddRef(), 2);
+        QCOMPARE(engine->AddRef(), 3);
+        QCOMPARE(engine->Release(), 2);
+        QCOMPARE(engine->Release(), 1);
+        QVERIFY(!engine->stopRequested());
+        QCOMPARE(engine->Release(), 0);
+        QVERIFY(engine->stopRequested());
+        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+    }
+
+    void engineThatNeverRanIsDeletedAfterItsLastRelease()
+    {
+        QPointer<cChannelPlayer> watch(new ScriptedChannelPlayer(false));
+        QCOMPARE(watch->Release(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+    }
+
+    void installedDeleterGetsTheEndedEngineInTheGuiThread()
+    {
+        class RecordingDeleter : public ChannelPlayerDeleter
+        {
+        public:
+            cChannelPlayer *killed = nullptr;
+            bool onGuiThread = false;
+            bool threadEnded = false;
+            void KillChannelPlayer(cChannelPlayer *player) override
+            {
+                killed = player;
+                onGuiThread = QThread::currentThread() == qApp->thread();
+                threadEnded = player->wait(2000);
+                ChannelPlayerDeleter::KillChannelPlayer(player);
+            }
+        } deleter;
+        ChannelPlayerDeleter::install(&deleter);
+        auto *engine = new ScriptedChannelPlayer(false);
+        QVERIFY(startEngine(engine));
+        QVERIFY(releaseAndWaitForEnd(engine));
+        ChannelPlayerDeleter::install(nullptr);
+        QCOMPARE(deleter.killed, static_cast<cChannelPlayer *>(engine));
+        QVERIFY(deleter.onGuiThread);
+        QVERIFY(deleter.threadEnded);
+    }
+
+    void nothingIsRelayedOnceTheCountIsZero()
+    {
+        auto *engine = new ScriptedChannelPlayer(false);
+        QPointer<cChannelPlayer> watch(engine);
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        // A recording clock without a device keeps the released engine waiting.
+        engine->m_recordingTimed = true;
+        QCOMPARE(engine->Release(), 0);
+        for (int code : {0, 1, 3, 5, 6, 11})
+            reportFromStreamPlayer(engine, code);
+        reports.settle();
+        QVERIFY(reports.statuses.isEmpty());
+        QVERIFY(!watch.isNull());
+        engine->m_recordingTimed = false;
+        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+    }
+
+    void applicationEndStopsAndEndsTheRecording()
+    {
+        auto channel = channelWith({"ok:a"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        rig.engine->StartRecording(new NullDevice);
+        QVERIFY(rig.reports->waitFor(7));
+        ApplicationClosing::instance()->announce();
+        QVERIFY(rig.reports->waitFor(8));
+        QVERIFY(rig.engine->stopRequested());
+        QVERIFY(!rig.engine->streamPlayer()->m_recording);
+    }
+};
+
+VELMORA_TEST_MAIN(ChannelPlayerTest)
+#include "tst_channelplayer.moc"

@@ -1,0 +1,516 @@
+#include "ChannelPlayerKit.h"
+#include "ServiceTestEnvironment.h"
+#include "TestMain.h"
+
+#include "playback/LiveStreamCheck.h"
+#include "playback/RecordingHooks.h"
+#include "playback/RunInfoUpload.h"
+#include "playback/cChannel.h"
+#include "playback/cChannelPlayer.h"
+#include "playback/cUserDefinedStation.h"
+#include "recording/cSendung.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <memory>
+
+using namespace velmora::test;
+
+namespace
+{
+
+struct Row {
+    int streamId = -1;
+    QDateTime von;
+    QDateTime bis;
+    QString url;
+};
+
+QList<Row> rows(const QString &table)
+{
+    QList<Row> result;
+    QSqlQuery q(Database::instance()->connection());
+    const QString columns = table == QLatin1String("listen_time")
+        ? QStringLiteral("stream_id, von, bis, url")
+        : QStringLiteral("stream_id, von, bis, ''");
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(columns, table)))
+        qFatal("statistics table not readable");
+    while (q.next()) {
+        Row r;
+        r.streamId = q.value(0).toInt();
+        r.von = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyyMMddhhmmss"));
+        r.bis = QDateTime::fromString(q.value(2).toString(), QStringLiteral("yyyyMMddhhmmss"));
+        r.url = q.value(3).toString();
+        result.append(r);
+    }
+    return result;
+}
+
+void addListenRows(int count)
+{
+    QSqlQuery q(Database::instance()->connection());
+    for (int i = 0; i < count; ++i)
+        q.exec(QStringLiteral("insert into listen_time (stream_id,von,bis,url,durationconnect) "
+                              "values (1,'20240101000000','20240101000100','',0)"));
+}
+
+class FakeUpload : public RunInfoUpload
+{
+public:
+    bool busy = false;
+    int sends = 0;
+    bool onGuiThread = true;
+    bool inFlight() const override { return busy; }
+    void send() override
+    {
+        ++sends;
+        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+    }
+};
+
+class FakeLiveCheck : public LiveStreamCheck
+{
+public:
+    QList<cTestItem> items;
+    int reports = 0;
+    QMutex mutex;
+    void addManuelTestItem(const cTestItem &item) override
+    {
+        QMutexLocker lock(&mutex);
+        items.append(item);
+    }
+    void SlotSendManuellData() override { ++reports; }
+};
+
+// Records the recording side's calls, and where and in which order they came.
+class FakeHooks : public RecordingHooks
+{
+public:
+    QPointer<NullDevice> device;
+    QList<QString> calls;
+    cSendung *stored = nullptr;
+    bool storedOnGuiThread = false;
+    cChannelPlayer *registeredWhileStoring = nullptr;
+
+    cOutputDevice *PrepareRecording(cSendung *broadcast) override
+    {
+        calls << QStringLiteral("prepare");
+        broadcast->m_recordingBegun = QDateTime::currentDateTime().addSecs(-7);
+        broadcast->Save(false);
+        device = new NullDevice;
+        return device;
+    }
+    void ConnectDevice(cOutputDevice *, cSendung *) override { calls << QStringLiteral("connect"); }
+    void StoreStoppedRecording(cSendung *broadcast) override
+    {
+        calls << QStringLiteral("store");
+        stored = broadcast;
+        storedOnGuiThread = QThread::currentThread() == qApp->thread();
+        registeredWhileStoring = Database::instance()->GetChannelPlayer(broadcast->id);
+    }
+};
+
+} // namespace
+
+// What the channel player writes and hands on while it plays and records: the listening and
+// recording periods, the upload of the statistics, the live check and a broadcast's recording.
+class ChannelPlayerStatsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServiceTestEnvironment> env;
+    int nextChannelId = 900;
+
+    std::unique_ptr<cChannel> channelWith(const QString &url)
+    {
+        auto channel = std::make_unique<cChannel>();
+        channel->id = ++nextChannelId;
+        QSqlQuery q(Database::instance()->connection());
+        q.prepare(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
+                                 "quality) values (?, ?, ?, 3, 1)"));
+        q.addBindValue(channel->id * 10);
+        q.addBindValue(channel->id);
+        q.addBindValue(url);
+        if (!q.exec())
+            qFatal("stream row not written");
+        return channel;
+    }
+
+    void setModus(const QString &modus)
+    {
+        TestIniValues values;
+        values.modus = modus;
+        values.servicePort = env->service.port();
+        env->data.writeIni(values);
+        QVERIFY(AppConfig::instance().load().isEmpty());
+    }
+
+    struct Rig {
+        FakeClock clock;
+        ScriptedChannelPlayer *engine = nullptr;
+        std::unique_ptr<EngineReports> reports;
+        Rig()
+        {
+            engine = new ScriptedChannelPlayer(false);
+            engine->setClock(clock.function());
+            reports = std::make_unique<EngineReports>(engine);
+        }
+        ~Rig()
+        {
+            if (engine)
+                releaseAndWaitForEnd(engine);
+        }
+        // Plays the channel and lets it run for `ms` on the engine's clock, then ends the stream.
+        void listen(cChannel *channel, int ms)
+        {
+            engine->PlayChannel(channel);
+            QVERIFY(reports->waitFor(0));
+            clock.advance(ms);
+            reportFromStreamPlayer(engine, 2);
+        }
+    };
+
+    static void verifyNear(const QDateTime &actual, const QDateTime &expected)
+    {
+        QVERIFY2(qAbs(actual.secsTo(expected)) <= 3,
+            qPrintable(actual.toString(Qt::ISODate) + " vs " + expected.toString(Qt::ISODate)));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { env = std::make_unique<ServiceTestEnvironment>(); }
+
+    void init()
+    {
+        QSqlQuery q(Database::instance()->connection());
+        q.exec(QStringLiteral("delete from listen_time"));
+        q.exec(QStringLiteral("delete from recording_time"));
+        Database::instance()->SetDBSettings(QStringLiteral("SystemTimeDiff"), QString(), true);
+    }
+
+    void cleanup()
+    {
+        RunInfoUpload::install(nullptr);
+        LiveStreamCheck::install(nullptr);
+        RecordingHooks::install(nullptr);
+        setModus(QString());
+    }
+
+    // --- listening periods ----------------------------------------------------------------------
+
+    void listeningPeriodWritesARow_data()
+    {
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("0.8 s") << 800 << false << 0;
+        QTest::newRow("1 s") << 1000 << true << 1;
+        QTest::newRow("15 s") << 15000 << true << 15;
+        QTest::newRow("15.9 s truncated") << 15900 << true << 15;
+    }
+    void listeningPeriodWritesARow()
+    {
+        QFETCH(int, periodMs);
+        QFETCH(bool, written);
+        QFETCH(int, seconds);
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(channel.get(), periodMs);
+        const QList<Row> listened = rows(QStringLiteral("listen_time"));
+        if (!written) {
+            QVERIFY(listened.isEmpty());
+            return;
+        }
+        QCOMPARE(listened.size(), 1);
+        QCOMPARE(listened.first().streamId, channel->id * 10);
+        QCOMPARE(listened.first().url, QString());
+        QCOMPARE(listened.first().von.secsTo(listened.first().bis), seconds);
+        verifyNear(listened.first().bis, QDateTime::currentDateTime());
+    }
+
+    void serviceClockDifferenceShiftsBothStamps()
+    {
+        Database::instance()->SetDBSettings(
+            QStringLiteral("SystemTimeDiff"), QStringLiteral("3600"), true);
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(channel.get(), 15000);
+        const QList<Row> listened = rows(QStringLiteral("listen_time"));
+        QCOMPARE(listened.size(), 1);
+        verifyNear(listened.first().bis, QDateTime::currentDateTime().addSecs(3600));
+        verifyNear(listened.first().von, QDateTime::currentDateTime().addSecs(3600 - 15));
+    }
+
+    void ownStationWritesItsAddress()
+    {
+        cUserDefinedStation own;
+        own.id = 4;
+        own.stream_url = QStringLiteral("ok:own-station");
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(&own, 15000);
+        const QList<Row> listened = rows(QStringLiteral("listen_time"));
+        QCOMPARE(listened.size(), 1);
+        QCOMPARE(listened.first().streamId, 0);
+        QCOMPARE(listened.first().url, QStringLiteral("ok:own-station"));
+    }
+
+    void addressPlaysLeaveNoRow()
+    {
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayUrl(QStringLiteral("ok:x"));
+        QVERIFY(rig.reports->waitFor(0));
+        rig.clock.advance(15000);
+        reportFromStreamPlayer(rig.engine, 2);
+        QVERIFY(rig.reports->waitFor(2));
+        QVERIFY(rows(QStringLiteral("listen_time")).isEmpty());
+    }
+
+    void endOfTheEngineClosesTheListeningPeriod()
+    {
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto *engine = new ScriptedChannelPlayer(false);
+        FakeClock clock;
+        engine->setClock(clock.function());
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(channel.get());
+        QVERIFY(reports.waitFor(0));
+        clock.advance(20000);
+        QVERIFY(releaseAndWaitForEnd(engine));
+        QCOMPARE(rows(QStringLiteral("listen_time")).size(), 1);
+    }
+
+    void streamScannerModeWritesNoRow()
+    {
+        setModus(QStringLiteral("STREAMSCANNER"));
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(channel.get(), 15000);
+        QVERIFY(rig.reports->waitFor(11));
+        QVERIFY(rows(QStringLiteral("listen_time")).isEmpty());
+    }
+
+    // --- upload and live check ------------------------------------------------------------------
+
+    void longPeriodWithEnoughRowsStartsAnUpload_data()
+    {
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<bool>("inFlight");
+        QTest::addColumn<int>("sends");
+        QTest::newRow("15 s, 3 rows") << 15000 << 2 << false << 1;
+        QTest::newRow("11 s, 3 rows") << 11000 << 2 << false << 1;
+        QTest::newRow("10 s, 3 rows") << 10000 << 2 << false << 0;
+        QTest::newRow("15 s, 2 rows") << 15000 << 1 << false << 0;
+        QTest::newRow("15 s, upload in flight") << 15000 << 5 << true << 0;
+    }
+    void longPeriodWithEnoughRowsStartsAnUpload()
+    {
+        QFETCH(int, periodMs);
+        QFETCH(int, rowsBefore);
+        QFETCH(bool, inFlight);
+        QFETCH(int, sends);
+        FakeUpload upload;
+        upload.busy = inFlight;
+        RunInfoUpload::install(&upload);
+        addListenRows(rowsBefore);
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(channel.get(), periodMs);
+        QVERIFY(rig.reports->waitFor(11));
+        QTest::qWait(100);
+        QCOMPARE(upload.sends, sends);
+        QVERIFY(upload.onGuiThread);
+    }
+
+    void liveCheckGetsTheStreamOfEachPeriod()
+    {
+        setModus(QStringLiteral("LIVESTREAMCHECK"));
+        FakeLiveCheck check;
+        LiveStreamCheck::install(&check);
+        auto channel = channelWith(QStringLiteral("ok:live"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(channel.get(), 5000);
+        QTRY_COMPARE(check.reports, 1);
+        QCOMPARE(check.items.size(), 1);
+        QCOMPARE(check.items.first().stream_id, channel->id * 10);
+        QCOMPARE(check.items.first().url, QStringLiteral("ok:live"));
+        QCOMPARE(rows(QStringLiteral("listen_time")).size(), 1);
+    }
+
+    // --- recording periods ----------------------------------------------------------------------
+
+    void recordingPeriodWritesARow_data()
+    {
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<int>("rowsWritten");
+        QTest::newRow("0.8 s") << 800 << 0;
+        QTest::newRow("5 s") << 5000 << 1;
+    }
+    void recordingPeriodWritesARow()
+    {
+        QFETCH(int, periodMs);
+        QFETCH(int, rowsWritten);
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        rig.engine->StartRecording(new NullDevice);
+        QVERIFY(rig.reports->waitFor(7));
+        rig.clock.advance(periodMs);
+        rig.engine->streamPlayer()->StopRecording();
+        QVERIFY(rig.reports->waitFor(8));
+        const QList<Row> recorded = rows(QStringLiteral("recording_time"));
+        QCOMPARE(recorded.size(), rowsWritten);
+        if (rowsWritten) {
+            QCOMPARE(recorded.first().streamId, channel->id * 10);
+            QCOMPARE(recorded.first().von.secsTo(recorded.first().bis), periodMs / 1000);
+        }
+        QVERIFY(!rig.engine->m_recordingTimed);
+    }
+
+    void recordingOfAnAddressLeavesNoRow()
+    {
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayUrl(QStringLiteral("ok:x"));
+        QVERIFY(rig.reports->waitFor(0));
+        rig.engine->StartRecording(new NullDevice);
+        rig.clock.advance(5000);
+        rig.engine->streamPlayer()->StopRecording();
+        QVERIFY(rig.reports->waitFor(8));
+        QVERIFY(rows(QStringLiteral("recording_time")).isEmpty());
+        QVERIFY(!rig.engine->m_recordingTimed);
+    }
+
+    void lastReleaseInTheEngineThreadEndsTheRecordingAtOnce()
+    {
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto *engine = new ScriptedChannelPlayer(false);
+        QPointer<cChannelPlayer> watch(engine);
+        FakeClock clock;
+        engine->setClock(clock.function());
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(channel.get());
+        QVERIFY(reports.waitFor(0));
+        engine->StartRecording(new NullDevice);
+        QVERIFY(reports.waitFor(7));
+        clock.advance(5000);
+        QElapsedTimer elapsed;
+        bool rowAtRelease = false;
+        QMetaObject::invokeMethod(
+            engine,
+            [&] {
+                engine->slotDelete();
+                rowAtRelease = rows(QStringLiteral("recording_time")).size() == 1;
+                elapsed.start();
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(rowAtRelease);
+        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+        QVERIFY2(elapsed.elapsed() >= 100, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(reports.statuses.contains(8));
+    }
+
+    void lastReleaseFromAnotherThreadWhileRecordingStillEnds()
+    {
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto *engine = new ScriptedChannelPlayer(false);
+        QPointer<cChannelPlayer> watch(engine);
+        FakeClock clock;
+        engine->setClock(clock.function());
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(channel.get());
+        QVERIFY(reports.waitFor(0));
+        engine->StartRecording(new NullDevice);
+        QVERIFY(reports.waitFor(7));
+        clock.advance(5000);
+        QCOMPARE(engine->Release(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+        QCOMPARE(rows(QStringLiteral("recording_time")).size(), 1);
+    }
+
+    // --- a broadcast's recording ----------------------------------------------------------------
+
+    void broadcastRecordingIsStoredThenUnregisteredOnTheGuiThread()
+    {
+        FakeHooks hooks;
+        RecordingHooks::install(&hooks);
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+
+        auto *given = new cSendung();
+        given->channel_id = channel->id;
+        given->datum = QStringLiteral("2030-01-01T10:00:00");
+        given->status = cSendung::RecordingNow;
+        QPointer<cSendung> givenWatch(given);
+        rig.engine->StartRecordingWithDB(given);
+        QVERIFY(givenWatch.isNull());
+        QVERIFY(rig.reports->waitFor(7));
+        cSendung *cached = rig.engine->m_sendung;
+        QVERIFY(cached);
+        const int id = cached->id;
+        QVERIFY(id > 0);
+        QCOMPARE(Database::instance()->GetChannelPlayer(id), rig.engine);
+        QCOMPARE(rig.engine->m_refCount.load(), 2);
+        QCOMPARE(cached->m_outputDevice, static_cast<cOutputDevice *>(hooks.device.data()));
+        QVERIFY(cached->m_recordingBegun.isValid());
+
+        rig.clock.advance(3000);
+        rig.engine->streamPlayer()->StopRecording();
+        QVERIFY(rig.reports->waitFor(8));
+        QTRY_COMPARE(hooks.calls, (QList<QString> {"prepare", "connect", "store"}));
+        QCOMPARE(hooks.stored, cached);
+        QVERIFY(hooks.storedOnGuiThread);
+        QCOMPARE(hooks.registeredWhileStoring, rig.engine);
+        QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
+        QCOMPARE(rig.engine->m_refCount.load(), 1);
+        QVERIFY(rig.engine->m_sendung == nullptr);
+        QVERIFY(hooks.device.isNull());
+        QCOMPARE(rows(QStringLiteral("recording_time")).size(), 1);
+    }
+
+    void broadcastThatCannotBeLoadedIsNotRecorded()
+    {
+        class NoRowHooks : public FakeHooks
+        {
+        public:
+            cOutputDevice *PrepareRecording(cSendung *) override
+            {
+                device = new NullDevice;
+                return device;
+            }
+        } hooks;
+        RecordingHooks::install(&hooks);
+        auto channel = channelWith(QStringLiteral("ok:a"));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0));
+        auto *given = new cSendung();
+        given->id = 987654;
+        rig.engine->StartRecordingWithDB(given);
+        rig.reports->settle();
+        QVERIFY(!rig.reports->statuses.contains(7));
+        QVERIFY(hooks.device.isNull());
+        QCOMPARE(Database::instance()->GetChannelPlayer(987654), nullptr);
+        QCOMPARE(rig.engine->m_refCount.load(), 1);
+        QVERIFY(!rig.engine->stopRequested());
+    }
+};
+
+VELMORA_TEST_MAIN(ChannelPlayerStatsTest)
+#include "tst_channelplayer_stats.moc"
