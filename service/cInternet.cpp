@@ -73,6 +73,18 @@ bool deliveredAnswer(const QNetworkReply *reply)
     return !transport;
 }
 
+// Qt now and then reports a connection that closed before the announced Content-Length as a
+// finished answer. A body shorter than its announced length is a cut transfer, never an answer.
+// Compressed bodies are left to Qt: their length counts the bytes on the wire, not the ones read.
+bool bodyCutShort(const QNetworkReply *reply, qint64 bodyBytes)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && bodyBytes < announced.toLongLong();
+}
+
 QNetworkRequest makeRequest(const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -513,8 +525,8 @@ void cInternet::onTransferFinished(int id, QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    const bool failed =
-        m_timedOut || m_aborted || tooLarge || m_writeFailed || !deliveredAnswer(reply);
+    const bool failed = m_timedOut || m_aborted || tooLarge || m_writeFailed
+        || !deliveredAnswer(reply) || bodyCutShort(reply, bytesReceived + reply->bytesAvailable());
     if (failed && !m_timedOut && !m_aborted && !tooLarge && !m_writeFailed)
         log(QStringLiteral("cInternet: transfer of %1 failed: %2")
                 .arg(reply->url().toDisplayString(), reply->errorString()));
