@@ -80,6 +80,7 @@ public:
     void SetBitrate(int kbits) override;
     bool IsRecording() const override { return m_recording; }
     cOutputDevice *RecordingDevice() const override;
+    bool StopRequested() const override { return ownerStopping(); }
 
     // What the player does with one engine status code (6 connecting, 8 reading, 9 undecodable,
     // 0 and 1 the source ended).

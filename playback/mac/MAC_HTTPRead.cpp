@@ -159,6 +159,8 @@ bool MAC_HTTPRead::OpenURL(const char* address, int)
     for (;;) {
         if (mStop || mReadyToProducePackets || mDecoder.isFailed())
             break;
+        if (mAudioPlay && mAudioPlay->owner() && mAudioPlay->owner()->StopRequested())
+            break;
         const int n = readSome(kPollMs);
         if (n < 0)
             break;

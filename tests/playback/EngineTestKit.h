@@ -45,6 +45,8 @@ public:
     }
     bool IsRecording() const override { return recording; }
     cOutputDevice* RecordingDevice() const override { return recordingDevice; }
+    bool StopRequested() const override { return stopRequested; }
+    std::atomic<bool> stopRequested { false };
 
     QList<int> statuses() const
     {

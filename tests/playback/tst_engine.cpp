@@ -442,14 +442,16 @@ void EngineTest::slowDeviceIsNotSilence()
 
 void EngineTest::stopDuringOpenPhaseReturnsWithinASecond_data()
 {
-    QTest::addColumn<bool>("requestOnly");
-    QTest::newRow("RequestStop") << true;
-    QTest::newRow("Stop from another thread") << false;
+    QTest::addColumn<int>("how");
+    QTest::newRow("RequestStop") << 0;
+    QTest::newRow("Stop from another thread") << 1;
+    // A stop that reached the owner just before the open cleared the engine's own flag.
+    QTest::newRow("owner told to stop") << 2;
 }
 
 void EngineTest::stopDuringOpenPhaseReturnsWithinASecond()
 {
-    QFETCH(bool, requestOnly);
+    QFETCH(int, how);
     StreamServer server;
     StreamServer::Response r;
     r.status = 0;
@@ -465,10 +467,12 @@ void EngineTest::stopDuringOpenPhaseReturnsWithinASecond()
     });
     QThread::msleep(500);
     clock.start();
-    if (requestOnly)
+    if (how == 0)
         rig.engine->RequestStop();
-    else
+    else if (how == 1)
         rig.engine->Stop();
+    else
+        rig.owner.stopRequested = true;
     while (!done && clock.elapsed() < 5000)
         QThread::msleep(10);
     const qint64 elapsed = clock.elapsed();
