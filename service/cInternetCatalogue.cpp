@@ -419,14 +419,10 @@ void cInternet::DO_UpdateTopsender()
     if (!context)
         return;
     const QByteArray document = takeDecipheredAnswer(this, true);
-    if (document.isEmpty()) {
-        endCatalogueRequest(false);
-        return;
-    }
     TopsenderXMLHandler handler;
     handler.topList = &context->entries;
     handler.topTimestamp = &context->chartStamp;
-    if (!parseAnswer(document, &handler)) {
+    if (document.isEmpty() || !parseAnswer(document, &handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -503,14 +499,10 @@ void cInternet::DO_RatingAnswer(int type)
     if (!context)
         return;
     const QByteArray document = takeDecipheredAnswer(this, true);
-    if (document.isEmpty()) {
-        endCatalogueRequest(false);
-        return;
-    }
     SenderXMLHandler handler;
     handler.ratingList = &context->ratings;
     handler.timestampTarget = &context->timestamp;
-    if (!parseAnswer(document, &handler)) {
+    if (document.isEmpty() || !parseAnswer(document, &handler)) {
         endCatalogueRequest(false);
         return;
     }
