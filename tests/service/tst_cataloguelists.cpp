@@ -1,4 +1,5 @@
 #include "ServiceTestEnvironment.h"
+#include "SqlRows.h"
 #include "TestMain.h"
 
 #include "service/ServiceClock.h"
@@ -6,8 +7,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace velmora::test;
 
@@ -18,23 +17,12 @@ const QByteArray kDecl = "<?xml version=\"1.0\"?>";
 
 QStringList rows(const QString &sql)
 {
-    QStringList out;
-    QSqlQuery q(Database::instance()->connection());
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
+    return sqlRows(Database::instance()->connection(), sql);
 }
 
 void exec(const QString &sql)
 {
-    QSqlQuery q(Database::instance()->connection());
-    QVERIFY2(q.exec(sql), qPrintable(sql));
+    execOrFail(Database::instance()->connection(), sql);
 }
 
 QString setting(const QString &key)
@@ -95,7 +83,6 @@ const QByteArray kAllLists = kDecl +
     "<name>MP3</name></item></Formate></UpdateListenResp>";
 
 } // namespace
-
 
 using Start = std::function<void(cInternet *)>;
 Q_DECLARE_METATYPE(Start)

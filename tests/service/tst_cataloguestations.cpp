@@ -1,12 +1,11 @@
 #include "ServiceTestEnvironment.h"
+#include "SqlRows.h"
 #include "TestMain.h"
 
 #include "service/cInternet.h"
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 
 using namespace velmora::test;
@@ -18,23 +17,12 @@ const QByteArray kDecl = "<?xml version=\"1.0\"?>";
 
 QStringList rows(const QString &sql)
 {
-    QStringList out;
-    QSqlQuery q(Database::instance()->connection());
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
+    return sqlRows(Database::instance()->connection(), sql);
 }
 
 void exec(const QString &sql)
 {
-    QSqlQuery q(Database::instance()->connection());
-    QVERIFY2(q.exec(sql), qPrintable(sql));
+    execOrFail(Database::instance()->connection(), sql);
 }
 
 QString setting(const char *key)
@@ -132,7 +120,6 @@ Outcome run(const std::function<void(cInternet *)> &start, int timeoutMs = 10000
 }
 
 } // namespace
-
 
 class CatalogueStationsTest : public QObject
 {
