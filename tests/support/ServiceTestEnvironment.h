@@ -4,12 +4,16 @@
 // not link, so each test program compiles it itself.
 
 #include "ServiceDouble.h"
+#include "SqlRows.h"
 #include "TestFiles.h"
 
+#include "service/cInternet.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 
 namespace velmora::test
@@ -31,6 +35,35 @@ public:
             qFatal("service test environment: %s", qPrintable(error));
         Database::setInstanceCredentialStore(&credentials());
         Database::instance();
+    }
+
+    // Between test functions: the double forgets its scripts and what it was sent.
+    void freshService()
+    {
+        service.clearScripts();
+        service.clearRecord();
+    }
+
+    // Transfers still alive on the requests' shared network manager.
+    static int liveTransfers()
+    {
+        return cInternet::networkManager()->findChildren<QNetworkReply *>().size();
+    }
+
+    // The process-wide store: the rows of a query (as sqlRows gives them), one statement that
+    // must succeed, and settings as the requests read and write them (enciphered).
+    static QStringList rows(const QString &sql)
+    {
+        return sqlRows(Database::instance()->connection(), sql);
+    }
+    static void exec(const QString &sql) { execOrFail(Database::instance()->connection(), sql); }
+    static QString setting(const QString &key)
+    {
+        return Database::instance()->GetDBSettings(key, true);
+    }
+    static void setSetting(const QString &key, const QString &value)
+    {
+        Database::instance()->SetDBSettings(key, value, true);
     }
 
     static MemoryCredentialStore &credentials()
