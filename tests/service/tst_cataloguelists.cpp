@@ -5,7 +5,6 @@
 #include "service/cInternet.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 using namespace velmora::test;
 
@@ -14,29 +13,12 @@ namespace
 
 const QByteArray kDecl = "<?xml version=\"1.0\"?>";
 
-struct Outcome {
-    int completions = 0;
-    int type = -1;
-    bool ok = false;
-};
-
-Outcome run(const std::function<void(cInternet *)> &start)
+// The catalogue requests free themselves once they have ended.
+ExchangeOutcome run(const std::function<void(cInternet *)> &start)
 {
-    Outcome out;
-    auto *request = new cInternet;
-    QPointer<cInternet> guard(request);
-    QObject::connect(request, &cInternet::RequestComplete, [&out, request](int type) {
-        ++out.completions;
-        out.type = type;
-        out.ok = request->requestOk;
-    });
-    start(request);
-    if (!QTest::qWaitFor([&out] { return out.completions > 0; }, 10000))
-        qWarning("the exchange did not end in time");
-    QTest::qWait(50);
-    if (guard)
+    const ExchangeOutcome out = runExchange(start);
+    if (!out.freedItself)
         qWarning("a catalogue request outlived its completion");
-    delete guard.data();
     return out;
 }
 
@@ -181,7 +163,7 @@ private Q_SLOTS:
         env.exec("create trigger refuseLand before insert on define_land "
                  "begin select raise(abort, 'refused'); end");
         env.service.onRequest("UpdateListen", ServiceAnswer::xml(kAllLists));
-        const Outcome out = run([](cInternet *r) { r->UpdateListen(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->UpdateListen(); });
         env.exec("drop trigger refuseLand");
         QVERIFY(!out.ok);
         QCOMPARE(env.setting("DB_Laender_Time"), QStringLiteral("Laender-1"));
@@ -240,7 +222,7 @@ private Q_SLOTS:
         QFETCH(QString, stamp);
         QFETCH(QString, places);
         env.service.onRequest("UpdateTopsender", ServiceAnswer::xml(chart(entries)));
-        const Outcome out = run([](cInternet *r) { r->UpdateTopsender(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->UpdateTopsender(); });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 2);
         QCOMPARE(env.setting("DB_Topsender_Time"), stamp);
@@ -279,7 +261,7 @@ private Q_SLOTS:
                 "</UpdateSenderRatingResp>"));
         QElapsedTimer t;
         t.start();
-        const Outcome out = run([](cInternet *r) { r->UpdateSenderrating(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->UpdateSenderrating(); });
         QCOMPARE(out.completions, 1);
         QCOMPARE(out.type, 16);
         QVERIFY(out.ok);
@@ -389,7 +371,7 @@ private Q_SLOTS:
                 "<Genre><item><id>9"
                 "</id></item></Genre>"
                 "</VersionCheckResp>"));
-        const Outcome out = run([](cInternet *r) { r->SendVersion(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->SendVersion(); });
         QCOMPARE(out.type, 12);
         QVERIFY(out.ok);
         QCOMPARE(env.setting("PlayerId"), playerId);
@@ -458,7 +440,7 @@ private Q_SLOTS:
         cInternet::setTransferTimeout(400);
         const QStringList before = everythingStored();
         env.service.onRequest(root, answer);
-        const Outcome out = run(start);
+        const ExchangeOutcome out = run(start);
         QCOMPARE(out.completions, 1);
         QVERIFY(!out.ok);
         QCOMPARE(env.service.requests(root).size(), 1);

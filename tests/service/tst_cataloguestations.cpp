@@ -3,7 +3,6 @@
 
 #include "service/cInternet.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -68,36 +67,6 @@ QByteArray wholeCatalogue()
     return p.document();
 }
 
-// One exchange: what the creator saw when RequestComplete arrived.
-struct Outcome {
-    int completions = 0;
-    int type = -1;
-    bool ok = false;
-    bool freedItself = false;
-    QByteArray responseData;
-};
-
-Outcome run(const std::function<void(cInternet *)> &start, int timeoutMs = 10000)
-{
-    Outcome out;
-    auto *request = new cInternet;
-    QPointer<cInternet> guard(request);
-    QObject::connect(request, &cInternet::RequestComplete, [&out, request](int type) {
-        ++out.completions;
-        out.type = type;
-        out.ok = request->requestOk;
-        out.responseData = request->responseData;
-    });
-    start(request);
-    if (!QTest::qWaitFor([&out] { return out.completions > 0; }, timeoutMs))
-        qWarning("the exchange did not end in time");
-    QTest::qWait(100);
-    out.freedItself = guard.isNull();
-    if (guard)
-        delete guard.data();
-    return out;
-}
-
 } // namespace
 
 class CatalogueStationsTest : public QObject
@@ -139,7 +108,7 @@ private Q_SLOTS:
         env.setSetting("PlayerId", QStringLiteral("p&<1>\"'\u00fc"));
         env.setSetting("DB_Time", QString());
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(wholeCatalogue()));
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 0);
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
@@ -163,7 +132,7 @@ private Q_SLOTS:
         p.streams = st(1, 1);
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
         QSignalSpy progress(Database::instance(), &Database::updateProgress);
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(out.ok);
         QVERIFY(out.freedItself);
         QCOMPARE(out.completions, 1);
@@ -187,7 +156,7 @@ private Q_SLOTS:
         Page p;
         p.stations = se(1);
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
-        QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
+        QVERIFY(runExchange([](cInternet *r) { r->UpdateDB(); }).ok);
         QCOMPARE(env.setting("DB_Time"), QString());
     }
 
@@ -201,7 +170,7 @@ private Q_SLOTS:
                 ServiceAnswer::xml(p2.document()), ServiceAnswer::xml(p3.document())});
         qint64 lastCount = 0;
         int progressSignals = 0;
-        const Outcome out = run([&](cInternet *r) {
+        const ExchangeOutcome out = runExchange([&](cInternet *r) {
             QObject::connect(r, &cInternet::DownloadingProgress, [&](qint64 n) {
                 QVERIFY(n > lastCount);
                 lastCount = n;
@@ -234,7 +203,7 @@ private Q_SLOTS:
         Page p {1, 0, "<Timestamp>20240701000000</Timestamp>", se(1), ch(1), st(1, 1)};
         env.service.onRequest("UpdateDB",
             QList<ServiceAnswer> {ServiceAnswer::emptyBody(), ServiceAnswer::xml(p.document())});
-        QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
+        QVERIFY(runExchange([](cInternet *r) { r->UpdateDB(); }).ok);
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
         QCOMPARE(seen.size(), 2);
         // The page after the last one parsed: none was, so page 1 again, as a further page.
@@ -249,7 +218,7 @@ private Q_SLOTS:
     {
         cInternet::setCataloguePageLimits(1000, 3);
         env.service.onRequest("UpdateDB", ServiceAnswer::emptyBody());
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(!out.ok);
         QCOMPARE(out.completions, 1);
         QCOMPARE(env.service.requests("UpdateDB").size(), 4);
@@ -264,7 +233,7 @@ private Q_SLOTS:
             return ServiceAnswer::xml(Page {page.toInt(), 1, "<Timestamp>never</Timestamp>",
                 se(page.toInt()), {}, {}}.document());
         });
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(!out.ok);
         QCOMPARE(env.service.requests("UpdateDB").size(), 4);
         expectNothingWritten();
@@ -299,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QList<ServiceAnswer>, answers);
         cInternet::setTransferTimeout(500);
         env.service.onRequest("UpdateDB", answers);
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QCOMPARE(out.completions, 1);
         QCOMPARE(out.type, 0);
         QVERIFY(!out.ok);
@@ -312,7 +281,7 @@ private Q_SLOTS:
         env.exec("create trigger refuseStreams before insert on rdb_streams "
                  "begin select raise(abort, 'refused'); end");
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(wholeCatalogue()));
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         env.exec("drop trigger refuseStreams");
         QVERIFY(!out.ok);
         QCOMPARE(env.rows("select count(*) from rdb_streams"), QStringList("0"));
@@ -392,7 +361,7 @@ private Q_SLOTS:
         p.streams = st(4, 2) + "<deleted><id>9</id></deleted>";
         const QByteArray answer = p.document();
         env.service.onRequest("UpdateChannel", ServiceAnswer::xml(answer));
-        const Outcome out = run([](cInternet *r) { r->UpdateChannel(42); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateChannel(42); });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 15);
         QVERIFY(!out.freedItself);
@@ -421,7 +390,7 @@ private Q_SLOTS:
     {
         QFETCH(ServiceAnswer, answer);
         env.service.onRequest("UpdateChannel", answer);
-        const Outcome out = run([](cInternet *r) { r->UpdateChannel(1); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateChannel(1); });
         QCOMPARE(out.completions, 1);
         QCOMPARE(out.type, 15);
         QVERIFY(!out.ok);

@@ -14,10 +14,47 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QtTest>
+
+#include <functional>
 
 namespace velmora::test
 {
+
+// What the creator of one request saw when RequestComplete arrived, and whether the request had
+// freed itself a moment later.
+struct ExchangeOutcome {
+    int completions = 0;
+    int type = -1;
+    bool ok = false;
+    bool freedItself = false;
+    QByteArray responseData;
+};
+
+// Creates a request, lets `start` begin an exchange on it and waits up to `timeoutMs` for the
+// exchange to end; a request still alive a moment after its completion is freed here.
+inline ExchangeOutcome runExchange(
+    const std::function<void(cInternet *)> &start, int timeoutMs = 10000)
+{
+    ExchangeOutcome out;
+    auto *request = new cInternet;
+    QPointer<cInternet> guard(request);
+    QObject::connect(request, &cInternet::RequestComplete, [&out, request](int type) {
+        ++out.completions;
+        out.type = type;
+        out.ok = request->requestOk;
+        out.responseData = request->responseData;
+    });
+    start(request);
+    if (!QTest::qWaitFor([&out] { return out.completions > 0; }, timeoutMs))
+        qWarning("the exchange did not end in time");
+    QTest::qWait(100);
+    out.freedItself = guard.isNull();
+    if (guard)
+        delete guard.data();
+    return out;
+}
 
 // Everything a test of the service layer needs: the service double, a data folder whose ini
 // names the double as the service (127.0.0.1 and its port) with the test installation's key and
