@@ -141,6 +141,14 @@ static QByteArray takeDecipheredAnswer(cInternet *request, bool reportProgress)
     return body.isEmpty() ? QByteArray() : request->DeCrypt(body);
 }
 
+// Reads the finished transfer's answer into the handler's destinations; false when the answer was
+// empty, did not decipher or did not arrive whole.
+static bool parseTakenAnswer(cInternet *request, XmlHandler &handler)
+{
+    const QByteArray document = takeDecipheredAnswer(request, true);
+    return !document.isEmpty() && cInternet::parseAnswer(document, &handler);
+}
+
 template<class Context> Context *cInternet::builderContext()
 {
     auto *context = dynamic_cast<Context *>(requestContext);
@@ -343,7 +351,6 @@ void cInternet::DO_UpdateListen()
     auto *context = builderContext<DefineUpdateContext>();
     if (!context)
         return;
-    const QByteArray document = takeDecipheredAnswer(this, true);
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.sendungGenres = &context->sendungGenres;
@@ -357,7 +364,7 @@ void cInternet::DO_UpdateListen()
     handler.laenderTime = &context->laenderTime;
     handler.typenTime = &context->typenTime;
     handler.formateTime = &context->formateTime;
-    if (document.isEmpty() || !parseAnswer(document, &handler)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -387,11 +394,10 @@ void cInternet::DO_UpdatePodListen()
     auto *context = builderContext<DefineUpdateContext>();
     if (!context)
         return;
-    const QByteArray document = takeDecipheredAnswer(this, true);
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.genreTime = &context->genreTime;
-    if (document.isEmpty() || !parseAnswer(document, &handler) ||
+    if (!parseTakenAnswer(this, handler) ||
         !Database::instance()->UpdatePodGenreList(&context->genres)) {
         endCatalogueRequest(false);
         return;
@@ -418,11 +424,10 @@ void cInternet::DO_UpdateTopsender()
     auto *context = builderContext<TopListContext>();
     if (!context)
         return;
-    const QByteArray document = takeDecipheredAnswer(this, true);
     TopsenderXMLHandler handler;
     handler.topList = &context->entries;
     handler.topTimestamp = &context->chartStamp;
-    if (document.isEmpty() || !parseAnswer(document, &handler)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -498,11 +503,10 @@ void cInternet::DO_RatingAnswer(int type)
     auto *context = builderContext<StationUpdateContext>();
     if (!context)
         return;
-    const QByteArray document = takeDecipheredAnswer(this, true);
     SenderXMLHandler handler;
     handler.ratingList = &context->ratings;
     handler.timestampTarget = &context->timestamp;
-    if (document.isEmpty() || !parseAnswer(document, &handler)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -547,10 +551,9 @@ void cInternet::DO_SendVersion()
     auto *context = builderContext<DefineUpdateContext>();
     if (!context)
         return;
-    const QByteArray document = takeDecipheredAnswer(this, true);
     DefineXMLHandler handler;
     handler.versionInfo = &context->versionInfo;
-    if (document.isEmpty() || !parseAnswer(document, &handler)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
