@@ -3,20 +3,17 @@
 // once more over the same rows (every record then an update); prints seconds per step and the
 // peak memory of the process. Run from the build tree (build/bin/bench_catalogue).
 
+#include "BenchMeter.h"
+#include "BenchStore.h"
+
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
 #include "service/SenderXMLHandler.h"
 #include "service/XmlReader.h"
-#include "shell/AppConfig.h"
-#include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -62,18 +59,6 @@ QByteArray generateAnswer()
     return out;
 }
 
-long peakKilobytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-double seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 bool runOnce(Database &db, const QByteArray &answer, const char *label)
 {
     QList<cSender *> stations;
@@ -98,21 +83,21 @@ bool runOnce(Database &db, const QByteArray &answer, const char *label)
     XmlReader reader;
     reader.setHandler(&handler);
     const bool whole = reader.parse(answer);
-    const double parse = seconds(step);
+    const double parse = BenchMeter::seconds(step);
 
     step.restart();
     const bool s = db.UpdateSenderList(&stations, deletedStations);
-    const double tStations = seconds(step);
+    const double tStations = BenchMeter::seconds(step);
     step.restart();
     const bool c = db.UpdateChannelList(&channels, deletedChannels);
-    const double tChannels = seconds(step);
+    const double tChannels = BenchMeter::seconds(step);
     step.restart();
     const bool t = db.UpdateStreamList(&streams, deletedStreams);
-    const double tStreams = seconds(step);
+    const double tStreams = BenchMeter::seconds(step);
 
     std::printf("%-8s parse %6.2f s  broadcasters %6.2f s  channels %6.2f s  streams %6.2f s  "
                 "total %6.2f s  (%s)\n",
-        label, parse, tStations, tChannels, tStreams, seconds(total),
+        label, parse, tStations, tChannels, tStreams, BenchMeter::seconds(total),
         whole && s && c && t ? "ok" : "FAILED");
     qDeleteAll(stations);
     qDeleteAll(channels);
@@ -125,25 +110,17 @@ bool runOnce(Database &db, const QByteArray &answer, const char *label)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString problem = AppConfig::instance().load();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    BenchStore store;
+    if (!store.open())
         return 1;
-    }
-    QTemporaryDir dir;
-    MemoryCredentialStore credentials;
-    Database db(dir.path() + QStringLiteral("/vl_db.db"), &credentials);
-    if (!db.isOpen()) {
-        std::fprintf(stderr, "cannot open the store\n");
-        return 1;
-    }
+    Database &db = store.database();
 
     QElapsedTimer generate;
     generate.start();
     const QByteArray answer = generateAnswer();
     std::printf("answer of %d broadcasters, %d channels, %d streams: %.1f MB, generated in "
                 "%.2f s\n",
-        Stations, Channels, Streams, answer.size() / 1e6, seconds(generate));
+        Stations, Channels, Streams, answer.size() / 1e6, BenchMeter::seconds(generate));
 
     // The reader alone, to tell its share of the parse from the station parser's.
     {
@@ -153,11 +130,11 @@ int main(int argc, char *argv[])
         XmlReader reader;
         reader.setHandler(&nothing);
         reader.parse(answer);
-        std::printf("reading the answer without a parser: %.2f s\n", seconds(t));
+        std::printf("reading the answer without a parser: %.2f s\n", BenchMeter::seconds(t));
     }
 
     const bool fresh = runOnce(db, answer, "fresh");
     const bool again = runOnce(db, answer, "update");
-    std::printf("peak memory %.1f MB\n", peakKilobytes() / 1024.0);
+    std::printf("peak memory %.1f MB\n", BenchMeter::peakMemoryKb() / 1024.0);
     return fresh && again ? 0 : 1;
 }

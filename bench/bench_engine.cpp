@@ -7,6 +7,7 @@
 //   build/bin/bench_engine [minutes]
 
 #include "AudioFixtures.h"
+#include "BenchMeter.h"
 #include "StreamServer.h"
 
 #include "playback/AudioEngineOwner.h"
@@ -27,7 +28,7 @@ extern "C" {
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
+#include <functional>
 
 using namespace velmora::test;
 
@@ -54,32 +55,6 @@ public:
     cOutputDevice* RecordingDevice() const override { return nullptr; }
 };
 
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Linux keeps the peak resident size per process; writing 5 to clear_refs starts it afresh.
-void resetPeakMemory()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-qint64 peakMemoryKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 void report(const char* what, double seconds, double wall, double cpu, quint64 frames, qint64 peakKb)
 {
     std::printf("%-28s %8.1fx real time (wall %.2f s)  %8.1fx per CPU second  %llu frames  peak %lld KiB\n",
@@ -87,26 +62,36 @@ void report(const char* what, double seconds, double wall, double cpu, quint64 f
                 static_cast<long long>(peakKb));
 }
 
-void runFile(const char* what, const QString& file, double seconds)
+// Plays one source through the engine into the discarding device and reports the run; `open`
+// points the freshly reset engine at its source.
+void runEngine(const char* what, double seconds, const std::function<bool(CAudioPlay&)>& open)
 {
     QuietOwner owner;
     DiscardDevice device;
-    resetPeakMemory();
+    BenchMeter::resetPeakMemory();
     CAudioPlay engine(&owner);
     engine.SetOutputDevice(&device);
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = BenchMeter::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     engine.Reset();
-    const QByteArray path = QFile::encodeName(file);
-    if (!engine.PlayFile(path.constData())) {
+    if (!open(engine)) {
         std::printf("%-28s could not be opened\n", what);
         return;
     }
     engine.start();
     engine.wait();
-    report(what, seconds, wall.elapsed() / 1000.0, cpuSeconds() - cpu0, device.frames, peakMemoryKb());
+    report(what, seconds, wall.elapsed() / 1000.0, BenchMeter::cpuSeconds() - cpu0, device.frames,
+           BenchMeter::peakMemoryKb());
     engine.RemoveOutputDevice(&device);
+}
+
+void runFile(const char* what, const QString& file, double seconds)
+{
+    runEngine(what, seconds, [&file](CAudioPlay& engine) {
+        const QByteArray path = QFile::encodeName(file);
+        return engine.PlayFile(path.constData());
+    });
 }
 
 void runStream(const char* what, const QByteArray& bytes, double seconds)
@@ -116,26 +101,14 @@ void runStream(const char* what, const QByteArray& bytes, double seconds)
     r.chunkBytes = 65536;
     r.maxMs = 600000;
     server.setRoute("/bench", r);
-    QuietOwner owner;
-    DiscardDevice device;
-    resetPeakMemory();
-    CAudioPlay engine(&owner);
-    engine.SetOutputDevice(&device);
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    engine.Reset();
-    const QByteArray address = server.url("/bench").toEncoded();
-    if (!engine.mHttpRead->OpenURL(address.constData(), 1)) {
-        std::printf("%-28s could not be opened\n", what);
-        return;
-    }
-    engine.mBroadcast = true;
-    engine.start();
-    engine.wait();
     // The server's sending threads count in the CPU time too.
-    report(what, seconds, wall.elapsed() / 1000.0, cpuSeconds() - cpu0, device.frames, peakMemoryKb());
-    engine.RemoveOutputDevice(&device);
+    runEngine(what, seconds, [&server](CAudioPlay& engine) {
+        const QByteArray address = server.url("/bench").toEncoded();
+        if (!engine.mHttpRead->OpenURL(address.constData(), 1))
+            return false;
+        engine.mBroadcast = true;
+        return true;
+    });
 }
 
 void runFfmpeg(const char* what, const QString& file, double seconds)

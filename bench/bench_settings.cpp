@@ -1,13 +1,10 @@
 // Settings store: reads from the cache, reads that go to the file, and writes, plain and
 // enciphered; prints the time per operation. Run from the build tree (build/bin/bench_settings).
 
-#include "shell/AppConfig.h"
-#include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
+#include "BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -30,18 +27,10 @@ void report(const char *what, int count, const std::function<void(int)> &operati
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString problem = AppConfig::instance().load();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    BenchStore store;
+    if (!store.open())
         return 1;
-    }
-    QTemporaryDir dir;
-    MemoryCredentialStore credentials;
-    Database db(dir.path() + QStringLiteral("/vl_db.db"), &credentials);
-    if (!db.isOpen()) {
-        std::fprintf(stderr, "cannot open the store\n");
-        return 1;
-    }
+    Database &db = store.database();
 
     constexpr int Keys = 2000;
     constexpr int CachedReads = 200000;

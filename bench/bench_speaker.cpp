@@ -2,6 +2,8 @@
 // (shaped, so every band is computed), re-interleaving and a level event per chunk, into the
 // silent back end without pacing. Prints the CPU seconds the speaker path took.
 
+#include "BenchMeter.h"
+
 #include "playback/cWavOutput.h"
 #include "playback/mac/MAC_Streamer.h"
 #include "shell/AppConfig.h"
@@ -14,7 +16,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -52,13 +53,6 @@ protected:
         return QObject::event(e);
     }
 };
-
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 } // namespace
 
@@ -100,7 +94,7 @@ int main(int argc, char *argv[])
     }
 
     const qint64 totalFrames = qint64(seconds) * sampleRate;
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = BenchMeter::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     long chunks = 0;
@@ -125,8 +119,8 @@ int main(int argc, char *argv[])
     }
     speaker.WaitForDeviceFinished();
     QCoreApplication::sendPostedEvents(&levels);
-    const double cpu = cpuSeconds() - cpuStart;
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = BenchMeter::cpuSeconds() - cpuStart;
+    const double elapsed = BenchMeter::seconds(wall);
 
     std::printf("speaker path (equaliser on, levels on), %d s of 44.1 kHz stereo in %ld chunks "
                 "of %d frames into the silent back end, unpaced:\n",

@@ -30,6 +30,20 @@ QString joinedNames(QSqlQuery &q)
     return names.join(QStringLiteral(" | "));
 }
 
+// The joined names a query about one channel lists, read once: a text found stays in `cache`
+// (an empty one is asked for again).
+QString cachedNames(QString &cache, const QString &sql, int channelId)
+{
+    if (!cache.isEmpty())
+        return cache;
+    QSqlQuery q = newQuery();
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":id"), channelId);
+    if (q.exec())
+        cache = joinedNames(q);
+    return cache;
+}
+
 QList<int> parseIds(const QString &ids)
 {
     QList<int> out;
@@ -163,28 +177,18 @@ int cChannel::GetMainGenre()
 
 QString cChannel::GetGenreString()
 {
-    if (!m_genreString.isEmpty())
-        return m_genreString;
-    QSqlQuery q = newQuery();
-    q.prepare(QStringLiteral("select g.name from relation_channel_genre r join define_genre g "
-                             "on g.id = r.genre_id where r.channel_id = :id"));
-    q.bindValue(QStringLiteral(":id"), id);
-    if (q.exec())
-        m_genreString = joinedNames(q);
-    return m_genreString;
+    return cachedNames(m_genreString,
+        QStringLiteral("select g.name from relation_channel_genre r join define_genre g "
+                       "on g.id = r.genre_id where r.channel_id = :id"),
+        id);
 }
 
 QString cChannel::GetSprachenString()
 {
-    if (!m_sprachenString.isEmpty())
-        return m_sprachenString;
-    QSqlQuery q = newQuery();
-    q.prepare(QStringLiteral("select s.name from relation_channel_sprachen r join define_sprache "
-                             "s on s.id = r.sprachen_id where r.channel_id = :id"));
-    q.bindValue(QStringLiteral(":id"), id);
-    if (q.exec())
-        m_sprachenString = joinedNames(q);
-    return m_sprachenString;
+    return cachedNames(m_sprachenString,
+        QStringLiteral("select s.name from relation_channel_sprachen r join define_sprache "
+                       "s on s.id = r.sprachen_id where r.channel_id = :id"),
+        id);
 }
 
 QString cChannel::GetTypString()

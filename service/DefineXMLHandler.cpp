@@ -134,9 +134,3 @@ bool DefineXMLHandler::endElement(const QString &, const QString &, const QStrin
     // The buffer keeps its text at end tags; the next start tag empties it.
     return true;
 }
-
-bool DefineXMLHandler::characters(const QString &text)
-{
-    currentText.append(text);
-    return true;
-}

@@ -14,7 +14,8 @@ struct cDefine;
 //
 // A list element sets the kind the following `item`, `timestamp` and field elements belong to;
 // its end tag changes nothing. Every destination is optional: a list or stamp the caller left
-// unset is read and dropped. The kind lives in the inherited `context`.
+// unset is read and dropped. The kind lives in the inherited `context`, the text in the inherited
+// `currentText`.
 // One handler per document, used on the thread that runs the request; shares nothing.
 class DefineXMLHandler : public SenderXMLHandler
 {
@@ -36,7 +37,6 @@ public:
         const XmlAttributes &atts) override;
     bool endElement(
         const QString &namespaceURI, const QString &localName, const QString &qName) override;
-    bool characters(const QString &text) override;
 
     // Attributes of the version answer, under keys such as "player_version", "general_pid".
     QHash<QString, QString> *versionInfo = nullptr;

@@ -212,6 +212,9 @@ private:
     void sendRatingRequest(int type);
     void DO_RatingAnswer(int type);
     void endCatalogueRequest(bool ok);
+    // The context the request's builder left for its answer; null when the request was posted
+    // without one, and then the answer has already been read and the request ended.
+    template<class Context> Context *builderContext();
 
     QTimer m_idleTimer;
     QTemporaryFile *m_copySource = nullptr;

@@ -89,6 +89,22 @@ QString esc(const QString &text)
 const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\"?>");
 const QString kPlatform = QStringLiteral("<OS>MAC</OS>");
 
+// A whole request document: the fields inside the root element, the platform last.
+QString requestDocument(const QString &root, const QString &fields)
+{
+    return kDeclaration + QLatin1Char('<') + root + QLatin1Char('>') + fields + kPlatform +
+        QStringLiteral("</") + root + QLatin1Char('>');
+}
+
+// Hands the request its new context (the one of an earlier exchange goes) and sends the document.
+void startCatalogueRequest(cInternet *request, int type, RequestContext *context,
+    const QString &root, const QString &fields)
+{
+    delete request->requestContext;
+    request->requestContext = context;
+    request->startServiceRequest(type, requestDocument(root, fields));
+}
+
 QString ratingKey(int type)
 {
     return type == cInternet::UpdateSenderratingRequest ? QStringLiteral("SenderRating_Time")
@@ -117,6 +133,32 @@ static QByteArray takeAnswerBody(cInternet *request, bool reportProgress)
     return body;
 }
 
+// The whole answer body of the finished transfer, deciphered; empty when the service answered
+// nothing or the answer did not decipher.
+static QByteArray takeDecipheredAnswer(cInternet *request, bool reportProgress)
+{
+    const QByteArray body = takeAnswerBody(request, reportProgress);
+    return body.isEmpty() ? QByteArray() : request->DeCrypt(body);
+}
+
+// Reads the finished transfer's answer into the handler's destinations; false when the answer was
+// empty, did not decipher or did not arrive whole.
+static bool parseTakenAnswer(cInternet *request, XmlHandler &handler)
+{
+    const QByteArray document = takeDecipheredAnswer(request, true);
+    return !document.isEmpty() && cInternet::parseAnswer(document, &handler);
+}
+
+template<class Context> Context *cInternet::builderContext()
+{
+    auto *context = dynamic_cast<Context *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+    }
+    return context;
+}
+
 void cInternet::endCatalogueRequest(bool ok)
 {
     requestOk = ok;
@@ -134,27 +176,21 @@ void cInternet::UpdateDB()
     context->lastUpdate = setting("DB_Time");
     log(QStringLiteral("Starte DB_Update. LastTime: ") + context->lastUpdate);
 
-    delete requestContext;
-    requestContext = context;
-    const QString document = kDeclaration +
-        QStringLiteral("<UpdateDB><PId>%1</PId><Page>1</Page><Timestamp>%2</Timestamp>"
+    const QString fields =
+        QStringLiteral("<PId>%1</PId><Page>1</Page><Timestamp>%2</Timestamp>"
                        "<PlayerVersion>%3</PlayerVersion><SkinId>%4</SkinId>")
-            .arg(
-                esc(context->playerId), esc(context->lastUpdate), esc(playerVersion), esc(skinId)) +
-        kPlatform + QStringLiteral("</UpdateDB>");
-    startServiceRequest(UpdateDBRequest, document);
+            .arg(esc(context->playerId), esc(context->lastUpdate), esc(playerVersion), esc(skinId));
+    startCatalogueRequest(this, UpdateDBRequest, context, QStringLiteral("UpdateDB"), fields);
 }
 
 void cInternet::sendCataloguePage()
 {
     auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
     // The time sent stays the one of the first page: the pages are one answer.
-    const QString document = kDeclaration +
-        QStringLiteral("<UpdateDB><PId>%1</PId><Page>%3</Page><Timestamp>%2</Timestamp>")
-            .arg(esc(context->playerId), esc(context->lastUpdate),
-                QString::number(qint64(context->page) + 1)) +
-        kPlatform + QStringLiteral("</UpdateDB>");
-    SendRequest(document);
+    const QString fields = QStringLiteral("<PId>%1</PId><Page>%3</Page><Timestamp>%2</Timestamp>")
+                               .arg(esc(context->playerId), esc(context->lastUpdate),
+                                   QString::number(qint64(context->page) + 1));
+    SendRequest(requestDocument(QStringLiteral("UpdateDB"), fields));
 }
 
 // Points a station parser at the lists and texts of the context.
@@ -183,12 +219,9 @@ static bool writeStations(StationUpdateContext *context)
 
 void cInternet::DO_UpdateDB()
 {
-    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<StationUpdateContext>();
+    if (!context)
         return;
-    }
     const QByteArray body = takeAnswerBody(this, true);
 
     if (body.isEmpty()) {
@@ -251,25 +284,18 @@ void cInternet::UpdateChannel(int channelId)
     auto *context = new StationUpdateContext;
     context->playerId = setting("PlayerId");
     context->lastUpdate = setting("DB_Time");
-    delete requestContext;
-    requestContext = context;
-    const QString document = kDeclaration +
-        QStringLiteral("<UpdateChannel><PId>%1</PId><ChannelId>%2</ChannelId>")
-            .arg(esc(context->playerId), QString::number(channelId)) +
-        kPlatform + QStringLiteral("</UpdateChannel>");
-    startServiceRequest(UpdateChannelRequest, document);
+    const QString fields = QStringLiteral("<PId>%1</PId><ChannelId>%2</ChannelId>")
+                               .arg(esc(context->playerId), QString::number(channelId));
+    startCatalogueRequest(
+        this, UpdateChannelRequest, context, QStringLiteral("UpdateChannel"), fields);
 }
 
 void cInternet::DO_UpdateChannel()
 {
-    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<StationUpdateContext>();
+    if (!context)
         return;
-    }
-    const QByteArray body = takeAnswerBody(this, false);
-    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
+    const QByteArray document = takeDecipheredAnswer(this, false);
     if (document.isEmpty()) {
         endCatalogueRequest(false);
         return;
@@ -298,17 +324,15 @@ void cInternet::UpdateListen()
     context->sprachenTime = setting("DB_Sprachen_Time");
     context->typenTime = setting("DB_Typen_Time");
     context->formateTime = setting("DB_Formate_Time");
-    delete requestContext;
-    requestContext = context;
-    const QString document = kDeclaration +
-        QStringLiteral("<UpdateListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>"
+    const QString fields =
+        QStringLiteral("<PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>"
                        "<Timestamp_Sprachen>%3</Timestamp_Sprachen><Timestamp_Laender>%4"
                        "</Timestamp_Laender><Timestamp_Typen>%5</Timestamp_Typen>"
                        "<Timestamp_Formate>%6</Timestamp_Formate>")
             .arg(esc(context->playerId), esc(context->genreTime), esc(context->sprachenTime),
-                esc(context->laenderTime), esc(context->typenTime), esc(context->formateTime)) +
-        kPlatform + QStringLiteral("</UpdateListen>");
-    startServiceRequest(UpdateListenRequest, document);
+                esc(context->laenderTime), esc(context->typenTime), esc(context->formateTime));
+    startCatalogueRequest(
+        this, UpdateListenRequest, context, QStringLiteral("UpdateListen"), fields);
 }
 
 void cInternet::UpdatePodListen()
@@ -316,34 +340,17 @@ void cInternet::UpdatePodListen()
     auto *context = new DefineUpdateContext;
     context->playerId = setting("PlayerId");
     context->genreTime = setting("DB_Pod_Genre_Time");
-    delete requestContext;
-    requestContext = context;
-    const QString document = kDeclaration +
-        QStringLiteral("<UpdatePodListen><PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>")
-            .arg(esc(context->playerId), esc(context->genreTime)) +
-        kPlatform + QStringLiteral("</UpdatePodListen>");
-    startServiceRequest(UpdatePodListenRequest, document);
-}
-
-// Deciphers and parses a reference-list or version answer into the handler's destinations; false
-// when the answer was empty, did not decipher or did not arrive whole.
-static bool parseDefineAnswer(cInternet *request, DefineXMLHandler &handler, const QByteArray &body)
-{
-    if (body.isEmpty())
-        return false;
-    const QByteArray document = request->DeCrypt(body);
-    return !document.isEmpty() && cInternet::parseAnswer(document, &handler);
+    const QString fields = QStringLiteral("<PId>%1</PId><Timestamp_Genre>%2</Timestamp_Genre>")
+                               .arg(esc(context->playerId), esc(context->genreTime));
+    startCatalogueRequest(
+        this, UpdatePodListenRequest, context, QStringLiteral("UpdatePodListen"), fields);
 }
 
 void cInternet::DO_UpdateListen()
 {
-    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<DefineUpdateContext>();
+    if (!context)
         return;
-    }
-    const QByteArray body = takeAnswerBody(this, true);
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.sendungGenres = &context->sendungGenres;
@@ -357,7 +364,7 @@ void cInternet::DO_UpdateListen()
     handler.laenderTime = &context->laenderTime;
     handler.typenTime = &context->typenTime;
     handler.formateTime = &context->formateTime;
-    if (!parseDefineAnswer(this, handler, body)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -384,17 +391,13 @@ void cInternet::DO_UpdateListen()
 
 void cInternet::DO_UpdatePodListen()
 {
-    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<DefineUpdateContext>();
+    if (!context)
         return;
-    }
-    const QByteArray body = takeAnswerBody(this, true);
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.genreTime = &context->genreTime;
-    if (!parseDefineAnswer(this, handler, body) ||
+    if (!parseTakenAnswer(this, handler) ||
         !Database::instance()->UpdatePodGenreList(&context->genres)) {
         endCatalogueRequest(false);
         return;
@@ -410,33 +413,21 @@ void cInternet::UpdateTopsender()
     auto *context = new TopListContext;
     context->chartStamp = setting("DB_Topsender_Time");
     const QString playerId = setting("PlayerId");
-    delete requestContext;
-    requestContext = context;
-    const QString document = kDeclaration +
-        QStringLiteral("<UpdateTopsender><PId>%1</PId><Timestamp>%2</Timestamp>")
-            .arg(esc(playerId), esc(context->chartStamp)) +
-        kPlatform + QStringLiteral("</UpdateTopsender>");
-    startServiceRequest(UpdateTopsenderRequest, document);
+    const QString fields = QStringLiteral("<PId>%1</PId><Timestamp>%2</Timestamp>")
+                               .arg(esc(playerId), esc(context->chartStamp));
+    startCatalogueRequest(
+        this, UpdateTopsenderRequest, context, QStringLiteral("UpdateTopsender"), fields);
 }
 
 void cInternet::DO_UpdateTopsender()
 {
-    auto *context = dynamic_cast<TopListContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<TopListContext>();
+    if (!context)
         return;
-    }
-    const QByteArray body = takeAnswerBody(this, true);
-    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
-    if (document.isEmpty()) {
-        endCatalogueRequest(false);
-        return;
-    }
     TopsenderXMLHandler handler;
     handler.topList = &context->entries;
     handler.topTimestamp = &context->chartStamp;
-    if (!parseAnswer(document, &handler)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -489,15 +480,11 @@ void cInternet::sendRatingRequest(int type)
     log((stations ? QStringLiteral("Starte senderrating Update. LastTime: ")
                   : QStringLiteral("Starte podcastrating Update. LastTime: ")) +
         context->lastUpdate);
-    delete requestContext;
-    requestContext = context;
     const QString root =
         stations ? QStringLiteral("UpdateSenderRating") : QStringLiteral("UpdatePodRating");
-    const QString document = kDeclaration +
-        QStringLiteral("<%1><PId>%2</PId><Timestamp>%3</Timestamp>")
-            .arg(root, esc(context->playerId), esc(context->lastUpdate)) +
-        kPlatform + QStringLiteral("</") + root + QLatin1Char('>');
-    startServiceRequest(type, document);
+    const QString fields = QStringLiteral("<PId>%1</PId><Timestamp>%2</Timestamp>")
+                               .arg(esc(context->playerId), esc(context->lastUpdate));
+    startCatalogueRequest(this, type, context, root, fields);
 }
 
 void cInternet::DO_UpdateSenderRating()
@@ -513,22 +500,13 @@ void cInternet::DO_UpdatePodcastRating()
 void cInternet::DO_RatingAnswer(int type)
 {
     const bool stations = type == UpdateSenderratingRequest;
-    auto *context = dynamic_cast<StationUpdateContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<StationUpdateContext>();
+    if (!context)
         return;
-    }
-    const QByteArray body = takeAnswerBody(this, true);
-    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
-    if (document.isEmpty()) {
-        endCatalogueRequest(false);
-        return;
-    }
     SenderXMLHandler handler;
     handler.ratingList = &context->ratings;
     handler.timestampTarget = &context->timestamp;
-    if (!parseAnswer(document, &handler)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }
@@ -558,31 +536,24 @@ void cInternet::SendVersion()
     const QString skinVersion = setting("SkinVersion");
     bool isNumber = false;
     const int language = setting("Language").toInt(&isNumber, 10);
-    delete requestContext;
-    requestContext = context;
-    const QString document = kDeclaration +
-        QStringLiteral("<VersionCheck><PId>%1</PId><PlayerVersion>%2</PlayerVersion>"
+    const QString fields =
+        QStringLiteral("<PId>%1</PId><PlayerVersion>%2</PlayerVersion>"
                        "<SkinId>%3</SkinId><SkinVersion>%4</SkinVersion>"
                        "<PlayerName>%5</PlayerName><Language>%6</Language>")
             .arg(esc(context->playerId), esc(playerVersion), esc(skinId), esc(skinVersion),
-                esc(QCoreApplication::applicationName()),
-                QString::number(isNumber ? language : 0)) +
-        kPlatform + QStringLiteral("</VersionCheck>");
-    startServiceRequest(SendVersionRequest, document);
+                esc(QCoreApplication::applicationName()), QString::number(isNumber ? language : 0));
+    startCatalogueRequest(
+        this, SendVersionRequest, context, QStringLiteral("VersionCheck"), fields);
 }
 
 void cInternet::DO_SendVersion()
 {
-    auto *context = dynamic_cast<DefineUpdateContext *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
+    auto *context = builderContext<DefineUpdateContext>();
+    if (!context)
         return;
-    }
-    const QByteArray body = takeAnswerBody(this, true);
     DefineXMLHandler handler;
     handler.versionInfo = &context->versionInfo;
-    if (!parseDefineAnswer(this, handler, body)) {
+    if (!parseTakenAnswer(this, handler)) {
         endCatalogueRequest(false);
         return;
     }

@@ -51,6 +51,22 @@ T *keep(QMutex &mutex, QHash<int, T *> &hash, QList<T *> *loose, int id, T *fres
     return winner;
 }
 
+// The shared object for `id`: the cached one, or a new one that `load` fills from its row and
+// keep() then shares; null when there is no such row.
+template<typename T>
+T *cachedOrLoaded(QMutex &mutex, QHash<int, T *> &hash, QList<T *> *loose, int id, bool cache,
+    QThread *home, bool (T::*load)(int))
+{
+    if (T *known = cached(mutex, hash, id))
+        return known;
+    auto *fresh = new T();
+    if (!(fresh->*load)(id)) {
+        delete fresh;
+        return nullptr;
+    }
+    return keep<T>(mutex, hash, loose, id, fresh, cache, home);
+}
+
 } // namespace
 
 cChannel *Database::GetChannel(int id)
@@ -76,14 +92,8 @@ cChannel *Database::GetChannel(int id)
 
 cPodcast *Database::GetPodcast(int id)
 {
-    if (cPodcast *podcast = cached(m_cacheMutex, podcastHash, id))
-        return podcast;
-    auto *podcast = new cPodcast();
-    if (!podcast->Load(id)) {
-        delete podcast;
-        return nullptr;
-    }
-    return keep<cPodcast>(m_cacheMutex, podcastHash, nullptr, id, podcast, true, thread());
+    return cachedOrLoaded<cPodcast>(
+        m_cacheMutex, podcastHash, nullptr, id, true, thread(), &cPodcast::Load);
 }
 
 cSendung *Database::GetSendung(int id, bool noCache)
@@ -102,28 +112,14 @@ cSendung *Database::GetSendung(int id, bool noCache)
 
 cSendung *Database::GetWebsearchSendung(int id, bool noCache)
 {
-    if (cSendung *sendung = cached(m_cacheMutex, websearchHash, id))
-        return sendung;
-    auto *sendung = new cSendung();
-    if (!sendung->LoadWebsearch(id)) {
-        delete sendung;
-        return nullptr;
-    }
-    return keep<cSendung>(
-        m_cacheMutex, websearchHash, &m_uncachedSendungen, id, sendung, !noCache, thread());
+    return cachedOrLoaded<cSendung>(m_cacheMutex, websearchHash, &m_uncachedSendungen, id, !noCache,
+        thread(), &cSendung::LoadWebsearch);
 }
 
 cSendung *Database::GetCloudSendung(int id, bool noCache)
 {
-    if (cSendung *sendung = cached(m_cacheMutex, cloudHash, id))
-        return sendung;
-    auto *sendung = new cSendung();
-    if (!sendung->LoadFromCloud(id)) {
-        delete sendung;
-        return nullptr;
-    }
-    return keep<cSendung>(
-        m_cacheMutex, cloudHash, &m_uncachedSendungen, id, sendung, !noCache, thread());
+    return cachedOrLoaded<cSendung>(m_cacheMutex, cloudHash, &m_uncachedSendungen, id, !noCache,
+        thread(), &cSendung::LoadFromCloud);
 }
 
 void Database::RemoveRecordingFromHash(int id)

@@ -15,6 +15,27 @@ QByteArray paddedToBlock(const QByteArray &bytes)
     return padded;
 }
 
+enum class CipherDirection { Encipher, Decipher };
+
+// Runs the settings cipher over whole blocks; empty when there is nothing to run it over or no
+// key is configured.
+QByteArray cipherBlocks(const QByteArray &bytes, CipherDirection direction)
+{
+    QByteArray buffer = paddedToBlock(bytes);
+    if (buffer.isEmpty() || !SettingsCodec::cipherReady())
+        return QByteArray();
+    const QByteArray key = AppConfig::instance().cipherKey();
+    CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
+        static_cast<unsigned long>(key.size()), SBlock(0, 0));
+    auto *data = reinterpret_cast<unsigned char *>(buffer.data());
+    const auto size = static_cast<unsigned long>(buffer.size());
+    if (direction == CipherDirection::Encipher)
+        cipher.Encrypt(data, data, size, CBlowFish::ECB);
+    else
+        cipher.Decrypt(data, data, size, CBlowFish::ECB);
+    return buffer;
+}
+
 } // namespace
 
 bool SettingsCodec::cipherReady()
@@ -24,28 +45,12 @@ bool SettingsCodec::cipherReady()
 
 QByteArray SettingsCodec::encipherRaw(const QByteArray &clear)
 {
-    QByteArray buffer = paddedToBlock(clear);
-    if (buffer.isEmpty() || !cipherReady())
-        return QByteArray();
-    const QByteArray key = AppConfig::instance().cipherKey();
-    CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-        static_cast<unsigned long>(key.size()), SBlock(0, 0));
-    auto *data = reinterpret_cast<unsigned char *>(buffer.data());
-    cipher.Encrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
-    return buffer;
+    return cipherBlocks(clear, CipherDirection::Encipher);
 }
 
 QByteArray SettingsCodec::decipherRaw(const QByteArray &enciphered)
 {
-    QByteArray buffer = paddedToBlock(enciphered);
-    if (buffer.isEmpty() || !cipherReady())
-        return QByteArray();
-    const QByteArray key = AppConfig::instance().cipherKey();
-    CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()),
-        static_cast<unsigned long>(key.size()), SBlock(0, 0));
-    auto *data = reinterpret_cast<unsigned char *>(buffer.data());
-    cipher.Decrypt(data, data, static_cast<unsigned long>(buffer.size()), CBlowFish::ECB);
-    return buffer;
+    return cipherBlocks(enciphered, CipherDirection::Decipher);
 }
 
 QString SettingsCodec::textUpToZero(const QByteArray &bytes)

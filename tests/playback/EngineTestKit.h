@@ -1,22 +1,26 @@
 #pragma once
 
-// Helpers shared by the engine's tests: an owner that records what the engine reports, and a
-// device that keeps what it is given.
+// Helpers shared by the engine's tests: an owner that records what the engine reports, a device
+// that keeps what it is given, and an engine driven the way a stream player drives it.
 
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/cOutputDevice.h"
+#include "playback/mac/MAC_HTTPRead.h"
 #include "playback/mac/MAC_Streamer.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
+#include <QUrl>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 
 namespace velmora::test {
 
@@ -163,6 +167,50 @@ private:
     QList<QByteArray> m_packets;
     int m_chunksWithoutDescriptions = 0;
     double m_lastPlayed = -1.0;
+};
+
+// One engine with its probe owner, driven the way a stream player drives it: Reset, open the
+// stream or the file, and start the engine thread only when that succeeded.
+struct EngineRig
+{
+    EngineOwnerProbe owner;
+    std::unique_ptr<CAudioPlay> engine;
+
+    explicit EngineRig(int idleLimitMs = MAC_HTTPRead::kIdleLimitMs)
+    {
+        engine = std::make_unique<CAudioPlay>(&owner);
+        owner.engine = engine.get();
+        engine->mHttpRead->setIdleLimitMs(idleLimitMs);
+    }
+    // Reset and the stream's open phase, without starting the engine thread.
+    bool open(const QUrl& url)
+    {
+        engine->Reset();
+        const QByteArray address = url.toEncoded();
+        return engine->mHttpRead->OpenURL(address.constData(), 1);
+    }
+    bool play(const QUrl& url)
+    {
+        if (!open(url)) {
+            engine->Close();
+            return false;
+        }
+        engine->mBroadcast = true;
+        engine->start();
+        return true;
+    }
+    bool playFile(const QString& file)
+    {
+        engine->Reset();
+        const QByteArray path = QFile::encodeName(file);
+        if (!engine->PlayFile(path.constData())) {
+            engine->Close();
+            return false;
+        }
+        engine->start();
+        return true;
+    }
+    bool finish(int timeoutMs = 20000) { return engine->wait(QDeadlineTimer(timeoutMs)); }
 };
 
 } // namespace velmora::test

@@ -2,13 +2,17 @@
 
 // Test helpers for the speaker: a source that hands decoded samples to a device exactly as the
 // engine's fan-out does (fields first, then AddData(), the played time moving with every
-// chunk), an engine owner that records what the speaker reports, and a level receiver.
+// chunk), an engine owner that records what the speaker reports, a level receiver, and the store
+// the speaker reads its equaliser from.
 
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/SpectrumChangedEvent.h"
 #include "playback/cOutputDevice.h"
 #include "playback/mac/MAC_Streamer.h"
+#include "shell/AppConfig.h"
+#include "store/Database.h"
+#include "store/MemoryCredentialStore.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -16,6 +20,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QtTest>
 
 #include <cmath>
 #include <vector>
@@ -24,6 +29,17 @@ namespace speakertest
 {
 
 constexpr int sampleRate = 44100;
+
+// Opens the process-wide store with the installation's configuration (its cipher key, for the
+// enciphered settings) and the passwords kept in memory. Call it last in initTestCase: a failure
+// here fails the test case.
+inline void openSpeakerStore()
+{
+    static MemoryCredentialStore credentials;
+    QCOMPARE(AppConfig::instance().load(), QString());
+    Database::setInstanceCredentialStore(&credentials);
+    QVERIFY(Database::instance()->isOpen());
+}
 
 class PcmSource : public MAC_Streamer
 {

@@ -18,38 +18,6 @@ using namespace velmora::test;
 
 namespace {
 
-// One engine with its probe owner, driven the way a stream player drives it.
-struct Rig
-{
-    EngineOwnerProbe owner;
-    std::unique_ptr<CAudioPlay> engine;
-
-    explicit Rig(int idleLimitMs = MAC_HTTPRead::kIdleLimitMs)
-    {
-        engine = std::make_unique<CAudioPlay>(&owner);
-        owner.engine = engine.get();
-        engine->mHttpRead->setIdleLimitMs(idleLimitMs);
-    }
-    bool open(const QUrl& url)
-    {
-        engine->Reset();
-        const QByteArray address = url.toEncoded();
-        return engine->mHttpRead->OpenURL(address.constData(), 1);
-    }
-    // Reset, open and, when the stream is ready, start the engine thread.
-    bool play(const QUrl& url)
-    {
-        if (!open(url)) {
-            engine->Close();
-            return false;
-        }
-        engine->mBroadcast = true;
-        engine->start();
-        return true;
-    }
-    bool finish(int timeoutMs = 20000) { return engine->wait(QDeadlineTimer(timeoutMs)); }
-};
-
 EncodedAudio encoded(const QString& codec, double seconds, int rate = 44100, int channels = 2)
 {
     return codec == QLatin1String("aac") ? AudioFixtures::encodeAdts(seconds, rate, channels)
@@ -185,7 +153,7 @@ void EngineTest::streamDecodesToExactSampleCount()
     server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     CaptureDevice packets(cOutputDevice::KeyPackets);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
     rig.engine->SetOutputDevice(&packets);
     QVERIFY(rig.play(server.url("/s")));
@@ -213,7 +181,7 @@ void EngineTest::monoStreamArrivesAtUnityGain()
     StreamServer server;
     server.setRoute("/mono", StreamServer::Response::audio(audio.bytes));
     CaptureDevice pcm(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
     QVERIFY(rig.play(server.url("/mono")));
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
@@ -233,7 +201,7 @@ void EngineTest::bitRateIsReportedInKbits()
         QSKIP("encoder not available");
     StreamServer server;
     server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
-    Rig rig;
+    EngineRig rig;
     QVERIFY(rig.play(server.url("/s")));
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
@@ -388,7 +356,7 @@ void EngineTest::serverVariantEndsInItsStatus()
 
     // A shorter silence limit keeps the stalling variants quick; the ten seconds have a test
     // of their own.
-    Rig rig(1000);
+    EngineRig rig(1000);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     rig.engine->SetOutputDevice(&pcm);
     QElapsedTimer clock;
@@ -410,7 +378,7 @@ void EngineTest::silentServerTimesOutAfterTenSeconds()
     r.status = 0;
     r.maxMs = 15000;
     server.setRoute("/quiet", r);
-    Rig rig;
+    EngineRig rig;
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!rig.open(server.url("/quiet")));
@@ -429,7 +397,7 @@ void EngineTest::slowDeviceIsNotSilence()
     CaptureDevice slow(cOutputDevice::KeyPcm);
     slow.addDelayMs = 700;
     CaptureDevice packets(cOutputDevice::KeyPackets);
-    Rig rig(500);
+    EngineRig rig(500);
     rig.engine->SetOutputDevice(&slow);
     rig.engine->SetOutputDevice(&packets);
     QVERIFY(rig.play(server.url("/s")));
@@ -457,7 +425,7 @@ void EngineTest::stopDuringOpenPhaseReturnsWithinASecond()
     r.status = 0;
     r.maxMs = 15000;
     server.setRoute("/quiet", r);
-    Rig rig;
+    EngineRig rig;
     std::atomic<bool> done { false };
     std::atomic<bool> opened { true };
     QElapsedTimer clock;
@@ -491,7 +459,7 @@ void EngineTest::deviceAttachedTwiceGetsEveryChunkTwice()
     server.setRoute("/s", StreamServer::Response::audio(audio.bytes));
     CaptureDevice twice(cOutputDevice::KeyPackets);
     CaptureDevice once(cOutputDevice::KeyPackets);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&twice);
     rig.engine->SetOutputDevice(&once);
     rig.engine->SetOutputDevice(&twice);
@@ -522,7 +490,7 @@ void EngineTest::deviceRemovedMidStreamGetsNoMoreData()
     server.setRoute("/s", r);
     CaptureDevice keeps(cOutputDevice::KeyPcm);
     CaptureDevice leaves(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&keeps);
     rig.engine->SetOutputDevice(&leaves);
     QVERIFY(rig.play(server.url("/s")));
@@ -553,7 +521,7 @@ void EngineTest::drainWaitsForEveryDeviceBeforeTheEnd()
     CaptureDevice b(cOutputDevice::KeyPackets);
     a.waitDelayMs = 400;
     b.waitDelayMs = 400;
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&a);
     rig.engine->SetOutputDevice(&b);
     QVERIFY(rig.play(server.url("/s")));
@@ -579,7 +547,7 @@ void EngineTest::stopDuringDrainSkipsTheRemainingDevices()
     CaptureDevice slow(cOutputDevice::KeyPcm);
     CaptureDevice skipped(cOutputDevice::KeyPcm);
     slow.waitDelayMs = 1500;
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&slow);
     rig.engine->SetOutputDevice(&skipped);
     QVERIFY(rig.play(server.url("/s")));
@@ -611,7 +579,7 @@ void EngineTest::resetKeepsDevicesWhileRecording()
     r.bytesPerSecond = 16000;
     server.setRoute("/s", r);
     CaptureDevice writer(cOutputDevice::KeyPackets);
-    Rig rig;
+    EngineRig rig;
     rig.owner.recording = recording;
     rig.engine->SetOutputDevice(&writer);
     QVERIFY(rig.play(server.url("/s")));
@@ -636,7 +604,7 @@ void EngineTest::closeKeepsDevicesOpenWhileRecording()
 {
     QFETCH(bool, recording);
     CaptureDevice device(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.owner.recording = recording;
     rig.engine->SetOutputDevice(&device);
     rig.engine->Close();
@@ -656,7 +624,7 @@ void EngineTest::destroyingDuringPlaybackReportsNoFinalStatus()
     r.bytesPerSecond = 16000;
     r.maxMs = 10000;
     server.setRoute("/s", r);
-    auto rig = std::make_unique<Rig>();
+    auto rig = std::make_unique<EngineRig>();
     QVERIFY(rig->play(server.url("/s")));
     QVERIFY(rig->owner.waitForStatus(CAudioPlay::StatusReading, 5000));
     QThread::msleep(300);

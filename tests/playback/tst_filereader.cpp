@@ -15,29 +15,6 @@ using namespace velmora::test;
 
 namespace {
 
-struct Rig
-{
-    EngineOwnerProbe owner;
-    std::unique_ptr<CAudioPlay> engine;
-    Rig()
-    {
-        engine = std::make_unique<CAudioPlay>(&owner);
-        owner.engine = engine.get();
-    }
-    bool play(const QString& file)
-    {
-        engine->Reset();
-        const QByteArray path = QFile::encodeName(file);
-        if (!engine->PlayFile(path.constData())) {
-            engine->Close();
-            return false;
-        }
-        engine->start();
-        return true;
-    }
-    bool finish() { return engine->wait(QDeadlineTimer(20000)); }
-};
-
 // A WAVE file of A-law samples: a format the engine does not decode.
 QByteArray alawWav()
 {
@@ -117,10 +94,10 @@ void FileReaderTest::playsFileToTheEnd()
     QFETCH(bool, describedPackets);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     CaptureDevice packets(cOutputDevice::KeyPackets);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
     rig.engine->SetOutputDevice(&packets);
-    QVERIFY(rig.play(path(file)));
+    QVERIFY(rig.playFile(path(file)));
     QVERIFY(std::fabs(rig.engine->mFileRead->mDurationSeconds - 3.0) < 0.2);
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
@@ -152,8 +129,8 @@ void FileReaderTest::unusableFilesAreRefused()
     QFETCH(QString, file);
     AudioFixtures::writeFile(path("text.mp3"), AudioFixtures::junk(5000));
     AudioFixtures::writeFile(path("empty.mp3"), QByteArray());
-    Rig rig;
-    QVERIFY(!rig.play(file));
+    EngineRig rig;
+    QVERIFY(!rig.playFile(file));
     QVERIFY(!rig.engine->mSeekable);
     QCOMPARE(rig.owner.statuses(), QList<int>());
 }
@@ -162,9 +139,9 @@ void FileReaderTest::undecodedFormatEndsWithStatusZero()
 {
     QVERIFY(AudioFixtures::writeFile(path("alaw.wav"), alawWav()));
     CaptureDevice pcm(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
-    QVERIFY(rig.play(path("alaw.wav")));
+    QVERIFY(rig.playFile(path("alaw.wav")));
     QVERIFY(rig.finish());
     QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 0 }));
     QCOMPARE(pcm.chunks.load(), 0);
@@ -176,9 +153,9 @@ void FileReaderTest::firstDecodableTrackIsPlayed()
     const int frames = AudioFixtures::writeMkvAlawThenAac(path("two-tracks.mkv"), 2.0);
     QVERIFY(frames > 0);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
-    QVERIFY(rig.play(path("two-tracks.mkv")));
+    QVERIFY(rig.playFile(path("two-tracks.mkv")));
     QCOMPARE(rig.engine->mFileRead->mDataFormat[0].mFormatID, AudioFormatId::Aac);
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
@@ -191,9 +168,9 @@ void FileReaderTest::pauseHoldsThePositionUntilResume()
 {
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     pcm.addDelayMs = 40;
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
-    QVERIFY(rig.play(path("tone.mp3")));
+    QVERIFY(rig.playFile(path("tone.mp3")));
     QTRY_VERIFY_WITH_TIMEOUT(pcm.chunks >= 2, 10000);
     rig.engine->Pause();
     QThread::msleep(400); // a read in progress finishes
@@ -211,9 +188,9 @@ void FileReaderTest::seekContinuesFromTheNewPosition()
 {
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     pcm.addDelayMs = 40;
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
-    QVERIFY(rig.play(path("tone.mp3")));
+    QVERIFY(rig.playFile(path("tone.mp3")));
     QTRY_VERIFY_WITH_TIMEOUT(pcm.chunks >= 1, 10000);
     rig.engine->Pause();
     QThread::msleep(400);
@@ -238,9 +215,9 @@ void FileReaderTest::seekOutsideTheFileIsRefused()
 {
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     pcm.addDelayMs = 40;
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
-    QVERIFY(rig.play(path("tone.mp3")));
+    QVERIFY(rig.playFile(path("tone.mp3")));
     rig.engine->Pause();
     QVERIFY(!rig.engine->Start(4, 0)); // the file lasts a little over 3 s
     QVERIFY(!rig.engine->Start(60, 0));
@@ -253,7 +230,7 @@ void FileReaderTest::seekOutsideTheFileIsRefused()
 
 void FileReaderTest::seekWhilePlayingAStreamIsRefused()
 {
-    Rig rig;
+    EngineRig rig;
     rig.engine->mBroadcast = true;
     QVERIFY(!rig.engine->Start(1, 0));
 }

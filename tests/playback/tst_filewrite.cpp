@@ -77,28 +77,6 @@ quint16 le16(const QByteArray& b, int at)
     return qFromLittleEndian<quint16>(b.constData() + at);
 }
 
-struct Rig
-{
-    EngineOwnerProbe owner;
-    std::unique_ptr<CAudioPlay> engine;
-    Rig()
-    {
-        engine = std::make_unique<CAudioPlay>(&owner);
-        owner.engine = engine.get();
-    }
-    bool play(const QUrl& url)
-    {
-        engine->Reset();
-        const QByteArray address = url.toEncoded();
-        if (!engine->mHttpRead->OpenURL(address.constData(), 1))
-            return false;
-        engine->mBroadcast = true;
-        engine->start();
-        return true;
-    }
-    bool finish() { return engine->wait(QDeadlineTimer(20000)); }
-};
-
 // The frames of `audio` from index `first` on, end to end.
 bool isFrameSuffix(const EncodedAudio& audio, const QByteArray& file)
 {
@@ -411,7 +389,7 @@ void FileWriteTest::mp3RecordingEqualsServedFramesFromAttachPoint()
     const QString file = path("attach.mp3");
     auto* writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
     QVERIFY(rig.play(server.url("/live")));
     QTRY_VERIFY_WITH_TIMEOUT(pcm.chunks >= 3, 10000);
@@ -441,7 +419,7 @@ void FileWriteTest::recordingSkipsJunkAndPartialLastFrame()
     server.setRoute("/cut", r);
     const QString file = path("cut.mp3");
     auto* writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
-    Rig rig;
+    EngineRig rig;
     rig.owner.recording = true;
     rig.engine->SetOutputDevice(writer);
     QVERIFY(rig.play(server.url("/cut")));
@@ -463,7 +441,7 @@ void FileWriteTest::wavRecordingHoldsTheDecodedSamples()
     const QString file = path("decoded.wav");
     auto* writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 2);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.owner.recording = true;
     rig.engine->SetOutputDevice(&pcm);
     rig.engine->SetOutputDevice(writer);
@@ -500,7 +478,7 @@ void FileWriteTest::splitPartsConcatenateToTheWhole()
     auto* writer = format == 1 ? new MAC_FileWrite(first.constData(), 1, 128, 44100, false)
                                : new MAC_FileWrite(first.constData(), 2);
     CaptureDevice whole(format == 1 ? cOutputDevice::KeyPackets : cOutputDevice::KeyPcm);
-    Rig rig;
+    EngineRig rig;
     rig.owner.recording = true;
     rig.engine->SetOutputDevice(&whole);
     rig.engine->SetOutputDevice(writer);

@@ -4,9 +4,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -29,8 +27,6 @@ QString bandValues(int band, int value)
         parts << QString::number(j == band ? value : 180);
     return parts.join(QLatin1Char(','));
 }
-
-MemoryCredentialStore g_credentials;
 
 } // namespace
 
@@ -60,10 +56,7 @@ private Q_SLOTS:
 
 void SpeakerTest::initTestCase()
 {
-    // The installation's cipher key, for the enciphered settings.
-    QCOMPARE(AppConfig::instance().load(), QString());
-    Database::setInstanceCredentialStore(&g_credentials);
-    QVERIFY(Database::instance()->isOpen());
+    openSpeakerStore();
 }
 
 void SpeakerTest::cleanup()

@@ -5,9 +5,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -19,8 +17,6 @@ using namespace speakertest;
 
 namespace
 {
-
-MemoryCredentialStore g_credentials;
 
 // Plays a 1 kHz tone into the speaker on a thread of its own, as an engine would, until stopped.
 class TonePlayer
@@ -110,10 +106,7 @@ void SpeakerFailoverTest::initTestCase()
             QFAIL("pulseaudio is not installed");
         QSKIP("pulseaudio is not installed");
     }
-    // The installation's cipher key, for the enciphered settings.
-    QCOMPARE(AppConfig::instance().load(), QString());
-    Database::setInstanceCredentialStore(&g_credentials);
-    QVERIFY(Database::instance()->isOpen());
+    openSpeakerStore();
 }
 
 void SpeakerFailoverTest::killedServerHandsOverToSilenceAndBack()

@@ -8,9 +8,7 @@
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
 #include "playback/mac/MAC_HTTPRead.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -18,13 +16,6 @@
 #include <memory>
 
 using namespace speakertest;
-
-namespace
-{
-
-MemoryCredentialStore g_credentials;
-
-} // namespace
 
 // Against the sound server the test command starts (a null sink "test_null" as default sink).
 class SpeakerSoundTest : public QObject
@@ -45,10 +36,7 @@ void SpeakerSoundTest::initTestCase()
             QFAIL("no sound server answers");
         QSKIP("no sound server answers");
     }
-    // The installation's cipher key, for the enciphered settings.
-    QCOMPARE(AppConfig::instance().load(), QString());
-    Database::setInstanceCredentialStore(&g_credentials);
-    QVERIFY(Database::instance()->isOpen());
+    openSpeakerStore();
 }
 
 void SpeakerSoundTest::streamServedAtFullSpeedPlaysInRealTime()

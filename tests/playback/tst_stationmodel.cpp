@@ -1,3 +1,4 @@
+#include "RecordedReports.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
@@ -12,35 +13,8 @@
 
 #include <memory>
 
+using velmora::test::RecordedReports;
 using velmora::test::StoreInstance;
-
-namespace
-{
-
-// Records the reports instead of sending them.
-class RecordedReports : public ServiceReports
-{
-public:
-    QStringList reports;
-    void favoriteChanged(int channelId, int added) override
-    {
-        reports << QStringLiteral("favourite %1 %2").arg(channelId).arg(added);
-    }
-    void stationRated(int channelId, int rating) override
-    {
-        reports << QStringLiteral("vote %1 %2").arg(channelId).arg(rating);
-    }
-    void stationPlayed(int channelId) override
-    {
-        reports << QStringLiteral("played %1").arg(channelId);
-    }
-    void podcastRated(int podcastId, int rating) override
-    {
-        reports << QStringLiteral("podcast %1 %2").arg(podcastId).arg(rating);
-    }
-};
-
-} // namespace
 
 // The catalogue side of the station model: channels, broadcasters and streams as the lists,
 // detail pages and the engine read them, and the user's marks on them.

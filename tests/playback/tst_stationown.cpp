@@ -1,3 +1,4 @@
+#include "RecordedReports.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
@@ -10,22 +11,8 @@
 
 #include <memory>
 
+using velmora::test::RecordedReports;
 using velmora::test::StoreInstance;
-
-namespace
-{
-
-class CountedReports : public ServiceReports
-{
-public:
-    int count = 0;
-    void favoriteChanged(int, int) override { ++count; }
-    void stationRated(int, int) override { ++count; }
-    void stationPlayed(int) override { ++count; }
-    void podcastRated(int, int) override { ++count; }
-};
-
-} // namespace
 
 // Own stations: the addresses the user entered, their rows and how the rest of the program sees
 // them (ids above 999999, always a favourite, never reported).
@@ -35,7 +22,7 @@ class StationOwnTest : public QObject
 
 private:
     std::unique_ptr<StoreInstance> m_store;
-    CountedReports m_reports;
+    RecordedReports m_reports;
 
     QVariantList row(int id)
     {
@@ -180,7 +167,7 @@ private Q_SLOTS:
         cUserDefinedStation station;
         QVERIFY(station.Load(500));
         QSignalSpy refreshes(FilterManager::instance(), &FilterManager::modelUpdateRequested);
-        m_reports.count = 0;
+        m_reports.reports.clear();
         station.AddToRecentSenderList();
         station.AddToRecentSenderList();
         QCOMPARE(m_store
@@ -188,7 +175,7 @@ private Q_SLOTS:
                                              "1000500"))
                      .toInt(),
             1);
-        QCOMPARE(m_reports.count, 0);
+        QCOMPARE(m_reports.reports, QStringList());
         QCOMPARE(refreshes.count(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "RecordedReports.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
@@ -7,25 +8,8 @@
 
 #include <memory>
 
+using velmora::test::RecordedReports;
 using velmora::test::StoreInstance;
-
-namespace
-{
-
-class RecordedReports : public ServiceReports
-{
-public:
-    QStringList reports;
-    void favoriteChanged(int, int) override { }
-    void stationRated(int, int) override { }
-    void stationPlayed(int) override { }
-    void podcastRated(int podcastId, int rating) override
-    {
-        reports << QStringLiteral("podcast %1 %2").arg(podcastId).arg(rating);
-    }
-};
-
-} // namespace
 
 // The row side of podcasts and their episodes: loading, saving and numbering own podcasts, the
 // episode list newest first, heard marks and ratings.

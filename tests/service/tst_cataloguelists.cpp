@@ -5,9 +5,6 @@
 #include "service/cInternet.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace velmora::test;
 
@@ -16,60 +13,12 @@ namespace
 
 const QByteArray kDecl = "<?xml version=\"1.0\"?>";
 
-QStringList rows(const QString &sql)
+// The catalogue requests free themselves once they have ended.
+ExchangeOutcome run(const std::function<void(cInternet *)> &start)
 {
-    QStringList out;
-    QSqlQuery q(Database::instance()->connection());
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-void exec(const QString &sql)
-{
-    QSqlQuery q(Database::instance()->connection());
-    QVERIFY2(q.exec(sql), qPrintable(sql));
-}
-
-QString setting(const QString &key)
-{
-    return Database::instance()->GetDBSettings(key, true);
-}
-
-void setSetting(const QString &key, const QString &value)
-{
-    Database::instance()->SetDBSettings(key, value, true);
-}
-
-struct Outcome {
-    int completions = 0;
-    int type = -1;
-    bool ok = false;
-};
-
-Outcome run(const std::function<void(cInternet *)> &start)
-{
-    Outcome out;
-    auto *request = new cInternet;
-    QPointer<cInternet> guard(request);
-    QObject::connect(request, &cInternet::RequestComplete, [&out, request](int type) {
-        ++out.completions;
-        out.type = type;
-        out.ok = request->requestOk;
-    });
-    start(request);
-    if (!QTest::qWaitFor([&out] { return out.completions > 0; }, 10000))
-        qWarning("the exchange did not end in time");
-    QTest::qWait(50);
-    if (guard)
+    const ExchangeOutcome out = runExchange(start);
+    if (!out.freedItself)
         qWarning("a catalogue request outlived its completion");
-    delete guard.data();
     return out;
 }
 
@@ -96,7 +45,6 @@ const QByteArray kAllLists = kDecl +
 
 } // namespace
 
-
 using Start = std::function<void(cInternet *)>;
 Q_DECLARE_METATYPE(Start)
 
@@ -114,22 +62,21 @@ class CatalogueListsTest : public QObject
                  "relation_genre_genre", "relation_land_land", "rdb_topsender",
                  "rdb_topsender_platzierung", "version_info"})
             out << QLatin1String(table) + QLatin1Char(':') +
-                    rows(QStringLiteral("select * from ") + QLatin1String(table))
+                    env.rows(QStringLiteral("select * from ") + QLatin1String(table))
                         .join(QLatin1Char(';'));
-        out << rows("select id,ratingsum,ratingcount from rdb_channels");
-        out << rows("select id,ratingsum,ratingcount from pdb_podcasts");
+        out << env.rows("select id,ratingsum,ratingcount from rdb_channels");
+        out << env.rows("select id,ratingsum,ratingcount from pdb_podcasts");
         for (const QString &key : kListStamps +
                 QStringList {"DB_Topsender_Time", "SenderRating_Time", "PodcastRating_Time",
                     "PlayerId", "SystemTimeDiff"})
-            out << key + QLatin1Char('=') + setting(key);
+            out << key + QLatin1Char('=') + env.setting(key);
         return out;
     }
 
 private Q_SLOTS:
     void init()
     {
-        env.service.clearScripts();
-        env.service.clearRecord();
+        env.freshService();
         cInternet::setTransferTimeout(30000);
         ServiceClock::setNow(QDateTime());
         for (const char *table : {"define_genre", "define_sendung_genre", "define_sprache",
@@ -138,23 +85,24 @@ private Q_SLOTS:
                  "rdb_topsender", "rdb_topsender_last_entry", "rdb_topsender_platzierung",
                  "rdb_topsender_last_entry_platzierung", "version_info", "rdb_channels",
                  "pdb_podcasts"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
-        exec("insert into define_genre values (1,'old','old',1)");
-        exec("insert into rdb_topsender values (500,1)");
-        exec("insert into rdb_channels (id,changetime,ratingsum,ratingcount) values (1,'c',1,1)");
-        exec("insert into pdb_podcasts (id,ratingsum,ratingcount) values (1,1,1)");
-        exec("insert into version_info (modul,version,status) values ('1111111','old',0)");
+            env.exec(QStringLiteral("delete from ") + QLatin1String(table));
+        env.exec("insert into define_genre values (1,'old','old',1)");
+        env.exec("insert into rdb_topsender values (500,1)");
+        env.exec(
+            "insert into rdb_channels (id,changetime,ratingsum,ratingcount) values (1,'c',1,1)");
+        env.exec("insert into pdb_podcasts (id,ratingsum,ratingcount) values (1,1,1)");
+        env.exec("insert into version_info (modul,version,status) values ('1111111','old',0)");
         for (const QString &key : kListStamps)
-            setSetting(key, key.section(QLatin1Char('_'), 1, -2) + QStringLiteral("-1"));
-        setSetting("DB_Topsender_Time", "chart-1");
-        setSetting("SenderRating_Time", "20240101120000");
-        setSetting("PodcastRating_Time", QString());
-        setSetting("PlayerId", "pid-1");
-        setSetting("SystemTimeDiff", "5");
-        setSetting("PlayerVersion", "3.03.7");
-        setSetting("SkinId", "7");
-        setSetting("SkinVersion", "1.2.3");
-        setSetting("Language", QString());
+            env.setSetting(key, key.section(QLatin1Char('_'), 1, -2) + QStringLiteral("-1"));
+        env.setSetting("DB_Topsender_Time", "chart-1");
+        env.setSetting("SenderRating_Time", "20240101120000");
+        env.setSetting("PodcastRating_Time", QString());
+        env.setSetting("PlayerId", "pid-1");
+        env.setSetting("SystemTimeDiff", "5");
+        env.setSetting("PlayerVersion", "3.03.7");
+        env.setSetting("SkinId", "7");
+        env.setSetting("SkinVersion", "1.2.3");
+        env.setSetting("Language", QString());
     }
 
     void cleanupTestCase() { ServiceClock::setNow(QDateTime()); }
@@ -164,8 +112,8 @@ private Q_SLOTS:
     void listDocumentSendsTheStoredStamps()
     {
         for (const QString &key : kListStamps)
-            setSetting(key, QString());
-        setSetting("DB_Laender_Time", "a<b&c");
+            env.setSetting(key, QString());
+        env.setSetting("DB_Laender_Time", "a<b&c");
         env.service.onRequest("UpdateListen", ServiceAnswer::xml(kAllLists));
         QVERIFY(run([](cInternet *r) { r->UpdateListen(); }).ok);
         QCOMPARE(env.service.requests("UpdateListen").value(0).document,
@@ -180,17 +128,17 @@ private Q_SLOTS:
     {
         env.service.onRequest("UpdateListen", ServiceAnswer::xml(kAllLists));
         QVERIFY(run([](cInternet *r) { r->UpdateListen(); }).ok);
-        QCOMPARE(rows("select * from define_genre"), QStringList("1|Pop|Pop|1"));
-        QCOMPARE(rows("select * from define_sendung_genre"), QStringList("3|Talk||0"));
-        QCOMPARE(rows("select * from define_sprache"), QStringList("4|Deutsch||0"));
-        QCOMPARE(rows("select * from define_land"), QStringList("5|Europa||0"));
-        QCOMPARE(rows("select * from define_stationtyp"), QStringList("8|Web|"));
-        QCOMPARE(rows("select * from define_streamformat"), QStringList("3|MP3"));
-        QCOMPARE(rows("select main_id,id from relation_land_land order by id"),
+        QCOMPARE(env.rows("select * from define_genre"), QStringList("1|Pop|Pop|1"));
+        QCOMPARE(env.rows("select * from define_sendung_genre"), QStringList("3|Talk||0"));
+        QCOMPARE(env.rows("select * from define_sprache"), QStringList("4|Deutsch||0"));
+        QCOMPARE(env.rows("select * from define_land"), QStringList("5|Europa||0"));
+        QCOMPARE(env.rows("select * from define_stationtyp"), QStringList("8|Web|"));
+        QCOMPARE(env.rows("select * from define_streamformat"), QStringList("3|MP3"));
+        QCOMPARE(env.rows("select main_id,id from relation_land_land order by id"),
             QStringList({"5|6", "5|7"}));
-        QCOMPARE(QStringList({setting("DB_Genre_Time"), setting("DB_SendungGenre_Time"),
-                     setting("DB_Sprachen_Time"), setting("DB_Laender_Time"),
-                     setting("DB_Typen_Time"), setting("DB_Formate_Time")}),
+        QCOMPARE(QStringList({env.setting("DB_Genre_Time"), env.setting("DB_SendungGenre_Time"),
+                     env.setting("DB_Sprachen_Time"), env.setting("DB_Laender_Time"),
+                     env.setting("DB_Typen_Time"), env.setting("DB_Formate_Time")}),
             QStringList({"g2", "sg2", "sp2", "la2", "ty2", "fo2"}));
     }
 
@@ -201,32 +149,32 @@ private Q_SLOTS:
                 "<UpdateListenResp><Genre><timestamp>g3</timestamp><item>"
                 "<id>2</id><name>Rock</name></item></Genre></UpdateListenResp>"));
         QVERIFY(run([](cInternet *r) { r->UpdateListen(); }).ok);
-        QCOMPARE(
-            rows("select id,name from define_genre order by id"), QStringList({"1|old", "2|Rock"}));
-        QCOMPARE(setting("DB_Genre_Time"), QStringLiteral("g3"));
-        QCOMPARE(setting("DB_Sprachen_Time"), QStringLiteral("Sprachen-1"));
-        QCOMPARE(setting("DB_Formate_Time"), QStringLiteral("Formate-1"));
+        QCOMPARE(env.rows("select id,name from define_genre order by id"),
+            QStringList({"1|old", "2|Rock"}));
+        QCOMPARE(env.setting("DB_Genre_Time"), QStringLiteral("g3"));
+        QCOMPARE(env.setting("DB_Sprachen_Time"), QStringLiteral("Sprachen-1"));
+        QCOMPARE(env.setting("DB_Formate_Time"), QStringLiteral("Formate-1"));
         // The broadcast-genre stamp is never sent, so the answer's (none) is what is kept.
-        QCOMPARE(setting("DB_SendungGenre_Time"), QString());
+        QCOMPARE(env.setting("DB_SendungGenre_Time"), QString());
     }
 
     void failedListWriterKeepsOnlyItsStamp()
     {
-        exec("create trigger refuseLand before insert on define_land "
-             "begin select raise(abort, 'refused'); end");
+        env.exec("create trigger refuseLand before insert on define_land "
+                 "begin select raise(abort, 'refused'); end");
         env.service.onRequest("UpdateListen", ServiceAnswer::xml(kAllLists));
-        const Outcome out = run([](cInternet *r) { r->UpdateListen(); });
-        exec("drop trigger refuseLand");
+        const ExchangeOutcome out = run([](cInternet *r) { r->UpdateListen(); });
+        env.exec("drop trigger refuseLand");
         QVERIFY(!out.ok);
-        QCOMPARE(setting("DB_Laender_Time"), QStringLiteral("Laender-1"));
-        QVERIFY(rows("select * from define_land").isEmpty());
-        QCOMPARE(setting("DB_Genre_Time"), QStringLiteral("g2"));
-        QCOMPARE(setting("DB_Formate_Time"), QStringLiteral("fo2"));
+        QCOMPARE(env.setting("DB_Laender_Time"), QStringLiteral("Laender-1"));
+        QVERIFY(env.rows("select * from define_land").isEmpty());
+        QCOMPARE(env.setting("DB_Genre_Time"), QStringLiteral("g2"));
+        QCOMPARE(env.setting("DB_Formate_Time"), QStringLiteral("fo2"));
     }
 
     void podcastGenres()
     {
-        setSetting("DB_Pod_Genre_Time", "p&1");
+        env.setSetting("DB_Pod_Genre_Time", "p&1");
         env.service.onRequest("UpdatePodListen",
             ServiceAnswer::xml(kDecl +
                 "<UpdatePodListenResp><Sprachen><timestamp>x</timestamp>"
@@ -238,11 +186,12 @@ private Q_SLOTS:
             kDecl +
                 "<UpdatePodListen><PId>pid-1</PId><Timestamp_Genre>p&amp;1"
                 "</Timestamp_Genre><OS>MAC</OS></UpdatePodListen>");
-        QCOMPARE(rows("select id,name from define_podcast_genre"), QStringList("4|Wissen"));
-        QCOMPARE(rows("select main_id,id from relation_podcast_genre_genre"), QStringList("4|5"));
-        QVERIFY(rows("select * from define_sprache").isEmpty());
-        QCOMPARE(setting("DB_Pod_Genre_Time"), QStringLiteral("pg2"));
-        QCOMPARE(setting("DB_Genre_Time"), QStringLiteral("Genre-1"));
+        QCOMPARE(env.rows("select id,name from define_podcast_genre"), QStringList("4|Wissen"));
+        QCOMPARE(
+            env.rows("select main_id,id from relation_podcast_genre_genre"), QStringList("4|5"));
+        QVERIFY(env.rows("select * from define_sprache").isEmpty());
+        QCOMPARE(env.setting("DB_Pod_Genre_Time"), QStringLiteral("pg2"));
+        QCOMPARE(env.setting("DB_Genre_Time"), QStringLiteral("Genre-1"));
     }
 
     // --- station chart ----------------------------------------------------------------------
@@ -273,11 +222,11 @@ private Q_SLOTS:
         QFETCH(QString, stamp);
         QFETCH(QString, places);
         env.service.onRequest("UpdateTopsender", ServiceAnswer::xml(chart(entries)));
-        const Outcome out = run([](cInternet *r) { r->UpdateTopsender(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->UpdateTopsender(); });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 2);
-        QCOMPARE(setting("DB_Topsender_Time"), stamp);
-        QCOMPARE(rows("select count(*) from rdb_topsender"), QStringList(places));
+        QCOMPARE(env.setting("DB_Topsender_Time"), stamp);
+        QCOMPARE(env.rows("select count(*) from rdb_topsender"), QStringList(places));
     }
 
     void chartStampWithCapitalIsNotTheStamp()
@@ -285,8 +234,8 @@ private Q_SLOTS:
         env.service.onRequest(
             "UpdateTopsender", ServiceAnswer::xml(chart(101, "<Timestamp>other</Timestamp>")));
         QVERIFY(run([](cInternet *r) { r->UpdateTopsender(); }).ok);
-        QCOMPARE(setting("DB_Topsender_Time"), QStringLiteral("chart-1"));
-        QCOMPARE(rows("select count(*) from rdb_topsender"), QStringList("101"));
+        QCOMPARE(env.setting("DB_Topsender_Time"), QStringLiteral("chart-1"));
+        QCOMPARE(env.rows("select count(*) from rdb_topsender"), QStringList("101"));
     }
 
     // --- ratings ----------------------------------------------------------------------------
@@ -312,12 +261,12 @@ private Q_SLOTS:
                 "</UpdateSenderRatingResp>"));
         QElapsedTimer t;
         t.start();
-        const Outcome out = run([](cInternet *r) { r->UpdateSenderrating(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->UpdateSenderrating(); });
         QCOMPARE(out.completions, 1);
         QCOMPARE(out.type, 16);
         QVERIFY(out.ok);
         QCOMPARE(env.service.requestCount(), due ? 1 : 0);
-        QCOMPARE(setting("SenderRating_Time"),
+        QCOMPARE(env.setting("SenderRating_Time"),
             due ? QStringLiteral("20240102120001") : QStringLiteral("20240101120000"));
     }
 
@@ -346,7 +295,7 @@ private Q_SLOTS:
         QFETCH(QString, answerRoot);
         QFETCH(QString, table);
         QFETCH(QString, stampKey);
-        setSetting(stampKey, QString()); // never asked: due
+        env.setSetting(stampKey, QString()); // never asked: due
         env.service.onRequest(root,
             ServiceAnswer::xml(kDecl + "<" + answerRoot.toUtf8() +
                 "><rating id=\"1\" sum=\"40\" ct=\"9\"/>"
@@ -356,17 +305,17 @@ private Q_SLOTS:
         QCOMPARE(env.service.requests(root).value(0).document,
             kDecl + "<" + root.toUtf8() + "><PId>pid-1</PId><Timestamp></Timestamp>" +
                 "<OS>MAC</OS></" + root.toUtf8() + ">");
-        QCOMPARE(rows("select id,ratingsum,ratingcount from " + table), QStringList("1|40|9"));
+        QCOMPARE(env.rows("select id,ratingsum,ratingcount from " + table), QStringList("1|40|9"));
         // No Timestamp in the answer: the next list is due at once.
-        QCOMPARE(setting(stampKey), QString());
+        QCOMPARE(env.setting(stampKey), QString());
     }
 
     // --- version check ----------------------------------------------------------------------
 
     void versionDocument()
     {
-        setSetting("PlayerId", QString());
-        setSetting("SkinVersion", "1<2");
+        env.setSetting("PlayerId", QString());
+        env.setSetting("SkinVersion", "1<2");
         env.service.onRequest("VersionCheck",
             ServiceAnswer::xml(kDecl +
                 "<VersionCheckResp><general PId=\"new\" "
@@ -379,7 +328,7 @@ private Q_SLOTS:
                 "</SkinId><SkinVersion>1&lt;2</SkinVersion><PlayerName>" +
                 QCoreApplication::applicationName().toUtf8() +
                 "</PlayerName><Language>0</Language><OS>MAC</OS></VersionCheck>");
-        QCOMPARE(setting("PlayerId"), QStringLiteral("new"));
+        QCOMPARE(env.setting("PlayerId"), QStringLiteral("new"));
     }
 
     void versionAnswerIsStored_data()
@@ -422,16 +371,16 @@ private Q_SLOTS:
                 "<Genre><item><id>9"
                 "</id></item></Genre>"
                 "</VersionCheckResp>"));
-        const Outcome out = run([](cInternet *r) { r->SendVersion(); });
+        const ExchangeOutcome out = run([](cInternet *r) { r->SendVersion(); });
         QCOMPARE(out.type, 12);
         QVERIFY(out.ok);
-        QCOMPARE(setting("PlayerId"), playerId);
-        QCOMPARE(setting("SystemTimeDiff"), timeDiff);
-        QCOMPARE(rows("select modul,version,status,download_url,info_url,info_size from "
-                      "version_info"),
+        QCOMPARE(env.setting("PlayerId"), playerId);
+        QCOMPARE(env.setting("SystemTimeDiff"), timeDiff);
+        QCOMPARE(env.rows("select modul,version,status,download_url,info_url,info_size from "
+                          "version_info"),
             QStringList(offer));
         // Lists in a version answer are not the version check's business.
-        QCOMPARE(rows("select id from define_genre"), QStringList("1"));
+        QCOMPARE(env.rows("select id from define_genre"), QStringList("1"));
     }
 
     // --- every fault mode -------------------------------------------------------------------
@@ -487,11 +436,11 @@ private Q_SLOTS:
         QFETCH(Start, start);
         QFETCH(QString, root);
         QFETCH(ServiceAnswer, answer);
-        setSetting("SenderRating_Time", QString());
+        env.setSetting("SenderRating_Time", QString());
         cInternet::setTransferTimeout(400);
         const QStringList before = everythingStored();
         env.service.onRequest(root, answer);
-        const Outcome out = run(start);
+        const ExchangeOutcome out = run(start);
         QCOMPARE(out.completions, 1);
         QVERIFY(!out.ok);
         QCOMPARE(env.service.requests(root).size(), 1);

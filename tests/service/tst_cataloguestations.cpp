@@ -3,10 +3,7 @@
 
 #include "service/cInternet.h"
 
-#include <QPointer>
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 
 using namespace velmora::test;
@@ -15,37 +12,6 @@ namespace
 {
 
 const QByteArray kDecl = "<?xml version=\"1.0\"?>";
-
-QStringList rows(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(Database::instance()->connection());
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-void exec(const QString &sql)
-{
-    QSqlQuery q(Database::instance()->connection());
-    QVERIFY2(q.exec(sql), qPrintable(sql));
-}
-
-QString setting(const char *key)
-{
-    return Database::instance()->GetDBSettings(QLatin1String(key), true);
-}
-
-void setSetting(const char *key, const QString &value)
-{
-    Database::instance()->SetDBSettings(QLatin1String(key), value, true);
-}
 
 QByteArray se(int id)
 {
@@ -101,38 +67,7 @@ QByteArray wholeCatalogue()
     return p.document();
 }
 
-// One exchange: what the creator saw when RequestComplete arrived.
-struct Outcome {
-    int completions = 0;
-    int type = -1;
-    bool ok = false;
-    bool freedItself = false;
-    QByteArray responseData;
-};
-
-Outcome run(const std::function<void(cInternet *)> &start, int timeoutMs = 10000)
-{
-    Outcome out;
-    auto *request = new cInternet;
-    QPointer<cInternet> guard(request);
-    QObject::connect(request, &cInternet::RequestComplete, [&out, request](int type) {
-        ++out.completions;
-        out.type = type;
-        out.ok = request->requestOk;
-        out.responseData = request->responseData;
-    });
-    start(request);
-    if (!QTest::qWaitFor([&out] { return out.completions > 0; }, timeoutMs))
-        qWarning("the exchange did not end in time");
-    QTest::qWait(100);
-    out.freedItself = guard.isNull();
-    if (guard)
-        delete guard.data();
-    return out;
-}
-
 } // namespace
-
 
 class CatalogueStationsTest : public QObject
 {
@@ -142,39 +77,38 @@ class CatalogueStationsTest : public QObject
 
     void expectNothingWritten()
     {
-        QCOMPARE(rows("select id,name from rdb_stations"), QStringList("77|old"));
-        QCOMPARE(rows("select count(*) from rdb_channels"), QStringList("0"));
-        QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("0"));
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240101000000"));
-        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+        QCOMPARE(env.rows("select id,name from rdb_stations"), QStringList("77|old"));
+        QCOMPARE(env.rows("select count(*) from rdb_channels"), QStringList("0"));
+        QCOMPARE(env.rows("select count(*) from rdb_streams"), QStringList("0"));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240101000000"));
+        QCOMPARE(env.setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
     }
 
 private Q_SLOTS:
     void init()
     {
-        env.service.clearScripts();
-        env.service.clearRecord();
+        env.freshService();
         cInternet::setTransferTimeout(30000);
         cInternet::setCataloguePageLimits(1000, 5);
         for (const char *table : {"rdb_stations", "rdb_channels", "rdb_streams",
                  "relation_channel_genre", "relation_channel_sprachen"})
-            exec(QStringLiteral("delete from ") + QLatin1String(table));
-        exec("insert into rdb_stations (id,name) values (77,'old')");
-        setSetting("PlayerId", QStringLiteral("pid-1"));
-        setSetting("DB_Time", QStringLiteral("20240101000000"));
-        setSetting("PlayerVersion", QStringLiteral("3.03.7"));
-        setSetting("SkinId", QStringLiteral("7"));
-        setSetting("SenderLogoBaseUrl", QStringLiteral("http://old-logos/"));
-        setSetting("SendungLogoBaseUrl", QStringLiteral("http://old-pics/"));
+            env.exec(QStringLiteral("delete from ") + QLatin1String(table));
+        env.exec("insert into rdb_stations (id,name) values (77,'old')");
+        env.setSetting("PlayerId", QStringLiteral("pid-1"));
+        env.setSetting("DB_Time", QStringLiteral("20240101000000"));
+        env.setSetting("PlayerVersion", QStringLiteral("3.03.7"));
+        env.setSetting("SkinId", QStringLiteral("7"));
+        env.setSetting("SenderLogoBaseUrl", QStringLiteral("http://old-logos/"));
+        env.setSetting("SendungLogoBaseUrl", QStringLiteral("http://old-pics/"));
     }
 
     void firstPageDocument()
     {
         // Every value goes in once escaped; the document is UTF-8.
-        setSetting("PlayerId", QStringLiteral("p&<1>\"'\u00fc"));
-        setSetting("DB_Time", QString());
+        env.setSetting("PlayerId", QStringLiteral("p&<1>\"'\u00fc"));
+        env.setSetting("DB_Time", QString());
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(wholeCatalogue()));
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 0);
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
@@ -188,8 +122,8 @@ private Q_SLOTS:
 
     void catalogueIsWrittenWithItsStamps()
     {
-        exec("insert into rdb_stations (id,name) values (5,'gone')");
-        exec("insert into rdb_channels (id,changetime) values (6,'c')");
+        env.exec("insert into rdb_stations (id,name) values (5,'gone')");
+        env.exec("insert into rdb_channels (id,changetime) values (6,'c')");
         Page p;
         p.header = "<Timestamp>20240501000000</Timestamp><SenderlogoBaseUrl>http://logos/"
                    "</SenderlogoBaseUrl>";
@@ -198,22 +132,23 @@ private Q_SLOTS:
         p.streams = st(1, 1);
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
         QSignalSpy progress(Database::instance(), &Database::updateProgress);
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(out.ok);
         QVERIFY(out.freedItself);
         QCOMPARE(out.completions, 1);
-        QCOMPARE(rows("select id,name,logo60 from rdb_stations order by id"),
+        QCOMPARE(env.rows("select id,name,logo60 from rdb_stations order by id"),
             QStringList({"1|Sender 1|1.png", "77|old|"}));
         // The channel both listed and deleted is gone; its links stay with the rows they link.
-        QCOMPARE(rows("select count(*) from rdb_channels"), QStringList("0"));
-        QCOMPARE(rows("select channel_id,genre_id from relation_channel_genre order by genre_id"),
-            QStringList({"1|4", "1|5"}));
+        QCOMPARE(env.rows("select count(*) from rdb_channels"), QStringList("0"));
         QCOMPARE(
-            rows("select id,channel_id,url from rdb_streams"), QStringList("1|1|http://stream/1"));
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240501000000"));
-        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://logos/"));
+            env.rows("select channel_id,genre_id from relation_channel_genre order by genre_id"),
+            QStringList({"1|4", "1|5"}));
+        QCOMPARE(env.rows("select id,channel_id,url from rdb_streams"),
+            QStringList("1|1|http://stream/1"));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240501000000"));
+        QCOMPARE(env.setting("SenderLogoBaseUrl"), QStringLiteral("http://logos/"));
         // An answer without one keeps the stored address.
-        QCOMPARE(setting("SendungLogoBaseUrl"), QStringLiteral("http://old-pics/"));
+        QCOMPARE(env.setting("SendungLogoBaseUrl"), QStringLiteral("http://old-pics/"));
     }
 
     void answerWithoutTimestampClearsTheStamp()
@@ -221,8 +156,8 @@ private Q_SLOTS:
         Page p;
         p.stations = se(1);
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
-        QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
-        QCOMPARE(setting("DB_Time"), QString());
+        QVERIFY(runExchange([](cInternet *r) { r->UpdateDB(); }).ok);
+        QCOMPARE(env.setting("DB_Time"), QString());
     }
 
     void pagesAreCollectedAndWrittenOnce()
@@ -235,7 +170,7 @@ private Q_SLOTS:
                 ServiceAnswer::xml(p2.document()), ServiceAnswer::xml(p3.document())});
         qint64 lastCount = 0;
         int progressSignals = 0;
-        const Outcome out = run([&](cInternet *r) {
+        const ExchangeOutcome out = runExchange([&](cInternet *r) {
             QObject::connect(r, &cInternet::DownloadingProgress, [&](qint64 n) {
                 QVERIFY(n > lastCount);
                 lastCount = n;
@@ -256,11 +191,11 @@ private Q_SLOTS:
             kDecl +
                 "<UpdateDB><PId>pid-1</PId><Page>3</Page><Timestamp>"
                 "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
-        QCOMPARE(
-            rows("select id from rdb_stations order by id"), QStringList({"1", "2", "3", "77"}));
-        QCOMPARE(rows("select id from rdb_channels order by id"), QStringList({"1", "2", "3"}));
-        QCOMPARE(rows("select id from rdb_streams order by id"), QStringList({"1", "2", "3"}));
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240601000000"));
+        QCOMPARE(env.rows("select id from rdb_stations order by id"),
+            QStringList({"1", "2", "3", "77"}));
+        QCOMPARE(env.rows("select id from rdb_channels order by id"), QStringList({"1", "2", "3"}));
+        QCOMPARE(env.rows("select id from rdb_streams order by id"), QStringList({"1", "2", "3"}));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240601000000"));
     }
 
     void emptyAnswerIsAskedForAgain()
@@ -268,7 +203,7 @@ private Q_SLOTS:
         Page p {1, 0, "<Timestamp>20240701000000</Timestamp>", se(1), ch(1), st(1, 1)};
         env.service.onRequest("UpdateDB",
             QList<ServiceAnswer> {ServiceAnswer::emptyBody(), ServiceAnswer::xml(p.document())});
-        QVERIFY(run([](cInternet *r) { r->UpdateDB(); }).ok);
+        QVERIFY(runExchange([](cInternet *r) { r->UpdateDB(); }).ok);
         const QList<ServiceRequest> seen = env.service.requests("UpdateDB");
         QCOMPARE(seen.size(), 2);
         // The page after the last one parsed: none was, so page 1 again, as a further page.
@@ -276,14 +211,14 @@ private Q_SLOTS:
             kDecl +
                 "<UpdateDB><PId>pid-1</PId><Page>1</Page><Timestamp>"
                 "20240101000000</Timestamp><OS>MAC</OS></UpdateDB>");
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240701000000"));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240701000000"));
     }
 
     void emptyAnswersUpToTheBoundFail()
     {
         cInternet::setCataloguePageLimits(1000, 3);
         env.service.onRequest("UpdateDB", ServiceAnswer::emptyBody());
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(!out.ok);
         QCOMPARE(out.completions, 1);
         QCOMPARE(env.service.requests("UpdateDB").size(), 4);
@@ -298,7 +233,7 @@ private Q_SLOTS:
             return ServiceAnswer::xml(Page {page.toInt(), 1, "<Timestamp>never</Timestamp>",
                 se(page.toInt()), {}, {}}.document());
         });
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QVERIFY(!out.ok);
         QCOMPARE(env.service.requests("UpdateDB").size(), 4);
         expectNothingWritten();
@@ -333,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QList<ServiceAnswer>, answers);
         cInternet::setTransferTimeout(500);
         env.service.onRequest("UpdateDB", answers);
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
         QCOMPARE(out.completions, 1);
         QCOMPARE(out.type, 0);
         QVERIFY(!out.ok);
@@ -343,15 +278,15 @@ private Q_SLOTS:
 
     void failedWriterKeepsTheStamps()
     {
-        exec("create trigger refuseStreams before insert on rdb_streams "
-             "begin select raise(abort, 'refused'); end");
+        env.exec("create trigger refuseStreams before insert on rdb_streams "
+                 "begin select raise(abort, 'refused'); end");
         env.service.onRequest("UpdateDB", ServiceAnswer::xml(wholeCatalogue()));
-        const Outcome out = run([](cInternet *r) { r->UpdateDB(); });
-        exec("drop trigger refuseStreams");
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
+        env.exec("drop trigger refuseStreams");
         QVERIFY(!out.ok);
-        QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("0"));
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240101000000"));
-        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+        QCOMPARE(env.rows("select count(*) from rdb_streams"), QStringList("0"));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240101000000"));
+        QCOMPARE(env.setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
     }
 
     void secondAnswerOfTheThreadWaitsForTheWriter()
@@ -371,7 +306,7 @@ private Q_SLOTS:
                 "<UpdateListenResp><Genre><timestamp>g9</timestamp><item>"
                 "<id>1</id><name>Pop</name></item></Genre></UpdateListenResp>")
                 .delayed(150));
-        setSetting("DB_Genre_Time", QStringLiteral("g0"));
+        env.setSetting("DB_Genre_Time", QStringLiteral("g0"));
 
         QStringList events;
         bool listenAnsweredDuringWriter = false;
@@ -408,16 +343,16 @@ private Q_SLOTS:
         QVERIFY(listenAnsweredDuringWriter);
         QCOMPARE(done, (QList<int> {0, 1}));
         QCOMPARE(events.indexOf(QStringLiteral("complete 1")), events.size() - 1);
-        QCOMPARE(rows("select count(*) from rdb_streams"), QStringList("30"));
-        QCOMPARE(rows("select id,name from define_genre"), QStringList("1|Pop"));
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240801000000"));
-        QCOMPARE(setting("DB_Genre_Time"), QStringLiteral("g9"));
-        exec("delete from define_genre");
+        QCOMPARE(env.rows("select count(*) from rdb_streams"), QStringList("30"));
+        QCOMPARE(env.rows("select id,name from define_genre"), QStringList("1|Pop"));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240801000000"));
+        QCOMPARE(env.setting("DB_Genre_Time"), QStringLiteral("g9"));
+        env.exec("delete from define_genre");
     }
 
     void singleChannel()
     {
-        exec("insert into rdb_streams (id,channel_id) values (9,2)");
+        env.exec("insert into rdb_streams (id,channel_id) values (9,2)");
         Page p;
         p.header =
             "<Timestamp>20990101000000</Timestamp><SenderlogoBaseUrl>http://x/</SenderlogoBaseUrl>";
@@ -426,7 +361,7 @@ private Q_SLOTS:
         p.streams = st(4, 2) + "<deleted><id>9</id></deleted>";
         const QByteArray answer = p.document();
         env.service.onRequest("UpdateChannel", ServiceAnswer::xml(answer));
-        const Outcome out = run([](cInternet *r) { r->UpdateChannel(42); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateChannel(42); });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 15);
         QVERIFY(!out.freedItself);
@@ -435,11 +370,11 @@ private Q_SLOTS:
             kDecl +
                 "<UpdateChannel><PId>pid-1</PId><ChannelId>42</ChannelId><OS>MAC</OS>"
                 "</UpdateChannel>");
-        QCOMPARE(rows("select id from rdb_channels"), QStringList("2"));
-        QCOMPARE(rows("select id from rdb_streams"), QStringList("4"));
+        QCOMPARE(env.rows("select id from rdb_channels"), QStringList("2"));
+        QCOMPARE(env.rows("select id from rdb_streams"), QStringList("4"));
         // One channel is no catalogue run: the stamps stay.
-        QCOMPARE(setting("DB_Time"), QStringLiteral("20240101000000"));
-        QCOMPARE(setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240101000000"));
+        QCOMPARE(env.setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
     }
 
     void singleChannelFaults_data()
@@ -455,7 +390,7 @@ private Q_SLOTS:
     {
         QFETCH(ServiceAnswer, answer);
         env.service.onRequest("UpdateChannel", answer);
-        const Outcome out = run([](cInternet *r) { r->UpdateChannel(1); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateChannel(1); });
         QCOMPARE(out.completions, 1);
         QCOMPARE(out.type, 15);
         QVERIFY(!out.ok);

@@ -23,11 +23,6 @@ const QString kRequest = QStringLiteral(
 // Short enough to keep the suite quick, long enough for a loaded machine to answer in time.
 constexpr int kTimeoutMs = 600;
 
-int liveReplies()
-{
-    return cInternet::networkManager()->findChildren<QNetworkReply *>().size();
-}
-
 } // namespace
 
 class RequestFaultsTest : public QObject
@@ -39,16 +34,12 @@ class RequestFaultsTest : public QObject
 private Q_SLOTS:
     void initTestCase() { cInternet::setTransferTimeout(kTimeoutMs); }
 
-    void init()
-    {
-        env.service.clearScripts();
-        env.service.clearRecord();
-    }
+    void init() { env.freshService(); }
 
     void cleanup()
     {
         // Every transfer object is gone once control was back in the event loop.
-        QTRY_COMPARE(liveReplies(), 0);
+        QTRY_COMPARE(ServiceTestEnvironment::liveTransfers(), 0);
     }
 
     void answerEndsRequestOnce_data()

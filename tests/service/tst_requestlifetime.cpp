@@ -55,11 +55,7 @@ class RequestLifetimeTest : public QObject
     ServiceTestEnvironment env;
 
 private Q_SLOTS:
-    void init()
-    {
-        env.service.clearScripts();
-        env.service.clearRecord();
-    }
+    void init() { env.freshService(); }
 
     void freeingFollowsRequestType_data()
     {

@@ -111,11 +111,7 @@ class ServiceDoubleTest : public QObject
     ServiceTestEnvironment env;
 
 private Q_SLOTS:
-    void init()
-    {
-        env.service.clearScripts();
-        env.service.clearRecord();
-    }
+    void init() { env.freshService(); }
 
     void keepsConnectionAliveForPipelinedRequests()
     {

@@ -57,15 +57,11 @@ private Q_SLOTS:
 
     void init()
     {
-        env.service.clearScripts();
-        env.service.clearRecord();
+        env.freshService();
         ServiceTestEnvironment::setProxy(false);
     }
 
-    void cleanup()
-    {
-        QTRY_COMPARE(cInternet::networkManager()->findChildren<QNetworkReply *>().size(), 0);
-    }
+    void cleanup() { QTRY_COMPARE(ServiceTestEnvironment::liveTransfers(), 0); }
 
     void memoryTransferKeepsBodyAndHeader()
     {

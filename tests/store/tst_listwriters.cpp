@@ -1,3 +1,4 @@
+#include "TempStore.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -6,32 +7,14 @@
 #include "skin_interface/SkinInterface.h"
 #include "store/Database.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <functional>
 #include <memory>
 
-using velmora::test::TempDatabase;
+using velmora::test::TempStore;
 using velmora::test::TestDataDir;
 
 namespace
 {
-
-QStringList rows(QSqlDatabase db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 cDefine *entry(quint32 id, const QString &name, const QString &nameEng = QString(),
     quint32 sequence = 0, const QString &rel = QString())
@@ -65,15 +48,7 @@ class ListWritersTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TempDatabase> m_file;
-    std::unique_ptr<Database> m_db;
-
-    QSqlDatabase sql() { return m_db->connection(); }
-    void exec(const QString &statement)
-    {
-        QSqlQuery q(sql());
-        QVERIFY2(q.exec(statement), qPrintable(statement));
-    }
+    std::unique_ptr<TempStore> m_store;
 
 private Q_SLOTS:
     void initTestCase()
@@ -84,16 +59,11 @@ private Q_SLOTS:
 
     void init()
     {
-        m_file = std::make_unique<TempDatabase>();
-        m_db = std::make_unique<Database>(m_file->path());
-        QVERIFY(m_db->isOpen());
+        m_store = std::make_unique<TempStore>();
+        QVERIFY(m_store->db()->isOpen());
     }
 
-    void cleanup()
-    {
-        m_db.reset();
-        m_file.reset();
-    }
+    void cleanup() { m_store.reset(); }
 
     void hierarchyWriters_data()
     {
@@ -117,24 +87,23 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, relation);
 
-        exec(QStringLiteral("insert into %1 values (2,'old','old en',9)").arg(table));
-        exec(QStringLiteral("insert into %1 values (50,'kept','kept',1)").arg(table));
-        exec(QStringLiteral("insert into %1 (main_id,id) values (2,77)").arg(relation));
-        exec(QStringLiteral("insert into %1 (main_id,id) values (50,51)").arg(relation));
+        m_store->exec(QStringLiteral("insert into %1 values (2,'old','old en',9)").arg(table));
+        m_store->exec(QStringLiteral("insert into %1 values (50,'kept','kept',1)").arg(table));
+        m_store->exec(QStringLiteral("insert into %1 (main_id,id) values (2,77)").arg(relation));
+        m_store->exec(QStringLiteral("insert into %1 (main_id,id) values (50,51)").arg(relation));
 
         DefineList list {entry(1, "Pop", "Pop EN", 3, ",4,,5,"),
             entry(2, "Rock", "Rock EN", 1, "6"), entry(3, "Jazz", QString(), 2, ",,")};
-        QVERIFY(writer(*m_db, &list));
+        QVERIFY(writer(*m_store->db(), &list));
 
         QCOMPARE(
-            rows(sql(),
+            m_store->rows(
                 QStringLiteral("select id,name,name_en,sequence from %1 order by id").arg(table)),
             QStringList({"1|Pop|Pop EN|3", "2|Rock|Rock EN|1", "3|Jazz||2", "50|kept|kept|1"}));
         // Every listed entry's links are exactly its `rel`; an entry the list lacks keeps its own.
-        QCOMPARE(rows(sql(),
-                     QStringLiteral("select main_id,id,typeof(id) from %1 "
-                                    "order by main_id,id")
-                         .arg(relation)),
+        QCOMPARE(m_store->rows(QStringLiteral("select main_id,id,typeof(id) from %1 "
+                                              "order by main_id,id")
+                                   .arg(relation)),
             QStringList({"1|4|integer", "1|5|integer", "2|6|integer", "50|51|integer"}));
     }
 
@@ -162,20 +131,20 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         {
             DefineList first {entry(2, "Alt", "Old", 1)};
-            QVERIFY(writer(*m_db, &first));
+            QVERIFY(writer(*m_store->db(), &first));
         }
         // The `rel` of a flat list has nowhere to go and is no failure.
         DefineList list {entry(1, "Deutsch", "German", 4, "9"), entry(2, "Neu", "New", 5)};
-        QVERIFY(writer(*m_db, &list));
-        QCOMPARE(rows(sql(), select), expected);
+        QVERIFY(writer(*m_store->db(), &list));
+        QCOMPARE(m_store->rows(select), expected);
     }
 
     void emptyListWritesNothing()
     {
         DefineList list {};
-        QVERIFY(m_db->UpdateGenreList(&list));
-        QVERIFY(m_db->UpdateFormateList(&list));
-        QVERIFY(rows(sql(), QStringLiteral("select * from define_genre")).isEmpty());
+        QVERIFY(m_store->db()->UpdateGenreList(&list));
+        QVERIFY(m_store->db()->UpdateFormateList(&list));
+        QVERIFY(m_store->rows(QStringLiteral("select * from define_genre")).isEmpty());
     }
 
     void hostileTextIsStoredAsGivenAndGarbledIdsSkipped()
@@ -183,58 +152,60 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Rock'n'Roll\"; drop table define_genre; --");
         DefineList list {
             entry(1, name, QStringLiteral("\u00c4\u00f6\u00fc \u20ac"), 1, "2,3') or (1,x")};
-        QVERIFY(m_db->UpdateGenreList(&list));
-        QCOMPARE(rows(sql(), QStringLiteral("select name,name_en from define_genre")),
+        QVERIFY(m_store->db()->UpdateGenreList(&list));
+        QCOMPARE(m_store->rows(QStringLiteral("select name,name_en from define_genre")),
             QStringList(name + QStringLiteral("|\u00c4\u00f6\u00fc \u20ac")));
-        QCOMPARE(rows(sql(), QStringLiteral("select main_id,id from relation_genre_genre")),
+        QCOMPARE(m_store->rows(QStringLiteral("select main_id,id from relation_genre_genre")),
             QStringList(QStringLiteral("1|2")));
     }
 
     void failingStatementRollsBackTheWholeList()
     {
-        exec(QStringLiteral("insert into define_genre values (1,'before','before',1)"));
-        exec(QStringLiteral("insert into relation_genre_genre (main_id,id) values (1,2)"));
-        exec(QStringLiteral("create trigger refuse before insert on relation_genre_genre "
-                            "when new.id = 999 begin select raise(abort, 'refused'); end"));
-        const QStringList genresBefore = rows(sql(), QStringLiteral("select * from define_genre"));
+        m_store->exec(QStringLiteral("insert into define_genre values (1,'before','before',1)"));
+        m_store->exec(QStringLiteral("insert into relation_genre_genre (main_id,id) values (1,2)"));
+        m_store->exec(
+            QStringLiteral("create trigger refuse before insert on relation_genre_genre "
+                           "when new.id = 999 begin select raise(abort, 'refused'); end"));
+        const QStringList genresBefore =
+            m_store->rows(QStringLiteral("select * from define_genre"));
         const QStringList linksBefore =
-            rows(sql(), QStringLiteral("select * from relation_genre_genre"));
+            m_store->rows(QStringLiteral("select * from relation_genre_genre"));
 
         DefineList list {entry(1, "after", "after", 2, "3"), entry(5, "new", "new", 1, "6"),
             entry(7, "last", "last", 1, "999")};
-        QVERIFY(!m_db->UpdateGenreList(&list));
-        QCOMPARE(rows(sql(), QStringLiteral("select * from define_genre")), genresBefore);
-        QCOMPARE(rows(sql(), QStringLiteral("select * from relation_genre_genre")), linksBefore);
+        QVERIFY(!m_store->db()->UpdateGenreList(&list));
+        QCOMPARE(m_store->rows(QStringLiteral("select * from define_genre")), genresBefore);
+        QCOMPARE(m_store->rows(QStringLiteral("select * from relation_genre_genre")), linksBefore);
 
         // The next call, without the refused link, goes through.
         list.last()->rel = QStringLiteral("8");
-        QVERIFY(m_db->UpdateGenreList(&list));
+        QVERIFY(m_store->db()->UpdateGenreList(&list));
         QCOMPARE(
-            rows(sql(), QStringLiteral("select count(*) from define_genre")), QStringList("3"));
+            m_store->rows(QStringLiteral("select count(*) from define_genre")), QStringList("3"));
     }
 
     void missingTableFailsTheWriter()
     {
-        exec(QStringLiteral("drop table define_streamformat"));
+        m_store->exec(QStringLiteral("drop table define_streamformat"));
         DefineList list {entry(1, "MP3")};
-        QVERIFY(!m_db->UpdateFormateList(&list));
+        QVERIFY(!m_store->db()->UpdateFormateList(&list));
         DefineList empty {};
-        QVERIFY(!m_db->UpdateFormateList(&empty));
+        QVERIFY(!m_store->db()->UpdateFormateList(&empty));
     }
 
     void versionRowIsReplaced()
     {
         skin_version other {
             QStringLiteral("3.03.7"), QStringLiteral("0"), QStringLiteral("player")};
-        QVERIFY(m_db->setVersionInfo(&other, 0, QString(), QString(), QString()));
+        QVERIFY(m_store->db()->setVersionInfo(&other, 0, QString(), QString(), QString()));
         skin_version offer {QStringLiteral("3.1"), QStringLiteral("1111111"), QStringLiteral("x")};
-        QVERIFY(m_db->setVersionInfo(&offer, 2, QStringLiteral("http://d/'x"),
+        QVERIFY(m_store->db()->setVersionInfo(&offer, 2, QStringLiteral("http://d/'x"),
             QStringLiteral("http://i"), QStringLiteral("12")));
         offer.version = QStringLiteral("3.2");
-        QVERIFY(m_db->setVersionInfo(&offer, 0, QStringLiteral("http://d2"), QString(), QString()));
-        QCOMPARE(rows(sql(),
-                     QStringLiteral("select modul,version,status,download_url,info_url,"
-                                    "info_size from version_info order by modul")),
+        QVERIFY(m_store->db()->setVersionInfo(
+            &offer, 0, QStringLiteral("http://d2"), QString(), QString()));
+        QCOMPARE(m_store->rows(QStringLiteral("select modul,version,status,download_url,info_url,"
+                                              "info_size from version_info order by modul")),
             QStringList({"0|3.03.7|0|||", "1111111|3.2|0|http://d2||"}));
     }
 
@@ -242,9 +213,9 @@ private Q_SLOTS:
     {
         skin_version a {QStringLiteral("1"), QStringLiteral("7"), QString()};
         skin_version b {QStringLiteral("2"), QStringLiteral("x' or '1'='1"), QString()};
-        QVERIFY(m_db->setVersionInfo(&a, 0, QString(), QString(), QString()));
-        QVERIFY(m_db->setVersionInfo(&b, 0, QString(), QString(), QString()));
-        QCOMPARE(rows(sql(), QStringLiteral("select modul from version_info order by modul")),
+        QVERIFY(m_store->db()->setVersionInfo(&a, 0, QString(), QString(), QString()));
+        QVERIFY(m_store->db()->setVersionInfo(&b, 0, QString(), QString(), QString()));
+        QCOMPARE(m_store->rows(QStringLiteral("select modul from version_info order by modul")),
             QStringList({"7", "x' or '1'='1"}));
     }
 };

@@ -17,20 +17,8 @@ using velmora::test::TestDataDir;
 namespace
 {
 
-// The enciphered form worked out independently of the store: UTF-8, zero bytes to a multiple
-// of 8, Blowfish ECB with the program key, Base64.
-QString expectedEnciphered(const QString &value)
-{
-    QByteArray bytes = value.toUtf8();
-    while (bytes.size() % 8)
-        bytes.append('\0');
-    const QByteArray key = AppConfig::instance().cipherKey();
-    CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()), 16);
-    auto *data = reinterpret_cast<unsigned char *>(bytes.data());
-    cipher.Encrypt(data, data, static_cast<unsigned long>(bytes.size()), CBlowFish::ECB);
-    return QString::fromLatin1(bytes.toBase64());
-}
-
+// The cipher worked out independently of the store: zero bytes to a multiple of 8, Blowfish ECB
+// with the program key.
 QByteArray rawEnciphered(const QByteArray &clear)
 {
     QByteArray bytes = clear;
@@ -41,6 +29,12 @@ QByteArray rawEnciphered(const QByteArray &clear)
     auto *data = reinterpret_cast<unsigned char *>(bytes.data());
     cipher.Encrypt(data, data, static_cast<unsigned long>(bytes.size()), CBlowFish::ECB);
     return bytes;
+}
+
+// The enciphered form of a setting: the cipher of its UTF-8, as Base64.
+QString expectedEnciphered(const QString &value)
+{
+    return QString::fromLatin1(rawEnciphered(value.toUtf8()).toBase64());
 }
 
 // The rows sys_val holds for a key, as stored (NULL reads as a null QVariant).

@@ -1,3 +1,4 @@
+#include "TempStore.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -8,31 +9,14 @@
 #include "store/Database.h"
 
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <memory>
 
-using velmora::test::TempDatabase;
+using velmora::test::TempStore;
 using velmora::test::TestDataDir;
 
 namespace
 {
-
-QStringList rows(QSqlDatabase db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        return {QStringLiteral("error")};
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields << q.value(i).toString();
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 template<typename T> struct Owned : QList<T *> {
     ~Owned() { qDeleteAll(*this); }
@@ -86,18 +70,10 @@ class StationWritersTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TempDatabase> m_file;
-    std::unique_ptr<Database> m_db;
-
-    QSqlDatabase sql() { return m_db->connection(); }
-    void exec(const QString &statement)
-    {
-        QSqlQuery q(sql());
-        QVERIFY2(q.exec(statement), qPrintable(statement));
-    }
+    std::unique_ptr<TempStore> m_store;
     Progress progressOf(const std::function<bool()> &write)
     {
-        QSignalSpy spy(m_db.get(), &Database::updateProgress);
+        QSignalSpy spy(m_store->db(), &Database::updateProgress);
         const bool ok = write();
         Progress out;
         for (const auto &args : spy)
@@ -116,16 +92,11 @@ private Q_SLOTS:
 
     void init()
     {
-        m_file = std::make_unique<TempDatabase>();
-        m_db = std::make_unique<Database>(m_file->path());
-        QVERIFY(m_db->isOpen());
+        m_store = std::make_unique<TempStore>();
+        QVERIFY(m_store->db()->isOpen());
     }
 
-    void cleanup()
-    {
-        m_db.reset();
-        m_file.reset();
-    }
+    void cleanup() { m_store.reset(); }
 
     void progressEveryTenthRecord_data()
     {
@@ -153,11 +124,12 @@ private Q_SLOTS:
         }
         Progress got;
         if (phase == 0)
-            got = progressOf([&] { return m_db->UpdateSenderList(&stations, QString()); });
+            got = progressOf([&] { return m_store->db()->UpdateSenderList(&stations, QString()); });
         else if (phase == 1)
-            got = progressOf([&] { return m_db->UpdateChannelList(&channels, QString()); });
+            got =
+                progressOf([&] { return m_store->db()->UpdateChannelList(&channels, QString()); });
         else
-            got = progressOf([&] { return m_db->UpdateStreamList(&streams, QString()); });
+            got = progressOf([&] { return m_store->db()->UpdateStreamList(&streams, QString()); });
         QCOMPARE(got, expected);
     }
 
@@ -169,41 +141,40 @@ private Q_SLOTS:
         channels << channel(2, "5", "6");
         Owned<cStream> streams;
         streams << stream(3, 2);
-        QVERIFY(m_db->UpdateSenderList(&stations, QString()));
-        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
-        QVERIFY(m_db->UpdateStreamList(&streams, QString()));
-        QCOMPARE(rows(sql(), "select * from rdb_stations"),
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_store->db()->UpdateStreamList(&streams, QString()));
+        QCOMPARE(m_store->rows("select * from rdb_stations"),
             QStringList(
                 QStringLiteral("1|O'Neil \"Radio\" \u00c4|http://h/1|2|3|0|l1.png|logo190")));
-        QCOMPARE(rows(sql(),
-                     "select id,station_id,name,description,description_en,creationtime,"
-                     "changetime,on_air_anytime,ratingsum,ratingcount from rdb_channels"),
+        QCOMPARE(m_store->rows("select id,station_id,name,description,description_en,creationtime,"
+                               "changetime,on_air_anytime,ratingsum,ratingcount from rdb_channels"),
             QStringList("2|20|C2|d|e|20230101000000|20240101000000|1|0|0"));
         QCOMPARE(
-            rows(sql(), "select * from rdb_streams"), QStringList("3|2|http://s/3|3|128|0|0|0"));
+            m_store->rows("select * from rdb_streams"), QStringList("3|2|http://s/3|3|128|0|0|0"));
     }
 
     void storedRowsKeepWhatTheListDoesNotCarry()
     {
-        exec("insert into rdb_stations values (1,'old','h',1,1,9,'o.png','big.png')");
-        exec("insert into rdb_channels values (2,1,'old','d','e','meta','c','c',0,17,4)");
-        exec("insert into rdb_streams values (3,1,'http://old',1,1,250,'c','c')");
+        m_store->exec("insert into rdb_stations values (1,'old','h',1,1,9,'o.png','big.png')");
+        m_store->exec("insert into rdb_channels values (2,1,'old','d','e','meta','c','c',0,17,4)");
+        m_store->exec("insert into rdb_streams values (3,1,'http://old',1,1,250,'c','c')");
         Owned<cSender> stations;
         stations << station(1);
         Owned<cChannel> channels;
         channels << channel(2);
         Owned<cStream> streams;
         streams << stream(3, 2, 64);
-        QVERIFY(m_db->UpdateSenderList(&stations, QString()));
-        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
-        QVERIFY(m_db->UpdateStreamList(&streams, QString()));
-        QCOMPARE(rows(sql(), "select * from rdb_stations"),
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_store->db()->UpdateStreamList(&streams, QString()));
+        QCOMPARE(m_store->rows("select * from rdb_stations"),
             QStringList("1|S|http://h/1|2|3|0|l1.png|big.png"));
         // The rating totals stay with the channel: they come with the rating lists.
-        QCOMPARE(rows(sql(), "select * from rdb_channels"),
+        QCOMPARE(m_store->rows("select * from rdb_channels"),
             QStringList("2|20|C2|d|e|meta|20230101000000|20240101000000|1|17|4"));
         QCOMPARE(
-            rows(sql(), "select * from rdb_streams"), QStringList("3|2|http://s/3|3|64|250|c|c"));
+            m_store->rows("select * from rdb_streams"), QStringList("3|2|http://s/3|3|64|250|c|c"));
     }
 
     void deletedIds_data()
@@ -220,20 +191,21 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, left);
         for (const char *id : {"12", "34", "56"}) {
-            exec(QStringLiteral("insert into rdb_stations (id,name) values (%1,'s')").arg(id));
-            exec(
+            m_store->exec(
+                QStringLiteral("insert into rdb_stations (id,name) values (%1,'s')").arg(id));
+            m_store->exec(
                 QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'c')").arg(id));
-            exec(QStringLiteral("insert into rdb_streams (id) values (%1)").arg(id));
+            m_store->exec(QStringLiteral("insert into rdb_streams (id) values (%1)").arg(id));
         }
         Owned<cSender> noStations;
         Owned<cChannel> noChannels;
         Owned<cStream> noStreams;
-        QVERIFY(m_db->UpdateSenderList(&noStations, text));
-        QVERIFY(m_db->UpdateChannelList(&noChannels, text));
-        QVERIFY(m_db->UpdateStreamList(&noStreams, text));
-        QCOMPARE(rows(sql(), "select id from rdb_stations order by id"), left);
-        QCOMPARE(rows(sql(), "select id from rdb_channels order by id"), left);
-        QCOMPARE(rows(sql(), "select id from rdb_streams order by id"), left);
+        QVERIFY(m_store->db()->UpdateSenderList(&noStations, text));
+        QVERIFY(m_store->db()->UpdateChannelList(&noChannels, text));
+        QVERIFY(m_store->db()->UpdateStreamList(&noStreams, text));
+        QCOMPARE(m_store->rows("select id from rdb_stations order by id"), left);
+        QCOMPARE(m_store->rows("select id from rdb_channels order by id"), left);
+        QCOMPARE(m_store->rows("select id from rdb_streams order by id"), left);
     }
 
     void listedAndDeletedAtOnce()
@@ -246,34 +218,32 @@ private Q_SLOTS:
         channels << channel(1, "4");
         Owned<cStream> streams;
         streams << stream(1, 1);
-        exec("insert into rdb_streams (id,channel_id) values (9,1)");
-        QVERIFY(m_db->UpdateSenderList(&stations, "1"));
-        QVERIFY(m_db->UpdateChannelList(&channels, "1"));
-        QVERIFY(m_db->UpdateStreamList(&streams, "1"));
-        QCOMPARE(rows(sql(), "select count(*) from rdb_stations"), QStringList("1"));
-        QCOMPARE(rows(sql(), "select count(*) from rdb_channels"), QStringList("0"));
-        QCOMPARE(rows(sql(), "select count(*) from rdb_streams"), QStringList("2"));
+        m_store->exec("insert into rdb_streams (id,channel_id) values (9,1)");
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, "1"));
+        QVERIFY(m_store->db()->UpdateChannelList(&channels, "1"));
+        QVERIFY(m_store->db()->UpdateStreamList(&streams, "1"));
+        QCOMPARE(m_store->rows("select count(*) from rdb_stations"), QStringList("1"));
+        QCOMPARE(m_store->rows("select count(*) from rdb_channels"), QStringList("0"));
+        QCOMPARE(m_store->rows("select count(*) from rdb_streams"), QStringList("2"));
         // A deleted channel's links and streams stay.
-        QCOMPARE(rows(sql(), "select channel_id,genre_id from relation_channel_genre"),
+        QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre"),
             QStringList("1|4"));
     }
 
     void linksAreRebuiltFromTheList()
     {
-        exec("insert into relation_channel_genre values (1,8)");
-        exec("insert into relation_channel_sprachen values (1,9)");
-        exec("insert into relation_channel_genre values (5,8)");
-        exec("insert into relation_channel_sprachen values (5,9)");
+        m_store->exec("insert into relation_channel_genre values (1,8)");
+        m_store->exec("insert into relation_channel_sprachen values (1,9)");
+        m_store->exec("insert into relation_channel_genre values (5,8)");
+        m_store->exec("insert into relation_channel_sprachen values (5,9)");
         Owned<cChannel> channels;
         channels << channel(1) << channel(2, "3,3", "4") << channel(2, "6", "7,8");
-        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
-        QCOMPARE(rows(sql(),
-                     "select channel_id,genre_id from relation_channel_genre "
-                     "order by channel_id,genre_id"),
+        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre "
+                               "order by channel_id,genre_id"),
             QStringList({"2|6", "5|8"}));
-        QCOMPARE(rows(sql(),
-                     "select channel_id,sprachen_id from relation_channel_sprachen "
-                     "order by channel_id,sprachen_id"),
+        QCOMPARE(m_store->rows("select channel_id,sprachen_id from relation_channel_sprachen "
+                               "order by channel_id,sprachen_id"),
             QStringList({"2|7", "2|8", "5|9"}));
     }
 
@@ -281,33 +251,32 @@ private Q_SLOTS:
     {
         Owned<cChannel> channels;
         channels << channel(1, "4", "5", QString()) << channel(2, "6");
-        QVERIFY(m_db->UpdateChannelList(&channels, QString()));
-        QCOMPARE(rows(sql(), "select id from rdb_channels"), QStringList("2"));
-        QCOMPARE(rows(sql(),
-                     "select channel_id,genre_id from relation_channel_genre "
-                     "order by channel_id"),
+        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QCOMPARE(m_store->rows("select id from rdb_channels"), QStringList("2"));
+        QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre "
+                               "order by channel_id"),
             QStringList({"1|4", "2|6"}));
     }
 
     void failedStatementRollsTheWriterBack()
     {
-        exec("insert into rdb_channels values (1,1,'old','d','e','meta','c','c',0,1,1)");
-        exec("insert into relation_channel_genre values (1,8)");
-        exec("create trigger refuse before insert on relation_channel_sprachen "
-             "when new.sprachen_id = 666 begin select raise(abort, 'refused'); end");
+        m_store->exec("insert into rdb_channels values (1,1,'old','d','e','meta','c','c',0,1,1)");
+        m_store->exec("insert into relation_channel_genre values (1,8)");
+        m_store->exec("create trigger refuse before insert on relation_channel_sprachen "
+                      "when new.sprachen_id = 666 begin select raise(abort, 'refused'); end");
         Owned<cChannel> channels;
         channels << channel(1, "2") << channel(3, "4", "666");
-        QVERIFY(!m_db->UpdateChannelList(&channels, "1"));
-        QCOMPARE(rows(sql(), "select id,name from rdb_channels"), QStringList("1|old"));
-        QCOMPARE(rows(sql(), "select * from relation_channel_genre"), QStringList("1|8"));
+        QVERIFY(!m_store->db()->UpdateChannelList(&channels, "1"));
+        QCOMPARE(m_store->rows("select id,name from rdb_channels"), QStringList("1|old"));
+        QCOMPARE(m_store->rows("select * from relation_channel_genre"), QStringList("1|8"));
 
-        exec("create trigger refuseStream before update on rdb_streams "
-             "begin select raise(abort, 'refused'); end");
-        exec("insert into rdb_streams (id,url) values (5,'kept')");
+        m_store->exec("create trigger refuseStream before update on rdb_streams "
+                      "begin select raise(abort, 'refused'); end");
+        m_store->exec("insert into rdb_streams (id,url) values (5,'kept')");
         Owned<cStream> streams;
         streams << stream(4, 1) << stream(5, 1);
-        QVERIFY(!m_db->UpdateStreamList(&streams, QString()));
-        QCOMPARE(rows(sql(), "select id,url from rdb_streams"), QStringList("5|kept"));
+        QVERIFY(!m_store->db()->UpdateStreamList(&streams, QString()));
+        QCOMPARE(m_store->rows("select id,url from rdb_streams"), QStringList("5|kept"));
     }
 };
 

@@ -115,6 +115,18 @@ bool encodeTone(const AVCodec* codec, double seconds, int rate, int channels, in
     return ok;
 }
 
+// Writes the trailer when all went well, then closes and frees the container and the encoder.
+bool closeContainer(AVFormatContext* fmt, AVCodecContext** ctx, bool ok)
+{
+    if (ok)
+        ok = av_write_trailer(fmt) >= 0;
+    if (fmt->pb)
+        avio_closep(&fmt->pb);
+    avformat_free_context(fmt);
+    avcodec_free_context(ctx);
+    return ok;
+}
+
 } // namespace
 
 namespace AudioFixtures {
@@ -217,13 +229,7 @@ bool writeM4a(const QString& path, double seconds, int sampleRate, int channels)
         }
         av_packet_free(&p);
     }
-    if (ok)
-        ok = av_write_trailer(fmt) >= 0;
-    if (fmt->pb)
-        avio_closep(&fmt->pb);
-    avformat_free_context(fmt);
-    avcodec_free_context(&ctx);
-    return ok;
+    return closeContainer(fmt, &ctx, ok);
 }
 
 int writeMkvAlawThenAac(const QString& path, double seconds)
@@ -272,13 +278,7 @@ int writeMkvAlawThenAac(const QString& path, double seconds)
         }
         av_packet_free(&p);
     }
-    if (ok)
-        ok = av_write_trailer(fmt) >= 0;
-    if (fmt->pb)
-        avio_closep(&fmt->pb);
-    avformat_free_context(fmt);
-    avcodec_free_context(&ctx);
-    return ok ? written : 0;
+    return closeContainer(fmt, &ctx, ok) ? written : 0;
 }
 
 QByteArray id3Tag(int paddingBytes)
