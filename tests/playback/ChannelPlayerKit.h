@@ -3,20 +3,24 @@
 // Helpers of the channel player's tests: a stream player whose outcomes the test decides, an
 // engine that plays through it, a clock the test moves, and a collector of the engine's reports.
 
+#include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
+#include "store/Database.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QtTest>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace velmora::test
 {
@@ -184,5 +188,73 @@ inline void reportFromStreamPlayer(cChannelPlayer *engine, int code, bool stillA
         Q_EMIT player->StatusChanged(code);
     });
 }
+
+// Catalogue channels written into the store: each gets the next id from `firstId` on and streams
+// of format 3 in the given order of quality.
+class ChannelRows
+{
+public:
+    explicit ChannelRows(int firstId)
+        : m_lastId(firstId)
+    {
+    }
+    std::unique_ptr<cChannel> with(const QStringList &urls)
+    {
+        auto channel = std::make_unique<cChannel>();
+        channel->id = ++m_lastId;
+        QSqlQuery q(Database::instance()->connection());
+        for (int i = 0; i < urls.size(); ++i) {
+            q.prepare(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
+                                     "quality) values (?, ?, ?, 3, ?)"));
+            q.addBindValue(channel->id * 10 + i);
+            q.addBindValue(channel->id);
+            q.addBindValue(urls.at(i));
+            q.addBindValue(100 - i);
+            if (!q.exec())
+                qFatal("stream row not written");
+        }
+        return channel;
+    }
+
+private:
+    int m_lastId;
+};
+
+// A scripted engine on a clock the test moves, with its reports; released at the end unless the
+// test took the engine over.
+struct ScriptedRig {
+    FakeClock clock;
+    ScriptedChannelPlayer *engine = nullptr;
+    std::unique_ptr<EngineReports> reports;
+    ScriptedRig()
+    {
+        engine = new ScriptedChannelPlayer(false);
+        engine->setClock(clock.function());
+        reports = std::make_unique<EngineReports>(engine);
+    }
+    ~ScriptedRig()
+    {
+        if (engine)
+            releaseAndWaitForEnd(engine);
+    }
+    ScriptedRig(const ScriptedRig &) = delete;
+    ScriptedRig &operator=(const ScriptedRig &) = delete;
+
+    QStringList opened() const { return engine->opened(); }
+    // The test releases the engine itself from here on.
+    ScriptedChannelPlayer *takeEngine() { return std::exchange(engine, nullptr); }
+    // Plays the channel and waits until it runs.
+    bool playChannel(cChannel *channel)
+    {
+        engine->PlayChannel(channel);
+        return reports->waitFor(0);
+    }
+    // Starts a recording into a device that keeps nothing and waits until it runs.
+    bool startRecording()
+    {
+        engine->StartRecording(new NullDevice);
+        return reports->waitFor(7);
+    }
+};
 
 } // namespace velmora::test

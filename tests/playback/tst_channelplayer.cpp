@@ -7,8 +7,6 @@
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 
-#include <QSqlQuery>
-
 #include <memory>
 
 using namespace velmora::test;
@@ -21,44 +19,8 @@ class ChannelPlayerTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ServiceTestEnvironment> env;
-    int nextChannelId = 500;
-
-    // A catalogue channel with streams of format 3 in the given order of quality.
-    std::unique_ptr<cChannel> channelWith(const QStringList &urls)
-    {
-        auto channel = std::make_unique<cChannel>();
-        channel->id = ++nextChannelId;
-        QSqlQuery q(Database::instance()->connection());
-        for (int i = 0; i < urls.size(); ++i) {
-            q.prepare(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
-                                     "quality) values (?, ?, ?, 3, ?)"));
-            q.addBindValue(channel->id * 10 + i);
-            q.addBindValue(channel->id);
-            q.addBindValue(urls.at(i));
-            q.addBindValue(100 - i);
-            if (!q.exec())
-                qFatal("stream row not written");
-        }
-        return channel;
-    }
-
-    struct Rig {
-        FakeClock clock;
-        ScriptedChannelPlayer *engine = nullptr;
-        std::unique_ptr<EngineReports> reports;
-        Rig()
-        {
-            engine = new ScriptedChannelPlayer(false);
-            engine->setClock(clock.function());
-            reports = std::make_unique<EngineReports>(engine);
-        }
-        ~Rig()
-        {
-            if (engine)
-                releaseAndWaitForEnd(engine);
-        }
-        QStringList opened() const { return engine->opened(); }
-    };
+    ChannelRows channels {500};
+    using Rig = ScriptedRig;
 
 private Q_SLOTS:
     void initTestCase() { env = std::make_unique<ServiceTestEnvironment>(); }
@@ -67,11 +29,10 @@ private Q_SLOTS:
 
     void firstPlayUsesTheBestStream()
     {
-        auto channel = channelWith({"ok:best", "ok:second"});
+        auto channel = channels.with({"ok:best", "ok:second"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
         QCOMPARE(rig.reports->statuses, (QList<int> {6, 0}));
         QCOMPARE(rig.opened(), QStringList {"ok:best"});
         QCOMPARE(rig.engine->m_akt_stream_count, 1);
@@ -79,17 +40,16 @@ private Q_SLOTS:
 
     void streamAddressIsTrimmed()
     {
-        auto channel = channelWith({"  ok:padded \t"});
+        auto channel = channels.with({"  ok:padded \t"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
         QCOMPARE(rig.opened(), QStringList {"ok:padded"});
     }
 
     void failureBeforeAnyStartSwitchesOnceThenIsReportedUnchanged()
     {
-        auto channel = channelWith({"fail:a", "fail:b", "ok:c"});
+        auto channel = channels.with({"fail:a", "fail:b", "ok:c"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
@@ -101,7 +61,7 @@ private Q_SLOTS:
 
     void afterAStartTheNextFailureSwitchesAgainAndWraps()
     {
-        auto channel = channelWith({"ok:a", "ok:b", "ok:c"});
+        auto channel = channels.with({"ok:a", "ok:b", "ok:c"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
@@ -116,13 +76,11 @@ private Q_SLOTS:
 
     void failureWhileRecordingRestartsTheSameStream()
     {
-        auto channel = channelWith({"ok:a", "ok:b"});
+        auto channel = channels.with({"ok:a", "ok:b"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
-        rig.engine->StartRecording(new NullDevice);
-        QVERIFY(rig.reports->waitFor(7));
+        QVERIFY(rig.playChannel(channel.get()));
+        QVERIFY(rig.startRecording());
         reportFromStreamPlayer(rig.engine, 3);
         QVERIFY(rig.reports->waitForCount(0, 2));
         QCOMPARE(rig.opened(), (QStringList {"ok:a", "ok:a"}));
@@ -133,11 +91,10 @@ private Q_SLOTS:
 
     void failureWhileTheStreamPlayerStillTriesIsSwallowed()
     {
-        auto channel = channelWith({"ok:a", "ok:b"});
+        auto channel = channels.with({"ok:a", "ok:b"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
         reportFromStreamPlayer(rig.engine, 3, true);
         rig.reports->settle();
         QCOMPARE(rig.reports->statuses, (QList<int> {6, 0}));
@@ -200,13 +157,11 @@ private Q_SLOTS:
 
     void stopBeforeAFailureRelaysItAndStopsTheRecording()
     {
-        auto channel = channelWith({"ok:a", "ok:b"});
+        auto channel = channels.with({"ok:a", "ok:b"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
-        rig.engine->StartRecording(new NullDevice);
-        QVERIFY(rig.reports->waitFor(7));
+        QVERIFY(rig.playChannel(channel.get()));
+        QVERIFY(rig.startRecording());
         rig.engine->stop_playing();
         reportFromStreamPlayer(rig.engine, 3);
         QVERIFY(rig.reports->waitFor(8));
@@ -220,7 +175,7 @@ private Q_SLOTS:
 
     void channelWithoutStreamsReportsConnectingOnly()
     {
-        auto channel = channelWith({});
+        auto channel = channels.with({});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
@@ -258,14 +213,12 @@ private Q_SLOTS:
         QFETCH(QList<int>, gapsMs);
         QFETCH(bool, recording);
         QFETCH(bool, switches);
-        auto channel = channelWith({"ok:a", "ok:b"});
+        auto channel = channels.with({"ok:a", "ok:b"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
         if (recording) {
-            rig.engine->StartRecording(new NullDevice);
-            QVERIFY(rig.reports->waitFor(7));
+            QVERIFY(rig.startRecording());
         }
         for (int gap : gapsMs) {
             rig.clock.advance(gap);
@@ -279,11 +232,10 @@ private Q_SLOTS:
 
     void bufferingCountStartsAfreshAfterTheSwitch()
     {
-        auto channel = channelWith({"ok:a", "ok:b", "ok:c"});
+        auto channel = channels.with({"ok:a", "ok:b", "ok:c"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
         for (int i = 0; i < 3; ++i) {
             rig.clock.advance(1000);
             reportFromStreamPlayer(rig.engine, 5, true);
@@ -383,13 +335,11 @@ private Q_SLOTS:
 
     void applicationEndStopsAndEndsTheRecording()
     {
-        auto channel = channelWith({"ok:a"});
+        auto channel = channels.with({"ok:a"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
-        rig.engine->StartRecording(new NullDevice);
-        QVERIFY(rig.reports->waitFor(7));
+        QVERIFY(rig.playChannel(channel.get()));
+        QVERIFY(rig.startRecording());
         ApplicationClosing::instance()->announce();
         QVERIFY(rig.reports->waitFor(8));
         QVERIFY(rig.engine->stopRequested());

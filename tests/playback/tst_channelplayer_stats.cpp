@@ -120,22 +120,7 @@ class ChannelPlayerStatsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ServiceTestEnvironment> env;
-    int nextChannelId = 900;
-
-    std::unique_ptr<cChannel> channelWith(const QString &url)
-    {
-        auto channel = std::make_unique<cChannel>();
-        channel->id = ++nextChannelId;
-        QSqlQuery q(Database::instance()->connection());
-        q.prepare(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
-                                 "quality) values (?, ?, ?, 3, 1)"));
-        q.addBindValue(channel->id * 10);
-        q.addBindValue(channel->id);
-        q.addBindValue(url);
-        if (!q.exec())
-            qFatal("stream row not written");
-        return channel;
-    }
+    ChannelRows channels {900};
 
     void setModus(const QString &modus)
     {
@@ -146,26 +131,11 @@ class ChannelPlayerStatsTest : public QObject
         QVERIFY(AppConfig::instance().load().isEmpty());
     }
 
-    struct Rig {
-        FakeClock clock;
-        ScriptedChannelPlayer *engine = nullptr;
-        std::unique_ptr<EngineReports> reports;
-        Rig()
-        {
-            engine = new ScriptedChannelPlayer(false);
-            engine->setClock(clock.function());
-            reports = std::make_unique<EngineReports>(engine);
-        }
-        ~Rig()
-        {
-            if (engine)
-                releaseAndWaitForEnd(engine);
-        }
+    struct Rig : ScriptedRig {
         // Plays the channel and lets it run for `ms` on the engine's clock, then ends the stream.
         void listen(cChannel *channel, int ms)
         {
-            engine->PlayChannel(channel);
-            QVERIFY(reports->waitFor(0));
+            QVERIFY(playChannel(channel));
             clock.advance(ms);
             reportFromStreamPlayer(engine, 2);
         }
@@ -213,7 +183,7 @@ private Q_SLOTS:
         QFETCH(int, periodMs);
         QFETCH(bool, written);
         QFETCH(int, seconds);
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), periodMs);
@@ -233,7 +203,7 @@ private Q_SLOTS:
     {
         Database::instance()->SetDBSettings(
             QStringLiteral("SystemTimeDiff"), QStringLiteral("3600"), true);
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), 15000);
@@ -271,7 +241,7 @@ private Q_SLOTS:
 
     void endOfTheEngineClosesTheListeningPeriod()
     {
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         auto *engine = new ScriptedChannelPlayer(false);
         FakeClock clock;
         engine->setClock(clock.function());
@@ -287,7 +257,7 @@ private Q_SLOTS:
     void streamScannerModeWritesNoRow()
     {
         setModus(QStringLiteral("STREAMSCANNER"));
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), 15000);
@@ -319,7 +289,7 @@ private Q_SLOTS:
         upload.busy = inFlight;
         RunInfoUpload::install(&upload);
         addListenRows(rowsBefore);
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), periodMs);
@@ -334,7 +304,7 @@ private Q_SLOTS:
         setModus(QStringLiteral("LIVESTREAMCHECK"));
         FakeLiveCheck check;
         LiveStreamCheck::install(&check);
-        auto channel = channelWith(QStringLiteral("ok:live"));
+        auto channel = channels.with({QStringLiteral("ok:live")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), 5000);
@@ -358,13 +328,11 @@ private Q_SLOTS:
     {
         QFETCH(int, periodMs);
         QFETCH(int, rowsWritten);
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
-        rig.engine->StartRecording(new NullDevice);
-        QVERIFY(rig.reports->waitFor(7));
+        QVERIFY(rig.playChannel(channel.get()));
+        QVERIFY(rig.startRecording());
         rig.clock.advance(periodMs);
         rig.engine->streamPlayer()->StopRecording();
         QVERIFY(rig.reports->waitFor(8));
@@ -393,7 +361,7 @@ private Q_SLOTS:
 
     void lastReleaseInTheEngineThreadEndsTheRecordingAtOnce()
     {
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         auto *engine = new ScriptedChannelPlayer(false);
         QPointer<cChannelPlayer> watch(engine);
         FakeClock clock;
@@ -423,7 +391,7 @@ private Q_SLOTS:
 
     void lastReleaseFromAnotherThreadWhileRecordingStillEnds()
     {
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         auto *engine = new ScriptedChannelPlayer(false);
         QPointer<cChannelPlayer> watch(engine);
         FakeClock clock;
@@ -446,11 +414,10 @@ private Q_SLOTS:
     {
         FakeHooks hooks;
         RecordingHooks::install(&hooks);
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
 
         auto *given = new cSendung();
         given->channel_id = channel->id;
@@ -495,11 +462,10 @@ private Q_SLOTS:
             }
         } hooks;
         RecordingHooks::install(&hooks);
-        auto channel = channelWith(QStringLiteral("ok:a"));
+        auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(0));
+        QVERIFY(rig.playChannel(channel.get()));
         auto *given = new cSendung();
         given->id = 987654;
         rig.engine->StartRecordingWithDB(given);
