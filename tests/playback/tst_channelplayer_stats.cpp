@@ -242,15 +242,11 @@ private Q_SLOTS:
     void endOfTheEngineClosesTheListeningPeriod()
     {
         auto channel = channels.with({QStringLiteral("ok:a")});
-        auto *engine = new ScriptedChannelPlayer(false);
-        FakeClock clock;
-        engine->setClock(clock.function());
-        EngineReports reports(engine);
-        QVERIFY(startEngine(engine));
-        engine->PlayChannel(channel.get());
-        QVERIFY(reports.waitFor(0));
-        clock.advance(20000);
-        QVERIFY(releaseAndWaitForEnd(engine));
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        QVERIFY(rig.playChannel(channel.get()));
+        rig.clock.advance(20000);
+        QVERIFY(releaseAndWaitForEnd(rig.takeEngine()));
         QCOMPARE(rows(QStringLiteral("listen_time")).size(), 1);
     }
 
@@ -362,17 +358,13 @@ private Q_SLOTS:
     void lastReleaseInTheEngineThreadEndsTheRecordingAtOnce()
     {
         auto channel = channels.with({QStringLiteral("ok:a")});
-        auto *engine = new ScriptedChannelPlayer(false);
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        QVERIFY(rig.playChannel(channel.get()));
+        QVERIFY(rig.startRecording());
+        rig.clock.advance(5000);
+        auto *engine = rig.takeEngine();
         QPointer<cChannelPlayer> watch(engine);
-        FakeClock clock;
-        engine->setClock(clock.function());
-        EngineReports reports(engine);
-        QVERIFY(startEngine(engine));
-        engine->PlayChannel(channel.get());
-        QVERIFY(reports.waitFor(0));
-        engine->StartRecording(new NullDevice);
-        QVERIFY(reports.waitFor(7));
-        clock.advance(5000);
         QElapsedTimer elapsed;
         bool rowAtRelease = false;
         QMetaObject::invokeMethod(
@@ -386,23 +378,19 @@ private Q_SLOTS:
         QVERIFY(rowAtRelease);
         QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
         QVERIFY2(elapsed.elapsed() >= 100, qPrintable(QString::number(elapsed.elapsed())));
-        QVERIFY(reports.statuses.contains(8));
+        QVERIFY(rig.reports->statuses.contains(8));
     }
 
     void lastReleaseFromAnotherThreadWhileRecordingStillEnds()
     {
         auto channel = channels.with({QStringLiteral("ok:a")});
-        auto *engine = new ScriptedChannelPlayer(false);
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        QVERIFY(rig.playChannel(channel.get()));
+        QVERIFY(rig.startRecording());
+        rig.clock.advance(5000);
+        auto *engine = rig.takeEngine();
         QPointer<cChannelPlayer> watch(engine);
-        FakeClock clock;
-        engine->setClock(clock.function());
-        EngineReports reports(engine);
-        QVERIFY(startEngine(engine));
-        engine->PlayChannel(channel.get());
-        QVERIFY(reports.waitFor(0));
-        engine->StartRecording(new NullDevice);
-        QVERIFY(reports.waitFor(7));
-        clock.advance(5000);
         QCOMPARE(engine->Release(), 0);
         QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
         QCOMPARE(rows(QStringLiteral("recording_time")).size(), 1);

@@ -12,7 +12,6 @@
 #include "playback/mac/MAC_HTTPRead.h"
 #include "service/cInternet.h"
 
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,24 +55,14 @@ class ChannelPlayerStreamTest : public QObject
 
     std::unique_ptr<ServiceTestEnvironment> env;
     EncodedAudio mp3;
-    int nextChannelId = 2000;
+    ChannelRows channels {2000};
 
     std::unique_ptr<cChannel> channelWith(const QList<QUrl> &urls)
     {
-        auto channel = std::make_unique<cChannel>();
-        channel->id = ++nextChannelId;
-        QSqlQuery q(Database::instance()->connection());
-        for (int i = 0; i < urls.size(); ++i) {
-            q.prepare(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
-                                     "quality) values (?, ?, ?, 3, ?)"));
-            q.addBindValue(channel->id * 10 + i);
-            q.addBindValue(channel->id);
-            q.addBindValue(urls.at(i).toString());
-            q.addBindValue(100 - i);
-            if (!q.exec())
-                qFatal("stream row not written");
-        }
-        return channel;
+        QStringList addresses;
+        for (const QUrl &url : urls)
+            addresses << url.toString();
+        return channels.with(addresses);
     }
 
     StreamServer::Response live(qint64 stallAfter = -1) const
