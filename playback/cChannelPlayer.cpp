@@ -215,48 +215,47 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
         return;
     }
     m_stream = streams.at((m_akt_stream_count - 1) % streams.size());
-    m_url = m_stream->url.trimmed();
-    log(QStringLiteral("cChannelPlayer::PlayChannel stream ") + m_url);
-    m_playRequested = true;
-    Q_EMIT m_sig_start_Playing();
+    const QString url = m_stream->url.trimmed();
+    log(QStringLiteral("cChannelPlayer::PlayChannel stream ") + url);
+    requestStart(url);
 }
 
 void cChannelPlayer::PlayUrl(const QString &url)
 {
     m_stream = nullptr;
     m_sourceKind = SourceUrl;
-    m_url = url;
     log(QStringLiteral("cChannelPlayer::PlayUrl stream ") + url);
-    m_playRequested = true;
-    Q_EMIT m_sig_start_Playing();
+    requestStart(url);
 }
 
 void cChannelPlayer::TestUrl(const QString &url)
 {
     m_sourceKind = SourceUrl;
-    m_url = url;
-    m_playRequested = true;
-    Q_EMIT m_sig_start_Playing();
+    requestStart(url);
 }
 
 void cChannelPlayer::PlayLocalFile(const QString &path)
 {
-    m_stream = nullptr;
-    m_sourceKind = SourceLocalFile;
-    m_url = path;
-    m_reconnectCount = 0;
-    log(QStringLiteral("cChannelPlayer::PlayLocalFile stream ") + path);
-    m_playRequested = true;
-    Q_EMIT m_sig_start_Playing();
+    playLocalSource(SourceLocalFile, path, QStringLiteral("PlayLocalFile"));
 }
 
 void cChannelPlayer::PlayLocalStream(const QString &path)
 {
+    playLocalSource(SourceLocalStream, path, QStringLiteral("PlayLocalStream"));
+}
+
+void cChannelPlayer::playLocalSource(SourceKind kind, const QString &path, const QString &name)
+{
     m_stream = nullptr;
-    m_sourceKind = SourceLocalStream;
-    m_url = path;
+    m_sourceKind = kind;
     m_reconnectCount = 0;
-    log(QStringLiteral("cChannelPlayer::PlayLocalStream stream ") + path);
+    log(QStringLiteral("cChannelPlayer::") + name + QStringLiteral(" stream ") + path);
+    requestStart(path);
+}
+
+void cChannelPlayer::requestStart(const QString &source)
+{
+    m_url = source;
     m_playRequested = true;
     Q_EMIT m_sig_start_Playing();
 }

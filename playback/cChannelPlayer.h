@@ -171,6 +171,10 @@ private:
     void WriteRecordingUseData();
     void stopRecordingOnStreamPlayer();
     void requestAbort();
+    // Files, present or still growing, get a fresh count of retries.
+    void playLocalSource(SourceKind kind, const QString &path, const QString &name);
+    // Hands `source` to the engine thread, which opens it.
+    void requestStart(const QString &source);
     // The stream player as the calling thread may use it: the engine thread owns the pointer,
     // other threads get it under m_streamPlayerMutex.
     cStreamPlayer *playerOnEngineThread() const;
