@@ -139,6 +139,14 @@ class ChannelPlayerStatsTest : public QObject
             clock.advance(ms);
             reportFromStreamPlayer(engine, 2);
         }
+        // Plays the channel, records it and lets the recording run for `ms` on the engine's clock.
+        bool recordFor(cChannel *channel, int ms)
+        {
+            if (!playChannel(channel) || !startRecording())
+                return false;
+            clock.advance(ms);
+            return true;
+        }
     };
 
     static void verifyNear(const QDateTime &actual, const QDateTime &expected)
@@ -327,9 +335,7 @@ private Q_SLOTS:
         auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        QVERIFY(rig.playChannel(channel.get()));
-        QVERIFY(rig.startRecording());
-        rig.clock.advance(periodMs);
+        QVERIFY(rig.recordFor(channel.get(), periodMs));
         rig.engine->streamPlayer()->StopRecording();
         QVERIFY(rig.reports->waitFor(8));
         const QList<Row> recorded = rows(QStringLiteral("recording_time"));
@@ -360,9 +366,7 @@ private Q_SLOTS:
         auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        QVERIFY(rig.playChannel(channel.get()));
-        QVERIFY(rig.startRecording());
-        rig.clock.advance(5000);
+        QVERIFY(rig.recordFor(channel.get(), 5000));
         auto *engine = rig.takeEngine();
         QPointer<cChannelPlayer> watch(engine);
         QElapsedTimer elapsed;
@@ -386,9 +390,7 @@ private Q_SLOTS:
         auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
-        QVERIFY(rig.playChannel(channel.get()));
-        QVERIFY(rig.startRecording());
-        rig.clock.advance(5000);
+        QVERIFY(rig.recordFor(channel.get(), 5000));
         auto *engine = rig.takeEngine();
         QPointer<cChannelPlayer> watch(engine);
         QCOMPARE(engine->Release(), 0);
