@@ -13,7 +13,7 @@
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/cOutputDevice.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/MAC_HTTPRead.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -5,7 +5,7 @@
 #include "BenchMeter.h"
 
 #include "playback/cWavOutput.h"
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"

@@ -1,6 +1,6 @@
 #include "playback/cStreamDecoder.h"
 
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 #include "store/Log.h"
 
 extern "C" {

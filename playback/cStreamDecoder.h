@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/mac/AudioTypes.h"
+#include "playback/engine/AudioTypes.h"
 
 #include <QMutex>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "playback/PlaylistParser.h"
 #include "playback/StreamPlayerOwner.h"
 #include "playback/cOutputDevice.h"
-#include "playback/mac/AudioTypes.h"
+#include "playback/engine/AudioTypes.h"
 #include "service/cInternet.h"
 #include "store/Log.h"
 

@@ -2,8 +2,8 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cOutputDevice.h"
-#include "playback/mac/MAC_FileRead.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/MAC_FileRead.h"
+#include "playback/engine/MAC_HTTPRead.h"
 #include "store/Log.h"
 
 #include <QDebug>

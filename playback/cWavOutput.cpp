@@ -3,7 +3,7 @@
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/SpectrumChangedEvent.h"
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 #include "playback/sound/NullSoundBackend.h"
 #include "playback/sound/PulseSoundBackend.h"
 #include "store/Database.h"

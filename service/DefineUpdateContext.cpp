@@ -1,6 +1,6 @@
 #include "DefineUpdateContext.h"
 
-#include "cDefine.h"
+#include "store/cDefine.h"
 
 DefineUpdateContext::~DefineUpdateContext()
 {

@@ -1,6 +1,6 @@
 #include "DefineXMLHandler.h"
 
-#include "cDefine.h"
+#include "store/cDefine.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "StationUpdateContext.h"
 
-#include "cRating.h"
+#include "store/cRating.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"

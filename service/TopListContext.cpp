@@ -1,6 +1,6 @@
 #include "TopListContext.h"
 
-#include "cTopsenderEntry.h"
+#include "store/cTopsenderEntry.h"
 
 TopListContext::~TopListContext()
 {

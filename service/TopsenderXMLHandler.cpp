@@ -1,6 +1,6 @@
 #include "TopsenderXMLHandler.h"
 
-#include "cTopsenderEntry.h"
+#include "store/cTopsenderEntry.h"
 
 TopsenderXMLHandler::TopsenderXMLHandler() = default;
 

@@ -2,8 +2,8 @@
 
 #include "store/Database.h"
 
-#include "service/cRating.h"
-#include "service/cTopsenderEntry.h"
+#include "store/cRating.h"
+#include "store/cTopsenderEntry.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
 

@@ -3,7 +3,7 @@
 
 #include "store/Database.h"
 
-#include "service/cDefine.h"
+#include "store/cDefine.h"
 #include "store/Log.h"
 #include "store/RowWriter.h"
 #include "store/WriteTransaction.h"

@@ -6,8 +6,8 @@
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/cOutputDevice.h"
-#include "playback/mac/MAC_HTTPRead.h"
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_HTTPRead.h"
+#include "playback/engine/MAC_Streamer.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -9,7 +9,7 @@
 #include "playback/CAudioPlay.h"
 #include "playback/SpectrumChangedEvent.h"
 #include "playback/cOutputDevice.h"
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"

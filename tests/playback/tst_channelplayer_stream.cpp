@@ -9,7 +9,7 @@
 #include "playback/cChannelPlayer.h"
 #include "playback/cStreamPlayerMac.h"
 #include "playback/cWavOutput.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/MAC_HTTPRead.h"
 #include "service/cInternet.h"
 
 #include <QTemporaryDir>

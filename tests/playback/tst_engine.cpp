@@ -4,8 +4,8 @@
 #include "TestMain.h"
 
 #include "playback/CAudioPlay.h"
-#include "playback/mac/AudioStreamParser.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/AudioStreamParser.h"
+#include "playback/engine/MAC_HTTPRead.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 
 #include "playback/CAudioPlay.h"
-#include "playback/mac/MAC_FileRead.h"
+#include "playback/engine/MAC_FileRead.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -4,9 +4,9 @@
 #include "TestMain.h"
 
 #include "playback/CAudioPlay.h"
-#include "playback/mac/AudioFrameHeader.h"
-#include "playback/mac/MAC_FileWrite.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/AudioFrameHeader.h"
+#include "playback/engine/MAC_FileWrite.h"
+#include "playback/engine/MAC_HTTPRead.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

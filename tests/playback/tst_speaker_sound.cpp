@@ -7,7 +7,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/cWavOutput.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/MAC_HTTPRead.h"
 #include "store/Database.h"
 
 #include <QSignalSpy>

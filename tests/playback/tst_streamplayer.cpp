@@ -8,7 +8,7 @@
 #include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
 #include "playback/cStreamPlayerMac.h"
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/MAC_HTTPRead.h"
 #include "service/cInternet.h"
 
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "service/SenderXMLHandler.h"
 #include "service/TopsenderXMLHandler.h"
 #include "service/XmlReader.h"
-#include "service/cDefine.h"
-#include "service/cRating.h"
-#include "service/cTopsenderEntry.h"
+#include "store/cDefine.h"
+#include "store/cRating.h"
+#include "store/cTopsenderEntry.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "service/cRating.h"
-#include "service/cTopsenderEntry.h"
+#include "store/cRating.h"
+#include "store/cTopsenderEntry.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
 

@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "service/cDefine.h"
+#include "store/cDefine.h"
 #include "shell/AppConfig.h"
 #include "skin_interface/SkinInterface.h"
 #include "store/Database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 
 #include <QMutex>
 

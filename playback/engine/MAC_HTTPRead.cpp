@@ -1,8 +1,8 @@
-#include "playback/mac/MAC_HTTPRead.h"
+#include "playback/engine/MAC_HTTPRead.h"
 
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
-#include "playback/mac/AudioStreamParser.h"
+#include "playback/engine/AudioStreamParser.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "playback/mac/AudioStreamParser.h"
+#include "playback/engine/AudioStreamParser.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "playback/mac/MAC_FileRead.h"
+#include "playback/engine/MAC_FileRead.h"
 
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"

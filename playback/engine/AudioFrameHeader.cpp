@@ -1,4 +1,4 @@
-#include "playback/mac/AudioFrameHeader.h"
+#include "playback/engine/AudioFrameHeader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback/mac/AudioFrameHeader.h"
-#include "playback/mac/AudioTypes.h"
+#include "playback/engine/AudioFrameHeader.h"
+#include "playback/engine/AudioTypes.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/cStreamDecoder.h"
-#include "playback/mac/AudioTypes.h"
+#include "playback/engine/AudioTypes.h"
 
 #include <QByteArray>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 
 #include "playback/CAudioPlay.h"
 #include "store/Log.h"

@@ -1,6 +1,6 @@
-#include "playback/mac/MAC_FileWrite.h"
+#include "playback/engine/MAC_FileWrite.h"
 
-#include "playback/mac/MAC_Streamer.h"
+#include "playback/engine/MAC_Streamer.h"
 
 #include <QDebug>
 #include <QFileInfo>
