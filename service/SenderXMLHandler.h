@@ -78,6 +78,29 @@ public:
     static quint32 toUnsigned(const QString &text);
     static qint32 toSigned(const QString &text);
 
+    // A record's own id: decimal digits (blanks around them allowed) giving a number from 0 to
+    // `limit`. Anything else (not a number, negative, too large) is no id: stored as 0 it would
+    // overwrite the row of id 0 again and again, so the record is logged and left out instead.
+    static bool readId(const QString &text, quint32 limit, quint32 *id);
+    static void logSkippedRecord(const char *what, const QString &id);
+
+protected:
+    // Set while the record being read named an id that is no id; its end tag drops it.
+    bool m_recordIdBad = false;
+    QString m_recordIdText;
+
+    // Notes the record's id text; true when it reads as an id up to `limit`.
+    bool takeRecordId(quint32 limit, quint32 *id);
+    // At a record's end tag: removes and deletes the list's last record when its id was bad.
+    template<class Record> void dropRecordWithBadId(QList<Record *> *list, const char *what)
+    {
+        if (m_recordIdBad && list && !list->isEmpty()) {
+            delete list->takeLast();
+            logSkippedRecord(what, m_recordIdText);
+        }
+        m_recordIdBad = false;
+    }
+
 private:
     void endStationField(const QString &name);
     void endChannelField(const QString &name);
