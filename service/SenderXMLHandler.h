@@ -21,6 +21,9 @@ struct cRating;
 // stays where it went, and the reader (XmlReader) tells the caller whether the answer arrived
 // whole, which is what decides whether anything may be written.
 //
+// A station, channel or stream record, or a rating, whose own id is no id is logged and left out
+// at its end tag; a record that names no id at all keeps id 0.
+//
 // Derived parsers replace startElement and endElement with their own vocabulary; the station
 // targets stay null for them.
 // One handler per document, used on the thread that runs the request; shares nothing.

@@ -192,7 +192,9 @@ private Q_SLOTS:
         QFETCH(int, periodMs);
         QFETCH(bool, written);
         QFETCH(int, seconds);
-        auto channel = channels.with({QStringLiteral("ok:a")});
+        // A catalogue station is known to the service by its stream id: whatever its address
+        // holds, the row names none.
+        auto channel = channels.with({QStringLiteral("ok:http://hoerer:geheim@radio.example/a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), periodMs);
@@ -259,18 +261,6 @@ private Q_SLOTS:
         QCOMPARE(messages.containing(QStringLiteral("geheim")), QStringList());
         QCOMPARE(messages.containing(QStringLiteral("hoerer")), QStringList());
         QCOMPARE(messages.containing(QStringLiteral("abc123")), QStringList());
-    }
-
-    void catalogueStationWithUserInfoWritesNoAddress()
-    {
-        auto channel = channels.with({QStringLiteral("ok:http://hoerer:geheim@radio.example/a")});
-        Rig rig;
-        QVERIFY(startEngine(rig.engine));
-        rig.listen(channel.get(), 15000);
-        const QList<Row> listened = rows(QStringLiteral("listen_time"));
-        QCOMPARE(listened.size(), 1);
-        QCOMPARE(listened.first().streamId, channel->id * 10);
-        QCOMPARE(listened.first().url, QString());
     }
 
     void addressPlaysLeaveNoRow()
