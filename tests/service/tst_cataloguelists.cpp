@@ -431,7 +431,7 @@ private Q_SLOTS:
                     "<name>Jazz</name></item></Genre></UpdateListenResp>"));
             QVERIFY(run([](cInternet *r) { r->UpdateListen(); }).ok);
             QCOMPARE(env.rows("select id,name from define_genre order by id"),
-                QStringList({"2|Rock", "3|Jazz"}));
+                QStringList({"1|old", "2|Rock", "3|Jazz"}));
             QCOMPARE(env.setting("DB_Genre_Time"), QStringLiteral("g3"));
         } else if (kind == QLatin1String("chart place")) {
             QByteArray answer = chart(101);
