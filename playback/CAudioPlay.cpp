@@ -140,22 +140,25 @@ void CAudioPlay::SetOutputDevice(cOutputDevice* device)
         qDebug() << "SetOutputDevice EMPTY !!!";
         return;
     }
-    mOutputDeviceInit = true;
     device->SetCPlay(this);
     device->Init();
     QMutexLocker lock(&mDeviceMutex);
     mDevices.append(device);
+    // Under the lock, so a removal of another device at the same time cannot clear it again.
+    mOutputDeviceInit = true;
 }
 
 void CAudioPlay::RemoveOutputDevice(cOutputDevice* device)
 {
-    qDebug() << "CAudioPlay::RemoveOutputDevice outputdeviceinit=false";
-    mOutputDeviceInit = false;
-    if (!device)
-        return;
     QMutexLocker lock(&mDeviceMutex);
-    device->DeInit();
-    mDevices.removeAll(device);
+    if (device) {
+        device->DeInit();
+        mDevices.removeAll(device);
+    }
+    // The played time follows the devices still attached: taking the recording writer away
+    // must not freeze the time of the speaker that plays on.
+    mOutputDeviceInit = !mDevices.isEmpty();
+    qDebug() << "CAudioPlay::RemoveOutputDevice outputdeviceinit=" << bool(mOutputDeviceInit);
 }
 
 void CAudioPlay::ResetDevices()
@@ -179,6 +182,7 @@ bool CAudioPlay::Exit()
     Reset();
     QMutexLocker lock(&mDeviceMutex);
     mDevices.clear();
+    mOutputDeviceInit = false;
     return true;
 }
 

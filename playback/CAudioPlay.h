@@ -85,6 +85,8 @@ public:
     std::atomic<bool> mResetting { false };
     std::atomic<bool> mPaused { false };
     std::atomic<bool> mDestroying { false };
+    // Whether any device is attached; while none is, decoded audio does not advance the
+    // played time.
     std::atomic<bool> mOutputDeviceInit { false };
     std::atomic<bool> mSeekable { false };
     std::atomic<bool> mBroadcast { false };

@@ -5,6 +5,7 @@
 #include "playback/LiveStreamCheck.h"
 #include "playback/RecordingHooks.h"
 #include "playback/RunInfoUpload.h"
+#include "playback/StreamAddress.h"
 #include "playback/cChannel.h"
 #include "playback/cOutputDevice.h"
 #include "playback/cStream.h"
@@ -216,7 +217,7 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
     }
     m_stream = streams.at((m_akt_stream_count - 1) % streams.size());
     const QString url = m_stream->url.trimmed();
-    log(QStringLiteral("cChannelPlayer::PlayChannel stream ") + url);
+    log(QStringLiteral("cChannelPlayer::PlayChannel stream ") + StreamAddress::forLog(url));
     requestStart(url);
 }
 
@@ -224,7 +225,7 @@ void cChannelPlayer::PlayUrl(const QString &url)
 {
     m_stream = nullptr;
     m_sourceKind = SourceUrl;
-    log(QStringLiteral("cChannelPlayer::PlayUrl stream ") + url);
+    log(QStringLiteral("cChannelPlayer::PlayUrl stream ") + StreamAddress::forLog(url));
     requestStart(url);
 }
 
@@ -528,7 +529,7 @@ void cChannelPlayer::Resignal(int code)
             return;
         }
         ++m_reconnectCount;
-        log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") + m_url);
+        log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") + StreamAddress::forLog(m_url));
         if (m_reconnectCount == 1) {
             qDebug() << "reconnect";
             PlayChannel(nullptr);
@@ -556,7 +557,7 @@ void cChannelPlayer::Resignal(int code)
             qDebug() << "reconnect";
             log(QStringLiteral("cChannelPlayer::Resignal - ////reconnect wegen zu oft "
                                "zwischenspeichern") +
-                m_url);
+                StreamAddress::forLog(m_url));
             m_bufferingCount = 0;
             PlayChannel(nullptr);
         }
@@ -650,8 +651,10 @@ void cChannelPlayer::WriteUseTimeData()
     q.addBindValue(streamId);
     q.addBindValue(statisticsStamp(von));
     q.addBindValue(statisticsStamp(bis));
-    // Only own stations (stream id 0) are known to the service by their address.
-    q.addBindValue(streamId != 0 ? QString(QLatin1String("")) : m_stream->url);
+    // Only own stations (stream id 0) are known to the service by their address; the report
+    // sends it on, so a user name and password in it stay here.
+    q.addBindValue(streamId != 0 ? QString(QLatin1String(""))
+                                 : StreamAddress::withoutUserInfo(m_stream->url));
     q.addBindValue(m_durationConnect);
     q.exec();
     qDebug() << "Listen time (stream id " << streamId << ") von :" << statisticsStamp(von)

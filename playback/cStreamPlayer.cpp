@@ -2,6 +2,7 @@
 
 #include "playback/CAudioPlay.h"
 #include "playback/PlaylistParser.h"
+#include "playback/StreamAddress.h"
 #include "playback/StreamPlayerOwner.h"
 #include "playback/cOutputDevice.h"
 #include "playback/engine/AudioTypes.h"
@@ -78,7 +79,7 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
     }
     ++m_attempts;
 
-    log(QStringLiteral("cStreamPlayer::PlayUrl ") + url);
+    log(QStringLiteral("cStreamPlayer::PlayUrl ") + StreamAddress::forLog(url));
     if (PlayStream(url))
         return true;
     // A stopped engine has no use for the address as a playlist.
@@ -94,7 +95,7 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
     QString address = url;
     if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         address.prepend(QLatin1String("http://"));
-    log(QStringLiteral("cStreamPlayer::PlayUrl GetPage ") + address);
+    log(QStringLiteral("cStreamPlayer::PlayUrl GetPage ") + StreamAddress::forLog(address));
     m_playlistPending = true;
     // Only http and https are fetched; anything else ends as a failed download.
     m_playlistRequest->GetPage(address, kPlaylistLimit);

@@ -1,6 +1,7 @@
 #include "playback/cStreamPlayerMac.h"
 
 #include "playback/CAudioPlay.h"
+#include "playback/StreamAddress.h"
 #include "playback/cOutputDevice.h"
 #include "playback/engine/MAC_FileRead.h"
 #include "playback/engine/MAC_HTTPRead.h"
@@ -35,7 +36,8 @@ void cStreamPlayerMac::newStartResets()
 
 bool cStreamPlayerMac::PlayStream(const QString &url)
 {
-    Log::instance()->writeToFile(QStringLiteral("cStreamPlayerMac::PlayStream ") + url, false);
+    Log::instance()->writeToFile(
+        QStringLiteral("cStreamPlayerMac::PlayStream ") + StreamAddress::forLog(url), false);
     setCurrentUrl(url);
     if (!m_audioPlay)
         return false;

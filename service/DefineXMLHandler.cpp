@@ -2,6 +2,8 @@
 
 #include "store/cDefine.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -96,6 +98,7 @@ bool DefineXMLHandler::startElement(
     if (kind != NoKind) {
         context = kind;
     } else if (qName == QLatin1String("item")) {
+        m_recordIdBad = false;
         if (QList<cDefine *> *list = listOf(context))
             list->append(new cDefine);
     } else if (versionInfo) {
@@ -121,8 +124,11 @@ bool DefineXMLHandler::endElement(const QString &, const QString &, const QStrin
     if (!list || list->isEmpty())
         return true;
     cDefine *entry = list->last();
-    if (qName == QLatin1String("id"))
-        entry->id = toUnsigned(currentText);
+    quint32 id = 0;
+    if (qName == QLatin1String("item"))
+        dropRecordWithBadId(list, "list entry");
+    else if (qName == QLatin1String("id"))
+        entry->id = takeRecordId(std::numeric_limits<quint32>::max(), &id) ? id : 0;
     else if (qName == QLatin1String("name"))
         entry->name = currentText;
     else if (qName == QLatin1String("name_eng"))

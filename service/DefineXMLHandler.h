@@ -13,7 +13,8 @@ struct cDefine;
 // answer, whose `player`, `skin` and `general` elements carry their values as attributes.
 //
 // A list element sets the kind the following `item`, `timestamp` and field elements belong to;
-// its end tag changes nothing. Every destination is optional: a list or stamp the caller left
+// its end tag changes nothing. An `item` whose `id` is no id (not a number, negative, above 32
+// bits) is logged and left out. Every destination is optional: a list or stamp the caller left
 // unset is read and dropped. The kind lives in the inherited `context`, the text in the inherited
 // `currentText`.
 // One handler per document, used on the thread that runs the request; shares nothing.

@@ -4,6 +4,17 @@
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
+#include "store/Log.h"
+
+#include <limits>
+
+namespace
+{
+
+// The catalogue's records keep their ids in signed 32-bit fields.
+constexpr quint32 kRecordIdLimit = quint32(std::numeric_limits<qint32>::max());
+
+} // namespace
 
 SenderXMLHandler::SenderXMLHandler() = default;
 
@@ -16,6 +27,39 @@ quint32 SenderXMLHandler::toUnsigned(const QString &text)
     return ok ? value : 0;
 }
 
+bool SenderXMLHandler::readId(const QString &text, quint32 limit, quint32 *id)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 20)
+        return false;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, 10);
+    if (!ok || value > limit)
+        return false;
+    *id = quint32(value);
+    return true;
+}
+
+void SenderXMLHandler::logSkippedRecord(const char *what, const QString &id)
+{
+    Log::instance()->writeToFile(
+        QStringLiteral("answer: %1 with the id [%2] is left out: that is no id")
+            .arg(QLatin1String(what), id.left(40)));
+}
+
+bool SenderXMLHandler::takeRecordId(quint32 limit, quint32 *id)
+{
+    if (readId(currentText, limit, id))
+        return true;
+    m_recordIdBad = true;
+    m_recordIdText = currentText;
+    return false;
+}
+
 qint32 SenderXMLHandler::toSigned(const QString &text)
 {
     bool ok = false;
@@ -26,6 +70,9 @@ qint32 SenderXMLHandler::toSigned(const QString &text)
 bool SenderXMLHandler::startElement(
     const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
 {
+    if (qName == QLatin1String("Se") || qName == QLatin1String("Ch") ||
+        qName == QLatin1String("St"))
+        m_recordIdBad = false;
     if (qName == QLatin1String("Se")) {
         context = StationRecord;
         if (senderList)
@@ -56,9 +103,13 @@ bool SenderXMLHandler::startElement(
         else if (context == StreamRecord || context == StreamList)
             context = DeletedStreams;
     } else if (qName == QLatin1String("rating") && atts.count() > 0) {
-        if (ratingList) {
+        quint32 id = 0;
+        const QString idText = atts.value(QStringLiteral("id"));
+        if (!readId(idText, std::numeric_limits<quint32>::max(), &id)) {
+            logSkippedRecord("rating", idText);
+        } else if (ratingList) {
             auto *rating = new cRating;
-            rating->id = toUnsigned(atts.value(QStringLiteral("id")));
+            rating->id = id;
             rating->sum = toUnsigned(atts.value(QStringLiteral("sum")));
             rating->ct = toUnsigned(atts.value(QStringLiteral("ct")));
             ratingList->append(rating);
@@ -107,8 +158,11 @@ void SenderXMLHandler::endStationField(const QString &name)
     if (!senderList || senderList->isEmpty())
         return;
     cSender *s = senderList->last();
-    if (name == QLatin1String("Id"))
-        s->id = toUnsigned(currentText);
+    quint32 id = 0;
+    if (name == QLatin1String("Se"))
+        dropRecordWithBadId(senderList, "station");
+    else if (name == QLatin1String("Id"))
+        s->id = takeRecordId(kRecordIdLimit, &id) ? int(id) : 0;
     else if (name == QLatin1String("N"))
         s->name = currentText;
     else if (name == QLatin1String("U"))
@@ -126,8 +180,11 @@ void SenderXMLHandler::endChannelField(const QString &name)
     if (!channelList || channelList->isEmpty())
         return;
     cChannel *c = channelList->last();
-    if (name == QLatin1String("Id"))
-        c->id = toUnsigned(currentText);
+    quint32 id = 0;
+    if (name == QLatin1String("Ch"))
+        dropRecordWithBadId(channelList, "channel");
+    else if (name == QLatin1String("Id"))
+        c->id = takeRecordId(kRecordIdLimit, &id) ? int(id) : 0;
     else if (name == QLatin1String("SId"))
         c->station_id = toUnsigned(currentText);
     else if (name == QLatin1String("N"))
@@ -151,10 +208,13 @@ void SenderXMLHandler::endStreamField(const QString &name)
     if (!streamList || streamList->isEmpty())
         return;
     cStream *s = streamList->last();
-    if (name == QLatin1String("U"))
+    quint32 id = 0;
+    if (name == QLatin1String("St"))
+        dropRecordWithBadId(streamList, "stream");
+    else if (name == QLatin1String("U"))
         s->url = currentText;
     else if (name == QLatin1String("Id"))
-        s->id = toUnsigned(currentText);
+        s->id = takeRecordId(kRecordIdLimit, &id) ? int(id) : 0;
     else if (name == QLatin1String("CId"))
         s->channel_id = toUnsigned(currentText);
     else if (name == QLatin1String("F"))

@@ -21,6 +21,9 @@ struct cRating;
 // stays where it went, and the reader (XmlReader) tells the caller whether the answer arrived
 // whole, which is what decides whether anything may be written.
 //
+// A station, channel or stream record, or a rating, whose own id is no id is logged and left out
+// at its end tag; a record that names no id at all keeps id 0.
+//
 // Derived parsers replace startElement and endElement with their own vocabulary; the station
 // targets stay null for them.
 // One handler per document, used on the thread that runs the request; shares nothing.
@@ -77,6 +80,29 @@ public:
     // The service's numbers: decimal, and 0 for anything that does not read as one.
     static quint32 toUnsigned(const QString &text);
     static qint32 toSigned(const QString &text);
+
+    // A record's own id: decimal digits (blanks around them allowed) giving a number from 0 to
+    // `limit`. Anything else (not a number, negative, too large) is no id: stored as 0 it would
+    // overwrite the row of id 0 again and again, so the record is logged and left out instead.
+    static bool readId(const QString &text, quint32 limit, quint32 *id);
+    static void logSkippedRecord(const char *what, const QString &id);
+
+protected:
+    // Set while the record being read named an id that is no id; its end tag drops it.
+    bool m_recordIdBad = false;
+    QString m_recordIdText;
+
+    // Notes the record's id text; true when it reads as an id up to `limit`.
+    bool takeRecordId(quint32 limit, quint32 *id);
+    // At a record's end tag: removes and deletes the list's last record when its id was bad.
+    template<class Record> void dropRecordWithBadId(QList<Record *> *list, const char *what)
+    {
+        if (m_recordIdBad && list && !list->isEmpty()) {
+            delete list->takeLast();
+            logSkippedRecord(what, m_recordIdText);
+        }
+        m_recordIdBad = false;
+    }
 
 private:
     void endStationField(const QString &name);

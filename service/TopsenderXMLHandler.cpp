@@ -2,6 +2,8 @@
 
 #include "store/cTopsenderEntry.h"
 
+#include <limits>
+
 TopsenderXMLHandler::TopsenderXMLHandler() = default;
 
 TopsenderXMLHandler::~TopsenderXMLHandler() = default;
@@ -26,8 +28,14 @@ bool TopsenderXMLHandler::endElement(const QString &, const QString &, const QSt
         if (topTimestamp)
             *topTimestamp = currentText;
     } else if (qName == QLatin1String("id")) {
-        if (topList && !topList->isEmpty())
-            topList->last()->id = toUnsigned(currentText);
+        // The element is the chart place itself: one whose channel id is no id is left out.
+        quint32 id = 0;
+        m_recordIdBad = false;
+        if (topList && !topList->isEmpty()) {
+            if (takeRecordId(std::numeric_limits<quint32>::max(), &id))
+                topList->last()->id = id;
+            dropRecordWithBadId(topList, "chart place");
+        }
     }
     return true;
 }

@@ -9,6 +9,8 @@ struct cTopsenderEntry;
 
 // Parser of the station chart answer: every `id` element is one place, its first attribute `t`
 // the figure and its text the channel id; the lower-case `timestamp` element is the chart's stamp.
+// A place whose text is no channel id (not a number, negative, above 32 bits) is logged and left
+// out.
 // One handler per document, used on the thread that runs the request; shares nothing.
 class TopsenderXMLHandler : public SenderXMLHandler
 {

@@ -102,6 +102,7 @@ bool XmlReader::parse(const QByteArray &input)
     m_rootClosed = false;
     m_hadError = false;
     m_error = XmlParseError();
+    m_rootElement.clear();
 
     QByteArray document = input;
     if (!isUtf16(document)) {
@@ -135,7 +136,8 @@ bool XmlReader::parse(const QByteArray &input)
         bool goOn = true;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (depth++ == 0)
+                m_rootElement = reader.qualifiedName().toString();
             if (m_handler)
                 goOn = m_handler->startElement(reader.namespaceUri().toString(),
                     reader.name().toString(), reader.qualifiedName().toString(),

@@ -31,6 +31,8 @@ public:
     // The result of the last parse.
     bool rootClosed() const { return m_rootClosed; }
     bool hadError() const { return m_hadError; }
+    // The qualified name of the document's root element; empty when none was read.
+    const QString &rootElement() const { return m_rootElement; }
     const XmlParseError &error() const { return m_error; }
     QString errorString() const { return m_error.message; }
 
@@ -41,5 +43,6 @@ private:
     XmlHandler *m_handler = nullptr;
     bool m_rootClosed = false;
     bool m_hadError = false;
+    QString m_rootElement;
     XmlParseError m_error;
 };

@@ -264,12 +264,18 @@ QString cInternet::getXMLTag(const QString &text, const QString &tag)
     return text.mid(from, end - from);
 }
 
-bool cInternet::parseAnswer(const QByteArray &document, XmlHandler *handler)
+bool cInternet::parseAnswer(
+    const QByteArray &document, XmlHandler *handler, const QStringList &roots)
 {
     XmlReader reader;
     reader.setHandler(handler);
-    if (reader.parse(document))
-        return true;
+    if (reader.parse(document)) {
+        if (roots.isEmpty() || roots.contains(reader.rootElement()))
+            return true;
+        log(QStringLiteral("cInternet: answer under <%1> where <%2> was expected; not used")
+                .arg(printable(reader.rootElement().toUtf8()), roots.join(QLatin1String("> or <"))));
+        return false;
+    }
     log(QStringLiteral("cInternet: incomplete answer (%1, line %2)")
             .arg(printable(reader.errorString().toUtf8()), QString::number(reader.error().line)));
     return false;

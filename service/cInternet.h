@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -99,7 +100,10 @@ public:
     static QString getXMLTag(const QString &text, const QString &tag);
     // Walks an answer document with the handler; true only when its root element was closed,
     // i.e. the answer arrived whole. A cut or garbled answer is logged.
-    static bool parseAnswer(const QByteArray &document, XmlHandler *handler);
+    // `roots`, when given, are the root elements the exchange accepts; an answer under any
+    // other is a failed answer, however whole it arrived.
+    static bool parseAnswer(
+        const QByteArray &document, XmlHandler *handler, const QStringList &roots = {});
 
     // --- service requests (the builders of each type use these) ------------------------------
     // Starts a request of `type`: applies the proxy settings and posts `document` in the

@@ -1,7 +1,8 @@
 // The catalogue exchanges of cInternet: the paged station catalogue and the single channel, the
 // reference lists, the station chart, the rating totals and the version check.
 //
-// Every answer counts only when it arrived whole (its root element closed). A failed exchange
+// Every answer counts only when it arrived whole (its root element closed) under the root element
+// of its exchange; an answer of another exchange is none of this one's. A failed exchange
 // (transport, empty or garbled answer, a failed page, a paging bound reached, a failed writer)
 // writes nothing more, stores no stamp and ends with requestOk false.
 
@@ -37,6 +38,9 @@ constexpr int MinChartEntries = 101;
 // The chart stamps and rating stamps are the service's opaque texts; the rating stamp is also
 // read as a time to tell when the next rating list is due.
 const char *const kStampFormat = "yyyyMMddHHmmss";
+
+// The root element of a catalogue page.
+const QString kCatalogueRoot = QStringLiteral("UpdateDBResp");
 
 // The offer of a newer player is kept under this module id.
 const char *const kOfferModule = "1111111";
@@ -142,11 +146,11 @@ static QByteArray takeDecipheredAnswer(cInternet *request, bool reportProgress)
 }
 
 // Reads the finished transfer's answer into the handler's destinations; false when the answer was
-// empty, did not decipher or did not arrive whole.
-static bool parseTakenAnswer(cInternet *request, XmlHandler &handler)
+// empty, did not decipher, did not arrive whole or came under another root than `root`.
+static bool parseTakenAnswer(cInternet *request, XmlHandler &handler, const QString &root)
 {
     const QByteArray document = takeDecipheredAnswer(request, true);
-    return !document.isEmpty() && cInternet::parseAnswer(document, &handler);
+    return !document.isEmpty() && cInternet::parseAnswer(document, &handler, {root});
 }
 
 template<class Context> Context *cInternet::builderContext()
@@ -244,8 +248,9 @@ void cInternet::DO_UpdateDB()
     }
     SenderXMLHandler handler;
     attachStationTargets(handler, context);
-    if (!parseAnswer(document, &handler)) {
-        log(QStringLiteral("DB_Update: page after %1 arrived cut; nothing written, DB_Time stays")
+    if (!parseAnswer(document, &handler, {kCatalogueRoot})) {
+        log(QStringLiteral("DB_Update: page after %1 arrived cut or unusable; nothing written, "
+                               "DB_Time stays")
                 .arg(context->page));
         endCatalogueRequest(false);
         return;
@@ -303,8 +308,10 @@ void cInternet::DO_UpdateChannel()
     responseData = document;
     SenderXMLHandler handler;
     attachStationTargets(handler, context);
-    // One answer is the whole channel; paging values are not looked at.
-    if (!parseAnswer(document, &handler) || !writeStations(context)) {
+    // One answer is the whole channel; paging values are not looked at. It comes in the form of
+    // a catalogue page, under its own root or the catalogue's.
+    if (!parseAnswer(document, &handler, {QStringLiteral("UpdateChannelResp"), kCatalogueRoot}) ||
+        !writeStations(context)) {
         log(QStringLiteral("update channel failed; nothing written"));
         endCatalogueRequest(false);
         return;
@@ -364,7 +371,7 @@ void cInternet::DO_UpdateListen()
     handler.laenderTime = &context->laenderTime;
     handler.typenTime = &context->typenTime;
     handler.formateTime = &context->formateTime;
-    if (!parseTakenAnswer(this, handler)) {
+    if (!parseTakenAnswer(this, handler, QStringLiteral("UpdateListenResp"))) {
         endCatalogueRequest(false);
         return;
     }
@@ -397,7 +404,7 @@ void cInternet::DO_UpdatePodListen()
     DefineXMLHandler handler;
     handler.genres = &context->genres;
     handler.genreTime = &context->genreTime;
-    if (!parseTakenAnswer(this, handler) ||
+    if (!parseTakenAnswer(this, handler, QStringLiteral("UpdatePodListenResp")) ||
         !Database::instance()->UpdatePodGenreList(&context->genres)) {
         endCatalogueRequest(false);
         return;
@@ -427,7 +434,7 @@ void cInternet::DO_UpdateTopsender()
     TopsenderXMLHandler handler;
     handler.topList = &context->entries;
     handler.topTimestamp = &context->chartStamp;
-    if (!parseTakenAnswer(this, handler)) {
+    if (!parseTakenAnswer(this, handler, QStringLiteral("UpdateTopsenderResp"))) {
         endCatalogueRequest(false);
         return;
     }
@@ -506,7 +513,9 @@ void cInternet::DO_RatingAnswer(int type)
     SenderXMLHandler handler;
     handler.ratingList = &context->ratings;
     handler.timestampTarget = &context->timestamp;
-    if (!parseTakenAnswer(this, handler)) {
+    const QString root = stations ? QStringLiteral("UpdateSenderRatingResp")
+                                  : QStringLiteral("UpdatePodcastRatingResp");
+    if (!parseTakenAnswer(this, handler, root)) {
         endCatalogueRequest(false);
         return;
     }
@@ -553,7 +562,7 @@ void cInternet::DO_SendVersion()
         return;
     DefineXMLHandler handler;
     handler.versionInfo = &context->versionInfo;
-    if (!parseTakenAnswer(this, handler)) {
+    if (!parseTakenAnswer(this, handler, QStringLiteral("VersionCheckResp"))) {
         endCatalogueRequest(false);
         return;
     }

@@ -187,6 +187,9 @@ private:
     // One step of the migration, bringing the store to version `to`, on the caller's open
     // transaction; false when a statement failed.
     bool migrateStep(QSqlDatabase db, int to);
+    // Carries a version "2" password row into the current form, on the caller's transaction;
+    // a row holding no password (empty, or the old marker) is removed. False on a failure.
+    bool carryLegacyPassword(QSqlDatabase db, const QString &key);
     QString GetDBSettings_version2(const QString &key, bool encrypted);
 
     ReadResult readSetting(QSqlDatabase db, const QString &key, bool encrypted, QString *value);

@@ -49,6 +49,12 @@ void logLine(const QString &text)
     Log::instance()->writeToFile(text);
 }
 
+// The clear text of a value in version "2"'s enciphered form: the enciphered bytes themselves.
+QString legacyClearText(const QByteArray &bytes)
+{
+    return SettingsCodec::textUpToZero(SettingsCodec::decipherRaw(bytes));
+}
+
 // Runs one statement of a migration step; a failure is logged and ends the step.
 bool run(QSqlQuery &q, const QString &statement)
 {
@@ -130,7 +136,7 @@ QString Database::GetDBSettings_version2(const QString &key, bool encrypted)
         return QString();
     if (!encrypted)
         return SettingsCodec::textUpToZero(bytes);
-    const QString clear = SettingsCodec::textUpToZero(SettingsCodec::decipherRaw(bytes));
+    const QString clear = legacyClearText(bytes);
     if (clear == QLatin1String(LegacyPasswordMarker))
         return QString::fromLatin1(LegacyPasswordPlaceholder);
     return clear;
@@ -208,6 +214,39 @@ bool Database::AlterTable()
     return true;
 }
 
+bool Database::carryLegacyPassword(QSqlDatabase db, const QString &key)
+{
+    QByteArray bytes;
+    const ReadResult read = readSettingBytes(db, key, &bytes);
+    if (read == ReadResult::Failed)
+        return false;
+    if (read == ReadResult::Missing)
+        return true;
+    const QString clear = legacyClearText(bytes);
+    if (!clear.isEmpty() && clear != QLatin1String(LegacyPasswordMarker)) {
+        // The password goes into the current form of the row; the store moves it to the
+        // credential store when it opens.
+        QString stored;
+        if (!SettingsCodec::encode(clear, true, &stored))
+            return false;
+        forgetCachedSetting(key);
+        return writeSettingRow(db, key, stored);
+    }
+    // The marker older versions kept in place of a password is none, and an empty one has
+    // nothing to carry over. The old row goes, so that nothing of it is ever read as a
+    // password: the password stays empty and the user is asked for it again.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("delete from sys_val where key=:key"));
+    q.bindValue(QStringLiteral(":key"), key);
+    if (!q.exec()) {
+        logLine(QStringLiteral("store: cannot remove the old row of ") + key + QStringLiteral(": ") +
+            q.lastError().text());
+        return false;
+    }
+    forgetCachedSetting(key);
+    return true;
+}
+
 bool Database::migrateStep(QSqlDatabase db, int to)
 {
     QSqlQuery q(db);
@@ -228,12 +267,12 @@ bool Database::migrateStep(QSqlDatabase db, int to)
     case 3: {
         for (const char *key : EncipheredKeys) {
             const QString name = QLatin1String(key);
-            const QString value = GetDBSettings_version2(name, true);
-            // A password goes into the current form of the row; the store moves it to the
-            // credential store when it opens. An empty one has nothing to carry over.
-            if (isPasswordKey(name) && value.isEmpty())
+            if (isPasswordKey(name)) {
+                if (!carryLegacyPassword(db, name))
+                    return false;
                 continue;
-            if (!setSetting(name, value, true))
+            }
+            if (!setSetting(name, GetDBSettings_version2(name, true), true))
                 return false;
         }
         for (const char *key : PlainKeys) {

@@ -2,6 +2,7 @@
 
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
+#include "playback/StreamAddress.h"
 #include "playback/engine/AudioStreamParser.h"
 
 #include <curl/curl.h>
@@ -104,7 +105,7 @@ bool MAC_HTTPRead::Open(const char* address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty()) {
-        qDebug() << "HTTPRead Error Open:Url" << text;
+        qDebug() << "HTTPRead Error Open:Url" << StreamAddress::forLog(text);
         return false;
     }
     const QByteArray encoded = url.toEncoded();

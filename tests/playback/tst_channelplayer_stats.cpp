@@ -1,4 +1,5 @@
 #include "ChannelPlayerKit.h"
+#include "MessageCapture.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
@@ -191,7 +192,9 @@ private Q_SLOTS:
         QFETCH(int, periodMs);
         QFETCH(bool, written);
         QFETCH(int, seconds);
-        auto channel = channels.with({QStringLiteral("ok:a")});
+        // A catalogue station is known to the service by its stream id: whatever its address
+        // holds, the row names none.
+        auto channel = channels.with({QStringLiteral("ok:http://hoerer:geheim@radio.example/a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), periodMs);
@@ -221,18 +224,43 @@ private Q_SLOTS:
         verifyNear(listened.first().von, QDateTime::currentDateTime().addSecs(3600 - 15));
     }
 
+    void ownStationWritesItsAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("plain address") << "ok:own-station" << "ok:own-station" << "ok:own-station";
+        QTest::newRow("user info and a token")
+            << "ok:http://hoerer:geheim@radio.example:8000/live?token=abc123"
+            << "ok:http://radio.example:8000/live?token=abc123"
+            << "ok:http://radio.example:8000/live?token=\u2026";
+    }
     void ownStationWritesItsAddress()
     {
+        QFETCH(QString, address);
+        QFETCH(QString, stored);
+        QFETCH(QString, logged);
+        MessageCapture messages;
         cUserDefinedStation own;
         own.id = 4;
-        own.stream_url = QStringLiteral("ok:own-station");
+        own.stream_url = address;
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(&own, 15000);
+        // It plays with the whole address (the end of the stream may bring a reconnect).
+        const QStringList opened = rig.opened();
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(opened, QStringList(opened.size(), address));
+        // The usage report sends the address on: never the user name and password.
         const QList<Row> listened = rows(QStringLiteral("listen_time"));
         QCOMPARE(listened.size(), 1);
         QCOMPARE(listened.first().streamId, 0);
-        QCOMPARE(listened.first().url, QStringLiteral("ok:own-station"));
+        QCOMPARE(listened.first().url, stored);
+        // The log names the station's address, without user info and query values.
+        QVERIFY(!messages.containing(QStringLiteral("PlayChannel stream ") + logged).isEmpty());
+        QCOMPARE(messages.containing(QStringLiteral("geheim")), QStringList());
+        QCOMPARE(messages.containing(QStringLiteral("hoerer")), QStringList());
+        QCOMPARE(messages.containing(QStringLiteral("abc123")), QStringList());
     }
 
     void addressPlaysLeaveNoRow()

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void stopDuringOpenPhaseReturnsWithinASecond_data();
     void stopDuringOpenPhaseReturnsWithinASecond();
     void deviceAttachedTwiceGetsEveryChunkTwice();
+    void deviceRemovedMidStreamGetsNoMoreData_data();
     void deviceRemovedMidStreamGetsNoMoreData();
     void drainWaitsForEveryDeviceBeforeTheEnd();
     void stopDuringDrainSkipsTheRemainingDevices();
@@ -479,8 +480,23 @@ void EngineTest::deviceAttachedTwiceGetsEveryChunkTwice()
     rig.engine->RemoveOutputDevice(&once);
 }
 
+void EngineTest::deviceRemovedMidStreamGetsNoMoreData_data()
+{
+    // Which devices are taken away mid-stream: the one that leaves (a recording writer), a null
+    // device, or both, so that none is left.
+    QTest::addColumn<bool>("removeLeaving");
+    QTest::addColumn<bool>("removeNull");
+    QTest::addColumn<bool>("removeKeeping");
+    QTest::newRow("one of two removed") << true << false << false;
+    QTest::newRow("null device removed") << false << true << false;
+    QTest::newRow("every device removed") << true << false << true;
+}
+
 void EngineTest::deviceRemovedMidStreamGetsNoMoreData()
 {
+    QFETCH(bool, removeLeaving);
+    QFETCH(bool, removeNull);
+    QFETCH(bool, removeKeeping);
     const EncodedAudio audio = encoded("mp3", 3.0);
     if (!audio.ok)
         QSKIP("encoder not available");
@@ -489,25 +505,43 @@ void EngineTest::deviceRemovedMidStreamGetsNoMoreData()
     r.bytesPerSecond = 64000; // four times real time
     server.setRoute("/s", r);
     CaptureDevice keeps(cOutputDevice::KeyPcm);
-    CaptureDevice leaves(cOutputDevice::KeyPcm);
+    CaptureDevice leaves(cOutputDevice::KeyPackets);
     EngineRig rig;
     rig.engine->SetOutputDevice(&keeps);
     rig.engine->SetOutputDevice(&leaves);
     QVERIFY(rig.play(server.url("/s")));
     QTRY_VERIFY_WITH_TIMEOUT(leaves.chunks >= 3, 10000);
-    rig.engine->RemoveOutputDevice(&leaves);
-    const int chunksAtRemoval = leaves.chunks;
+    if (removeLeaving)
+        rig.engine->RemoveOutputDevice(&leaves);
+    if (removeNull)
+        rig.engine->RemoveOutputDevice(nullptr);
+    if (removeKeeping)
+        rig.engine->RemoveOutputDevice(&keeps);
+    const int leftAtRemoval = leaves.chunks;
     const int keptAtRemoval = keeps.chunks;
     const double playedAtRemoval = rig.engine->mHttpRead->mPlayedSeconds;
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
 
-    QCOMPARE(leaves.chunks.load(), chunksAtRemoval);
-    QCOMPARE(leaves.deinits.load(), 1);
-    QVERIFY(keeps.chunks > keptAtRemoval);
-    // Without a freshly attached device the played time stands still.
-    QCOMPARE(keeps.lastPlayed(), playedAtRemoval);
+    QCOMPARE(leaves.chunks.load() == leftAtRemoval, removeLeaving);
+    QCOMPARE(leaves.deinits.load(), removeLeaving ? 1 : 0);
+    QCOMPARE(keeps.chunks.load() == keptAtRemoval, removeKeeping);
+    QCOMPARE(rig.engine->deviceCount(), 2 - int(removeLeaving) - int(removeKeeping));
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8, 1 }));
+    if (removeKeeping) {
+        // With no device left nothing is played, and the played time stands still.
+        QCOMPARE(double(rig.engine->mHttpRead->mPlayedSeconds), playedAtRemoval);
+    } else {
+        // A device still plays: its time runs on to the end of the stream.
+        QVERIFY2(keeps.lastPlayed() > playedAtRemoval,
+                 qPrintable(QStringLiteral("%1 after %2").arg(keeps.lastPlayed()).arg(playedAtRemoval)));
+        const double streamSeconds = double(audio.decodedFrames()) / 44100.0;
+        const double played = rig.engine->mHttpRead->mPlayedSeconds;
+        QVERIFY2(std::fabs(played - streamSeconds) < 0.01,
+                 qPrintable(QStringLiteral("%1 of %2").arg(played).arg(streamSeconds)));
+    }
     rig.engine->RemoveOutputDevice(&keeps);
+    rig.engine->RemoveOutputDevice(&leaves);
 }
 
 void EngineTest::drainWaitsForEveryDeviceBeforeTheEnd()

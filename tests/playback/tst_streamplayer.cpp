@@ -357,6 +357,9 @@ private Q_SLOTS:
                              << QByteArray("video/x-ms-asf");
         QTest::newRow("relative m3u entry")
             << QByteArray("#EXTM3U\r\n../stream\r\n") << QByteArray("audio/x-mpegurl");
+        // An address as users type it: "http://" goes in front. The server stands in as the
+        // proxy, so the name is never looked up.
+        QTest::newRow("www. address") << pls({"@/stream"}) << QByteArray("www.");
     }
     void playlistBehindRedirectPlays()
     {
@@ -365,12 +368,28 @@ private Q_SLOTS:
         StreamServer server;
         const QByteArray origin = server.url("").toEncoded();
         playlist.replace("@", origin);
-        server.setRoute("/station", StreamServer::Response::redirect("/lists/now"));
-        server.setRoute("/lists/now", StreamServer::Response::page(200, playlist, type));
+        const bool www = type == "www.";
+        const QByteArray host = www ? QByteArray("http://www.velmora.invalid") : QByteArray();
+        struct ProxyGuard {
+            bool on;
+            ~ProxyGuard()
+            {
+                if (on)
+                    ServiceTestEnvironment::setProxy(false);
+            }
+        } proxy {www};
+        if (www) {
+            ServiceTestEnvironment::setProxy(true, QStringLiteral("127.0.0.1"), server.port());
+            type = "audio/x-scpls";
+        }
+        server.setRoute(host + "/station", StreamServer::Response::redirect("/lists/now"));
+        server.setRoute(host + "/lists/now", StreamServer::Response::page(200, playlist, type));
         server.setRoute("/stream", liveStream(mp3.bytes));
         auto player = makePlayer();
         Reports reports(player.get());
-        QVERIFY(player->PlayUrl(server.url("/station").toString(), true));
+        const QString start = www ? QStringLiteral("www.velmora.invalid/station")
+                                  : server.url("/station").toString();
+        QVERIFY(player->PlayUrl(start, true));
         QVERIFY(reports.waitFor(1));
         QCOMPARE(server.requestCount("/stream"), 1);
         QCOMPARE(server.requestCount("/fallback"), 0);
@@ -407,16 +426,35 @@ private Q_SLOTS:
         QVERIFY(!reports.statuses.contains(1));
     }
 
-    void oversizedPlaylistIsASourceError()
+    void oversizedPlaylistFollowsItsLocation_data()
     {
+        // A download cut at the playlist limit is no playlist; a Location header on it may
+        // still name the stream.
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no Location") << QByteArray() << 4;
+        QTest::newRow("Location of a stream") << QByteArray("@/stream") << 1;
+        QTest::newRow("Location that does not play") << QByteArray("@/gone") << 4;
+    }
+    void oversizedPlaylistFollowsItsLocation()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(int, expected);
         StreamServer server;
-        server.setRoute(
-            "/huge", StreamServer::Response::page(200, AudioFixtures::junk(260000), "text/plain"));
+        location.replace("@", server.url("").toEncoded());
+        StreamServer::Response huge =
+            StreamServer::Response::page(200, AudioFixtures::junk(260000), "text/plain");
+        huge.location = location;
+        server.setRoute("/huge", huge);
+        server.setRoute("/stream", liveStream(mp3.bytes));
         auto player = makePlayer();
         Reports reports(player.get());
         QVERIFY(player->PlayUrl(server.url("/huge").toString(), true));
-        QCOMPARE(reports.settle(), 4);
-        QVERIFY(!player->m_active);
+        QCOMPARE(reports.settle(), expected);
+        QCOMPARE(player->m_active, expected == 1);
+        QCOMPARE(server.requestCount("/stream"), expected == 1 ? 1 : 0);
+        if (expected == 1)
+            QCOMPARE(player->currentUrl(), QString::fromLatin1(location));
     }
 
     void silentPlaylistServerEndsWithinTheTransferTimeout()

@@ -5,6 +5,7 @@
 #include "service/cInternet.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 using namespace velmora::test;
 
@@ -28,6 +29,22 @@ QByteArray chart(int entries, const QByteArray &stamp = "<timestamp>c2</timestam
     for (int i = 1; i <= entries; ++i)
         out += "<id t=\"" + QByteArray::number(1000 - i) + "\">" + QByteArray::number(i) + "</id>";
     return out + "</UpdateTopsenderResp>";
+}
+
+// The document with its root element renamed: whole, but the answer of some other exchange.
+QByteArray underAnotherRoot(QByteArray document)
+{
+    const int open = int(document.indexOf('<', document.indexOf("?>") + 2));
+    int end = open + 1;
+    while (end < document.size() && document[end] != '>' && document[end] != ' ' &&
+        document[end] != '/')
+        ++end;
+    const QByteArray name = document.mid(open + 1, end - open - 1);
+    document.replace(open + 1, name.size(), "OtherResp");
+    const int close = int(document.lastIndexOf("</" + name + ">"));
+    if (close >= 0)
+        document.replace(close + 2, name.size(), "OtherResp");
+    return document;
 }
 
 const QStringList kListStamps {"DB_Genre_Time", "DB_SendungGenre_Time", "DB_Sprachen_Time",
@@ -383,6 +400,62 @@ private Q_SLOTS:
         QCOMPARE(env.rows("select id from define_genre"), QStringList("1"));
     }
 
+    // --- ids that are no ids ----------------------------------------------------------------
+
+    void entryWhoseIdIsNoIdIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("id");
+        for (const char *kind : {"list entry", "chart place", "rating"}) {
+            for (const char *id : {"4294967297", "-1", "x"})
+                QTest::addRow("%s %s", kind, id) << QString::fromLatin1(kind) << QByteArray(id);
+        }
+    }
+    void entryWhoseIdIsNoIdIsLeftOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, id);
+        // A row of id 0 that a bad entry would have overwritten.
+        env.exec("insert into rdb_channels (id,changetime,ratingsum,ratingcount) values (0,'c',1,1)");
+        const QString logged = QStringLiteral("answer: %1 with the id [%2] is left out")
+                                   .arg(kind, QString::fromLatin1(id));
+        for (int i = 0; i < 2; ++i)
+            QTest::ignoreMessage(
+                QtDebugMsg, QRegularExpression(QRegularExpression::escape(logged)));
+        if (kind == QLatin1String("list entry")) {
+            env.service.onRequest("UpdateListen",
+                ServiceAnswer::xml(kDecl +
+                    "<UpdateListenResp><Genre><timestamp>g3</timestamp><item><id>2</id>"
+                    "<name>Rock</name></item><item><id>" + id + "</id><name>Eins</name></item>"
+                    "<item><name>Zwei</name><id>" + id + "</id></item><item><id>3</id>"
+                    "<name>Jazz</name></item></Genre></UpdateListenResp>"));
+            QVERIFY(run([](cInternet *r) { r->UpdateListen(); }).ok);
+            QCOMPARE(env.rows("select id,name from define_genre order by id"),
+                QStringList({"1|old", "2|Rock", "3|Jazz"}));
+            QCOMPARE(env.setting("DB_Genre_Time"), QStringLiteral("g3"));
+        } else if (kind == QLatin1String("chart place")) {
+            QByteArray answer = chart(101);
+            const QByteArray bad = "<id t=\"5000\">" + id + "</id>";
+            answer.insert(answer.indexOf("<id "), bad + bad);
+            env.service.onRequest("UpdateTopsender", ServiceAnswer::xml(answer));
+            QVERIFY(run([](cInternet *r) { r->UpdateTopsender(); }).ok);
+            QCOMPARE(env.rows("select count(*), min(id), max(id) from rdb_topsender"),
+                QStringList("101|1|101"));
+            QCOMPARE(env.setting("DB_Topsender_Time"), QStringLiteral("c2"));
+        } else {
+            env.setSetting("SenderRating_Time", QString());
+            env.service.onRequest("UpdateSenderRating",
+                ServiceAnswer::xml(kDecl +
+                    "<UpdateSenderRatingResp><rating id=\"" + id + "\" sum=\"7\" ct=\"7\"/>"
+                    "<rating id=\"1\" sum=\"9\" ct=\"3\"/><rating id=\"" + id +
+                    "\" sum=\"8\" ct=\"8\"/><Timestamp>20240102120001</Timestamp>"
+                    "</UpdateSenderRatingResp>"));
+            QVERIFY(run([](cInternet *r) { r->UpdateSenderrating(); }).ok);
+        }
+        QCOMPARE(env.rows("select id,ratingsum,ratingcount from rdb_channels order by id"),
+            QStringList({"0|1|1", kind == QLatin1String("rating") ? "1|9|3" : "1|1|1"}));
+    }
+
     // --- every fault mode -------------------------------------------------------------------
 
     void faultsWriteNothing_data()
@@ -429,6 +502,7 @@ private Q_SLOTS:
             add("closed mid-answer without length",
                 ServiceAnswer::closedMidAnswer(e.document, false));
             add("no answer", ServiceAnswer::noAnswer());
+            add("another root", ServiceAnswer::xml(underAnotherRoot(e.document)));
         }
     }
     void faultsWriteNothing()

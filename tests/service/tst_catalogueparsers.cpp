@@ -172,26 +172,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<uint>("value");
-        QTest::newRow("decimal") << "42" << 42u;
-        QTest::newRow("not a number") << "4x" << 0u;
-        QTest::newRow("empty") << "" << 0u;
-        QTest::newRow("largest") << "4294967295" << 4294967295u;
-        QTest::newRow("too large") << "4294967296" << 0u;
-        QTest::newRow("negative") << "-1" << 0u;
+        QTest::addColumn<bool>("isId");
+        QTest::newRow("decimal") << "42" << 42u << true;
+        QTest::newRow("zero") << "0" << 0u << true;
+        QTest::newRow("not a number") << "4x" << 0u << false;
+        QTest::newRow("letter") << "x" << 0u << false;
+        QTest::newRow("empty") << "" << 0u << false;
+        QTest::newRow("largest") << "4294967295" << 4294967295u << true;
+        QTest::newRow("too large") << "4294967296" << 0u << false;
+        QTest::newRow("far too large") << "4294967297" << 0u << false;
+        QTest::newRow("negative") << "-1" << 0u << false;
     }
     void defineNumbers()
     {
         QFETCH(QString, text);
         QFETCH(uint, value);
+        QFETCH(bool, isId);
         DefineXMLHandler h;
         DefineTarget t;
         t.attach(h);
+        // A sequence that is no number reads as 0; an entry whose id is no id is left out, and
+        // the entries around it stay.
         QVERIFY(parse(&h,
-            decl("<r><Genre><item><id>" + text.toUtf8() + "</id><sequence>" + text.toUtf8() +
-                "</sequence></item></Genre></r>")));
-        QCOMPARE(t.genres.size(), 1);
-        QCOMPARE(t.genres[0]->id, value);
+            decl("<r><Genre><item><id>1</id><sequence>" + text.toUtf8() +
+                "</sequence></item><item><id>" + text.toUtf8() +
+                "</id><name>n</name></item><item><id>2</id></item></Genre></r>")));
+        QCOMPARE(t.genres.size(), isId ? 3 : 2);
         QCOMPARE(t.genres[0]->sequence, value);
+        if (isId)
+            QCOMPARE(t.genres[1]->id, value);
+        QCOMPARE(t.genres.last()->id, 2u);
     }
 
     void defineIgnoresWhatComesBeforeAnyList()
@@ -262,20 +272,27 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("element");
         QTest::addColumn<quint64>("value");
         QTest::addColumn<uint>("id");
+        QTest::addColumn<bool>("kept");
         QTest::newRow("figure and id")
-            << QByteArray("<id t=\"4567\">123</id>") << quint64(4567) << 123u;
+            << QByteArray("<id t=\"4567\">123</id>") << quint64(4567) << 123u << true;
         QTest::newRow("t not first")
-            << QByteArray("<id x=\"1\" t=\"9\">5</id>") << quint64(0) << 5u;
-        QTest::newRow("no attributes") << QByteArray("<id>6</id>") << quint64(0) << 6u;
+            << QByteArray("<id x=\"1\" t=\"9\">5</id>") << quint64(0) << 5u << true;
+        QTest::newRow("no attributes") << QByteArray("<id>6</id>") << quint64(0) << 6u << true;
         QTest::newRow("figure not a number")
-            << QByteArray("<id t=\"a\">7</id>") << quint64(0) << 7u;
-        QTest::newRow("id not a number") << QByteArray("<id t=\"3\">x</id>") << quint64(3) << 0u;
+            << QByteArray("<id t=\"a\">7</id>") << quint64(0) << 7u << true;
+        QTest::newRow("id not a number")
+            << QByteArray("<id t=\"3\">x</id>") << quint64(0) << 0u << false;
+        QTest::newRow("id above 32 bits")
+            << QByteArray("<id t=\"3\">4294967297</id>") << quint64(0) << 0u << false;
+        QTest::newRow("negative id")
+            << QByteArray("<id t=\"3\">-1</id>") << quint64(0) << 0u << false;
     }
     void chartEntries()
     {
         QFETCH(QByteArray, element);
         QFETCH(quint64, value);
         QFETCH(uint, id);
+        QFETCH(bool, kept);
         TopsenderXMLHandler h;
         QList<cTopsenderEntry *> list;
         QString stamp;
@@ -284,9 +301,12 @@ private Q_SLOTS:
         QVERIFY(parse(&h,
             decl("<UpdateTopsenderResp><timestamp>s1</timestamp>" + element +
                 "</UpdateTopsenderResp>")));
-        QCOMPARE(list.size(), 1);
-        QCOMPARE(list[0]->value, value);
-        QCOMPARE(list[0]->id, id);
+        // A place whose channel id is no id is left out.
+        QCOMPARE(list.size(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(list[0]->value, value);
+            QCOMPARE(list[0]->id, id);
+        }
         QCOMPARE(stamp, QStringLiteral("s1"));
         qDeleteAll(list);
     }
@@ -404,15 +424,17 @@ private Q_SLOTS:
             decl("<UpdateSenderRatingResp><rating id=\"1\" sum=\"20\" ct=\"5\"/>"
                  "<Timestamp>20240102120000</Timestamp><rating/>"
                  "<rating id=\"5\"/><rating id=\"x\" sum=\"-3\" ct=\"2\"/>"
-                 "</UpdateSenderRatingResp>")));
+                 "<rating id=\"-1\" sum=\"1\" ct=\"1\"/><rating id=\"4294967297\" ct=\"1\"/>"
+                 "<rating id=\"6\" sum=\"-3\" ct=\"2\"/></UpdateSenderRatingResp>")));
         QCOMPARE(stamp, QStringLiteral("20240102120000"));
+        // Totals whose id is no id are left out; a total that is no number reads as 0.
         QCOMPARE(ratings.size(), 3);
         QCOMPARE((QList<uint> {ratings[0]->id, ratings[0]->sum, ratings[0]->ct}),
             (QList<uint> {1, 20, 5}));
         QCOMPARE((QList<uint> {ratings[1]->id, ratings[1]->sum, ratings[1]->ct}),
             (QList<uint> {5, 0, 0}));
         QCOMPARE((QList<uint> {ratings[2]->id, ratings[2]->sum, ratings[2]->ct}),
-            (QList<uint> {0, 0, 2}));
+            (QList<uint> {6, 0, 2}));
         qDeleteAll(ratings);
     }
 

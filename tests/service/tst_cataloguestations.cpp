@@ -3,6 +3,7 @@
 
 #include "service/cInternet.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -54,6 +55,12 @@ struct Page {
             "</Streams></UpdateDBResp>";
     }
 };
+
+// The document with its root element renamed: whole, but the answer of some other exchange.
+QByteArray underAnotherRoot(QByteArray document)
+{
+    return document.replace("UpdateDBResp>", "UpdateListenResp>");
+}
 
 // A whole one-page catalogue answer: stations 1 and 2, channels 1 and 2, streams 1 to 3.
 QByteArray wholeCatalogue()
@@ -256,6 +263,10 @@ private Q_SLOTS:
         QTest::newRow("closed mid-answer, without length")
             << QList<ServiceAnswer> {ServiceAnswer::closedMidAnswer(last, false)};
         QTest::newRow("no answer") << QList<ServiceAnswer> {ServiceAnswer::noAnswer()};
+        QTest::newRow("another root")
+            << QList<ServiceAnswer> {ServiceAnswer::xml(underAnotherRoot(last))};
+        QTest::newRow("second page under another root")
+            << QList<ServiceAnswer> {good, ServiceAnswer::xml(underAnotherRoot(last))};
         QTest::newRow("second page garbled")
             << QList<ServiceAnswer> {good, ServiceAnswer::garbage()};
         QTest::newRow("second page cut")
@@ -274,6 +285,52 @@ private Q_SLOTS:
         QVERIFY(!out.ok);
         QVERIFY(out.freedItself);
         expectNothingWritten();
+    }
+
+    void recordWhoseIdIsNoIdIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("id");
+        for (const char *kind : {"station", "channel", "stream"}) {
+            for (const char *id : {"4294967297", "2147483648", "-1", "x"})
+                QTest::addRow("%s %s", kind, id) << QString::fromLatin1(kind) << QByteArray(id);
+        }
+    }
+    void recordWhoseIdIsNoIdIsLeftOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, id);
+        // Two bad records in a row: neither may become a row, nor overwrite the other.
+        Page p;
+        p.header = "<Timestamp>20240501000000</Timestamp>";
+        p.stations = se(1) + se(2);
+        p.channels = ch(1) + ch(2);
+        p.streams = st(1, 1) + st(2, 1) + st(3, 2);
+        const QByteArray bad = "<Id>" + id + "</Id>";
+        if (kind == QLatin1String("station"))
+            p.stations = se(1) + "<Se>" + bad + "<N>Eins</N></Se><Se><N>Zwei</N>" + bad + "</Se>" +
+                se(2);
+        else if (kind == QLatin1String("channel"))
+            p.channels = ch(1) + "<Ch>" + bad + "<SId>1</SId><N>Eins</N></Ch><Ch>" + bad +
+                "<N>Zwei</N></Ch>" + ch(2);
+        else
+            p.streams = st(1, 1) + "<St><U>http://bad/1</U>" + bad + "<CId>1</CId></St><St>" + bad +
+                "<U>http://bad/2</U></St>" + st(2, 1) + st(3, 2);
+        const QString logged = QStringLiteral("answer: %1 with the id [%2] is left out")
+                                   .arg(kind, QString::fromLatin1(id));
+        for (int i = 0; i < 2; ++i)
+            QTest::ignoreMessage(
+                QtDebugMsg, QRegularExpression(QRegularExpression::escape(logged)));
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
+        QVERIFY(out.ok);
+        QCOMPARE(env.rows("select id,name from rdb_stations order by id"),
+            QStringList({"1|Sender 1", "2|Sender 2", "77|old"}));
+        QCOMPARE(env.rows("select id,name from rdb_channels order by id"),
+            QStringList({"1|Kanal 1", "2|Kanal 2"}));
+        QCOMPARE(env.rows("select id,url from rdb_streams order by id"),
+            QStringList({"1|http://stream/1", "2|http://stream/2", "3|http://stream/3"}));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240501000000"));
     }
 
     void failedWriterKeepsTheStamps()
@@ -385,6 +442,7 @@ private Q_SLOTS:
         QTest::newRow("garbage") << ServiceAnswer::garbage();
         QTest::newRow("cut") << ServiceAnswer::cutXml(doc, doc.size() - 30);
         QTest::newRow("closed mid-answer") << ServiceAnswer::closedMidAnswer(doc, true);
+        QTest::newRow("another root") << ServiceAnswer::xml(underAnotherRoot(doc));
     }
     void singleChannelFaults()
     {

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 using velmora::test::TempDatabase;
 using velmora::test::TestDataDir;
@@ -44,7 +45,8 @@ QString currentForm(const QString &value)
 // A store file as the program of the given schema version left it: the current layout minus what
 // later versions added, its settings in the form of that version, and rows that each step of the
 // migration has something to do with.
-void buildStore(const QString &path, int version, const QString &versionText)
+void buildStore(const QString &path, int version, const QString &versionText,
+    const std::optional<QString> &legacyPassword = QStringLiteral("************"))
 {
     {
         QSqlDatabase db = SqlConnection::open(FixtureConnection, path);
@@ -79,8 +81,9 @@ void buildStore(const QString &path, int version, const QString &versionText)
             exec(db, insertSetting,
                 {QStringLiteral("CFG_Internet_proxy_server"),
                     old(QString::fromUtf8("prüfer.example"))});
-            exec(db, insertSetting,
-                {QStringLiteral("CFG_Internet_auth_pw"), old(QStringLiteral("************"))});
+            if (legacyPassword)
+                exec(db, insertSetting, {QStringLiteral("CFG_Internet_auth_pw"),
+                                            old(*legacyPassword)});
             exec(
                 db, insertSetting, {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("1")});
             exec(db, insertSetting,
@@ -243,10 +246,9 @@ private Q_SLOTS:
                 QString::fromUtf8("prüfer.example"));
             QCOMPARE(db.GetDBSettings(QStringLiteral("AUFNAHME_ORDNER"), false),
                 QString::fromUtf8("/home/hörer/Aufnahmen"));
-            // The legacy marker became the placeholder word, now in the credential store.
-            QCOMPARE(
-                db.GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("Kennwort"));
-            QCOMPARE(credentials.value(Database::ProxyPasswordKey), QStringLiteral("Kennwort"));
+            // The legacy marker is no password: nothing reaches the credential store.
+            QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), QString());
+            QVERIFY(!credentials.contains(Database::ProxyPasswordKey));
             QCOMPARE(ids(db,
                          QStringLiteral("select count(*) from sys_val where key = "
                                         "'CFG_Internet_auth_pw'")),
@@ -262,6 +264,44 @@ private Q_SLOTS:
                          QStringLiteral("select count(*) from sys_val where key = "
                                         "'DB_Podcast_Time' and value = ''")),
                 QList<int> {1});
+    }
+
+    void version2PasswordIsCarriedOnlyWhenThereIsOne_data()
+    {
+        QTest::addColumn<bool>("hasRow");
+        QTest::addColumn<QString>("legacy");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("marker") << true << QStringLiteral("************") << QString();
+        QTest::newRow("real password") << true << QString::fromUtf8("gehe!m-ä") << QString::fromUtf8("gehe!m-ä");
+        QTest::newRow("the placeholder word typed as password")
+            << true << QStringLiteral("Kennwort") << QStringLiteral("Kennwort");
+        QTest::newRow("empty") << true << QString() << QString();
+        QTest::newRow("no row") << false << QString() << QString();
+    }
+    void version2PasswordIsCarriedOnlyWhenThereIsOne()
+    {
+        QFETCH(bool, hasRow);
+        QFETCH(QString, legacy);
+        QFETCH(QString, expected);
+        TempDatabase file;
+        buildStore(file.path(), 2, QStringLiteral("2"),
+            hasRow ? std::optional<QString>(legacy) : std::nullopt);
+        MemoryCredentialStore credentials;
+        {
+            Database db(file.path(), &credentials);
+            QCOMPARE(storedVersion(db), StoreSchema::version());
+            QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), expected);
+            QCOMPARE(credentials.contains(Database::ProxyPasswordKey), !expected.isEmpty());
+            QCOMPARE(credentials.value(Database::ProxyPasswordKey), expected);
+            // No row of the old form is left to be read as a password later.
+            QCOMPARE(ids(db,
+                         QStringLiteral("select count(*) from sys_val where key = "
+                                        "'CFG_Internet_auth_pw'")),
+                QList<int> {0});
+        }
+        // Opened again, the store asks for nothing more than it kept.
+        Database again(file.path(), &credentials);
+        QCOMPARE(again.GetDBSettings(Database::ProxyPasswordKey, true), expected);
     }
 
     void unknownVersionRunsNoStep()

@@ -95,18 +95,44 @@ void StreamServer::stop()
     m_stopping = true;
     if (m_acceptThread.joinable())
         m_acceptThread.join();
-    std::vector<std::thread> connections;
+    std::vector<Connection> connections;
     {
         QMutexLocker lock(&m_mutex);
         connections.swap(m_connections);
     }
-    for (std::thread& t : connections)
-        if (t.joinable())
-            t.join();
+    for (Connection& c : connections)
+        if (c.thread.joinable())
+            c.thread.join();
     if (m_listen >= 0) {
         ::close(m_listen);
         m_listen = -1;
     }
+}
+
+int StreamServer::connectionThreads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_connections.size());
+}
+
+void StreamServer::joinFinished()
+{
+    std::vector<Connection> finished;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (it->done->load()) {
+                finished.push_back(std::move(*it));
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Each has returned from serve(), so joining does not wait.
+    for (Connection& c : finished)
+        if (c.thread.joinable())
+            c.thread.join();
 }
 
 QUrl StreamServer::url(const QByteArray& path) const
@@ -137,6 +163,7 @@ void StreamServer::acceptLoop(int lifetimeMs)
     QElapsedTimer life;
     life.start();
     while (!m_stopping && life.elapsed() < lifetimeMs) {
+        joinFinished();
         pollfd p { m_listen, POLLIN, 0 };
         if (::poll(&p, 1, 100) <= 0)
             continue;
@@ -145,8 +172,13 @@ void StreamServer::acceptLoop(int lifetimeMs)
             continue;
         const int yes = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        auto done = std::make_shared<std::atomic<bool>>(false);
         QMutexLocker lock(&m_mutex);
-        m_connections.emplace_back([this, socket] { serve(socket); });
+        m_connections.push_back(Connection { std::thread([this, socket, done] {
+                                                 serve(socket);
+                                                 *done = true;
+                                             }),
+                                             done });
     }
 }
 

@@ -21,7 +21,10 @@ namespace velmora::test {
 //   server.setRoute("/live.mp3", StreamServer::Response::audio(mp3.bytes));
 //   reader.OpenURL(server.url("/live.mp3").toEncoded(), 1);
 //
-// Paths not set answer 404.
+// Paths not set answer 404. A request through the server as an HTTP proxy names the whole
+// address ("http://www.host/list") as its path.
+// A connection's thread is joined soon after it ends, so a long run keeps only the threads of
+// the connections still open.
 class StreamServer
 {
 public:
@@ -78,10 +81,20 @@ public:
     QByteArray lastSent(const QByteArray& path) const;
     // Stops accepting and ends every open connection.
     void stop();
+    // Threads of connections not yet joined (the open ones, and any that ended moments ago).
+    int connectionThreads() const;
 
 private:
+    struct Connection
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
     void acceptLoop(int lifetimeMs);
     void serve(int socket);
+    // Joins the threads of the connections that ended.
+    void joinFinished();
 
     int m_listen = -1;
     quint16 m_port = 0;
@@ -91,7 +104,7 @@ private:
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, int> m_counts;
     QHash<QByteArray, QByteArray> m_sent;
-    std::vector<std::thread> m_connections;
+    std::vector<Connection> m_connections;
 };
 
 } // namespace velmora::test
