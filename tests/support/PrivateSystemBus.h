@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+// A dbus-daemon of the test's own, configured like a system bus but open to everyone, so the
+// code that talks to logind, polkit or the wake helper meets doubles and never the machine's real
+// services. Its socket lives in a temporary folder; the daemon stops with the object, and also
+// when the test program dies (it gets SIGTERM then).
+class PrivateSystemBus
+{
+public:
+    PrivateSystemBus();
+    ~PrivateSystemBus();
+
+    bool isRunning() const { return !m_address.isEmpty(); }
+    // The address as DBUS_SYSTEM_BUS_ADDRESS wants it.
+    QString address() const { return m_address; }
+    // A connection of its own to this bus, known to QtDBus under `name`.
+    QDBusConnection connect(const QString &name) const;
+    // Closes every connection opened by connect().
+    void disconnectAll();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    mutable QStringList m_connections;
+};
+
+} // namespace velmora::test
