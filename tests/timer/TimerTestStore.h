@@ -28,6 +28,9 @@ public:
     }
     ~TimerTestStore() { SqlConnection::remove(m_name); }
 
+    // Closes the writer, as a player that quits does: its WAL files are folded back and removed.
+    void closeWriter() const { SqlConnection::remove(m_name); }
+
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path(); }
 

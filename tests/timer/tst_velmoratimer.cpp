@@ -4,9 +4,12 @@
 
 #include "shell/AppConfig.h"
 #include "store/Database.h"
+#include "shell/SingleInstance.h"
+#include "timer/SystemGlue.h"
 #include "timer/VelmoraTimer.h"
 
 #include <QSemaphore>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -202,6 +205,40 @@ private Q_SLOTS:
         m_timer = std::make_unique<VelmoraTimer>(env);
         QTest::qWait(150);
         QCOMPARE(m_world.installs, 1);
+    }
+
+    void playerPresenceIsItsSocket()
+    {
+        const QString saved = player_name;
+        player_name = QStringLiteral("presence-Player");
+        QVERIFY(!mac_player_da());
+        {
+            SingleInstance player(player_name);
+            QCOMPARE(player.claim(), SingleInstance::Role::Primary);
+            QSignalSpy received(&player, &SingleInstance::messageReceived);
+            QVERIFY(mac_player_da());
+            QTest::qWait(100);
+            // Asking leaves no message behind in the player.
+            QCOMPARE(received.size(), 0);
+            // The timer helper's own instance is not the player.
+            player_name = QStringLiteral("presence-PlayerTimer");
+            QVERIFY(!mac_player_da());
+            player_name = QStringLiteral("presence-Player");
+        }
+        QVERIFY(!mac_player_da());
+        player_name = saved;
+    }
+
+    void readsAStoreNobodyHasOpen()
+    {
+        m_store->plan(m_now, 100, 600);
+        m_store->closeWriter();
+        QVERIFY(!QFileInfo::exists(m_store->path() + QStringLiteral("-wal")));
+        makeTimer();
+        QVERIFY(!m_timer->quitRequested());
+        m_timer->slotCheckForStart();
+        QCOMPARE(m_world.started.size(), 1);
+        QVERIFY(m_world.notices.isEmpty());
     }
 
     void readsWhileThePlayerWrites()
