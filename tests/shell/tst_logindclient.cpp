@@ -19,9 +19,8 @@ class TestLogindClient : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_bus = std::make_unique<PrivateSystemBus>();
-        if (!m_bus->isRunning())
-            QFAIL("no private system bus (dbus-daemon missing?)");
+        m_bus = PrivateSystemBus::start();
+        QVERIFY2(m_bus, "no private system bus (dbus-daemon missing?)");
     }
 
     void init()

@@ -57,6 +57,14 @@ PrivateSystemBus::PrivateSystemBus()
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
 
+std::unique_ptr<PrivateSystemBus> PrivateSystemBus::start()
+{
+    auto bus = std::make_unique<PrivateSystemBus>();
+    if (!bus->isRunning())
+        bus.reset();
+    return bus;
+}
+
 PrivateSystemBus::~PrivateSystemBus()
 {
     disconnectAll();

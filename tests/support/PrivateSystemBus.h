@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace velmora::test {
 
 // A dbus-daemon of the test's own, configured like a system bus but open to everyone, so the
@@ -16,6 +18,9 @@ class PrivateSystemBus
 public:
     PrivateSystemBus();
     ~PrivateSystemBus();
+
+    // For a test program's initTestCase: a running bus, or null when dbus-daemon cannot run.
+    static std::unique_ptr<PrivateSystemBus> start();
 
     bool isRunning() const { return !m_address.isEmpty(); }
     // The address as DBUS_SYSTEM_BUS_ADDRESS wants it.
