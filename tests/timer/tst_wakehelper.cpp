@@ -2,16 +2,20 @@
 #include "PrivateSystemBus.h"
 #include "TestMain.h"
 
+#include "timer/SystemGlue.h"
+#include "timer/WakeHelperClient.h"
 #include "timer/WakeHelperProtocol.h"
 #include "timer/wakehelper/TimerfdWakeAlarm.h"
 #include "timer/wakehelper/WakeAlarm.h"
 #include "timer/wakehelper/WakeHelperService.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QMutex>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <memory>
@@ -242,6 +246,33 @@ private Q_SLOTS:
         QCOMPARE(alarm.pendingUsers(), QList<uint>{1000});
         QTest::qWait(300);
         QCOMPARE(expired.size(), 1);
+    }
+
+    // The installed program, end to end with the timer helper's client, only through calls that
+    // never arm an alarm: a test must not be able to wake the machine it runs on.
+    void programAnswersTheTimerHelper()
+    {
+        m_polkit = std::make_unique<FakePolkit>(m_bus->address(), true);
+        QVERIFY(m_polkit->isReady());
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus->address());
+        helper.setProcessEnvironment(env);
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(VELMORA_WAKE_HELPER_PROGRAM), QStringList());
+        QVERIFY(helper.waitForStarted(5000));
+        QDBusConnection client = m_bus->connect(QStringLiteral("client"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            client.interface()->isServiceRegistered(WakeHelperProtocol::serviceName()), 10000);
+
+        WakeHelperClient timerSide(client, 5000);
+        QCOMPARE(do_checkVersion(timerSide), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+        QCOMPARE(timerSide.wakeUpInSecs(WakeHelperProtocol::MinSeconds - 1),
+            WakeHelper::Result::CommandError);
+
+        helper.terminate();
+        QVERIFY(helper.waitForFinished(5000));
     }
 
 private:
