@@ -40,8 +40,8 @@ QString runtimeFolder()
     if (!runtime.isEmpty() && isOwnDirectory(runtime))
         return QFile::decodeName(runtime);
 
-    const QString fallback = QDir::tempPath() + QStringLiteral("/velmora-") +
-        QString::number(::geteuid());
+    const QString fallback =
+        QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::geteuid());
     const QByteArray path = QFile::encodeName(fallback);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         qWarning() << "single instance: cannot create" << fallback;
@@ -65,8 +65,7 @@ bool peerIsSameUser(const QLocalSocket &socket)
     struct ucred credentials;
     socklen_t length = sizeof(credentials);
     const int fd = int(socket.socketDescriptor());
-    if (fd < 0 ||
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::geteuid();
 }
@@ -94,9 +93,8 @@ QString SingleInstance::serverName(const QString &id)
     hash.addData(id.toUtf8());
     hash.addData(QByteArrayView("\n", 1));
     hash.addData(PlayerHelpers::organisationFolder().toUtf8());
-    return folder + QStringLiteral("/velmora-") + QString::number(::geteuid()) +
-        QLatin1Char('-') + QString::fromLatin1(hash.result().toHex().left(16)) +
-        QStringLiteral(".sock");
+    return folder + QStringLiteral("/velmora-") + QString::number(::geteuid()) + QLatin1Char('-') +
+        QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".sock");
 }
 
 SingleInstance::Role SingleInstance::claim()

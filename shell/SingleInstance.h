@@ -50,8 +50,8 @@ public:
     // Delivers one message to the process listening on `serverName` and waits for its
     // acknowledgement; false when nobody listens, the message is too long or no acknowledgement
     // came within the time.
-    static bool sendMessage(const QString &serverName, const QString &message,
-        int timeoutMs = DeliveryTimeoutMs);
+    static bool sendMessage(
+        const QString &serverName, const QString &message, int timeoutMs = DeliveryTimeoutMs);
 
     // True when a process of this user listens on `serverName`. Connects and closes again
     // without a message, which the listening side ignores.

@@ -31,8 +31,8 @@ constexpr int kRepairVersion = 4;
 // Lines with which a user (or a session settings tool) switched the entry off.
 QStringList switchedOffLines(const QByteArray &existing)
 {
-    static const QRegularExpression off(QStringLiteral(
-        "^\\s*(Hidden\\s*=\\s*true|X-GNOME-Autostart-enabled\\s*=\\s*false)\\s*$"));
+    static const QRegularExpression off(
+        QStringLiteral("^\\s*(Hidden\\s*=\\s*true|X-GNOME-Autostart-enabled\\s*=\\s*false)\\s*$"));
     QStringList kept;
     for (const QByteArray &line : existing.split('\n')) {
         QString text = QString::fromUtf8(line).trimmed();
@@ -56,8 +56,7 @@ bool mac_do_autostart()
 
 bool mac_do_autostart(const QString &program)
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/autostart");
     const QString path = folder + QStringLiteral("/velmoraTimer.desktop");
 
@@ -91,8 +90,8 @@ bool mac_do_autostart(const QString &program)
 SleepWatcher *mac_register_fileNotifications(QObject *parent)
 {
     const QDBusConnection bus = QDBusConnection::systemBus();
-    return new SleepWatcher(std::make_unique<LogindClient>(bus),
-        std::make_unique<WakeHelperClient>(bus, 2000), parent);
+    return new SleepWatcher(
+        std::make_unique<LogindClient>(bus), std::make_unique<WakeHelperClient>(bus, 2000), parent);
 }
 
 unsigned do_wakeUp(WakeHelper &helper)

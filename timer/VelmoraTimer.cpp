@@ -16,7 +16,7 @@
 
 QString player_name;
 VelmoraTimer *gTimer = nullptr;
-std::atomic_bool versioncheck_returned{false};
+std::atomic_bool versioncheck_returned {false};
 
 namespace
 {
@@ -44,8 +44,8 @@ QDateTime queryNextStart()
         return QDateTime();
     QSqlQuery query(db);
     query.prepare(kNextRecording);
-    query.bindValue(QStringLiteral(":now"),
-        PlayerHelpers::getStringTime(VelmoraTimer::currentTime()));
+    query.bindValue(
+        QStringLiteral(":now"), PlayerHelpers::getStringTime(VelmoraTimer::currentTime()));
     if (!query.exec()) {
         const QString error = query.lastError().text();
         if (error != g_lastQueryError)
@@ -82,8 +82,8 @@ VelmoraTimer::Environment VelmoraTimer::Environment::system()
     env.playerRunning = [] { return mac_player_da(); };
     env.notice = [](const QString &text) {
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("velmoraTimer"), text,
-                QMessageBox::Ok);
+            QMessageBox box(
+                QMessageBox::Information, QStringLiteral("velmoraTimer"), text, QMessageBox::Ok);
             box.exec();
         } else {
             qWarning().noquote() << text;

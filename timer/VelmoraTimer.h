@@ -33,8 +33,7 @@ class VelmoraTimer : public QObject
 
 public:
     // What the watch does to the world, so tests put fakes in its place.
-    struct Environment
-    {
+    struct Environment {
         // Starts a program detached, without arguments; false when it could not be started.
         std::function<bool(const QString &program)> startDetached;
         // Whether the main program runs (mac_player_da).

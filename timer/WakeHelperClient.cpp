@@ -11,7 +11,7 @@
 namespace
 {
 
-std::atomic_bool g_missingLogged{false};
+std::atomic_bool g_missingLogged {false};
 
 void noteMissing(const QString &why)
 {

@@ -68,8 +68,8 @@ int main(int argc, char **argv)
     mac_register_fileNotifications(app.get());
 
     auto *timer = new VelmoraTimer;
-    QObject::connect(&instance, &SingleInstance::messageReceived, timer,
-        &VelmoraTimer::OnExternCall);
+    QObject::connect(
+        &instance, &SingleInstance::messageReceived, timer, &VelmoraTimer::OnExternCall);
 
     int result = 0;
     while (!timer->quitRequested())

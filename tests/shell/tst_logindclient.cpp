@@ -47,25 +47,25 @@ private Q_SLOTS:
         QFETCH(QString, method);
         LogindClient client(m_bus->connect(QStringLiteral("client")));
         QString error;
-        const bool ok = method == QLatin1String("PowerOff") ? client.powerOff(&error)
-                                                             : client.suspend(&error);
+        const bool ok =
+            method == QLatin1String("PowerOff") ? client.powerOff(&error) : client.suspend(&error);
         QVERIFY2(ok, qPrintable(error));
-        QCOMPARE(m_logind->calls(), QStringList{method + QStringLiteral("(false)")});
+        QCOMPARE(m_logind->calls(), QStringList {method + QStringLiteral("(false)")});
     }
 
     void refusalIsLoggedAndReturned()
     {
         m_logind->setRefusal(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
         LogindClient client(m_bus->connect(QStringLiteral("client")));
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(QStringLiteral("PowerOff.*refused.*AccessDenied")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("PowerOff.*refused.*AccessDenied")));
         QString error;
         QVERIFY(!client.powerOff(&error));
         QVERIFY2(error.contains(QLatin1String("AccessDenied")), qPrintable(error));
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("inhibitor.*refused.*AccessDenied")));
-        QVERIFY(!client.inhibit(LogindClient::Inhibitor::Delay, QStringLiteral("sleep"),
-            QStringLiteral("test")));
+        QVERIFY(!client.inhibit(
+            LogindClient::Inhibitor::Delay, QStringLiteral("sleep"), QStringLiteral("test")));
         QVERIFY(!client.holds(LogindClient::Inhibitor::Delay));
     }
 

@@ -14,15 +14,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Sends from a thread of its own: the listening side answers only through the event loop of
 // the test's thread.
 bool sendFromThread(const QString &server, const QString &message, int timeoutMs = 5000)
 {
     bool result = false;
-    std::unique_ptr<QThread> thread(QThread::create(
-        [&] { result = SingleInstance::sendMessage(server, message, timeoutMs); }));
+    std::unique_ptr<QThread> thread(
+        QThread::create([&] { result = SingleInstance::sendMessage(server, message, timeoutMs); }));
     thread->start();
     while (!thread->wait(5))
         QCoreApplication::processEvents();
@@ -109,8 +110,8 @@ private Q_SLOTS:
         QTest::newRow("utf-8") << QStringLiteral("Grüße | ✓ vlradio|channelid|7") << true;
         QTest::newRow("largest") << QString(SingleInstance::MaxMessageBytes, QLatin1Char('a'))
                                  << true;
-        QTest::newRow("too long")
-            << QString(SingleInstance::MaxMessageBytes + 1, QLatin1Char('a')) << false;
+        QTest::newRow("too long") << QString(SingleInstance::MaxMessageBytes + 1, QLatin1Char('a'))
+                                  << false;
     }
 
     void messageIsDelivered()
@@ -186,7 +187,7 @@ private Q_SLOTS:
         // What a killed listener leaves: a socket file nobody accepts on.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
-        sockaddr_un address{};
+        sockaddr_un address {};
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(name);
         QVERIFY(size_t(path.size()) < sizeof(address.sun_path));

@@ -6,7 +6,8 @@
 #include <QThread>
 #include <QtDebug>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 class BusDouble::Object : public QDBusVirtualObject
 {
@@ -32,7 +33,8 @@ private:
     Handler m_handler;
 };
 
-namespace {
+namespace
+{
 QAtomicInteger<int> g_serial;
 }
 

@@ -10,7 +10,8 @@
 
 class QThread;
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // A service double on a bus: owns `service`, answers calls to `path` through a handler, and runs
 // in a thread of its own, so the code under test may make blocking calls to it from the test's

@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
-namespace {
+namespace
+{
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 }
 
@@ -43,7 +45,7 @@ bool FakeLogind::isInhibitorOpen(int index) const
     QMutexLocker locker(&m_lock);
     if (index < 0 || index >= m_readEnds.size())
         return false;
-    pollfd p{m_readEnds.at(index), POLLIN, 0};
+    pollfd p {m_readEnds.at(index), POLLIN, 0};
     if (::poll(&p, 1, 0) < 0)
         return false;
     return (p.revents & (POLLHUP | POLLERR)) == 0;
@@ -68,7 +70,7 @@ void FakeLogind::handle(const QDBusMessage &call, QDBusConnection &bus)
     for (const QVariant &a : args)
         shown << a.toString();
     if (call.member() == QLatin1String("Inhibit") && args.size() == 4)
-        shown = QStringList{args.at(0).toString(), args.at(3).toString()};
+        shown = QStringList {args.at(0).toString(), args.at(3).toString()};
     m_calls << call.member() + QLatin1Char('(') + shown.join(QLatin1Char(',')) + QLatin1Char(')');
 
     if (!m_refusal.isEmpty()) {
@@ -83,17 +85,17 @@ void FakeLogind::handle(const QDBusMessage &call, QDBusConnection &bus)
     if (call.member() == QLatin1String("Inhibit") && args.size() == 4) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) {
-            bus.send(call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
-                QStringLiteral("no pipe")));
+            bus.send(call.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("no pipe")));
             return;
         }
-        m_inhibits << InhibitCall{args.at(0).toString(), args.at(1).toString(),
+        m_inhibits << InhibitCall {args.at(0).toString(), args.at(1).toString(),
             args.at(2).toString(), args.at(3).toString()};
         m_readEnds << ends[0];
         {
             const QDBusUnixFileDescriptor handedOut(ends[1]);
             ::close(ends[1]);
-            bus.send(call.createReply(QVariantList{QVariant::fromValue(handedOut)}));
+            bus.send(call.createReply(QVariantList {QVariant::fromValue(handedOut)}));
         }
         return;
     }

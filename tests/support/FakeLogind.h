@@ -9,7 +9,8 @@
 
 #include <memory>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // logind's manager object on a private bus: records PowerOff, Suspend and Inhibit, hands out a
 // real pipe for every inhibitor (so a test sees when the holder closes it) and sends
@@ -18,8 +19,7 @@ namespace velmora::test {
 class FakeLogind
 {
 public:
-    struct InhibitCall
-    {
+    struct InhibitCall {
         QString what;
         QString who;
         QString why;
@@ -31,7 +31,8 @@ public:
 
     bool isReady() const { return m_double && m_double->isReady(); }
 
-    // Every manager call so far, as "Method(arguments)" ("PowerOff(false)", "Inhibit(sleep,delay)").
+    // Every manager call so far, as "Method(arguments)" ("PowerOff(false)",
+    // "Inhibit(sleep,delay)").
     QStringList calls() const;
     QList<InhibitCall> inhibitCalls() const;
     // Whether the caller still holds the descriptor handed out by the `index`-th Inhibit.

@@ -7,7 +7,8 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 PrivateSystemBus::PrivateSystemBus()
 {

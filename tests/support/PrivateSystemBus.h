@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // A dbus-daemon of the test's own, configured like a system bus but open to everyone, so the
 // code that talks to logind, polkit or the wake helper meets doubles and never the machine's real

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // The wake helper as the timer helper sees it, served on a private bus: records the wake-up
 // requests, answers GetVersion with a settable version (or no version at all), or stays silent.
@@ -53,7 +54,7 @@ private:
         if (call.member() == QLatin1String("GetVersion"))
             bus.send(m_version < 0
                     ? call.createReply()
-                    : call.createReply(QVariantList{QVariant::fromValue(quint32(m_version))}));
+                    : call.createReply(QVariantList {QVariant::fromValue(quint32(m_version))}));
         else
             bus.send(call.createReply());
     }

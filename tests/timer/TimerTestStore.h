@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // A store file with just the broadcasts table, written the way the player writes it (WAL), for
 // the timer helper's tests. Rows are planned relative to a fixed clock.
@@ -47,10 +48,7 @@ public:
             qWarning() << "timer test store:" << q.lastError().text();
     }
 
-    static QDateTime fixedNow()
-    {
-        return QDateTime(QDate(2026, 3, 10), QTime(12, 0, 0));
-    }
+    static QDateTime fixedNow() { return QDateTime(QDate(2026, 3, 10), QTime(12, 0, 0)); }
 
 private:
     static int &serial()

@@ -9,7 +9,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 QString entryPath()
 {
@@ -92,8 +93,8 @@ private Q_SLOTS:
     void ownExecutableByDefault()
     {
         QVERIFY(mac_do_autostart());
-        const QByteArray exec = DesktopEntry::quotedExecArgument(
-            QCoreApplication::applicationFilePath()).toUtf8();
+        const QByteArray exec =
+            DesktopEntry::quotedExecArgument(QCoreApplication::applicationFilePath()).toUtf8();
         QCOMPARE(readEntry(), expected(exec));
         QVERIFY(QFileInfo(QCoreApplication::applicationFilePath()).isAbsolute());
     }
@@ -103,7 +104,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("userLine");
         QTest::addColumn<QByteArray>("kept");
         QTest::newRow("hidden") << QByteArray("Hidden=true") << QByteArray("Hidden=true\n");
-        QTest::newRow("hidden, blanks") << QByteArray("Hidden = true") << QByteArray("Hidden=true\n");
+        QTest::newRow("hidden, blanks")
+            << QByteArray("Hidden = true") << QByteArray("Hidden=true\n");
         QTest::newRow("gnome off") << QByteArray("X-GNOME-Autostart-enabled=false")
                                    << QByteArray("X-GNOME-Autostart-enabled=false\n");
         QTest::newRow("hidden false") << QByteArray("Hidden=false") << QByteArray();
@@ -113,7 +115,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, userLine);
         QFETCH(QByteArray, kept);
-        writeEntry("[Desktop Entry]\nType=Application\nName=velmoraTimer\nExec=/old/velmoraTimer\n" +
+        writeEntry(
+            "[Desktop Entry]\nType=Application\nName=velmoraTimer\nExec=/old/velmoraTimer\n" +
             userLine + "\n");
         QVERIFY(mac_do_autostart(QStringLiteral("/opt/velmora/bin/velmoraTimer")));
         QCOMPARE(readEntry(), expected("\"/opt/velmora/bin/velmoraTimer\"", kept));

@@ -68,8 +68,7 @@ private Q_SLOTS:
             m_store->plan(TimerTestStore::fixedNow(), offset, 3600);
         RecordingWakeHelper helper;
         QCOMPARE(do_wakeUp(helper), unsigned(wake));
-        QCOMPARE(helper.wakes,
-            wake == 0 ? QList<quint32>() : QList<quint32>{quint32(wake)});
+        QCOMPARE(helper.wakes, wake == 0 ? QList<quint32>() : QList<quint32> {quint32(wake)});
     }
 
     void versionCheck_data()
@@ -145,7 +144,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_logind->isInhibitorOpen(0), 4000);
         QVERIFY2(clock.elapsed() < 3500, QByteArray::number(clock.elapsed()).constData());
         if (m_helper)
-            QCOMPARE(m_helper->wakeRequests(), QList<quint32>{3480});
+            QCOMPARE(m_helper->wakeRequests(), QList<quint32> {3480});
         QCOMPARE(m_logind->inhibitCalls().size(), 1);
 
         m_logind->emitPrepareForSleep(false);

@@ -2,8 +2,8 @@
 #include "TestMain.h"
 #include "TimerTestStore.h"
 
-#include "shell/SingleInstance.h"
 #include "shell/PlayerHelpers.h"
+#include "shell/SingleInstance.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,11 +15,11 @@
 using velmora::test::TestDataDir;
 using velmora::test::TestIniValues;
 
-namespace {
+namespace
+{
 
 // One installation: its own ini (and so player name) and the store file the timer helper reads.
-struct Installation
-{
+struct Installation {
     explicit Installation(const QString &playerName)
         : name(playerName)
     {
@@ -36,7 +36,10 @@ struct Installation
         SqlConnection::remove(connection);
     }
 
-    QString serverName() const { return SingleInstance::serverName(name + QStringLiteral("Timer")); }
+    QString serverName() const
+    {
+        return SingleInstance::serverName(name + QStringLiteral("Timer"));
+    }
 
     QString name;
     std::unique_ptr<TestDataDir> data;

@@ -3,8 +3,8 @@
 #include "TimerTestStore.h"
 
 #include "shell/AppConfig.h"
-#include "store/Database.h"
 #include "shell/SingleInstance.h"
+#include "store/Database.h"
 #include "timer/SystemGlue.h"
 #include "timer/VelmoraTimer.h"
 
@@ -16,11 +16,11 @@
 using velmora::test::TestDataDir;
 using velmora::test::TimerTestStore;
 
-namespace {
+namespace
+{
 
 // What the watch did to the world.
-struct World
-{
+struct World {
     QStringList started;
     bool playerPresent = false;
     QStringList notices;
@@ -172,8 +172,9 @@ private Q_SLOTS:
         const QString path = m_store->folder() + QStringLiteral("/absent/vl_db.db");
         makeTimer(5000, 60000, path);
         QCOMPARE(m_world.notices.size(), 1);
-        QVERIFY2(m_world.notices.constFirst().startsWith(
-                     QStringLiteral("Fehler beim Öffnen der Datenbank (") + path + QLatin1Char(')')),
+        QVERIFY2(
+            m_world.notices.constFirst().startsWith(
+                QStringLiteral("Fehler beim Öffnen der Datenbank (") + path + QLatin1Char(')')),
             qPrintable(m_world.notices.constFirst()));
         QVERIFY(m_timer->quitRequested());
         QCOMPARE(m_world.quits, 1);
@@ -250,8 +251,8 @@ private Q_SLOTS:
 
         QSqlQuery q(writer);
         QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        q.prepare(QStringLiteral(
-            "insert into pdb_sendungen (datum, dauer, status) values (?, 3600, 1)"));
+        q.prepare(
+            QStringLiteral("insert into pdb_sendungen (datum, dauer, status) values (?, 3600, 1)"));
         q.addBindValue(PlayerHelpers::getStringTime(m_now.addSecs(100)));
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         // The open write transaction neither blocks the check nor shows through.

@@ -23,15 +23,15 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 // polkit's authority on the private bus: answers every CheckAuthorization with one verdict and
 // records what it was asked.
 class FakePolkit
 {
 public:
-    struct Check
-    {
+    struct Check {
         QString subjectKind;
         QString subjectName;
         QString action;
@@ -41,9 +41,10 @@ public:
     FakePolkit(const QString &address, bool allow)
         : m_allow(allow)
     {
-        m_double = std::make_unique<BusDouble>(address, QStringLiteral("org.freedesktop.PolicyKit1"),
-            QStringLiteral("/org/freedesktop/PolicyKit1/Authority"),
-            [this](const QDBusMessage &call, QDBusConnection &bus) { handle(call, bus); });
+        m_double =
+            std::make_unique<BusDouble>(address, QStringLiteral("org.freedesktop.PolicyKit1"),
+                QStringLiteral("/org/freedesktop/PolicyKit1/Authority"),
+                [this](const QDBusMessage &call, QDBusConnection &bus) { handle(call, bus); });
     }
 
     bool isReady() const { return m_double->isReady(); }
@@ -90,7 +91,7 @@ private:
         result.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
         result.endMap();
         result.endStructure();
-        bus.send(call.createReply(QVariantList{QVariant::fromValue(result)}));
+        bus.send(call.createReply(QVariantList {QVariant::fromValue(result)}));
     }
 
     bool m_allow;
@@ -173,7 +174,8 @@ private Q_SLOTS:
         const QDBusPendingCall reply = callHelper(QStringLiteral("WakeUpInSecs"), {seconds});
         QCOMPARE(errorName(reply), error);
         if (error.isEmpty())
-            QCOMPARE(m_alarm.armed, (QList<QPair<uint, quint32>>{qMakePair(uint(::geteuid()), seconds)}));
+            QCOMPARE(m_alarm.armed,
+                (QList<QPair<uint, quint32>> {qMakePair(uint(::geteuid()), seconds)}));
         else
             QVERIFY(m_alarm.armed.isEmpty());
     }
@@ -239,11 +241,11 @@ private Q_SLOTS:
         QVERIFY(alarm.arm(1000, 1, &error));
         QVERIFY(alarm.arm(1000, 60, &error)); // replaces the first
         QVERIFY(alarm.arm(1001, 1, &error));
-        QCOMPARE(alarm.pendingUsers(), (QList<uint>{1000, 1001}));
+        QCOMPARE(alarm.pendingUsers(), (QList<uint> {1000, 1001}));
         QVERIFY(alarm.hasPending());
         QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, 5000);
         QCOMPARE(expired.at(0).at(0).toUInt(), 1001u);
-        QCOMPARE(alarm.pendingUsers(), QList<uint>{1000});
+        QCOMPARE(alarm.pendingUsers(), QList<uint> {1000});
         QTest::qWait(300);
         QCOMPARE(expired.size(), 1);
     }
@@ -293,8 +295,7 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(WakeHelperProtocol::serviceName(),
             WakeHelperProtocol::objectPath(), WakeHelperProtocol::interfaceName(), method);
         call.setArguments(arguments);
-        QDBusPendingCall pending =
-            m_bus->connect(QStringLiteral("client")).asyncCall(call, 10000);
+        QDBusPendingCall pending = m_bus->connect(QStringLiteral("client")).asyncCall(call, 10000);
         QElapsedTimer clock;
         clock.start();
         while (!pending.isFinished() && clock.elapsed() < 10000)

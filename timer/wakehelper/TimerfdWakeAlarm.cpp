@@ -29,7 +29,7 @@ bool TimerfdWakeAlarm::arm(uint uid, quint32 seconds, QString *error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    itimerspec when{};
+    itimerspec when {};
     when.it_value.tv_sec = time_t(seconds);
     if (::timerfd_settime(fd, 0, &when, nullptr) != 0) {
         if (error)
@@ -43,7 +43,7 @@ bool TimerfdWakeAlarm::arm(uint uid, quint32 seconds, QString *error)
         drop(uid);
         Q_EMIT expired(uid);
     });
-    m_alarms.insert(uid, Alarm{fd, notifier});
+    m_alarms.insert(uid, Alarm {fd, notifier});
     return true;
 }
 

@@ -32,8 +32,7 @@ Q_SIGNALS:
     void expired(uint uid);
 
 private:
-    struct Alarm
-    {
+    struct Alarm {
         int fd = -1;
         QSocketNotifier *notifier = nullptr;
     };

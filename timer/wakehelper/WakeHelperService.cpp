@@ -71,8 +71,8 @@ WakeHelperService::WakeHelperService(
 
 bool WakeHelperService::registerOn()
 {
-    if (!m_bus.registerObject(WakeHelperProtocol::objectPath(), this,
-            QDBusConnection::ExportScriptableSlots)) {
+    if (!m_bus.registerObject(
+            WakeHelperProtocol::objectPath(), this, QDBusConnection::ExportScriptableSlots)) {
         qWarning() << "velmoraWakeHelper: cannot register the object";
         return false;
     }
@@ -109,8 +109,8 @@ void WakeHelperService::WakeUpInSecs(uint seconds)
     authorise(call, [this, call, seconds] {
         const QDBusReply<uint> uid = m_bus.interface()->serviceUid(call.service());
         if (!uid.isValid()) {
-            m_bus.send(call.createErrorReply(WakeHelperProtocol::errorFailed(),
-                QStringLiteral("the caller's user is unknown")));
+            m_bus.send(call.createErrorReply(
+                WakeHelperProtocol::errorFailed(), QStringLiteral("the caller's user is unknown")));
             return;
         }
         QString error;

@@ -14,7 +14,7 @@ namespace
 {
 // How long the service waits for another call before it ends (when no alarm is pending).
 constexpr int kIdleMs = 60000;
-}
+} // namespace
 
 int main(int argc, char **argv)
 {
