@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSqlError>
@@ -138,8 +139,8 @@ VelmoraTimer::VelmoraTimer(Environment environment, QObject *parent)
 
     qDebug() << "start version check thread...";
     // Never deleted: the check may still wait for the helper when the program ends.
-    auto *thread = new VersionCheckThread(m_env.checkVersion);
-    thread->start();
+    m_versionCheck = new VersionCheckThread(m_env.checkVersion);
+    m_versionCheck->start();
     QTimer::singleShot(m_env.installCheckMs, this, &VelmoraTimer::DoInstallBAS);
 }
 
@@ -198,6 +199,11 @@ void VelmoraTimer::startPlayer()
     // Also when it ran already: give a starting player time to come up before looking again.
     m_checkTimer.stop();
     m_pauseTimer.start(m_env.pauseMs);
+}
+
+bool VelmoraTimer::waitForVersionCheck(int ms)
+{
+    return m_versionCheck->wait(QDeadlineTimer(ms));
 }
 
 bool VelmoraTimer::isPlayerRunning()

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 
+class QThread;
 class VelmoraTimer;
 
 // The player name of the installation settings; it names the single-instance id, the
@@ -88,6 +89,9 @@ public:
     void startPlayer();
     bool isPlayerRunning();
 
+    // Waits at most `ms` for the version check to end; false when it still waits for the helper.
+    bool waitForVersionCheck(int ms);
+
 public Q_SLOTS:
     void OnExternCall(QString message);
     void slotCheckForStart();
@@ -97,6 +101,7 @@ private:
     QDateTime m_nextStart;
     QTimer m_checkTimer;
     QTimer m_pauseTimer;
+    QThread *m_versionCheck = nullptr;
     bool m_quit = false;
     bool m_ownsConnection = false;
     Environment m_env;

@@ -10,7 +10,9 @@
 #include <QTranslator>
 #include <QtDebug>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -74,5 +76,12 @@ int main(int argc, char **argv)
     int result = 0;
     while (!timer->quitRequested())
         result = app->exec();
+    if (!timer->waitForVersionCheck(3000)) {
+        // The version check still waits for the helper's answer; the normal way out would tear
+        // the bus connection down under it.
+        qWarning() << "velmoraTimer: leaving while the version check still waits";
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
     return result;
 }

@@ -178,14 +178,78 @@ private Q_SLOTS:
         QVERIFY(quit(*m_main, p));
     }
 
+    // The real watch: the ini's player name leads to the store, a recording planned a minute
+    // ahead starts the program "velmora" beside the timer helper (here a stand-in that leaves a
+    // mark), and the timer helper keeps running.
+    void startsThePlayerBesideIt()
+    {
+        QTemporaryDir bin;
+        const QString timer = bin.filePath(QStringLiteral("velmoraTimer"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_TIMER_PROGRAM), timer));
+        const QString mark = bin.filePath(QStringLiteral("player-started"));
+        QFile player(bin.filePath(QStringLiteral("velmora")));
+        QVERIFY(player.open(QIODevice::WriteOnly));
+        player.write("#!/bin/sh\necho \"$#\" > '" + QFile::encodeName(mark) + "'\n");
+        player.close();
+        player.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // An installation of its own, so no other test meets the planned row.
+        Installation planned(QStringLiteral("planned-Player"));
+        const QString connection = QStringLiteral("program-test-plan");
+        {
+            QSqlDatabase db = SqlConnection::open(connection,
+                PlayerHelpers::getPath(PlayerHelpers::UserDataPath, planned.name) + "vl_db.db");
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral(
+                "insert into pdb_sendungen (datum, dauer, status) values (?, 600, 1)"));
+            q.addBindValue(PlayerHelpers::getStringTime(QDateTime::currentDateTime().addSecs(60)));
+            QVERIFY(q.exec());
+        }
+
+        QProcess *p = start(planned, {}, timer);
+        // The first check comes five seconds after the start.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mark), 15000);
+        QFile started(mark);
+        QVERIFY(started.open(QIODevice::ReadOnly));
+        QCOMPARE(started.readAll().trimmed(), QByteArray("0")); // no arguments
+        QCOMPARE(p->state(), QProcess::Running);
+        QVERIFY(quit(planned, p));
+        SqlConnection::remove(connection);
+    }
+
+    // Without a display the notice goes to the log; the program ends and creates nothing.
+    void missingStoreEndsTheProgram()
+    {
+        Installation empty(QStringLiteral("empty-Player"));
+        const QString file =
+            PlayerHelpers::getPath(PlayerHelpers::UserDataPath, empty.name) + "vl_db.db";
+        QVERIFY(QFile::remove(file));
+        QProcess *p = start(empty, {}, QString(), true);
+        QVERIFY(p->waitForFinished(15000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY2(
+            QString::fromUtf8(log(p)).contains(
+                QStringLiteral("Fehler beim Öffnen der Datenbank (") + file + QLatin1Char(')')),
+            log(p).constData());
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!SingleInstance::isListening(empty.serverName()));
+    }
+
 private:
-    QProcess *start(const Installation &installation, const QStringList &arguments = {})
+    QProcess *start(const Installation &installation, const QStringList &arguments = {},
+        const QString &program = QString(), bool withoutDisplay = false)
     {
         auto *p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (withoutDisplay) {
+            for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(QString::fromLatin1(name));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
         env.insert(QStringLiteral("VELMORA_DATA_DIR"), installation.data->path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // No logind, no wake helper: the machine's own system bus is never reached.
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
             QStringLiteral("unix:path=") + m_runtime.path() + QStringLiteral("/no-system-bus"));
@@ -193,7 +257,7 @@ private:
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->setStandardOutputFile(m_logs.filePath(QStringLiteral("timer-%1.log").arg(++m_serial)));
         p->setProperty("log", m_logs.filePath(QStringLiteral("timer-%1.log").arg(m_serial)));
-        p->start(QStringLiteral(VELMORA_TIMER_PROGRAM), arguments);
+        p->start(program.isEmpty() ? QStringLiteral(VELMORA_TIMER_PROGRAM) : program, arguments);
         m_processes << p;
         return p;
     }
