@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TimerTestStore.h"
 
+#include "shell/DesktopEntry.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/SingleInstance.h"
 
@@ -212,6 +213,12 @@ private Q_SLOTS:
         QFile started(mark);
         QVERIFY(started.open(QIODevice::ReadOnly));
         QCOMPARE(started.readAll().trimmed(), QByteArray("0")); // no arguments
+        // It keeps its login item, naming the program where it runs.
+        QFile entry(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
+            QStringLiteral("/autostart/velmoraTimer.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains(
+            "\nExec=" + DesktopEntry::quotedExecArgument(timer).toUtf8() + "\n"));
         QCOMPARE(p->state(), QProcess::Running);
         QVERIFY(quit(planned, p));
         SqlConnection::remove(connection);

@@ -277,6 +277,19 @@ private Q_SLOTS:
         QVERIFY(helper.waitForFinished(5000));
     }
 
+    void missingHelperIsSaidOnce()
+    {
+        WakeHelperClient timerSide(m_bus->connect(QStringLiteral("client")), 2000);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("wake helper cannot be reached.*cannot wake")));
+        unsigned version = 1;
+        QCOMPARE(timerSide.getVersion(&version), WakeHelper::Result::Unreachable);
+        QCOMPARE(version, 0u);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(timerSide.wakeUpInSecs(3480), WakeHelper::Result::Unreachable);
+        QCOMPARE(do_wakeUp(timerSide), 0u); // no store open: nothing planned
+    }
+
 private:
     void startService(int polkit, int idleMs = 60000)
     {
