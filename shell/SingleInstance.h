@@ -14,6 +14,9 @@ class QLocalSocket;
 // most MaxMessageBytes); the listening side answers with one acknowledgement byte and closes. A
 // connection closed before a whole message arrived is ignored: that is how presence is probed.
 //
+// Ids: the player listens under its player name ("velmora-Player"), the timer helper under the
+// player name followed by "Timer"; the timer helper finds the player by that name.
+//
 // Thread: lives on the thread that created it (normally the GUI thread); the static helpers may
 // run on any thread.
 class SingleInstance : public QObject

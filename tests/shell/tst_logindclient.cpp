@@ -111,10 +111,11 @@ private Q_SLOTS:
 
     void sleepAndWakeAreHeard()
     {
-        LogindClient client(m_bus->connect(QStringLiteral("client")));
+        const QDBusConnection bus = m_bus->connect(QStringLiteral("client"));
+        LogindClient client(bus);
         QSignalSpy spy(&client, &LogindClient::prepareForSleep);
-        // Let the match rule reach the bus before the signal goes out.
-        QTest::qWait(50);
+        // The match rule reaches the bus before the signal goes out.
+        PrivateSystemBus::sync(bus);
         m_logind->emitPrepareForSleep(true);
         QTRY_COMPARE(spy.size(), 1);
         m_logind->emitPrepareForSleep(false);

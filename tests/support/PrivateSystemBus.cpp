@@ -1,5 +1,6 @@
 #include "PrivateSystemBus.h"
 
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtDebug>
@@ -82,6 +83,11 @@ QDBusConnection PrivateSystemBus::connect(const QString &name) const
 {
     m_connections.append(name);
     return QDBusConnection::connectToBus(m_address, name);
+}
+
+void PrivateSystemBus::sync(const QDBusConnection &connection)
+{
+    QDBusConnection(connection).interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
 }
 
 void PrivateSystemBus::disconnectAll()

@@ -28,6 +28,9 @@ public:
     QString address() const { return m_address; }
     // A connection of its own to this bus, known to QtDBus under `name`.
     QDBusConnection connect(const QString &name) const;
+    // A round trip to the bus daemon on `connection`: what it sent before (the match rules of a
+    // signal connection) has reached the daemon when this returns.
+    static void sync(const QDBusConnection &connection);
     // Closes every connection opened by connect().
     void disconnectAll();
 

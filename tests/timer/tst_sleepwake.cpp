@@ -169,8 +169,8 @@ private:
         const QDBusConnection bus = m_bus->connect(QStringLiteral("timer"));
         m_watcher = std::make_unique<SleepWatcher>(
             std::make_unique<LogindClient>(bus), std::make_unique<WakeHelperClient>(bus, 2000));
-        // Let the signal's match rule reach the bus.
-        QTest::qWait(50);
+        // The signal's match rule reaches the bus before a test sends it.
+        PrivateSystemBus::sync(bus);
     }
 
     std::unique_ptr<PrivateSystemBus> m_bus;
