@@ -103,11 +103,11 @@ private Q_SLOTS:
     void runningRecordingStartsAgainAfterThePause()
     {
         m_store->plan(m_now, -120, 3600);
-        makeTimer(20, 300);
+        makeTimer(20, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 1, 2000);
         QVERIFY(!m_timer->isChecking());
         // The user closes the player at once: nothing happens during the pause …
-        QTest::qWait(150);
+        QTest::qWait(300);
         QCOMPARE(m_world.started.size(), 1);
         // … and the next check after it starts the player again.
         QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 2, 3000);
@@ -117,8 +117,10 @@ private Q_SLOTS:
     {
         m_store->plan(m_now, 60, 3600);
         m_world.playerPresent = true;
-        makeTimer(20, 300);
+        makeTimer(20, 1000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_timer->isChecking(), 2000);
+        QTest::qWait(300);
+        QVERIFY(!m_timer->isChecking());
         QVERIFY(m_world.started.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(m_timer->isChecking(), 3000);
         QVERIFY(m_world.started.isEmpty());
