@@ -23,7 +23,8 @@ namespace
 // The wake-up comes this long before the planned start, so the player is up in time.
 constexpr int kWakeLeadSecs = 120;
 
-// Repair codes as the helper's installer reads them.
+// What do_checkVersion reports the helper needs: 3 not reached (not installed, not started), 2
+// a refused command, 4 another version. Installing is the root script's, so it is only logged.
 constexpr int kRepairUnreachable = 3;
 constexpr int kRepairCommandError = 2;
 constexpr int kRepairVersion = 4;
