@@ -88,10 +88,19 @@ private Q_SLOTS:
 
     void privateFolderWithoutRuntimeDir()
     {
+        // The fallback lives in the temporary folder: one of the test's own.
+        QTemporaryDir temp;
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmpdir = qgetenv("TMPDIR");
         qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
         const QString name = SingleInstance::serverName(QStringLiteral("fallback"));
         qputenv("XDG_RUNTIME_DIR", runtime);
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+        QVERIFY(name.startsWith(temp.path() + QLatin1Char('/')));
         QVERIFY(!name.isEmpty());
         struct stat st;
         const QByteArray folder = QFile::encodeName(QFileInfo(name).path());

@@ -41,6 +41,8 @@ private Q_SLOTS:
         m_data = std::make_unique<TestDataDir>();
         QCOMPARE(AppConfig::instance().load(), QString());
         VelmoraTimer::setClock([this] { return m_now; });
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     }
 
     void init()
@@ -297,6 +299,7 @@ private:
         m_timer = std::make_unique<VelmoraTimer>(environment(checkMs, pauseMs, path));
     }
 
+    QTemporaryDir m_runtime;
     std::unique_ptr<TestDataDir> m_data;
     std::unique_ptr<TimerTestStore> m_store;
     std::unique_ptr<VelmoraTimer> m_timer;
