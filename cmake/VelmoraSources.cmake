@@ -1,13 +1,20 @@
 # Sources of velmora_core, the small widget-free library that the main program and the timer
-# helper both link (configuration, folders and text helpers, the cipher, database access).
+# helper both link (configuration, folders and text helpers, the cipher, database access, the
+# single-instance socket and the logind client).
 # Every other source under the program's folders goes into velmora_lib by itself.
 set(VELMORA_CORE_SOURCES
     shell/AppConfig.cpp
     shell/AppConfig.h
+    shell/DesktopEntry.cpp
+    shell/DesktopEntry.h
     shell/HtmlText.cpp
     shell/HtmlText.h
+    shell/LogindClient.cpp
+    shell/LogindClient.h
     shell/PlayerHelpers.cpp
     shell/PlayerHelpers.h
+    shell/SingleInstance.cpp
+    shell/SingleInstance.h
     store/CBlowFish.cpp
     store/CBlowFish.h
     store/CBlowFishTables.cpp

@@ -47,6 +47,17 @@ QSqlDatabase SqlConnection::open(const QString &name, const QString &fileName)
     return db;
 }
 
+QSqlDatabase SqlConnection::openReadOnly(const QString &name, const QString &fileName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(fileName);
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!db.open())
+        qWarning() << "store: cannot open" << fileName << "for reading" << db.lastError().text();
+    return db;
+}
+
 bool SqlConnection::configure(QSqlDatabase &db)
 {
     bool ok = true;

@@ -23,6 +23,11 @@ public:
     // above. The connection is returned also when it did not open (isOpen() tells).
     static QSqlDatabase open(const QString &name, const QString &fileName);
 
+    // Adds a QSQLITE connection under `name` that only reads `fileName`, with the same busy
+    // time-out. The file must exist: a missing one fails to open instead of becoming a new empty
+    // database. The journal mode is the writer's to set; a reader takes the file as it is.
+    static QSqlDatabase openReadOnly(const QString &name, const QString &fileName);
+
     // Applies WAL, synchronous=NORMAL and the busy time-out to an open connection. False when a
     // statement failed (WAL cannot be had on a read-only folder, for instance); the connection
     // still works in its previous journal mode.

@@ -1,0 +1,233 @@
+#include "timer/VelmoraTimer.h"
+
+#include "shell/PlayerHelpers.h"
+#include "store/SqlConnection.h"
+#include "timer/SystemGlue.h"
+#include "timer/VersionCheckThread.h"
+#include "timer/WakeHelperClient.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtDebug>
+
+QString player_name;
+VelmoraTimer *gTimer = nullptr;
+std::atomic_bool versioncheck_returned {false};
+
+namespace
+{
+
+// The earliest planned recording (status 1) whose end, its start advanced by its length, has not
+// passed; one that has begun and not ended counts. Times are local wall-clock texts on both
+// sides; "now" is bound so a test can set the clock.
+const QString kNextRecording = QStringLiteral(
+    "SELECT datum FROM pdb_sendungen where status = 1 AND NOT (datetime(:now) > "
+    "datetime( strftime( '%s', datum ) + dauer, 'unixepoch' )) ORDER BY datum ASC LIMIT 1");
+
+// The check runs every five seconds: a failing query is logged when its error changes only.
+QString g_lastQueryError;
+
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime queryNextStart()
+{
+    QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+    if (!db.isOpen())
+        return QDateTime();
+    QSqlQuery query(db);
+    query.prepare(kNextRecording);
+    query.bindValue(
+        QStringLiteral(":now"), PlayerHelpers::getStringTime(VelmoraTimer::currentTime()));
+    if (!query.exec()) {
+        const QString error = query.lastError().text();
+        if (error != g_lastQueryError)
+            qWarning() << "velmoraTimer: cannot read the planned recordings:" << error;
+        g_lastQueryError = error;
+        return QDateTime();
+    }
+    g_lastQueryError.clear();
+    if (!query.next())
+        return QDateTime();
+    return PlayerHelpers::getQDateTime(query.value(0).toString());
+}
+
+// A message from another start is outside input: logged shortened and without control
+// characters.
+QString shownMessage(const QString &message)
+{
+    QString shown = message.left(200);
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return shown;
+}
+
+} // namespace
+
+VelmoraTimer::Environment VelmoraTimer::Environment::system()
+{
+    Environment env;
+    env.startDetached = [](const QString &program) {
+        return QProcess::startDetached(program, QStringList());
+    };
+    env.playerRunning = [] { return mac_player_da(); };
+    env.notice = [](const QString &text) {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QMessageBox box(
+                QMessageBox::Information, QStringLiteral("velmoraTimer"), text, QMessageBox::Ok);
+            box.exec();
+        } else {
+            qWarning().noquote() << text;
+        }
+    };
+    env.quitApplication = [] { QCoreApplication::quit(); };
+    env.autostart = [] { mac_do_autostart(); };
+    env.checkVersion = [] {
+        WakeHelperClient helper(QDBusConnection::systemBus(), VersionCheckTimeoutMs);
+        do_checkVersion(helper);
+    };
+    env.installHelper = [] { InstallBAS(); };
+    return env;
+}
+
+VelmoraTimer::VelmoraTimer(QObject *parent)
+    : VelmoraTimer(Environment::system(), parent)
+{
+}
+
+VelmoraTimer::VelmoraTimer(Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+{
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, [this] { m_checkTimer.start(); });
+
+    if (m_env.databasePath.isEmpty())
+        m_env.databasePath = databasePath(player_name);
+    // Only ever read: a missing file must stay missing, never become an empty database.
+    QSqlDatabase db =
+        SqlConnection::openReadOnly(QSqlDatabase::defaultConnection, m_env.databasePath);
+    m_ownsConnection = true;
+    if (!db.isOpen()) {
+        const QString text = tr("Fehler beim Öffnen der Datenbank (%1) %2")
+                                 .arg(m_env.databasePath, db.lastError().text());
+        if (m_env.notice)
+            m_env.notice(text);
+        m_quit = true;
+        if (m_env.quitApplication)
+            m_env.quitApplication();
+    }
+
+    connect(&m_checkTimer, &QTimer::timeout, this, &VelmoraTimer::slotCheckForStart);
+    m_checkTimer.setInterval(m_env.checkIntervalMs);
+    m_checkTimer.start();
+
+    gTimer = this;
+
+    if (m_env.autostart)
+        m_env.autostart();
+
+    qDebug() << "start version check thread...";
+    // Never deleted: the check may still wait for the helper when the program ends.
+    m_versionCheck = new VersionCheckThread(m_env.checkVersion);
+    m_versionCheck->start();
+    QTimer::singleShot(m_env.installCheckMs, this, &VelmoraTimer::DoInstallBAS);
+}
+
+VelmoraTimer::~VelmoraTimer()
+{
+    if (gTimer == this)
+        gTimer = nullptr;
+    if (m_ownsConnection)
+        SqlConnection::remove(QString::fromLatin1(QSqlDatabase::defaultConnection));
+}
+
+QString VelmoraTimer::databasePath(const QString &playerName)
+{
+    return PlayerHelpers::getPath(PlayerHelpers::UserDataPath, playerName) +
+        QStringLiteral("vl_db.db");
+}
+
+int VelmoraTimer::getSecsToNextRecording()
+{
+    const QDateTime start = queryNextStart();
+    if (!start.isValid())
+        return 0;
+    const qint64 secs = currentTime().secsTo(start);
+    return secs < MinWakeSecs ? MinWakeSecs : int(qMin<qint64>(secs, INT_MAX));
+}
+
+void VelmoraTimer::setClock(std::function<QDateTime()> clock)
+{
+    clockFunction() = std::move(clock);
+}
+
+QDateTime VelmoraTimer::currentTime()
+{
+    const auto &clock = clockFunction();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void VelmoraTimer::slotCheckForStart()
+{
+    const QDateTime start = queryNextStart();
+    if (!start.isValid())
+        return;
+    m_nextStart = start;
+    if (!(currentTime().addSecs(StartLeadSecs) < m_nextStart))
+        startPlayer();
+}
+
+void VelmoraTimer::startPlayer()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
+    if (!isPlayerRunning()) {
+        qDebug() << "velmoraTimer: starting" << program << "for the recording at" << m_nextStart;
+        if (!m_env.startDetached || !m_env.startDetached(program))
+            qWarning() << "velmoraTimer: cannot start" << program;
+    }
+    // Also when it ran already: give a starting player time to come up before looking again.
+    m_checkTimer.stop();
+    m_pauseTimer.start(m_env.pauseMs);
+}
+
+bool VelmoraTimer::waitForVersionCheck(int ms)
+{
+    return m_versionCheck->wait(QDeadlineTimer(ms));
+}
+
+bool VelmoraTimer::isPlayerRunning()
+{
+    return m_env.playerRunning && m_env.playerRunning();
+}
+
+void VelmoraTimer::OnExternCall(QString message)
+{
+    qDebug().noquote() << "velmoraTimer: message" << shownMessage(message);
+    if (!message.contains(QLatin1String("quit"), Qt::CaseInsensitive))
+        return;
+    m_quit = true;
+    if (m_env.quitApplication)
+        m_env.quitApplication();
+}
+
+void VelmoraTimer::DoInstallBAS()
+{
+    if (versioncheck_returned) {
+        qDebug() << "version check ok - nothing to do";
+        return;
+    }
+    qDebug() << "no responce from version check...try to install...";
+    if (m_env.installHelper)
+        m_env.installHelper();
+}
