@@ -1,5 +1,5 @@
 # The skin plug-in's tests load the built liborvikSkin and three small stand-in plug-ins that the
-# loader must refuse; the art test runs the generator.
+# loader must refuse; the art tests run the generator and the preview.
 set(_fake_dir ${CMAKE_BINARY_DIR}/tests/lib)
 foreach(_variant incomplete old short)
     add_library(fakeskin_${_variant} MODULE ${CMAKE_CURRENT_LIST_DIR}/fake/FakeSkin.cpp)
@@ -17,11 +17,12 @@ file(GLOB _skin_tests ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
 foreach(_t IN LISTS _skin_tests)
     get_filename_component(_name ${_t} NAME_WE)
     string(REGEX REPLACE "^tst_" "skin_plugin_" _name ${_name})
-    add_dependencies(${_name} orvikSkin velmora_skinart fakeskin_incomplete fakeskin_old
-        fakeskin_short)
+    add_dependencies(${_name} orvikSkin velmora_skinart velmora_skinpreview fakeskin_incomplete
+        fakeskin_old fakeskin_short)
     target_compile_definitions(${_name} PRIVATE
         VELMORA_SKIN_PLUGIN="$<TARGET_FILE:orvikSkin>"
         VELMORA_SKINART="$<TARGET_FILE:velmora_skinart>"
+        VELMORA_SKINPREVIEW="$<TARGET_FILE:velmora_skinpreview>"
         VELMORA_FAKE_SKIN_DIR="${_fake_dir}")
     target_include_directories(${_name} PRIVATE ${CMAKE_SOURCE_DIR}/skin_plugin/art)
 endforeach()
