@@ -170,10 +170,10 @@ void GlyphPainter::draw(QPainter &p, const QString &name, const QRectF &box, con
         p.drawLine(QPointF(7, 7), QPointF(17, 17));
         p.drawLine(QPointF(17, 7), QPointF(7, 17));
     } else if (name == QLatin1String("browse")) {
-        stroke(p, c, thin);
-        p.drawRect(QRectF(5, 6, 14, 12));
-        fill(p, c);
-        p.drawRect(QRectF(12, 6, 7, 12));
+        // The browse screen: a list sliding out to the right.
+        stroke(p, c, thin * 1.2);
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(6, 7 + 5 * i), QPointF(18, 7 + 5 * i));
     } else if (name == QLatin1String("grip")) {
         stroke(p, c, 2);
         for (int i = 0; i < 3; ++i)

@@ -65,7 +65,7 @@ Look lookFor(const QString &face, int state)
         if (face == QLatin1String("box"))
             return {kWhite, kAmber, kCharcoal};
         if (outlined)
-            return {kWhite, kRed, kRed};
+            return {QColor(0xff, 0xf1, 0xf1), kRed, kRed};
         return {QColor(0xf2, 0xf2, 0xf2), Qt::transparent, kRed};
     case 2:
         if (face == QLatin1String("badge") || face == QLatin1String("knob"))
@@ -166,9 +166,6 @@ void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const Q
                 QRectF(body.left() + body.height() / 2 - gs / 4, body.center().y() - gs / 2, gs, gs), look.glyph);
             GlyphPainter::draw(p, QStringLiteral("forward"),
                 QRectF(body.right() - body.height() / 2 - gs * 0.75, body.center().y() - gs / 2, gs, gs), look.glyph);
-            p.setPen(QPen(look.glyph, 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(body.left() + body.height() + 4, body.center().y()),
-                QPointF(body.right() - body.height() - 4, body.center().y()));
         }
     } else if (face == QLatin1String("text")) {
         fillRounded(p, f.adjusted(0.5, 0.5, -0.5, -0.5), 3, look.face, look.border, 1.0);
