@@ -642,8 +642,12 @@ QImage SkinArt::sheet() const
         } else if (what == QLatin1String("stars")) {
             drawStars(p, rect, r.value(1));
         } else if (what == QLatin1String("eqpanel")) {
-            fillRounded(p, rect, 6, kPanel, kLine);
-            p.fillRect(QRect(rect.left() + 8, rect.center().y(), rect.width() - 16, 1), kLine);
+            // The band panel: a zero line and a guide behind each of the ten sliders.
+            fillRounded(p, rect, 4, kPanel, kLine);
+            p.fillRect(QRect(rect.left() + 2, rect.center().y(), rect.width() - 4, 1), kLine);
+            for (int band = 0; band < 10; ++band)
+                p.fillRect(QRect(rect.left() + 1 + 17 * band + 5, rect.top() + 4, 2, rect.height() - 8),
+                    QColor(0xea, 0xea, 0xea));
         } else if (what == QLatin1String("eqtrack") || what == QLatin1String("eqfill")) {
             fillRounded(p, QRectF(rect.left() + 4, rect.top(), 4, rect.height()), 2,
                 what == QLatin1String("eqfill") ? kAmber : QColor(0xd6, 0xd6, 0xd6));
