@@ -126,6 +126,31 @@ private Q_SLOTS:
         QCOMPARE(view.params.value(QStringLiteral("EXTRA-BrowserSize")), QStringLiteral("619,301"));
     }
 
+    // Every control the layout adds can take its size from the sheet and its font from the table.
+    void controlsHaveTheirPictures()
+    {
+        RecordingSkinLayout view;
+        const SKIN_HOOKS &hooks = m_skin.hooks();
+        hooks.SetupElements(&view);
+        int buttons = 0;
+        for (const QString &call : view.calls) {
+            const QStringList parts = call.split(QLatin1Char(' '));
+            if (parts[0] == QLatin1String("button") || parts[0] == QLatin1String("extra")) {
+                const QRect strip = hooks.getResourceRect(parts[1].toUInt());
+                QVERIFY2(strip.left() >= 0 && strip.width() % 5 == 0 && strip.width() > 0, qPrintable(call));
+                ++buttons;
+            } else if (parts[0] == QLatin1String("label")) {
+                QVERIFY2(parts[2].toInt() < 60, qPrintable(call));
+            }
+        }
+        QCOMPARE(buttons, 13);
+        // The level display, time bar and volume draw from these.
+        for (unsigned int id : {101u, 118u, 119u, 136u, 142u, 143u, 187u, 188u, 189u, 242u})
+            QVERIFY2(hooks.getResourceRect(id).left() >= 0, qPrintable(QString::number(id)));
+        // The play button (50, 162) overlaps the pause button (24, 162): both are placed.
+        QVERIFY(24 + hooks.getResourceRect(184).width() / 5 > 50);
+    }
+
     void addressesFromTheInstallation_data()
     {
         QTest::addColumn<QString>("host");
