@@ -40,8 +40,7 @@ int main(int argc, char *argv[])
     // Each file registered as often as the font table names it.
     const qint64 before = residentKb();
     QList<int> ids;
-    const struct
-    {
+    const struct {
         const char *file;
         int count;
     } uses[] = {{":/verdana", 39}, {":/rotsan", 20}, {":/rotsanxb", 1}};

@@ -6,7 +6,7 @@
 namespace
 {
 
-template <typename Function>
+template<typename Function>
 void resolveHook(QLibrary &library, Function &hook, int index, QStringList &missing)
 {
     hook = reinterpret_cast<Function>(library.resolve(SkinHookNames[index]));
@@ -41,8 +41,8 @@ QString SkinLibrary::load(const QString &path)
     resolveHook(m_library, m_hooks.getSkinDependNavi, 7, missing);
     resolveHook(m_library, m_hooks.hasSkinDependProgrammRequest, 8, missing);
     if (!m_hooks.isComplete())
-        return refuse(QStringLiteral("it lacks the entry points %1")
-                          .arg(missing.join(QStringLiteral(", "))));
+        return refuse(
+            QStringLiteral("it lacks the entry points %1").arg(missing.join(QStringLiteral(", "))));
 
     // The one call made before the version is known: its record has been the same since the
     // first revision of the interface.

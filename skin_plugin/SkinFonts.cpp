@@ -31,8 +31,7 @@ constexpr int kNoAntialias = 256; // QFont::NoAntialias
 constexpr int kMixed = 0; // QFont::MixedCase
 constexpr int kUpper = 1; // QFont::AllUppercase
 
-struct FontRow
-{
+struct FontRow {
     FontFile file;
     int px; // normal, hover and pressed size alike
     int normal; // colours as 24-bit numbers, kUnset for none
@@ -49,7 +48,8 @@ struct FontRow
 // Indexed by SkinFontId. Row 16 is also the entry of every id above the table.
 constexpr FontRow kFonts[] = {
     {Verdana, 12, 0xda0000, 0xe0b409, 0xe0b409, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 0
-    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 1
+    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 1
     {Verdana, 9, 0xcccccc, 0xcccccc, 0xcccccc, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 2
     {Rotis, 16, 0x535353, 0xda0000, 0xda0000, 0xcccccc, 75, false, 100, kAntialias, kUpper}, // 3
     {Verdana, 11, 0x323133, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 4
@@ -72,27 +72,38 @@ constexpr FontRow kFonts[] = {
     {Verdana, 10, 0x636669, 0x636669, 0x636669, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 21
     {Verdana, 10, 0x414042, 0x414042, 0x414042, 0xdda418, 50, false, 100, kAntialias, kMixed}, // 22
     {Verdana, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 23
-    {RotisExtraBold, 30, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 95, kAntialias, kMixed}, // 24
+    {RotisExtraBold, 30, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 95, kAntialias,
+        kMixed}, // 24
     {Verdana, 10, 0xdda418, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 25
-    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kNoAntialias, kMixed}, // 26
-    {Verdana, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 27
+    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kNoAntialias,
+        kMixed}, // 26
+    {Verdana, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 27
     {Verdana, 11, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 28
-    {Verdana, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 29
+    {Verdana, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 29
     {Rotis, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 30
     {Rotis, 14, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 31
     {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 32
     {Rotis, 14, 0xda0000, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias, kUpper}, // 33
-    {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 34
-    {Verdana, 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 35
+    {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 34
+    {Verdana, 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 35
     {Rotis, 42, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 36
     {Verdana, 10, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 37
-    {Verdana, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 38
-    {Verdana, 9, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 39
+    {Verdana, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 38
+    {Verdana, 9, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 39
     {Rotis, 8, 0x614a06, 0x614a06, 0x614a06, 0xd5bf7d, 75, false, 100, kAntialias, kUpper}, // 40
-    {Verdana, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 41
+    {Verdana, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 41
     {Verdana, 10, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 42
-    {Verdana, 10, 0x535353, 0xdda418, 0x535353, 0xc4c4c4, 75, false, 100, kNoAntialias, kMixed}, // 43
-    {Verdana, 10, 0xda0000, 0xda9926, 0xda9926, 0xc4c4c4, 75, false, 100, kNoAntialias, kUpper}, // 44
+    {Verdana, 10, 0x535353, 0xdda418, 0x535353, 0xc4c4c4, 75, false, 100, kNoAntialias,
+        kMixed}, // 43
+    {Verdana, 10, 0xda0000, 0xda9926, 0xda9926, 0xc4c4c4, 75, false, 100, kNoAntialias,
+        kUpper}, // 44
     {Rotis, 33, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 45
     {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 46
     {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 47

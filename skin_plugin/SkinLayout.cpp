@@ -11,8 +11,7 @@
 namespace
 {
 
-struct ButtonPlace
-{
+struct ButtonPlace {
     int id;
     int x;
     int y;
@@ -35,8 +34,7 @@ constexpr ButtonPlace kButtons[] = {
     {Edition::PartnerSiteButton, 27, 15, false},
 };
 
-struct LabelPlace
-{
+struct LabelPlace {
     int id;
     int fontId;
     QRect rect;
@@ -67,8 +65,8 @@ VELMORA_SKIN_EXPORT void SetupElements(cSkinLayoutInterface *view)
         view->AddLabel(l.id, l.fontId, true, l.rect, l.alignment);
 
     const QString partnerSite = InstallationSettings::partnerSite();
-    const QString payUrl =
-        InstallationSettings::serviceAddress(QStringLiteral("/partner/radio-orvik-vevarero/addie_pay?new=1"));
+    const QString payUrl = InstallationSettings::serviceAddress(
+        QStringLiteral("/partner/radio-orvik-vevarero/addie_pay?new=1"));
     const auto set = [view](const char *key, const QString &value) {
         view->SetParam(QLatin1String(key), value);
     };
@@ -79,8 +77,8 @@ VELMORA_SKIN_EXPORT void SetupElements(cSkinLayoutInterface *view)
     set("SplashScreen-LogoKoralTop", QStringLiteral("9"));
     set("ToolTip-FontColor", QStringLiteral("255,255,255"));
     set("ToolTip-StyleSheet",
-        QStringLiteral(
-            "QToolTip { border: 1px solid #7c7c7c; background-color: #7c7c7c; border-radius: 1px; }"));
+        QStringLiteral("QToolTip { border: 1px solid #7c7c7c; background-color: #7c7c7c; "
+                       "border-radius: 1px; }"));
     set("Impressum-InfoLabel",
         QStringLiteral("QLabel { background-color: #BABBBD; padding: 0.1em; border-width: 1px; "
                        "border-style: none; border-color: none; border-radius: 2px; }"));

@@ -13,6 +13,7 @@ class QPainter;
 class GlyphPainter
 {
 public:
-    static void draw(QPainter &painter, const QString &name, const QRectF &box, const QColor &colour);
+    static void draw(
+        QPainter &painter, const QString &name, const QRectF &box, const QColor &colour);
     static bool knows(const QString &name);
 };

@@ -56,9 +56,9 @@ QString SheetLayout::read(const QString &path, QList<SheetEntry> *entries)
         if (!kinds.match(entry.kind).hasMatch())
             return fail(QStringLiteral("unknown kind \"%1\"").arg(entry.kind));
         if (entry.rect.width() % entry.frames() != 0)
-            return fail(QStringLiteral("width %1 does not split into %2 frames")
-                            .arg(QString::number(entry.rect.width()),
-                                QString::number(entry.frames())));
+            return fail(
+                QStringLiteral("width %1 does not split into %2 frames")
+                    .arg(QString::number(entry.rect.width()), QString::number(entry.frames())));
         entry.recipe = fields.mid(6);
         entry.use = bar < 0 ? QString() : trimmed.mid(bar + 1).trimmed();
         seen.insert(entry.id);

@@ -6,8 +6,7 @@
 #include <QStringList>
 
 // One defined resource of the sheet as the layout file lists it.
-struct SheetEntry
-{
+struct SheetEntry {
     int id = 0;
     QRect rect;
     QString kind; // "five", "anim:N", "piece" or "plain"

@@ -33,8 +33,7 @@ const QColor kRose(0xfb, 0xe5, 0xe5);
 
 // How a state frame looks: face fill, face border, glyph. Frame order: normal, hover, selected,
 // hover and selected, disabled. Hover is lighter, selected filled, disabled grey.
-struct Look
-{
+struct Look {
     QColor face;
     QColor border;
     QColor glyph;
@@ -123,7 +122,8 @@ QPainterPath roundedPath(const QRectF &r, qreal radius, bool tl, bool tr, bool b
     return path.united(square).simplified();
 }
 
-void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const QString &face, int state)
+void drawButtonFrame(
+    QPainter &p, const QRectF &f, const QString &glyph, const QString &face, int state)
 {
     const Look look = lookFor(face, state);
     const qreal side = qMin(f.width(), f.height());
@@ -143,7 +143,8 @@ void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const Q
         p.setBrush(look.face);
         p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
         const qreal gs = d * 0.56;
-        GlyphPainter::draw(p, g == QLatin1String("record") && state < 2 ? QStringLiteral("record") : g,
+        GlyphPainter::draw(p,
+            g == QLatin1String("record") && state < 2 ? QStringLiteral("record") : g,
             QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs),
             g == QLatin1String("record") && state < 2 && state != 4 ? kRed : look.glyph);
     } else if (face == QLatin1String("dot")) {
@@ -152,20 +153,26 @@ void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const Q
         p.setBrush(look.face);
         p.drawEllipse(QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side));
         const qreal gs = side * 0.8;
-        GlyphPainter::draw(p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
+        GlyphPainter::draw(
+            p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
     } else if (face == QLatin1String("badge")) {
         fillRounded(p, f.adjusted(1, 1, -1, -1), 6, look.face);
         const qreal gs = side * 0.78;
-        GlyphPainter::draw(p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
+        GlyphPainter::draw(
+            p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
     } else if (face == QLatin1String("pill")) {
         const QRectF body = f.adjusted(1, 1, -1, -1);
         fillRounded(p, body, body.height() / 2, look.face, look.border, 1.5);
         if (g == QLatin1String("service")) {
             const qreal gs = body.height() * 0.6;
             GlyphPainter::draw(p, QStringLiteral("globe"),
-                QRectF(body.left() + body.height() / 2 - gs / 4, body.center().y() - gs / 2, gs, gs), look.glyph);
+                QRectF(
+                    body.left() + body.height() / 2 - gs / 4, body.center().y() - gs / 2, gs, gs),
+                look.glyph);
             GlyphPainter::draw(p, QStringLiteral("forward"),
-                QRectF(body.right() - body.height() / 2 - gs * 0.75, body.center().y() - gs / 2, gs, gs), look.glyph);
+                QRectF(body.right() - body.height() / 2 - gs * 0.75, body.center().y() - gs / 2, gs,
+                    gs),
+                look.glyph);
         }
     } else if (face == QLatin1String("text")) {
         fillRounded(p, f.adjusted(0.5, 0.5, -0.5, -0.5), 3, look.face, look.border, 1.0);
@@ -182,7 +189,8 @@ void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const Q
         p.setBrush(look.face);
         p.drawPath(roundedPath(f, 6, true, false, false, true));
         const qreal gs = qMin(f.width() * 0.9, 18.0);
-        GlyphPainter::draw(p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
+        GlyphPainter::draw(
+            p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
     } else if (face == QLatin1String("bar")) {
         p.fillRect(f, look.face);
         const qreal gs = f.height();
@@ -193,7 +201,8 @@ void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const Q
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
         p.setBrush(look.face);
-        p.drawPath(roundedPath(f, 4, false, false, g == QLatin1String("capr"), g == QLatin1String("capl")));
+        p.drawPath(roundedPath(
+            f, 4, false, false, g == QLatin1String("capr"), g == QLatin1String("capl")));
     } else if (face == QLatin1String("navrow")) {
         const QColor fills[5] = {Qt::transparent, QColor(0xf2, 0xf2, 0xf2), kRose,
             QColor(0xf8, 0xd4, 0xd4), Qt::transparent};
@@ -206,13 +215,13 @@ void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const Q
         if (look.face.alpha() > 0)
             fillRounded(p, f.adjusted(0.5, 0.5, -0.5, -0.5), 3, look.face);
         const qreal gs = side * 0.82;
-        GlyphPainter::draw(p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
+        GlyphPainter::draw(
+            p, g, QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs), look.glyph);
     }
     p.restore();
 }
 
-struct FrameStyle
-{
+struct FrameStyle {
     QColor fill;
     QColor border;
     qreal radius = 4;
@@ -243,7 +252,8 @@ FrameStyle frameStyle(const QString &family)
     } else if (family == QLatin1String("row") || family == QLatin1String("item")) {
         s = plainStyle(kWhite, kLine, family == QLatin1String("row") ? 4.0 : 3.0);
     } else if (family == QLatin1String("rowhover") || family == QLatin1String("itemhover")) {
-        s = plainStyle(QColor(0xff, 0xf7, 0xe3), kAmber, family == QLatin1String("rowhover") ? 4.0 : 3.0);
+        s = plainStyle(
+            QColor(0xff, 0xf7, 0xe3), kAmber, family == QLatin1String("rowhover") ? 4.0 : 3.0);
     } else if (family == QLatin1String("browse")) {
         s = plainStyle(kPanel, Qt::transparent, 10);
         s.header = kCharcoal;
@@ -262,7 +272,8 @@ FrameStyle frameStyle(const QString &family)
     } else if (family == QLatin1String("seqhover")) {
         s = plainStyle(kWhite, kAmber, 4);
     } else if (family.endsWith(QLatin1String("shape")) || family.endsWith(QLatin1String("mask"))) {
-        s = plainStyle(kCharcoal, Qt::transparent, family.startsWith(QLatin1String("web")) ? 8.0 : 10.0);
+        s = plainStyle(
+            kCharcoal, Qt::transparent, family.startsWith(QLatin1String("web")) ? 8.0 : 10.0);
         s.mask = true;
     } else {
         s = plainStyle(kPanel, kLine, 4);
@@ -396,7 +407,8 @@ void drawStars(QPainter &p, const QRect &r, const QString &kind)
                                                      : QColor(0xd6, 0xd6, 0xd6);
     const int step = r.width() / 5;
     for (int i = 0; i < 5; ++i)
-        GlyphPainter::draw(p, QStringLiteral("star"), QRectF(r.left() + i * step, r.top(), step, r.height()), c);
+        GlyphPainter::draw(
+            p, QStringLiteral("star"), QRectF(r.left() + i * step, r.top(), step, r.height()), c);
 }
 
 void drawSpinner(QPainter &p, const QRect &r, int frames)
@@ -411,7 +423,8 @@ void drawSpinner(QPainter &p, const QRect &r, int frames)
             const int age = (f - i + 8) % 8;
             p.setBrush(age == 0 ? kRed : age == 1 ? QColor(0xe8, 0x80, 0x80) : kLightGrey);
             const qreal a = -M_PI / 2 + i * M_PI / 4;
-            p.drawEllipse(QPointF(centre.x() + radius * qCos(a), centre.y() + radius * qSin(a)), 1.3, 1.3);
+            p.drawEllipse(
+                QPointF(centre.x() + radius * qCos(a), centre.y() + radius * qSin(a)), 1.3, 1.3);
         }
     }
 }
@@ -448,8 +461,10 @@ void drawPane(QPainter &p, const QRect &r, const QString &part, bool mask)
         if (!mask) {
             p.save();
             p.setClipPath(shape);
-            p.fillRect(QRectF(r.left(), r.bottom() + 1 - 30, r.width(), 30), QColor(0xe4, 0xe4, 0xe4));
-            p.fillRect(QRectF(r.left(), r.bottom() + 1 - 30, r.width(), 1), QColor(0xd6, 0xd6, 0xd6));
+            p.fillRect(
+                QRectF(r.left(), r.bottom() + 1 - 30, r.width(), 30), QColor(0xe4, 0xe4, 0xe4));
+            p.fillRect(
+                QRectF(r.left(), r.bottom() + 1 - 30, r.width(), 1), QColor(0xd6, 0xd6, 0xd6));
             p.restore();
         }
     } else {
@@ -514,7 +529,8 @@ void drawCloud(QPainter &p, const QRect &r, const QString &kind)
     if (kind == QLatin1String("none")) {
         QPen pen(kLightGrey, 2, Qt::DashLine);
         p.setPen(pen);
-        p.drawLine(QPointF(r.left() + 2, r.center().y() + 0.5), QPointF(r.right() - 2, r.center().y() + 0.5));
+        p.drawLine(QPointF(r.left() + 2, r.center().y() + 0.5),
+            QPointF(r.right() - 2, r.center().y() + 0.5));
         return;
     }
     const QColor c = kind == QLatin1String("used") ? kRed
@@ -547,13 +563,16 @@ QString SkinArt::check() const
         QStringLiteral("cloud")};
     for (const SheetEntry &e : m_entries) {
         if (!recipes.contains(e.recipe.value(0)))
-            return QStringLiteral("id %1: unknown recipe \"%2\"").arg(QString::number(e.id), e.recipe.join(QLatin1Char(' ')));
+            return QStringLiteral("id %1: unknown recipe \"%2\"")
+                .arg(QString::number(e.id), e.recipe.join(QLatin1Char(' ')));
         if ((e.recipe[0] == QLatin1String("btn") || e.recipe[0] == QLatin1String("icon")) &&
             !GlyphPainter::knows(e.recipe.value(1)) &&
-            !QStringList {QStringLiteral("partner"), QStringLiteral("service"), QStringLiteral("capl"),
-                QStringLiteral("capr"), QStringLiteral("mid"), QStringLiteral("knob")}
+            !QStringList {QStringLiteral("partner"), QStringLiteral("service"),
+                QStringLiteral("capl"), QStringLiteral("capr"), QStringLiteral("mid"),
+                QStringLiteral("knob")}
                  .contains(e.recipe.value(1)))
-            return QStringLiteral("id %1: unknown glyph \"%2\"").arg(QString::number(e.id), e.recipe.value(1));
+            return QStringLiteral("id %1: unknown glyph \"%2\"")
+                .arg(QString::number(e.id), e.recipe.value(1));
     }
     return QString();
 }
@@ -564,8 +583,7 @@ QImage SkinArt::sheet() const
     sheet.fill(Qt::transparent);
 
     // Nine-piece families: the sizes of their corners and edges, from their pieces.
-    struct Sizes
-    {
+    struct Sizes {
         int wl = 1, ht = 1, wr = 1, hb = 1;
     };
     QHash<QString, Sizes> families;
@@ -596,7 +614,8 @@ QImage SkinArt::sheet() const
         if (what == QLatin1String("btn")) {
             const int fw = rect.width() / 5;
             for (int f = 0; f < 5; ++f)
-                drawButtonFrame(p, QRectF(rect.left() + f * fw, rect.top(), fw, rect.height()), r.value(1), r.value(2), f);
+                drawButtonFrame(p, QRectF(rect.left() + f * fw, rect.top(), fw, rect.height()),
+                    r.value(1), r.value(2), f);
         } else if (what == QLatin1String("spinner")) {
             drawSpinner(p, rect, e.frames());
         } else if (what == QLatin1String("pulse")) {
@@ -604,7 +623,8 @@ QImage SkinArt::sheet() const
         } else if (what == QLatin1String("mainview")) {
             p.drawImage(rect, r.value(1) == QLatin1String("open") ? mainView(true) : closedView);
         } else if (what == QLatin1String("mainedge")) {
-            p.drawImage(rect, closedView, QRect(closedView.width() - rect.width(), 0, rect.width(), rect.height()));
+            p.drawImage(rect, closedView,
+                QRect(closedView.width() - rect.width(), 0, rect.width(), rect.height()));
         } else if (what == QLatin1String("level")) {
             drawLevelColumn(p, rect, r.value(1) == QLatin1String("lit"));
         } else if (what == QLatin1String("bar")) {
@@ -617,15 +637,21 @@ QImage SkinArt::sheet() const
             fillRounded(p, rect, 8, kWhite, QColor(0xcf, 0xcf, 0xcf));
             p.fillRect(QRect(rect.left() + 10, rect.top() + 14, 4, rect.height() - 28), accent);
             const QRectF mark(rect.right() - 30, rect.top() + 12, 18, 18);
-            GlyphPainter::draw(p, r.value(1) == QLatin1String("warn") ? QStringLiteral("warning") : QStringLiteral("info"), mark, accent);
+            GlyphPainter::draw(p,
+                r.value(1) == QLatin1String("warn") ? QStringLiteral("warning")
+                                                    : QStringLiteral("info"),
+                mark, accent);
         } else if (what == QLatin1String("nine")) {
             const QString family = r.value(1);
             const Sizes s = families.value(family);
             const QImage frame = frameImage(frameStyle(family), s.wl, s.ht, s.wr, s.hb);
             p.drawImage(rect, frame, pieceSource(r.value(2), s.wl, s.ht, s.wr, s.hb));
         } else if (what == QLatin1String("picture")) {
-            fillRounded(p, rect, 8, r.value(1) == QLatin1String("genre") ? kLine : QColor(0xed, 0xed, 0xed));
-            GlyphPainter::draw(p, r.value(1) == QLatin1String("genre") ? QStringLiteral("note") : QStringLiteral("wave"),
+            fillRounded(p, rect, 8,
+                r.value(1) == QLatin1String("genre") ? kLine : QColor(0xed, 0xed, 0xed));
+            GlyphPainter::draw(p,
+                r.value(1) == QLatin1String("genre") ? QStringLiteral("note")
+                                                     : QStringLiteral("wave"),
                 QRectF(rect).adjusted(14, 14, -14, -14), kMidGrey);
         } else if (what == QLatin1String("splash")) {
             fillRounded(p, rect, 12, kRed);
@@ -633,10 +659,12 @@ QImage SkinArt::sheet() const
             p.setBrush(Qt::NoBrush);
             for (int i = 1; i <= 3; ++i)
                 p.drawEllipse(QPointF(rect.right() - 20, rect.bottom() + 10), 60.0 * i, 60.0 * i);
-            p.fillRect(QRect(rect.left(), rect.top() + 140, rect.width(), 2), QColor(255, 255, 255, 90));
+            p.fillRect(
+                QRect(rect.left(), rect.top() + 140, rect.width(), 2), QColor(255, 255, 255, 90));
         } else if (what == QLatin1String("logo")) {
             fillRounded(p, rect, 10, kWhite);
-            GlyphPainter::draw(p, QStringLiteral("wave"), QRectF(rect).adjusted(8, 6, -8, -6), kRed);
+            GlyphPainter::draw(
+                p, QStringLiteral("wave"), QRectF(rect).adjusted(8, 6, -8, -6), kRed);
         } else if (what == QLatin1String("icon")) {
             drawIcon(p, rect, r.value(1), r.value(2) == QLatin1String("disabled"));
         } else if (what == QLatin1String("stars")) {
@@ -646,7 +674,8 @@ QImage SkinArt::sheet() const
             fillRounded(p, rect, 4, kPanel, kLine);
             p.fillRect(QRect(rect.left() + 2, rect.center().y(), rect.width() - 4, 1), kLine);
             for (int band = 0; band < 10; ++band)
-                p.fillRect(QRect(rect.left() + 1 + 17 * band + 5, rect.top() + 4, 2, rect.height() - 8),
+                p.fillRect(
+                    QRect(rect.left() + 1 + 17 * band + 5, rect.top() + 4, 2, rect.height() - 8),
                     QColor(0xea, 0xea, 0xea));
         } else if (what == QLatin1String("eqtrack") || what == QLatin1String("eqfill")) {
             fillRounded(p, QRectF(rect.left() + 4, rect.top(), 4, rect.height()), 2,
@@ -670,7 +699,9 @@ QImage SkinArt::sheet() const
             if (part == QLatin1String("middle"))
                 p.fillRect(rail, QColor(0xd6, 0xd6, 0xd6));
             else
-                fillRounded(p, part == QLatin1String("top") ? rail.adjusted(0, 0, 0, 3) : rail.adjusted(0, -3, 0, 0),
+                fillRounded(p,
+                    part == QLatin1String("top") ? rail.adjusted(0, 0, 0, 3)
+                                                 : rail.adjusted(0, -3, 0, 0),
                     1.5, QColor(0xd6, 0xd6, 0xd6));
         } else if (what == QLatin1String("line")) {
             p.fillRect(rect, QColor(0xd6, 0xd6, 0xd6));
@@ -736,7 +767,8 @@ QMap<QString, QImage> SkinArt::smallPictures()
     out.insert(QStringLiteral("channel_scrollbar_up"), triangle(true, QColor(0x5c, 0x5c, 0x5e)));
     out.insert(QStringLiteral("channel_scrollbar_down"), triangle(false, QColor(0x5c, 0x5c, 0x5e)));
     out.insert(QStringLiteral("channel_sroll_up_hover"), triangle(true, QColor(0xde, 0xb4, 0x08)));
-    out.insert(QStringLiteral("channel_sroll_down_hover"), triangle(false, QColor(0xde, 0xb4, 0x08)));
+    out.insert(
+        QStringLiteral("channel_sroll_down_hover"), triangle(false, QColor(0xde, 0xb4, 0x08)));
     const auto radio = [&](const QColor &ring, bool dot) {
         QImage image = blank(10, 10);
         QPainter p(&image);
@@ -753,7 +785,8 @@ QMap<QString, QImage> SkinArt::smallPictures()
     };
     out.insert(QStringLiteral("radiobutton_unchecked"), radio(QColor(0x80, 0x80, 0x80), false));
     out.insert(QStringLiteral("radiobutton_checked"), radio(QColor(0x80, 0x80, 0x80), true));
-    out.insert(QStringLiteral("radiobutton_unchecked_disabled"), radio(QColor(0xb8, 0xbc, 0xbf), false));
+    out.insert(
+        QStringLiteral("radiobutton_unchecked_disabled"), radio(QColor(0xb8, 0xbc, 0xbf), false));
     const auto chevron = [&](const QColor &c) {
         QImage image = blank(10, 6);
         QPainter p(&image);
@@ -797,7 +830,8 @@ QString SkinArt::writeAll(const QString &folder) const
         return QStringLiteral("cannot write %1/skin.png").arg(folder);
     const QMap<QString, QImage> pictures = smallPictures();
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
-        const QString path = folder + QStringLiteral("/pictures/") + it.key() + QStringLiteral(".png");
+        const QString path =
+            folder + QStringLiteral("/pictures/") + it.key() + QStringLiteral(".png");
         if (!it.value().save(path, "PNG"))
             return QStringLiteral("cannot write %1").arg(path);
     }

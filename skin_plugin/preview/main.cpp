@@ -22,13 +22,11 @@ namespace
 class PreviewView : public cSkinLayoutInterface
 {
 public:
-    struct Place
-    {
+    struct Place {
         int id;
         QPoint at;
     };
-    struct Text
-    {
+    struct Text {
         int id;
         int font;
         QRect rect;

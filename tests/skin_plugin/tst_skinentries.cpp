@@ -170,7 +170,8 @@ private Q_SLOTS:
                    "(1, 206, 0, '2026-12-17T10:00:00'), (2, 206, 2, '2026-12-17T11:00:00'), "
                    "(3, 6724, 3, '2026-12-17T09:00:00'), (4, 555, 1, '2026-12-17T08:00:00'), "
                    "(5, 6721, 1, '2025-01-01T08:00:00')");
-        store.exec("insert into pdb_podcasts (id, channel_id) values (10, 206), (11, 555), (12, 6722)");
+        store.exec(
+            "insert into pdb_podcasts (id, channel_id) values (10, 206), (11, 555), (12, 6722)");
 
         std::unique_ptr<skinDependNavi> stations(hooks().getSkinDependNavi(0));
         const QString order = QStringLiteral(" order by seq,upper(stat_name), upper(ch_name)");
@@ -188,8 +189,9 @@ private Q_SLOTS:
             QStringList {QStringLiteral("4")});
 
         std::unique_ptr<skinDependNavi> broadcasts(hooks().getSkinDependNavi(18));
-        QCOMPARE(store.rows(broadcasts->sql + QStringLiteral(" and datum >= '2026-01-01'") +
-                     QStringLiteral(" order by datum desc) group by die_gruppe order by datum asc")),
+        QCOMPARE(
+            store.rows(broadcasts->sql + QStringLiteral(" and datum >= '2026-01-01'") +
+                QStringLiteral(" order by datum desc) group by die_gruppe order by datum asc")),
             (QStringList {QStringLiteral("3"), QStringLiteral("1")}));
 
         std::unique_ptr<skinDependNavi> podcasts(hooks().getSkinDependNavi(6));

@@ -54,9 +54,9 @@ private Q_SLOTS:
         const auto row = [](int id, char file, int px, int normal, int hover, int pressed,
                              int disabled, int weight, bool underline, int spacing, int strategy,
                              int caps) {
-            QTest::addRow("font %d", id) << id << QChar::fromLatin1(file) << px << normal << hover
-                                         << pressed << disabled << weight << underline << spacing
-                                         << strategy << caps;
+            QTest::addRow("font %d", id)
+                << id << QChar::fromLatin1(file) << px << normal << hover << pressed << disabled
+                << weight << underline << spacing << strategy << caps;
         };
         row(0, 'V', 12, 0xda0000, 0xe0b409, 0xe0b409, 0xc4c4c4, 75, false, 100, 128, 0);
         row(1, 'V', 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, 256, 0);
@@ -135,7 +135,10 @@ private Q_SLOTS:
         QFETCH(int, caps);
         const font_beschreibung f = font(id);
         QVERIFY(f.fontId >= 0);
-        QCOMPARE(families(f), families(font(file == QLatin1Char('V') ? 1 : file == QLatin1Char('R') ? 3 : 24)));
+        QCOMPARE(families(f),
+            families(font(file == QLatin1Char('V') ? 1
+                    : file == QLatin1Char('R')     ? 3
+                                                   : 24)));
         QCOMPARE(f.sizeNormal, double(px));
         QCOMPARE(f.sizeHover, double(px));
         QCOMPARE(f.sizePressed, double(px));

@@ -106,15 +106,16 @@ private Q_SLOTS:
         m_skin.hooks().SetupElements(&view);
         const QStringList read {QStringLiteral("MAIN-OptionButtonPos"),
             QStringLiteral("MAIN-LogoHompage"), QStringLiteral("SplashScreen-InfoLabelKoralLeft"),
-            QStringLiteral("SplashScreen-LogoKoralLeft"), QStringLiteral("SplashScreen-LogoKoralTop"),
-            QStringLiteral("Impressum-InfoLabel"), QStringLiteral("MAIN-Pos"),
-            QStringLiteral("RGBA_COLOR_LAYER"), QStringLiteral("MAIN-PlayerOptionPos"),
-            QStringLiteral("MAIN-OptionHeight"), QStringLiteral("MAIN-PlayerOptionsAnimationPos"),
-            QStringLiteral("EXTRA-Pos"), QStringLiteral("EXTRA-Navi-Pos"),
-            QStringLiteral("MAIN-Navi-Option-Pos"), QStringLiteral("EXTRA-BrowserAnimationPos"),
-            QStringLiteral("EXTRA-BrowserSize"), QStringLiteral("RESIZE-Pos"),
-            QStringLiteral("EXTRA-DisplayPos"), QStringLiteral("EXTRA-BrowserPos"),
-            QStringLiteral("ADDY-Art"), QStringLiteral("payURL"), QStringLiteral("ADDY-Layout"),
+            QStringLiteral("SplashScreen-LogoKoralLeft"),
+            QStringLiteral("SplashScreen-LogoKoralTop"), QStringLiteral("Impressum-InfoLabel"),
+            QStringLiteral("MAIN-Pos"), QStringLiteral("RGBA_COLOR_LAYER"),
+            QStringLiteral("MAIN-PlayerOptionPos"), QStringLiteral("MAIN-OptionHeight"),
+            QStringLiteral("MAIN-PlayerOptionsAnimationPos"), QStringLiteral("EXTRA-Pos"),
+            QStringLiteral("EXTRA-Navi-Pos"), QStringLiteral("MAIN-Navi-Option-Pos"),
+            QStringLiteral("EXTRA-BrowserAnimationPos"), QStringLiteral("EXTRA-BrowserSize"),
+            QStringLiteral("RESIZE-Pos"), QStringLiteral("EXTRA-DisplayPos"),
+            QStringLiteral("EXTRA-BrowserPos"), QStringLiteral("ADDY-Art"),
+            QStringLiteral("payURL"), QStringLiteral("ADDY-Layout"),
             QStringLiteral("EXTRA-DisplayMargins"), QStringLiteral("player_display_skin_name"),
             QStringLiteral("channel_list")};
         for (const QString &key : read)
@@ -137,7 +138,8 @@ private Q_SLOTS:
             const QStringList parts = call.split(QLatin1Char(' '));
             if (parts[0] == QLatin1String("button") || parts[0] == QLatin1String("extra")) {
                 const QRect strip = hooks.getResourceRect(parts[1].toUInt());
-                QVERIFY2(strip.left() >= 0 && strip.width() % 5 == 0 && strip.width() > 0, qPrintable(call));
+                QVERIFY2(strip.left() >= 0 && strip.width() % 5 == 0 && strip.width() > 0,
+                    qPrintable(call));
                 ++buttons;
             } else if (parts[0] == QLatin1String("label")) {
                 QVERIFY2(parts[2].toInt() < 60, qPrintable(call));
@@ -158,22 +160,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("partner");
         QTest::addColumn<QString>("payUrl");
         QTest::addColumn<QString>("logoHomepage");
-        QTest::newRow("own port")
-            << QStringLiteral("127.0.0.1") << QStringLiteral("8080")
-            << QStringLiteral("http://partner.example/") << QStringLiteral("http://127.0.0.1:8080") + kPayPath
-            << QStringLiteral("http://partner.example/");
-        QTest::newRow("default port")
-            << QStringLiteral("service.example") << QString() << QStringLiteral("https://p.example/")
-            << QStringLiteral("http://service.example") + kPayPath << QStringLiteral("https://p.example/");
+        QTest::newRow("own port") << QStringLiteral("127.0.0.1") << QStringLiteral("8080")
+                                  << QStringLiteral("http://partner.example/")
+                                  << QStringLiteral("http://127.0.0.1:8080") + kPayPath
+                                  << QStringLiteral("http://partner.example/");
+        QTest::newRow("default port") << QStringLiteral("service.example") << QString()
+                                      << QStringLiteral("https://p.example/")
+                                      << QStringLiteral("http://service.example") + kPayPath
+                                      << QStringLiteral("https://p.example/");
         QTest::newRow("no host: the panel's own page")
             << QString() << QString() << QStringLiteral("https://p.example/") << QString()
             << QStringLiteral("https://p.example/");
-        QTest::newRow("host with a path")
-            << QStringLiteral("evil.example/x?") << QString() << QStringLiteral("https://p.example/")
-            << QString() << QStringLiteral("https://p.example/");
-        QTest::newRow("bad port")
-            << QStringLiteral("service.example") << QStringLiteral("99999") << QString() << QString()
-            << QString();
+        QTest::newRow("host with a path") << QStringLiteral("evil.example/x?") << QString()
+                                          << QStringLiteral("https://p.example/") << QString()
+                                          << QStringLiteral("https://p.example/");
+        QTest::newRow("bad port") << QStringLiteral("service.example") << QStringLiteral("99999")
+                                  << QString() << QString() << QString();
         QTest::newRow("partner not on the web")
             << QStringLiteral("service.example") << QStringLiteral("80")
             << QStringLiteral("file:///home") << QStringLiteral("http://service.example") + kPayPath

@@ -117,7 +117,8 @@ private Q_SLOTS:
         SkinLibrary library;
         const QString path = QStringLiteral(VELMORA_FAKE_SKIN_DIR "/libno_such_skin.so");
         const QString message = library.load(path);
-        QVERIFY2(message.startsWith(QStringLiteral("The skin plug-in %1 cannot be loaded: ").arg(path)),
+        QVERIFY2(
+            message.startsWith(QStringLiteral("The skin plug-in %1 cannot be loaded: ").arg(path)),
             qPrintable(message));
         QVERIFY(!library.isLoaded());
     }
@@ -149,7 +150,8 @@ private Q_SLOTS:
             QFileInfo(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins")).absoluteFilePath());
         // The program loads it by its library name from there.
         SkinLibrary library;
-        QCOMPARE(library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
+        QCOMPARE(
+            library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
     }
 };
 

@@ -33,7 +33,8 @@ private Q_SLOTS:
         QCOMPARE(image.size(), QSize(282, 240));
         const QString gallery = qEnvironmentVariable("VELMORA_GALLERY_DIR");
         if (!gallery.isEmpty())
-            QVERIFY(image.save(QDir(gallery).filePath(QStringLiteral("skin_preview_mainview.png"))));
+            QVERIFY(
+                image.save(QDir(gallery).filePath(QStringLiteral("skin_preview_mainview.png"))));
 
         // The view's shape: transparent outside its rounded corner, opaque inside.
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
@@ -56,7 +57,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("x.png"));
         QString err;
-        QCOMPARE(runPreview({QStringLiteral(VELMORA_FAKE_SKIN_DIR "/libfakeskin_old.so"), png}, &err), 1);
+        QCOMPARE(
+            runPreview({QStringLiteral(VELMORA_FAKE_SKIN_DIR "/libfakeskin_old.so"), png}, &err),
+            1);
         QVERIFY2(err.contains(QStringLiteral("is refused")), qPrintable(err));
         QVERIFY(!QFile::exists(png));
         QCOMPARE(runPreview({builtSkinPlugin()}), 2);

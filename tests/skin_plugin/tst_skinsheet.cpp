@@ -81,8 +81,8 @@ private Q_SLOTS:
                 QVERIFY2(rect(id) == kUndefined, qPrintable(QString::number(id)));
             } else {
                 ++defined;
-                QVERIFY2(rect(id).width() > 0 && rect(id).height() > 0,
-                    qPrintable(QString::number(id)));
+                QVERIFY2(
+                    rect(id).width() > 0 && rect(id).height() > 0, qPrintable(QString::number(id)));
             }
         }
         QCOMPARE(defined, 332);
@@ -153,9 +153,11 @@ private Q_SLOTS:
     void sizesTheProgramReliesOn()
     {
         for (int id = 162; id <= 170; ++id)
-            QVERIFY2(QRect(947, 150, 33, 273).contains(rect(uint(id))), qPrintable(QString::number(id)));
+            QVERIFY2(
+                QRect(947, 150, 33, 273).contains(rect(uint(id))), qPrintable(QString::number(id)));
         for (int id = 18; id <= 26; ++id)
-            QVERIFY2(QRect(819, 30, 14, 13).contains(rect(uint(id))), qPrintable(QString::number(id)));
+            QVERIFY2(
+                QRect(819, 30, 14, 13).contains(rect(uint(id))), qPrintable(QString::number(id)));
         QCOMPARE(rect(161).size(), QSize(83, 18));
         QCOMPARE(rect(285).size(), QSize(24, 18));
         QCOMPARE(rect(101).height(), 39);
@@ -251,23 +253,30 @@ private Q_SLOTS:
         QTemporaryDir out;
         QVERIFY(out.isValid());
         QProcess generator;
-        generator.start(QStringLiteral(VELMORA_SKINART),
-            {sourcePath("art/layout.txt"), out.path()});
+        generator.start(
+            QStringLiteral(VELMORA_SKINART), {sourcePath("art/layout.txt"), out.path()});
         QVERIFY(generator.waitForFinished(60000));
         QCOMPARE(generator.exitCode(), 0);
 
-        const QImage drawn = QImage(out.filePath(QStringLiteral("skin.png"))).convertToFormat(QImage::Format_ARGB32);
-        const QImage committed = QImage(sourcePath("generated/skin.png")).convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn =
+            QImage(out.filePath(QStringLiteral("skin.png"))).convertToFormat(QImage::Format_ARGB32);
+        const QImage committed =
+            QImage(sourcePath("generated/skin.png")).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!committed.isNull());
         QVERIFY2(drawn == committed, "skin.png differs from the generator's output");
         QCOMPARE(drawn, m_sheet);
 
-        const QStringList pictures = QDir(sourcePath("generated/pictures")).entryList({QStringLiteral("*.png")});
-        QCOMPARE(QDir(out.filePath(QStringLiteral("pictures"))).entryList({QStringLiteral("*.png")}), pictures);
+        const QStringList pictures =
+            QDir(sourcePath("generated/pictures")).entryList({QStringLiteral("*.png")});
+        QCOMPARE(
+            QDir(out.filePath(QStringLiteral("pictures"))).entryList({QStringLiteral("*.png")}),
+            pictures);
         QCOMPARE(pictures.size(), 12);
         for (const QString &name : pictures) {
-            QCOMPARE(QImage(out.filePath(QStringLiteral("pictures/") + name)).convertToFormat(QImage::Format_ARGB32),
-                QImage(sourcePath("generated/pictures/") + name).convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(QImage(out.filePath(QStringLiteral("pictures/") + name))
+                         .convertToFormat(QImage::Format_ARGB32),
+                QImage(sourcePath("generated/pictures/") + name)
+                    .convertToFormat(QImage::Format_ARGB32));
         }
         QFile drawnTable(out.filePath(QStringLiteral("ResourceRects.inc")));
         QFile committedTable(sourcePath("generated/ResourceRects.inc"));
@@ -300,7 +309,8 @@ private Q_SLOTS:
         file.write(layout);
         file.close();
         QProcess generator;
-        generator.start(QStringLiteral(VELMORA_SKINART), {file.fileName(), dir.filePath(QStringLiteral("out"))});
+        generator.start(QStringLiteral(VELMORA_SKINART),
+            {file.fileName(), dir.filePath(QStringLiteral("out"))});
         QVERIFY(generator.waitForFinished(60000));
         QCOMPARE(generator.exitCode(), 1);
         const QString err = QString::fromUtf8(generator.readAllStandardError());
