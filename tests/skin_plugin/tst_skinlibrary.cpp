@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 
 using velmora::test::builtSkinPlugin;
 using velmora::test::loadBuiltSkin;
@@ -44,6 +45,19 @@ private Q_SLOTS:
         QCOMPARE(library.version().version, QStringLiteral("3.03.7"));
         QCOMPARE(library.version().modulId, QStringLiteral("2011011"));
         QCOMPARE(library.version().name, QStringLiteral("radio orvik Vevarero Skin"));
+    }
+
+    // Only the nine entry points leave the library; its own functions stay inside.
+    void nothingElseIsExported()
+    {
+        QLibrary library(builtSkinPlugin());
+        QVERIFY(library.load());
+        for (const char *name : SkinHookNames)
+            QVERIFY2(library.resolve(name), name);
+        for (const char *inner : {"_Z24qInitResources_orvikSkinv", "_Z20qInitResources_fontsv",
+                 "qInitResources_orvikSkin", "SkinInterfaceMajor"})
+            QVERIFY2(!library.resolve(inner), inner);
+        library.unload();
     }
 
     // The resource tree comes and goes with the library.
