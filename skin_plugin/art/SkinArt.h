@@ -9,6 +9,8 @@
 
 // Draws the skin's art from the layout: the 1100 x 2500 sheet with every defined resource, the
 // small pictures of the style sheets, and the rectangle switch that getResourceRect compiles.
+// Entries are drawn in the layout file's order, so where two rectangles share pixels the later
+// line wins.
 // Everything is flat vector drawing in the skin's palette; no text, no imported pictures.
 //
 // Thread: any (it paints on QImages only).

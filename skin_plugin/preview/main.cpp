@@ -112,7 +112,10 @@ int main(int argc, char *argv[])
     PreviewView view;
     hooks.SetupElements(&view);
 
-    const QRect background = piece(39);
+    // The view's background as the program builds it with the browse screen hidden: resource 40
+    // with its top-right corner replaced by resource 38.
+    const QRect background = piece(40);
+    const QRect edge = piece(38);
     QImage out(background.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter p(&out);
@@ -121,6 +124,11 @@ int main(int argc, char *argv[])
             p.drawImage(at, *sheet, source);
     };
     draw(QPoint(0, 0), background);
+    if (edge.left() >= 0) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        draw(QPoint(background.width() - edge.width(), 0), edge);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
 
     // Level display: the dark columns, then lit columns at sample levels.
     int x = view.equaliser.x();

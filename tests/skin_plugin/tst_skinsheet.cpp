@@ -215,7 +215,9 @@ private Q_SLOTS:
         for (int i = 0; i < m_layout.size(); ++i) {
             for (int j = i + 1; j < m_layout.size(); ++j) {
                 if (m_layout[i].rect.intersects(m_layout[j].rect))
-                    overlaps << QStringLiteral("%1/%2").arg(m_layout[i].id).arg(m_layout[j].id);
+                    overlaps << QStringLiteral("%1/%2")
+                                    .arg(qMin(m_layout[i].id, m_layout[j].id))
+                                    .arg(qMax(m_layout[i].id, m_layout[j].id));
             }
         }
         overlaps.sort();
