@@ -10,16 +10,16 @@ namespace
 
 // The font files in the resource tree. The regular face serves the small texts, the second
 // regular face the headings, the extra-bold face the large display figures.
-enum FontFile { Verdana, Rotis, RotisExtraBold };
+enum FontFile { TextFace, HeadingFace, DisplayFace };
 
 const char *resourceName(FontFile file)
 {
     switch (file) {
-    case Verdana:
+    case TextFace:
         return ":/verdana";
-    case Rotis:
+    case HeadingFace:
         return ":/rotsan";
-    case RotisExtraBold:
+    case DisplayFace:
         return ":/rotsanxb";
     }
     return ":/verdana";
@@ -47,78 +47,118 @@ struct FontRow {
 
 // Indexed by SkinFontId. Row 16 is also the entry of every id above the table.
 constexpr FontRow kFonts[] = {
-    {Verdana, 12, 0xda0000, 0xe0b409, 0xe0b409, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 0
-    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {TextFace, 12, 0xda0000, 0xe0b409, 0xe0b409, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 0
+    {TextFace, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 1
-    {Verdana, 9, 0xcccccc, 0xcccccc, 0xcccccc, 0xc4c4c4, 50, false, 100, kNoAntialias, kMixed}, // 2
-    {Rotis, 16, 0x535353, 0xda0000, 0xda0000, 0xcccccc, 75, false, 100, kAntialias, kUpper}, // 3
-    {Verdana, 11, 0x323133, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 4
-    {Rotis, 12, 0x414042, 0xda0000, 0xda0000, 0xcccccc, 75, false, 100, kAntialias, kUpper}, // 5
-    {Verdana, 10, 0x414042, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 6
-    {Rotis, 21, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 7
-    {Rotis, 21, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 8
-    {Rotis, 21, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 9
-    {Verdana, 9, 0x414042, 0xdda418, 0xdda418, 0x808080, 50, false, 100, kAntialias, kMixed}, // 10
-    {Verdana, 9, 0x414042, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 11
-    {Verdana, 9, 0x414042, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 12
-    {Rotis, 12, 0xda0000, 0xda0000, 0xdbc48d, 0xdda418, 75, true, 100, kAntialias, kUpper}, // 13
-    {Rotis, 12, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 14
-    {Rotis, 8, 0x464646, 0xda0000, 0xda0000, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 15
-    {Rotis, 18, 0xcccccc, 0xcc9999, 0xff1111, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 16
-    {Verdana, 9, 0x636669, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 17
-    {Rotis, 10, 0x5f5e61, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 18
-    {Verdana, 10, 0x636669, 0x636669, 0x636669, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 19
-    {Verdana, 12, kUnset, kUnset, kUnset, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 20
-    {Verdana, 10, 0x636669, 0x636669, 0x636669, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 21
-    {Verdana, 10, 0x414042, 0x414042, 0x414042, 0xdda418, 50, false, 100, kAntialias, kMixed}, // 22
-    {Verdana, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 23
-    {RotisExtraBold, 30, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 95, kAntialias,
+    {TextFace, 9, 0xcccccc, 0xcccccc, 0xcccccc, 0xc4c4c4, 50, false, 100, kNoAntialias,
+        kMixed}, // 2
+    {HeadingFace, 16, 0x535353, 0xda0000, 0xda0000, 0xcccccc, 75, false, 100, kAntialias,
+        kUpper}, // 3
+    {TextFace, 11, 0x323133, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 4
+    {HeadingFace, 12, 0x414042, 0xda0000, 0xda0000, 0xcccccc, 75, false, 100, kAntialias,
+        kUpper}, // 5
+    {TextFace, 10, 0x414042, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 6
+    {HeadingFace, 21, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 7
+    {HeadingFace, 21, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 8
+    {HeadingFace, 21, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 9
+    {TextFace, 9, 0x414042, 0xdda418, 0xdda418, 0x808080, 50, false, 100, kAntialias, kMixed}, // 10
+    {TextFace, 9, 0x414042, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 11
+    {TextFace, 9, 0x414042, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 12
+    {HeadingFace, 12, 0xda0000, 0xda0000, 0xdbc48d, 0xdda418, 75, true, 100, kAntialias,
+        kUpper}, // 13
+    {HeadingFace, 12, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias,
+        kMixed}, // 14
+    {HeadingFace, 8, 0x464646, 0xda0000, 0xda0000, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 15
+    {HeadingFace, 18, 0xcccccc, 0xcc9999, 0xff1111, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 16
+    {TextFace, 9, 0x636669, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 17
+    {HeadingFace, 10, 0x5f5e61, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias,
+        kUpper}, // 18
+    {TextFace, 10, 0x636669, 0x636669, 0x636669, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 19
+    {TextFace, 12, kUnset, kUnset, kUnset, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 20
+    {TextFace, 10, 0x636669, 0x636669, 0x636669, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 21
+    {TextFace, 10, 0x414042, 0x414042, 0x414042, 0xdda418, 50, false, 100, kAntialias,
+        kMixed}, // 22
+    {TextFace, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 23
+    {DisplayFace, 30, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 95, kAntialias,
         kMixed}, // 24
-    {Verdana, 10, 0xdda418, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 25
-    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kNoAntialias,
+    {TextFace, 10, 0xdda418, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 25
+    {TextFace, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kNoAntialias,
         kMixed}, // 26
-    {Verdana, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {TextFace, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 27
-    {Verdana, 11, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 28
-    {Verdana, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {TextFace, 11, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 28
+    {TextFace, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 29
-    {Rotis, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 30
-    {Rotis, 14, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 31
-    {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 32
-    {Rotis, 14, 0xda0000, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias, kUpper}, // 33
-    {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {HeadingFace, 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias,
+        kUpper}, // 30
+    {HeadingFace, 14, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
+        kUpper}, // 31
+    {TextFace, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 32
+    {HeadingFace, 14, 0xda0000, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias,
+        kUpper}, // 33
+    {TextFace, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 34
-    {Verdana, 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {TextFace, 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 35
-    {Rotis, 42, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 36
-    {Verdana, 10, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 37
-    {Verdana, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {HeadingFace, 42, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
+        kUpper}, // 36
+    {TextFace, 10, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 37
+    {TextFace, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 38
-    {Verdana, 9, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {TextFace, 9, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 39
-    {Rotis, 8, 0x614a06, 0x614a06, 0x614a06, 0xd5bf7d, 75, false, 100, kAntialias, kUpper}, // 40
-    {Verdana, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {HeadingFace, 8, 0x614a06, 0x614a06, 0x614a06, 0xd5bf7d, 75, false, 100, kAntialias,
+        kUpper}, // 40
+    {TextFace, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kNoAntialias,
         kMixed}, // 41
-    {Verdana, 10, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 42
-    {Verdana, 10, 0x535353, 0xdda418, 0x535353, 0xc4c4c4, 75, false, 100, kNoAntialias,
+    {TextFace, 10, 0x333333, 0x333333, 0x333333, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 42
+    {TextFace, 10, 0x535353, 0xdda418, 0x535353, 0xc4c4c4, 75, false, 100, kNoAntialias,
         kMixed}, // 43
-    {Verdana, 10, 0xda0000, 0xda9926, 0xda9926, 0xc4c4c4, 75, false, 100, kNoAntialias,
+    {TextFace, 10, 0xda0000, 0xda9926, 0xda9926, 0xc4c4c4, 75, false, 100, kNoAntialias,
         kUpper}, // 44
-    {Rotis, 33, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 45
-    {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 46
-    {Verdana, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 47
-    {Verdana, 12, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 48
-    {Rotis, 18, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 75, false, 100, kAntialias, kMixed}, // 49
-    {Verdana, 10, 0x1a1a1a, 0x1a1a1a, 0x1a1a1a, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 50
-    {Verdana, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 51
-    {Verdana, 10, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 52
-    {Verdana, 10, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 53
-    {Verdana, 10, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias, kMixed}, // 54
-    {Rotis, 12, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 55
-    {Verdana, 12, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias, kUpper}, // 56
-    {Rotis, 20, 0x414042, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias, kUpper}, // 57
-    {Rotis, 14, 0x414042, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias, kUpper}, // 58
-    {Verdana, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kAntialias, kUpper}, // 59
+    {HeadingFace, 33, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 45
+    {TextFace, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 46
+    {TextFace, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 75, false, 100, kAntialias,
+        kMixed}, // 47
+    {TextFace, 12, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 48
+    {HeadingFace, 18, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 75, false, 100, kAntialias,
+        kMixed}, // 49
+    {TextFace, 10, 0x1a1a1a, 0x1a1a1a, 0x1a1a1a, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 50
+    {TextFace, 10, 0x666666, 0x666666, 0x666666, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 51
+    {TextFace, 10, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 52
+    {TextFace, 10, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 53
+    {TextFace, 10, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias,
+        kMixed}, // 54
+    {HeadingFace, 12, 0x414042, 0x414042, 0x414042, 0xc4c4c4, 50, false, 100, kAntialias,
+        kUpper}, // 55
+    {TextFace, 12, 0xda0000, 0xdda418, 0xdda418, 0xc4c4c4, 50, false, 100, kAntialias,
+        kUpper}, // 56
+    {HeadingFace, 20, 0x414042, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias,
+        kUpper}, // 57
+    {HeadingFace, 14, 0x414042, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias,
+        kUpper}, // 58
+    {TextFace, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kAntialias,
+        kUpper}, // 59
 };
 constexpr unsigned int kFontCount = sizeof(kFonts) / sizeof(kFonts[0]);
 constexpr unsigned int kDefaultFont = 16;
