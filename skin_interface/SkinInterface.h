@@ -72,6 +72,12 @@ protected:
     ~cSkinLayoutInterface() = default;
 };
 
+// The first number of the version a plug-in must report to be called at all. The records above,
+// the layout interface's table and the entry points' signatures cross the library boundary by
+// value: a plug-in built against another revision of this header would be called with the wrong
+// layout. Bump it with every change of this header.
+inline constexpr int SkinInterfaceMajor = 3;
+
 // A plug-in defines its entry points with this, e.g.
 //     VELMORA_SKIN_EXPORT skin_version getVersionInfo() { ... }
 #define VELMORA_SKIN_EXPORT extern "C" Q_DECL_EXPORT

@@ -1,73 +1,13 @@
 // First include on purpose: the shared header must compile on its own.
 #include "skin_interface/SkinInterface.h"
 
+#include "RecordingSkinLayout.h"
 #include "TestMain.h"
 
 #include <QStringList>
 #include <memory>
 
-namespace
-{
-
-// A layout that records each call in order, as the main view would receive them.
-class RecordingLayout : public cSkinLayoutInterface
-{
-public:
-    QStringList calls;
-
-    void SetDimensionMainWindow(int minWidth, int minHeight, int maxWidth, int maxHeight) override
-    {
-        calls << QStringLiteral("dim %1 %2 %3 %4")
-                     .arg(minWidth)
-                     .arg(minHeight)
-                     .arg(maxWidth)
-                     .arg(maxHeight);
-    }
-    int AddButton(int id, int x, int y, void *unused, bool toggle) override
-    {
-        calls << QStringLiteral("button %1 %2 %3 %4 %5")
-                     .arg(id)
-                     .arg(x)
-                     .arg(y)
-                     .arg(unused == nullptr)
-                     .arg(toggle);
-        return 0;
-    }
-    int AddLabel(int id, int fontId, bool hover, QRect rect, Qt::Alignment alignment) override
-    {
-        calls << QStringLiteral("label %1 %2 %3 %4,%5,%6,%7 %8")
-                     .arg(id)
-                     .arg(fontId)
-                     .arg(hover)
-                     .arg(rect.left())
-                     .arg(rect.top())
-                     .arg(rect.width())
-                     .arg(rect.height())
-                     .arg(int(alignment));
-        return 0;
-    }
-    void SetParam(const QString &key, const QString &value) override
-    {
-        calls << QStringLiteral("param ") + key + QLatin1Char('=') + value;
-    }
-    int SetEquilizer(int x, int y) override { return record("equaliser", x, y); }
-    int SetTimebar(int x, int y) override { return record("timebar", x, y); }
-    int SetVolume(int x, int y) override { return record("volume", x, y); }
-    int AddExtraButton(int id, int x, int y, bool toggle) override
-    {
-        calls << QStringLiteral("extra %1 %2 %3 %4").arg(id).arg(x).arg(y).arg(toggle);
-        return 0;
-    }
-
-private:
-    int record(const char *what, int x, int y)
-    {
-        calls << QStringLiteral("%1 %2 %3").arg(QLatin1String(what)).arg(x).arg(y);
-        return 0;
-    }
-};
-
-} // namespace
+using RecordingLayout = velmora::test::RecordingSkinLayout;
 
 // A miniature plug-in, defined the way a real one defines its exports.
 VELMORA_SKIN_EXPORT QRect getResourceRect(unsigned int resourceId)
