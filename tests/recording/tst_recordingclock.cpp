@@ -2,6 +2,8 @@
 #include "RecordingKit.h"
 #include "TestMain.h"
 
+#include "RecordedReports.h"
+
 #include "shell/PowerControl.h"
 
 #include <QSignalSpy>
@@ -207,6 +209,41 @@ private Q_SLOTS:
         forget(id);
     }
 
+    void planning_data()
+    {
+        QTest::addColumn<int>("sendungId");
+        QTest::addColumn<QStringList>("reports");
+        QTest::newRow("guide broadcast is reported") << 4711 << QStringList {"planned 4711 815"};
+        QTest::newRow("manual recording is not") << 0 << QStringList();
+    }
+    void planning()
+    {
+        QFETCH(int, sendungId);
+        QFETCH(QStringList, reports);
+        RecordedReports sent;
+        ServiceReports::install(&sent);
+        const int id = plan(at(20, 0), 3600, 0);
+        m_store->exec(QStringLiteral("update pdb_sendungen set sendung_id = ?, vorschau_id = 815 "
+                                     "where id = ?"),
+            {sendungId, id});
+        ServiceClock::setNow(at(18, 0));
+        cSendung *s = item(id);
+        s->DoRecording();
+        ServiceReports::install(nullptr);
+        QCOMPARE(s->status, 1);
+        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                     .toInt(),
+            1);
+        QCOMPARE(entryTime(clock()->startEntries(), id), at(20, 0));
+        QCOMPARE(sent.reports, reports);
+        // Cancelled: off the clock and no longer planned.
+        s->AbortTimer(true);
+        QVERIFY(!ids(clock()->startEntries()).contains(id));
+        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                     .toInt(),
+            0);
+    }
+
     // --- while recording ------------------------------------------------------------------------
 
     void optionsChangedWhileRecordingMoveOnlyTheStop()
@@ -283,6 +320,41 @@ private Q_SLOTS:
         }
         QTest::qWait(150);
         QCOMPARE(m_power.shutdowns, 0);
+    }
+
+    void writerErrorStopsTheTimedRecording_data()
+    {
+        QTest::addColumn<bool>("audioWritten");
+        QTest::addColumn<int>("status");
+        QTest::newRow("with audio: recorded") << true << 2;
+        QTest::newRow("nothing written: not recorded") << false << 0;
+    }
+    void writerErrorStopsTheTimedRecording()
+    {
+        QFETCH(bool, audioWritten);
+        QFETCH(int, status);
+        EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
+        const int id = plan();
+        QVERIFY(startRecordingAt(id, at(20, 0)));
+        cSendung *s = item(id);
+        const QStringList files = s->GetPlaylist();
+        QCOMPARE(files.size(), 1);
+        if (audioWritten)
+            QVERIFY(writePart(files.first()));
+        QPointer<cOutputDevice> writer = s->m_outputDevice;
+        QVERIFY(writer);
+        Q_EMIT writer->Error(2);
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+        QCOMPARE(s->status, status);
+        QCOMPARE(m_notices.titles, QStringList {QStringLiteral("TEXT_POPUP_FILE_ERROR_TITEL")});
+        QVERIFY(writer.isNull());
+        QVERIFY(!s->m_outputDevice);
+        // Only files with sound keep a row.
+        QCOMPARE(fileRows(*m_store, id).size(), audioWritten ? 1 : 0);
+        // A report of the deleted writer still on its way changes nothing.
+        s->OnFileSizeChanged();
+        QCOMPARE(fileRows(*m_store, id).size(), audioWritten ? 1 : 0);
+        forget(id);
     }
 
     void countdown_data()
