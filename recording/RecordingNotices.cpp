@@ -22,8 +22,8 @@ RecordingNotices::~RecordingNotices()
 
 void RecordingNotices::showNotice(const QString &title, const QString &text, int type, QWidget *)
 {
-    Log::instance()->writeToFile(QStringLiteral("notice (%1): %2 - %3")
-                                     .arg(QString::number(type), title, text));
+    Log::instance()->writeToFile(
+        QStringLiteral("notice (%1): %2 - %3").arg(QString::number(type), title, text));
 }
 
 void RecordingNotices::showShutdownCountdown(ShutdownCountdown *)

@@ -89,9 +89,8 @@ QString cSendung::GetFilenameSendung(cChannel *channel)
         inhalt_jahr;
     switch (vorschau_darstellungsart) {
     case 0:
-        title += QStringLiteral(" (") +
-            (channel ? station + QStringLiteral(", ") : QString()) + sendung_name +
-            QStringLiteral(")");
+        title += QStringLiteral(" (") + (channel ? station + QStringLiteral(", ") : QString()) +
+            sendung_name + QStringLiteral(")");
         break;
     case 1:
         if (!inhalt_interpret.isEmpty())
@@ -231,11 +230,12 @@ void cSendung::OnFileSizeChanged()
 {
     if (status != RecordingNow || !m_outputDevice || m_partSwitchPending)
         return;
-    const cRecordingSettings::SplitLimit limit = cRecordingSettings::splitLimit(m_settings.schneiden);
+    const cRecordingSettings::SplitLimit limit =
+        cRecordingSettings::splitLimit(m_settings.schneiden);
     bool reached = false;
     withWriter([&](cOutputDevice *writer) {
-        reached = (limit.byTime ? writer->GetAktFileTime() : writer->GetAktFileSize()) >=
-            limit.limit;
+        reached =
+            (limit.byTime ? writer->GetAktFileTime() : writer->GetAktFileSize()) >= limit.limit;
     });
     if (reached)
         nextPart();
@@ -265,8 +265,8 @@ void cSendung::OnFileOpened(const QString &path)
     log(QStringLiteral("FileOpened ") + path + QStringLiteral(" statt ") + planned +
         QStringLiteral(" id ") + QString::number(id));
     QSqlQuery q(Database::instance()->connection());
-    q.prepare(QStringLiteral(
-        "select count(*) from rel_sendungen_dateien where sendungen_id = :id and dateiname = :file"));
+    q.prepare(QStringLiteral("select count(*) from rel_sendungen_dateien where sendungen_id = :id "
+                             "and dateiname = :file"));
     q.bindValue(QStringLiteral(":id"), id);
     q.bindValue(QStringLiteral(":file"), path);
     if (q.exec() && q.next() && q.value(0).toInt() > 0)
@@ -309,7 +309,8 @@ bool cSendung::SchuetzeAufnahme(bool flag)
 void cSendung::keepOnlyFiles(const QStringList &files)
 {
     QSqlQuery q(Database::instance()->connection());
-    q.prepare(QStringLiteral("select dateiname from rel_sendungen_dateien where sendungen_id = :id"));
+    q.prepare(
+        QStringLiteral("select dateiname from rel_sendungen_dateien where sendungen_id = :id"));
     q.bindValue(QStringLiteral(":id"), id);
     QStringList gone;
     if (q.exec()) {
@@ -401,7 +402,8 @@ bool cSendung::DeleteRecording()
             m_playlist.clear();
             m_playlistTitles.clear();
         } else {
-            log(QStringLiteral("DeleteRecording: zeilen nicht geloescht id ") + QString::number(id));
+            log(QStringLiteral("DeleteRecording: zeilen nicht geloescht id ") +
+                QString::number(id));
         }
         db->RecordingChanged(id);
     } else {

@@ -111,8 +111,7 @@ void cSendung::AbortTimer(bool cancel)
 
 cChannelPlayer *cSendung::startEngine()
 {
-    cChannelPlayer *engine =
-        engineFactory() ? engineFactory()() : new cChannelPlayer(true);
+    cChannelPlayer *engine = engineFactory() ? engineFactory()() : new cChannelPlayer(true);
     engine->setSelfDestruct(true);
     engine->init();
     Database::instance()->AddChannelPlayer(id, engine);
@@ -230,8 +229,8 @@ MAC_FileWrite *cSendung::PrepareAutoRecording(cChannel *channel)
     } else {
         const cRecordingSettings::Mp3Parameters mp3 =
             cRecordingSettings::mp3Parameters(m_settings.format_setting);
-        writer = new MAC_FileWrite(localPath.constData(), MAC_FileWrite::FormatMp3,
-            mp3.bitrateKbit, mp3.sampleRate, mp3.variableBitrate);
+        writer = new MAC_FileWrite(localPath.constData(), MAC_FileWrite::FormatMp3, mp3.bitrateKbit,
+            mp3.sampleRate, mp3.variableBitrate);
     }
     m_outputDevice = writer;
     status = RecordingNow;

@@ -33,7 +33,8 @@ void deleteSendung::DoCloudRecording()
 {
     if (!m_item)
         return;
-    Log::instance()->writeToFile(QStringLiteral("deleteSendung: cloud recording not available id ") +
+    Log::instance()->writeToFile(
+        QStringLiteral("deleteSendung: cloud recording not available id ") +
         QString::number(m_item->id));
     deleteLater();
 }

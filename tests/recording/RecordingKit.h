@@ -27,19 +27,22 @@ namespace velmora::test
 
 // A station "<name>" (channel "Live", so its display name is the station's name) with streams
 // of the engine's format in the given order.
-inline void addStation(StoreInstance &store, int channelId, const QString &name,
-    const QStringList &urls)
+inline void addStation(
+    StoreInstance &store, int channelId, const QString &name, const QStringList &urls)
 {
-    QVERIFY(store.exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, ?)"),
-        {channelId, name}));
+    QVERIFY(
+        store.exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, ?)"),
+            {channelId, name}));
     QVERIFY(store.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
                                       "changetime) values (?, ?, 'Live', '')"),
         {channelId, channelId}));
-    QVERIFY(store.exec(QStringLiteral("delete from rdb_streams where channel_id = ?"), {channelId}));
+    QVERIFY(
+        store.exec(QStringLiteral("delete from rdb_streams where channel_id = ?"), {channelId}));
     for (int i = 0; i < urls.size(); ++i)
-        QVERIFY(store.exec(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
-                                          "quality) values (?, ?, ?, 3, ?)"),
-            {channelId * 10 + i, channelId, urls.at(i), 100 - i}));
+        QVERIFY(
+            store.exec(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, "
+                                      "quality) values (?, ?, ?, 3, ?)"),
+                {channelId * 10 + i, channelId, urls.at(i), 100 - i}));
 }
 
 // A broadcast row with the given columns (id, status, datum and dauer at least).
@@ -70,11 +73,12 @@ struct Options {
 // The options row of `id` (0: the defaults).
 inline void setOptions(StoreInstance &store, int id, const Options &o)
 {
-    QVERIFY(store.exec(QStringLiteral("insert or replace into pdb_recording_settings (sendungen_id, "
-                                      "runterfahren, anfang_verlaengern, ende_verlaengern, "
-                                      "aufnahme_format, format_setting, schneiden) values (?, ?, ?, "
-                                      "?, ?, ?, ?)"),
-        {id, o.runterfahren, o.anfang, o.ende, o.format, o.formatSetting, o.schneiden}));
+    QVERIFY(
+        store.exec(QStringLiteral("insert or replace into pdb_recording_settings (sendungen_id, "
+                                  "runterfahren, anfang_verlaengern, ende_verlaengern, "
+                                  "aufnahme_format, format_setting, schneiden) values (?, ?, ?, "
+                                  "?, ?, ?, ?)"),
+            {id, o.runterfahren, o.anfang, o.ende, o.format, o.formatSetting, o.schneiden}));
 }
 
 inline QString stamp(const QDateTime &time)

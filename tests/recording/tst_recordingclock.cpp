@@ -231,16 +231,18 @@ private Q_SLOTS:
         s->DoRecording();
         ServiceReports::install(nullptr);
         QCOMPARE(s->status, 1);
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             1);
         QCOMPARE(entryTime(clock()->startEntries(), id), at(20, 0));
         QCOMPARE(sent.reports, reports);
         // Cancelled: off the clock and no longer planned.
         s->AbortTimer(true);
         QVERIFY(!ids(clock()->startEntries()).contains(id));
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             0);
     }
 
@@ -302,8 +304,9 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(s->status, int(cSendung::Recorded));
         QCOMPARE(s->dauer, byClock ? 3600 : 1800);
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             2);
         QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
         if (!byClock) {
@@ -427,8 +430,9 @@ private Q_SLOTS:
         QCOMPARE(factory.made(), engines);
         QCOMPARE(s->status, cancelled ? 0 : 1);
         QCOMPARE(Database::instance()->GetChannelPlayer(id) == nullptr, cancelled);
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             cancelled ? 0 : 1);
         QVERIFY(fileRows(*m_store, id).isEmpty());
         forget(id);

@@ -36,7 +36,8 @@ class RecordingFilesTest : public QObject
     int count(const QString &table, const QString &column, int id)
     {
         return m_store
-            ->scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, column), {id})
+            ->scalar(
+                QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, column), {id})
             .toInt();
     }
 
@@ -66,11 +67,12 @@ class RecordingFilesTest : public QObject
     void verifyRowsGone(int id, bool gone)
     {
         QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), gone ? 0 : 1);
-        for (const QString &table : {QStringLiteral("pdb_recording_settings"),
-                 QStringLiteral("relation_sendung_wishlist"), QStringLiteral("pdb_group_recording")})
+        for (const QString &table :
+            {QStringLiteral("pdb_recording_settings"), QStringLiteral("relation_sendung_wishlist"),
+                QStringLiteral("pdb_group_recording")})
             QCOMPARE(count(table, QStringLiteral("sendungen_id"), id), gone ? 0 : 1);
-        QCOMPARE(count(QStringLiteral("rel_cloud_lokale_sendung"), QStringLiteral("sendungen_lokal_id"),
-                     id),
+        QCOMPARE(count(QStringLiteral("rel_cloud_lokale_sendung"),
+                     QStringLiteral("sendungen_lokal_id"), id),
             gone ? 0 : 1);
     }
 
@@ -81,8 +83,10 @@ private Q_SLOTS:
         RecordingControl::instance()->timer()->stop();
         RecordingNotices::install(&m_notices);
         addStation(*m_store, 77, QStringLiteral("Testradio"), {QStringLiteral("ok:live")});
-        m_store->exec(QStringLiteral("insert into define_sendung_genre (id, name) values (5, 'Jazz')"));
-        m_store->exec(QStringLiteral("insert into define_sendung_genre (id, name) values (6, 'Krimi')"));
+        m_store->exec(
+            QStringLiteral("insert into define_sendung_genre (id, name) values (5, 'Jazz')"));
+        m_store->exec(
+            QStringLiteral("insert into define_sendung_genre (id, name) values (6, 'Krimi')"));
     }
 
     void init()
@@ -119,8 +123,8 @@ private Q_SLOTS:
         };
 
         QTest::newRow("manual") << manual << 0 << 0 << 0 << "Nachtmix_Testradio_00.mp3";
-        QTest::newRow("manual with a genre") << jazz << 0 << 0 << 0
-                                             << "Nachtmix_Testradio____Jazz_00.mp3";
+        QTest::newRow("manual with a genre")
+            << jazz << 0 << 0 << 0 << "Nachtmix_Testradio____Jazz_00.mp3";
         QTest::newRow("manual without station") << noStation << 0 << 0 << 0 << "Nachtmix_00.mp3";
         QTest::newRow("part 9") << manual << 0 << 9 << 0 << "Nachtmix_Testradio_09.mp3";
         QTest::newRow("part 10") << manual << 0 << 10 << 0 << "Nachtmix_Testradio_10.mp3";
@@ -133,8 +137,8 @@ private Q_SLOTS:
         QTest::newRow("a path as title stays in the folder")
             << with(noStation, {{"sendung_name", "../../etc/passwd"}}) << 0 << 0 << 0
             << "etc_passwd_00.mp3";
-        QTest::newRow("guide broadcast") << krimi << 0 << 0 << 0
-                                         << "Der_Krimi__Testradio__Hoerspiel____Krimi_00.mp3";
+        QTest::newRow("guide broadcast")
+            << krimi << 0 << 0 << 0 << "Der_Krimi__Testradio__Hoerspiel____Krimi_00.mp3";
         QTest::newRow("every airing of it")
             << krimi << 1 << 0 << 0
             << "Testradio__Hoerspiel/2013_05_01_Der_Krimi__Testradio__Hoerspiel____Krimi_00.mp3";
@@ -145,8 +149,8 @@ private Q_SLOTS:
             << with(krimi, {{"vorschau_anzahlteile", 9}, {"vorschau_aktuellerteil", 3}}) << 2 << 0
             << 0 << "Der_Krimi/3_Der_Krimi__Testradio__Hoerspiel____Krimi_00.mp3";
         QTest::newRow("series part 3 of 120")
-            << with(krimi, {{"vorschau_anzahlteile", 120}, {"vorschau_aktuellerteil", 3}}) << 2
-            << 0 << 0 << "Der_Krimi/003_Der_Krimi__Testradio__Hoerspiel____Krimi_00.mp3";
+            << with(krimi, {{"vorschau_anzahlteile", 120}, {"vorschau_aktuellerteil", 3}}) << 2 << 0
+            << 0 << "Der_Krimi/003_Der_Krimi__Testradio__Hoerspiel____Krimi_00.mp3";
         QTest::newRow("series part 0 counts as 1")
             << with(krimi,
                    {{"vorschau_anzahlteile", 12}, {"vorschau_aktuellerteil", 0},
@@ -183,8 +187,8 @@ private Q_SLOTS:
         addBroadcast(*m_store, id, columns);
         if (group) {
             // A rule of its own kind: a series when the broadcast has parts.
-            QVERIFY(m_store->exec(QStringLiteral("insert into pdb_group_recording values (?, ?)"),
-                {900 + id, id}));
+            QVERIFY(m_store->exec(
+                QStringLiteral("insert into pdb_group_recording values (?, ?)"), {900 + id, id}));
         }
         cSendung s;
         QVERIFY(s.Load(id));
@@ -196,9 +200,10 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).dir().exists());
         QVERIFY(!QFileInfo::exists(path)); // only tried, not left behind
         QCOMPARE(fileRows(*m_store, id), QStringList {path});
-        QCOMPARE(m_store->scalar(QStringLiteral("select index_nr from rel_sendungen_dateien where "
-                                                "sendungen_id = ?"),
-                     {id})
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select index_nr from rel_sendungen_dateien where "
+                                             "sendungen_id = ?"),
+                         {id})
                      .toInt(),
             part);
     }
@@ -213,9 +218,10 @@ private Q_SLOTS:
         QVERIFY(s.Load(id));
         const QString path = s.CreateFileName(nullptr);
         QCOMPARE(path, folder() + "Belegt_02.mp3");
-        QCOMPARE(m_store->scalar(QStringLiteral("select index_nr from rel_sendungen_dateien where "
-                                                "sendungen_id = ?"),
-                     {id})
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select index_nr from rel_sendungen_dateien where "
+                                             "sendungen_id = ?"),
+                         {id})
                      .toInt(),
             0);
         QCOMPARE(s.m_partIndex, 0);
@@ -224,8 +230,8 @@ private Q_SLOTS:
     void unusableFolderFallsBackForThisRecordingOnly()
     {
         // An unmounted disk: the folder lies below something that is no folder.
-        const QString blocker = QDir::temp().filePath(QStringLiteral("velmora-blocker-%1")
-                                                          .arg(QCoreApplication::applicationPid()));
+        const QString blocker = QDir::temp().filePath(
+            QStringLiteral("velmora-blocker-%1").arg(QCoreApplication::applicationPid()));
         QVERIFY(writeBytes(blocker, 10));
         const QString unusable = blocker + QStringLiteral("/Aufnahmen/");
         Database::instance()->SetDBSettings(QStringLiteral("AUFNAHME_ORDNER"), unusable, false);
@@ -265,9 +271,10 @@ private Q_SLOTS:
         QPointer<deleteSendung> action(new deleteSendung(s, nullptr));
         action->DoSchuetzen(flag);
         QCOMPARE(s->geschuetzt, stored);
-        QCOMPARE(m_store->scalar(QStringLiteral("select geschuetzt from pdb_sendungen where id = ?"),
-                     {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select geschuetzt from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             stored);
         QCOMPARE(m_notices.titles, QStringList {notice});
         QTRY_VERIFY(action.isNull());
@@ -317,7 +324,8 @@ private Q_SLOTS:
             paths << folder() + QStringLiteral("Fertig_%1_0%2.mp3").arg(m_nextId).arg(i);
         const int id = recorded(paths, onDisk);
         if (isProtected)
-            m_store->exec(QStringLiteral("update pdb_sendungen set geschuetzt = 1 where id = ?"), {id});
+            m_store->exec(
+                QStringLiteral("update pdb_sendungen set geschuetzt = 1 where id = ?"), {id});
         cSendung *s = Database::instance()->GetSendung(id);
         auto *action = new deleteSendung(s, nullptr);
         action->DoDelete();
@@ -337,7 +345,8 @@ private Q_SLOTS:
         const QString stuck = folder() + QStringLiteral("Teil_01.mp3");
         QVERIFY(writeBytes(stuck + QStringLiteral("/inside")));
         const int id = recorded({gone});
-        m_store->exec(QStringLiteral("insert into rel_sendungen_dateien values (?, ?, 1)"), {id, stuck});
+        m_store->exec(
+            QStringLiteral("insert into rel_sendungen_dateien values (?, ?, 1)"), {id, stuck});
         QVERIFY(writeBytes(gone));
         cSendung *s = Database::instance()->GetSendung(id);
         auto *action = new deleteSendung(s, nullptr);
@@ -351,8 +360,8 @@ private Q_SLOTS:
 
     void linkGoesAsALinkNeverItsTarget()
     {
-        const QString target = QDir::temp().filePath(QStringLiteral("velmora-target-%1.mp3")
-                                                         .arg(QCoreApplication::applicationPid()));
+        const QString target = QDir::temp().filePath(
+            QStringLiteral("velmora-target-%1.mp3").arg(QCoreApplication::applicationPid()));
         QVERIFY(writeBytes(target));
         const QString link = folder() + QStringLiteral("Verweis_00.mp3");
         QVERIFY(QFile::link(target, link));
@@ -367,7 +376,8 @@ private Q_SLOTS:
     {
         const int id = m_nextId++;
         addBroadcast(*m_store, id,
-            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1}, {"sendung_name", "P"}});
+            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1},
+                {"sendung_name", "P"}});
         cSendung *s = Database::instance()->GetSendung(id);
         s->StartTimer();
         QVERIFY(ids(RecordingControl::instance()->startEntries()).contains(id));
@@ -379,7 +389,8 @@ private Q_SLOTS:
     {
         const int id = m_nextId++;
         addBroadcast(*m_store, id,
-            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1}, {"sendung_name", "Q"}});
+            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1},
+                {"sendung_name", "Q"}});
         Database::instance()->GetSendung(id)->StartTimer();
         bool result = false;
         std::unique_ptr<QThread> worker(QThread::create([&result, id] {
@@ -421,8 +432,8 @@ private Q_SLOTS:
         QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
         QTest::qWait(50);
         QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
-        QCOMPARE(count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id),
-            0);
+        QCOMPARE(
+            count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id), 0);
         QVERIFY(RecordingControl::instance()->stopEntries().isEmpty());
         ServiceClock::setNow(QDateTime());
     }

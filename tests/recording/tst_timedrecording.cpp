@@ -163,8 +163,9 @@ private Q_SLOTS:
         QFETCH(int, format);
         QFETCH(QString, suffix);
         StreamServer server;
-        server.setRoute("/live", paced(aacStream ? m_aac.bytes : m_mp3.bytes,
-                                    aacStream ? "audio/aac" : "audio/mpeg", 1.0));
+        server.setRoute("/live",
+            paced(aacStream ? m_aac.bytes : m_mp3.bytes, aacStream ? "audio/aac" : "audio/mpeg",
+                1.0));
         Options options;
         options.format = format;
         const int id = plan(server, "/live", 2, 4, options);
@@ -189,8 +190,9 @@ private Q_SLOTS:
         }
         QVERIFY2(seconds >= 3 && seconds <= 6, qPrintable(QString::number(seconds)));
         QVERIFY(item(id)->dauer >= 3 && item(id)->dauer <= 6);
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             2);
         QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
     }
@@ -228,12 +230,13 @@ private Q_SLOTS:
         }
         // The parts join without gap or overlap; the stream ran a moment before the writer came.
         QVERIFY(body.endsWith(whole));
-        QVERIFY2(body.size() - whole.size() < 16000 * 30, qPrintable(QString::number(body.size() - whole.size())));
+        QVERIFY2(body.size() - whole.size() < 16000 * 30,
+            qPrintable(QString::number(body.size() - whole.size())));
         for (int i = 0; i < 3; ++i)
             QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 303,
                 qPrintable(QString::number(seconds.at(i))));
-        QVERIFY2(seconds.at(3) > 90 && seconds.at(3) <= 121,
-            qPrintable(QString::number(seconds.at(3))));
+        QVERIFY2(
+            seconds.at(3) > 90 && seconds.at(3) <= 121, qPrintable(QString::number(seconds.at(3))));
     }
 
     void wavSplitsAtItsLargestPartWithoutTheOption()
@@ -287,8 +290,9 @@ private Q_SLOTS:
         const int id = plan(server, "/gone", 0, 600);
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::GuideEntry, 30000);
         QVERIFY(server.requestCount("/gone") >= 3);
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
-                     .toInt(),
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
             0);
         QVERIFY(!ids(RecordingControl::instance()->startEntries()).contains(id));
         QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
