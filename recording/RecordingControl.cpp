@@ -77,7 +77,8 @@ void RecordingControl::addRecording(int id)
 {
     removeRecording(id);
     cSendung *broadcast = Database::instance()->GetSendung(id);
-    if (!broadcast)
+    // Without a computed start the entry would fall due at once.
+    if (!broadcast || !broadcast->m_start.isValid())
         return;
     m_startList.append(new control_item {id, broadcast->m_start});
     sortList(m_startList);
@@ -86,7 +87,7 @@ void RecordingControl::addRecording(int id)
 void RecordingControl::addRecordingStop(int id)
 {
     cSendung *broadcast = Database::instance()->GetSendung(id);
-    if (!broadcast)
+    if (!broadcast || !broadcast->m_stop.isValid())
         return;
     m_stopList.append(new control_item {id, broadcast->m_stop});
     sortList(m_stopList);

@@ -357,7 +357,11 @@ void cSendung::StoreStoppedRecording()
     q.bindValue(QStringLiteral(":dauer"), length);
     q.bindValue(QStringLiteral(":status"), int(Recorded));
     q.bindValue(QStringLiteral(":id"), id);
-    q.exec();
+    if (!q.exec() || q.numRowsAffected() < 1) {
+        // Its row went meanwhile (deleted while it stopped): nothing to store it in.
+        log(QStringLiteral("StoreStoppedRecording: keine zeile mehr id ") + idText(id));
+        return;
+    }
     status = Recorded;
     dauer = length;
     Database::instance()->RecordingChanged(id);

@@ -460,7 +460,8 @@ private Q_SLOTS:
         cSendung *cached = m_store->db()->GetSendung(id);
         QVERIFY(cached);
         cSendung &s = *cached;
-        // On the clock before its times are known: the entry follows the record's new start.
+        // On the clock with an older start: the entry follows the record's new one.
+        s.m_start = QDateTime(QDate(2030, 3, 1), QTime(18, 0));
         RecordingControl::instance()->addRecording(id);
         s.m_start = QDateTime(QDate(2030, 3, 1), QTime(19, 59));
         s.RefreshSettings();
