@@ -355,11 +355,22 @@ bool cSendung::DeleteRecording()
     // afterwards must store nothing for rows that are about to go.
     m_deleted = true;
     Database *db = Database::instance();
+    // The clock and the engine's reports reach the store's own object for this id.
+    if (cSendung *shared = db->GetSendung(id); shared && shared != this)
+        shared->m_deleted = true;
     if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
         if (engine->m_sendung)
             engine->m_sendung->m_deleted = true;
-        if (cStreamPlayer *player = engine->streamPlayer())
+        cStreamPlayer *player = engine->streamPlayer();
+        if (player && player->m_recording) {
             player->StopRecording();
+        } else {
+            // Still connecting: the attempt ends, so no recording begins for rows that go.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [itemId] { Database::instance()->RemoveChannelPlayer(itemId); },
+                Qt::QueuedConnection);
+        }
     }
 
     LoadPlaylist();

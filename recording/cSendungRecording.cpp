@@ -161,6 +161,14 @@ void cSendung::WaitForReadyForRecording(int code)
     // A report of an engine already replaced or released was queued before it went.
     if (sender() && sender() != engine)
         return;
+    if (m_deleted) {
+        // Deleted while it connected: nothing may be recorded for it any more.
+        if (engine) {
+            disconnect(engine, nullptr, this, nullptr);
+            db->RemoveChannelPlayer(id);
+        }
+        return;
+    }
 
     switch (code) {
     case 3:

@@ -438,6 +438,38 @@ private Q_SLOTS:
         ServiceClock::setNow(QDateTime());
     }
 
+    void deletingAConnectingItemEndsTheAttempt()
+    {
+        EngineFactoryScope engines([] { return new SilentChannelPlayer(true); });
+        const int id = m_nextId++;
+        const QDateTime now = QDateTime(QDate(2030, 6, 2), QTime(20, 0));
+        ServiceClock::setNow(now);
+        addBroadcast(*m_store, id,
+            {{"channel_id", 77}, {"datum", stamp(now)}, {"dauer", 600}, {"status", 1},
+                {"sendung_name", "Verbindet"}});
+        cSendung *s = Database::instance()->GetSendung(id);
+        s->StartTimer();
+        RecordingControl::instance()->OnTimer();
+        QVERIFY(Database::instance()->GetChannelPlayer(id));
+
+        // The maintenance thread deletes it with an object of its own.
+        std::unique_ptr<QThread> worker(QThread::create([id] {
+            cSendung own;
+            own.Load(id);
+            own.DeleteRecording();
+        }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
+        // The stream starting just then records nothing.
+        s->WaitForReadyForRecording(0);
+        QVERIFY(!s->m_outputDevice);
+        QVERIFY(fileRows(*m_store, id).isEmpty());
+        QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
+        QCOMPARE(engines.made(), 1);
+        ServiceClock::setNow(QDateTime());
+    }
+
     void cloudItemIsNotDeletedHere()
     {
         cSendung cloud;
