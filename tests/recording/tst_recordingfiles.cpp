@@ -249,6 +249,40 @@ private Q_SLOTS:
         QFile::remove(blocker);
     }
 
+    void openedFilesEachHaveOneRow()
+    {
+        const int id = m_nextId++;
+        addBroadcast(*m_store, id, {{"sendung_name", "Wechsel"}, {"status", 3}});
+        cSendung s;
+        QVERIFY(s.Load(id));
+        s.m_partSwitchPending = true;
+        const QString planned = s.CreateFileName(nullptr);
+        const QString aac = folder() + QStringLiteral("Wechsel_00.aac");
+        // AAC packets went to their own name: the planned one was never written.
+        s.OnFileOpened(aac);
+        QVERIFY(!s.m_partSwitchPending);
+        QCOMPARE(fileRows(*m_store, id), QStringList {aac});
+        // The same file reported again changes nothing.
+        s.OnFileOpened(aac);
+        QCOMPARE(fileRows(*m_store, id), QStringList {aac});
+        // After a reconnect in the other codec a second file of the same part begins.
+        QVERIFY(writeBytes(aac));
+        const QString again = folder() + QStringLiteral("Wechsel_00_1.mp3");
+        s.OnFileOpened(again);
+        QCOMPARE(fileRows(*m_store, id), (QStringList {aac, again}));
+        QCOMPARE(m_store->column(QStringLiteral("select index_nr from rel_sendungen_dateien where "
+                                                "sendungen_id = ?"),
+                     {id}),
+            (QVariantList {0, 0}));
+        // The planned name itself needs no change.
+        cSendung other;
+        QVERIFY(other.Load(id));
+        other.m_partPath = planned;
+        other.OnFileOpened(planned);
+        QCOMPARE(fileRows(*m_store, id), (QStringList {aac, again}));
+        QFile::remove(aac);
+    }
+
     // --- protection -----------------------------------------------------------------------------
 
     void protection_data()

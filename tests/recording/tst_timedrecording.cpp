@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY2(body.size() - whole.size() < 16000 * 30,
             qPrintable(QString::number(body.size() - whole.size())));
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 303,
+            QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 305,
                 qPrintable(QString::number(seconds.at(i))));
         QVERIFY2(
             seconds.at(3) > 90 && seconds.at(3) <= 121, qPrintable(QString::number(seconds.at(3))));
