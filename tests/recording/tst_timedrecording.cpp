@@ -236,7 +236,7 @@ private Q_SLOTS:
             QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 305,
                 qPrintable(QString::number(seconds.at(i))));
         QVERIFY2(
-            seconds.at(3) > 90 && seconds.at(3) <= 121, qPrintable(QString::number(seconds.at(3))));
+            seconds.at(3) > 110 && seconds.at(3) <= 122, qPrintable(QString::number(seconds.at(3))));
     }
 
     void wavSplitsAtItsLargestPartWithoutTheOption()
