@@ -20,6 +20,14 @@ QDateTime at(int h, int m, int s = 0)
     return QDateTime(kDay, QTime(h, m, s));
 }
 
+QStringList g_clockLines;
+
+void keepClockLines(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.contains(QLatin1String("RecordingControl: liste start")))
+        g_clockLines << text;
+}
+
 class KeptPower : public PowerControl
 {
 public:
@@ -88,6 +96,27 @@ private Q_SLOTS:
         ServiceClock::setNow(QDateTime());
         RecordingNotices::install(nullptr);
         PowerControl::install(nullptr);
+    }
+
+    // Runs first, while the clock has not ticked yet in this program.
+    void ticksLogTheListSizesFirstThenEveryHundred()
+    {
+        const int id = plan(at(20, 0).addDays(50));
+        ServiceClock::setNow(at(18, 0));
+        item(id)->StartTimer();
+        QList<int> logged;
+        const QtMessageHandler previous = qInstallMessageHandler(keepClockLines);
+        for (int tick = 0; tick < 201; ++tick) {
+            const qsizetype before = g_clockLines.size();
+            clock()->OnTimer();
+            if (g_clockLines.size() > before)
+                logged << tick;
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(logged, (QList<int> {0, 100, 200}));
+        QVERIFY2(g_clockLines.first().contains(QLatin1String("liste start 1 liste stop 0")),
+            qPrintable(g_clockLines.first()));
+        forget(id);
     }
 
     // --- arming ---------------------------------------------------------------------------------

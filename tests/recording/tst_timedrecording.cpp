@@ -235,8 +235,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 305,
                 qPrintable(QString::number(seconds.at(i))));
-        QVERIFY2(
-            seconds.at(3) > 110 && seconds.at(3) <= 122, qPrintable(QString::number(seconds.at(3))));
+        QVERIFY2(seconds.at(3) > 110 && seconds.at(3) <= 122,
+            qPrintable(QString::number(seconds.at(3))));
     }
 
     void wavSplitsAtItsLargestPartWithoutTheOption()
