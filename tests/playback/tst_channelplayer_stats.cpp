@@ -466,6 +466,9 @@ private Q_SLOTS:
         QVERIFY(rig.engine->m_sendung == nullptr);
         QVERIFY(watch.writer.isNull());
         QCOMPARE(rows(QStringLiteral("recording_time")).size(), 1);
+        // Its length runs from pressing record to the stop, not from its start time in 2030.
+        QVERIFY2(cached->dauer >= 0 && cached->dauer < 60, qPrintable(QString::number(cached->dauer)));
+        QCOMPARE(cached->GetPlaylist(), files);
     }
 
     void broadcastThatCannotBeLoadedIsNotRecorded()
