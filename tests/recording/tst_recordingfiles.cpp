@@ -76,6 +76,20 @@ class RecordingFilesTest : public QObject
             gone ? 0 : 1);
     }
 
+    // A broadcast planned for now (on the injected clock) that the clock has just started.
+    int startedByTheClock(const QString &name)
+    {
+        const int id = m_nextId++;
+        const QDateTime now = QDateTime(QDate(2030, 6, 1), QTime(20, 0)).addDays(id);
+        ServiceClock::setNow(now);
+        addBroadcast(*m_store, id,
+            {{"channel_id", 77}, {"datum", stamp(now)}, {"dauer", 600}, {"status", 1},
+                {"sendung_name", name}});
+        Database::instance()->GetSendung(id)->StartTimer();
+        RecordingControl::instance()->OnTimer();
+        return id;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -444,15 +458,8 @@ private Q_SLOTS:
     void deletingARunningRecordingStopsItFirstAndStoresNothingAfter()
     {
         EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
-        const int id = m_nextId++;
-        const QDateTime now = QDateTime(QDate(2030, 6, 1), QTime(20, 0));
-        ServiceClock::setNow(now);
-        addBroadcast(*m_store, id,
-            {{"channel_id", 77}, {"datum", stamp(now)}, {"dauer", 600}, {"status", 1},
-                {"sendung_name", "Laufend"}});
+        const int id = startedByTheClock(QStringLiteral("Laufend"));
         cSendung *s = Database::instance()->GetSendung(id);
-        s->StartTimer();
-        RecordingControl::instance()->OnTimer();
         QTRY_COMPARE(s->status, int(cSendung::RecordingNow));
         cChannelPlayer *engine = Database::instance()->GetChannelPlayer(id);
         QVERIFY(engine && engine->streamPlayer()->m_recording);
@@ -475,15 +482,8 @@ private Q_SLOTS:
     void deletingAConnectingItemEndsTheAttempt()
     {
         EngineFactoryScope engines([] { return new SilentChannelPlayer(true); });
-        const int id = m_nextId++;
-        const QDateTime now = QDateTime(QDate(2030, 6, 2), QTime(20, 0));
-        ServiceClock::setNow(now);
-        addBroadcast(*m_store, id,
-            {{"channel_id", 77}, {"datum", stamp(now)}, {"dauer", 600}, {"status", 1},
-                {"sendung_name", "Verbindet"}});
+        const int id = startedByTheClock(QStringLiteral("Verbindet"));
         cSendung *s = Database::instance()->GetSendung(id);
-        s->StartTimer();
-        RecordingControl::instance()->OnTimer();
         QVERIFY(Database::instance()->GetChannelPlayer(id));
 
         // The maintenance thread deletes it with an object of its own.
