@@ -1,3 +1,4 @@
+#include "../playback/ChannelPlayerKit.h"
 #include "AudioFixtures.h"
 #include "RecordingKit.h"
 #include "StreamServer.h"
@@ -195,6 +196,45 @@ private Q_SLOTS:
                 .toInt(),
             2);
         QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
+    }
+
+    void instantRecordingOfWhatPlays()
+    {
+        StreamServer server;
+        server.setRoute("/now", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int channel = m_nextChannel++;
+        addStation(*m_store, channel, QStringLiteral("Sofort"), {server.url("/now").toString()});
+        auto *engine = new cChannelPlayer(false);
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(Database::instance()->GetChannel(channel));
+        QVERIFY(reports.waitFor(0, 15000));
+
+        // The record button: a new broadcast of the station from now on.
+        auto *given = new cSendung();
+        given->channel_id = channel;
+        given->datum = stamp(QDateTime::currentDateTime());
+        engine->StartRecordingWithDB(given);
+        QVERIFY(reports.waitFor(7));
+        QPointer<cSendung> recorded = engine->m_sendung;
+        QVERIFY(recorded);
+        const int id = recorded->id;
+        QCOMPARE(recorded->status, int(cSendung::RecordingNow));
+        QVERIFY(recorded->sendung_name.startsWith(QLatin1String("Sofort, ")));
+        QTest::qWait(3000);
+        engine->streamPlayer()->StopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(recorded && recorded->status == cSendung::Recorded, 10000);
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+        QVERIFY2(recorded->dauer >= 2 && recorded->dauer <= 6,
+            qPrintable(QString::number(recorded->dauer)));
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 1);
+        const FrameWalk walk = walkFrames(AudioFixtures::readFile(files.first()));
+        QVERIFY(walk.whole);
+        QVERIFY2(walk.seconds >= 2 && walk.seconds <= 6, qPrintable(QString::number(walk.seconds)));
+        // No clock entries: the user stops an instant recording.
+        QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
+        QVERIFY(releaseAndWaitForEnd(engine, 15000));
     }
 
     void fiveMinutePartsOverSeventeenMinutes()
