@@ -219,6 +219,8 @@ private Q_SLOTS:
         QPointer<cSendung> recorded = engine->m_sendung;
         QVERIFY(recorded);
         const int id = recorded->id;
+        // Its row was numbered by the store: the planned ones of later tests come after it.
+        m_nextId = qMax(m_nextId, id + 1);
         QCOMPARE(recorded->status, int(cSendung::RecordingNow));
         QVERIFY(recorded->sendung_name.startsWith(QLatin1String("Sofort, ")));
         QTest::qWait(3000);
