@@ -21,6 +21,12 @@ ServiceReports *senderOrNote(const char *what)
 
 ServiceReports::~ServiceReports() = default;
 
+void ServiceReports::recordingPlanned(int sendungId, int vorschauId)
+{
+    qDebug() << "service report dropped, not sent by this sender: recording planned" << sendungId
+             << vorschauId;
+}
+
 void ServiceReports::install(ServiceReports *reports)
 {
     g_reports.store(reports, std::memory_order_release);
@@ -53,4 +59,10 @@ void ServiceReports::sendPodcastRated(int podcastId, int rating)
 {
     if (ServiceReports *reports = senderOrNote("podcast rating"))
         reports->podcastRated(podcastId, rating);
+}
+
+void ServiceReports::sendRecordingPlanned(int sendungId, int vorschauId)
+{
+    if (ServiceReports *reports = senderOrNote("recording planned"))
+        reports->recordingPlanned(sendungId, vorschauId);
 }

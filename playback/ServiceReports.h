@@ -1,9 +1,9 @@
 #pragma once
 
 // The fire-and-forget reports that the station and podcast records send to the service: a
-// favourite added or removed, a vote, a station played, a podcast rated. The request layer
-// installs the sender that turns them into requests; until one is installed a report is written
-// to the debug output and dropped.
+// favourite added or removed, a vote, a station played, a podcast rated, a guide broadcast
+// planned for recording. The request layer installs the sender that turns them into requests;
+// until one is installed a report is written to the debug output and dropped.
 //
 // Thread: the reports are made on the caller's thread (the GUI thread); the installed sender
 // decides where its requests run. install() belongs to start-up and tests, before reports flow.
@@ -20,6 +20,9 @@ public:
     virtual void stationPlayed(int channelId) = 0;
     // The user rated a podcast.
     virtual void podcastRated(int podcastId, int rating) = 0;
+    // A programme-guide broadcast was planned for recording; sent in the background. A sender
+    // that does not send it drops it with a debug line.
+    virtual void recordingPlanned(int sendungId, int vorschauId);
 
     // The installed sender (not owned), or null.
     static void install(ServiceReports *reports);
@@ -30,4 +33,5 @@ public:
     static void sendStationRated(int channelId, int rating);
     static void sendStationPlayed(int channelId);
     static void sendPodcastRated(int podcastId, int rating);
+    static void sendRecordingPlanned(int sendungId, int vorschauId);
 };

@@ -3,7 +3,6 @@
 #include "playback/ApplicationClosing.h"
 #include "playback/ChannelPlayerDeleter.h"
 #include "playback/LiveStreamCheck.h"
-#include "playback/RecordingHooks.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/StreamAddress.h"
 #include "playback/cChannel.h"
@@ -11,6 +10,7 @@
 #include "playback/cStream.h"
 #include "playback/cStreamPlayer.h"
 #include "playback/cStreamPlayerMac.h"
+#include "playback/engine/MAC_FileWrite.h"
 #include "recording/cSendung.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
@@ -390,8 +390,7 @@ void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
 {
     if (!broadcast)
         return;
-    RecordingHooks *hooks = RecordingHooks::installed();
-    cOutputDevice *device = hooks->PrepareRecording(broadcast);
+    cOutputDevice *device = broadcast->PrepareRecording();
     qDebug() << "m_sendung->PrepareRecording Device" << device;
 
     Database *db = Database::instance();
@@ -416,9 +415,12 @@ void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
              << broadcast->m_recordingBegun;
     m_sendung->m_recordingBegun = broadcast->m_recordingBegun;
     m_sendung->m_outputDevice = device;
+    // An instant recording is split at the option's limit, or at the largest part when the
+    // option does not split.
+    m_sendung->m_partPath = broadcast->m_partPath;
+    m_sendung->RefreshSettings();
+    m_sendung->ConnectOutputDevice(device, true);
     delete broadcast;
-    if (device)
-        hooks->ConnectDevice(device, m_sendung);
 
     QMutexLocker lock(&m_streamPlayerMutex);
     if (device && m_streamPlayer) {
@@ -579,7 +581,7 @@ void cChannelPlayer::Resignal(int code)
                 QCoreApplication::instance(),
                 [broadcast, id] {
                     if (broadcast)
-                        RecordingHooks::installed()->StoreStoppedRecording(broadcast);
+                        broadcast->StoreStoppedRecording();
                     Database::instance()->RemoveChannelPlayer(id);
                 },
                 Qt::QueuedConnection);

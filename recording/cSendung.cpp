@@ -3,7 +3,8 @@
 #include "browse/models/FilterManager.h"
 #include "playback/ServiceWebAddress.h"
 #include "playback/cChannel.h"
-#include "recording/RecordingClockHook.h"
+#include "recording/RecordingControl.h"
+#include "service/ServiceClock.h"
 #include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
@@ -331,8 +332,10 @@ void cSendung::RefreshSettings()
     const QDateTime airEnd = m_stop;
     m_stop = m_stop.addSecs(cRecordingSettings::overtimeSeconds(m_settings.ende_verlaengern));
     Log::instance()->writeToFile(QStringLiteral("RefreshSettings id ") + QString::number(id) +
-        QStringLiteral(" stop in ") + QString::number(QDateTime::currentDateTime().secsTo(airEnd)));
-    RecordingClockHook::notify(id);
+        QStringLiteral(" stop in ") + QString::number(ServiceClock::now().secsTo(airEnd)));
+    // The clock is the GUI thread's; a planned copy saved on the maintenance thread queues it.
+    const int itemId = id;
+    RecordingControl::post([itemId](RecordingControl *clock) { clock->updateRecording(itemId); });
 }
 
 void cSendung::LoadPlaylist()

@@ -6,12 +6,19 @@
 #include <QList>
 #include <QModelIndex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
+#include <functional>
+
+class cChannel;
+class cChannelPlayer;
 class cFileInCloud;
 class cOutputDevice;
+class MAC_FileWrite;
 
 // The one record for a programme-guide broadcast, a local recording (planned, running or
 // finished) and a cloud recording. It mirrors a row of pdb_sendungen, pdb_cloud_recordings or
@@ -112,8 +119,9 @@ public:
     QDateTime m_stop;
     QDateTime m_recordingBegun;
     int m_failedStarts = 0;
-    // Not owned: the engine owns the writer once it is attached.
-    cOutputDevice *m_outputDevice = nullptr;
+    // Not owned: the engine's stream player owns the writer once it is attached and deletes it
+    // when the recording stops, while a queued report of it may still be on its way here.
+    QPointer<cOutputDevice> m_outputDevice;
     int m_partIndex = 0;
     cRecordingSettings m_settings;
     // Not owned: they belong to Database's caches.
@@ -158,16 +166,95 @@ public:
     // Reloads the options and recomputes the planned start and stop, then re-times the clock.
     Q_INVOKABLE void RefreshSettings();
 
+    // --- timed and instant recording (recording/cSendungRecording.cpp) -------------------------
+    // Computes the planned start and stop and puts the start on the recording clock; nothing
+    // when the stop has passed or an engine already records or connects for this broadcast.
+    void StartTimer();
+    // Takes the broadcast off the clock and releases its engine; `cancel` also unplans it.
+    void AbortTimer(bool cancel);
+    // The clock's start: creates, registers and starts the recording engine. True when the
+    // start entry is done with (also when an engine was registered already).
+    bool StartRecording();
+    // The writer for the current part; marks the broadcast as recording.
+    MAC_FileWrite *PrepareAutoRecording(cChannel *channel);
+    // An instant recording of what plays: names the broadcast and prepares its writer.
+    MAC_FileWrite *PrepareRecording();
+    // Wires a writer's reports to this broadcast: next part by file time or size (always, or
+    // only when the options split), errors, part names asked for by the writer, and the paths
+    // it really opened.
+    void ConnectOutputDevice(cOutputDevice *device, bool splitAlways);
+    // The recording has stopped: recorded with its real length when a file holds audio.
+    void StoreStoppedRecording();
+    bool GetRunterfahrenNachAufnahme();
+    // Whether this planned or running recording overlaps another by a minute or more.
+    bool hasCollision();
+
+    // How the clock makes recording engines; tests hand in scripted ones. Null restores the
+    // real engine.
+    using EngineFactory = std::function<cChannelPlayer *()>;
+    static void setEngineFactory(EngineFactory factory);
+
+    // --- files, protection and deletion (recording/cSendungFiles.cpp) -------------------------
+    // The descriptive title file names are made from (not yet in file-name form).
+    QString GetFilenameSendung(cChannel *channel);
+    // The base name below the recordings folder, perhaps with one subfolder, which is created.
+    QString FileNameFromDBEntry(cChannel *channel);
+    // The full path of part m_partIndex: a free, writable name, entered into the file list.
+    QString CreateFileName(cChannel *channel);
+    // The repeat rule's kind this broadcast belongs to (cSendung::Periodical), 0 for none.
+    int IsRegelmaessigeSendung();
+    // Stores the opposite of `flag` as the protection; true when the row was updated.
+    bool SchuetzeAufnahme(bool flag);
+    // Deletes the recording's files and, once every file is gone, its rows. True when the rows
+    // went. Any thread: the maintenance thread deletes for the disk quota.
+    bool DeleteRecording();
+    // The text of part `index`: "_00".."_09", then "_10", "_100".
+    static QString partSuffix(int index);
+    // Whether the file at `path` holds any audio (more than a WAV header).
+    static bool holdsAudio(const QString &path);
+
+    // Set once the recording was deleted: a stop that arrives afterwards stores nothing.
+    std::atomic<bool> m_deleted {false};
+    // The path planned for the current part, and whether the writer still has to open the part
+    // asked for last (until then its figures are the old part's).
+    QString m_partPath;
+    bool m_partSwitchPending = false;
+
     // The stored text of the repeat weekdays ("0,2,4") and back. Reading drops empty parts and
     // takes a part that is no number as 0.
     static QString wiederholungstageText(const QList<int> &days);
     static QList<int> parseWiederholungstage(const QString &text);
 
 public Q_SLOTS:
+    void OnStartRecordTimer();
+    void DoRecording();
+    // Stops the recording. `fromClock` marks the clock's planned stop, which alone may open the
+    // shut-down countdown; a user's stop also takes the broadcast's stop entry off the clock.
+    bool OnStopRecordTimer(bool fromClock = false);
+    void WaitForReadyForRecording(int status);
+    void OnReconnectDuringRecording();
+    void OnFileSizeChanged();
+    void OnOutputDeviceError(int code);
+    // The writer is near its format's largest size: it gets the next part's name.
+    void OnNewFileNameNeeded();
+    // The writer opened `path`: the file row of the current part names it.
+    void OnFileOpened(const QString &path);
     void ResetFolgen();
     void OnUpdateRecording();
 
 private:
+    // Creates an engine for this broadcast, registered as its only holder, and plays the
+    // station on it with its reports going to WaitForReadyForRecording.
+    cChannelPlayer *startEngine();
+    void playOnEngine(cChannelPlayer *engine);
+    // Runs `call` on the attached writer under the stream player's recording lock, so the
+    // writer cannot be deleted meanwhile; false when no writer of this broadcast is attached.
+    bool withWriter(const std::function<void(cOutputDevice *)> &call);
+    // Moves on to the next part file.
+    void nextPart();
+    // Rewrites the file list to `files` (the ones that are still there), keeping their numbers.
+    void keepOnlyFiles(const QStringList &files);
+
     // The record that the cache holds for this record's id re-reads its options after an insert.
     void refreshCachedAfterInsert();
 };

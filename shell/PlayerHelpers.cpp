@@ -76,6 +76,18 @@ QString PlayerHelpers::organisationFolder()
         QStringLiteral("/velmora GmbH");
 }
 
+QString PlayerHelpers::defaultFolder(int kind)
+{
+    switch (kind) {
+    case PodcastPath:
+        return organisationFolder() + QStringLiteral("/Podcasts/");
+    case RecordingPath:
+        return organisationFolder() + QStringLiteral("/Aufnahmen/");
+    default:
+        return QString();
+    }
+}
+
 QString PlayerHelpers::getPath(int kind)
 {
     return getPath(kind, AppConfig::instance().playerName());
@@ -90,12 +102,10 @@ QString PlayerHelpers::getPath(int kind, const QString &playerName)
         path = organisation + QLatin1Char('/') + playerName + QLatin1Char('/');
         break;
     case PodcastPath:
-        path = configuredFolder(
-            QStringLiteral("PODCAST_ORDNER"), organisation + QStringLiteral("/Podcasts/"));
+        path = configuredFolder(QStringLiteral("PODCAST_ORDNER"), defaultFolder(kind));
         break;
     case RecordingPath:
-        path = configuredFolder(
-            QStringLiteral("AUFNAHME_ORDNER"), organisation + QStringLiteral("/Aufnahmen/"));
+        path = configuredFolder(QStringLiteral("AUFNAHME_ORDNER"), defaultFolder(kind));
         break;
     case SkinPath:
         path = organisation + QLatin1Char('/') + playerName + QStringLiteral("/skins/");

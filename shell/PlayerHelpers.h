@@ -37,6 +37,9 @@ public:
     static QString getPath(int kind, const QString &playerName);
     // $XDG_DATA_HOME (or ~/.local/share) + "/velmora GmbH", without a trailing separator.
     static QString organisationFolder();
+    // The folder kinds 1 and 2 fall back to when their setting is empty, ending with "/"; not
+    // created, and the setting is left as it is (an empty text for the other kinds).
+    static QString defaultFolder(int kind);
 
     static QString getStringTime(const QDateTime &dateTime);
     static QDateTime getQDateTime(const QString &text);

@@ -133,8 +133,18 @@ void Database::AddChannelPlayer(int id, cChannelPlayer *p)
     if (!p)
         return;
     p->AddRef();
-    QMutexLocker lock(&m_cacheMutex);
-    channelPlayerHash.insert(id, p);
+    cChannelPlayer *replaced = nullptr;
+    {
+        QMutexLocker lock(&m_cacheMutex);
+        replaced = channelPlayerHash.value(id, nullptr);
+        channelPlayerHash.insert(id, p);
+    }
+    // The registry held the only reference to the engine it replaces: without this release it
+    // would play on for the rest of the run. Outside the lock, as in RemoveChannelPlayer.
+    if (replaced && replaced != p)
+        replaced->Release();
+    else if (replaced == p)
+        p->Release(); // registered twice: one reference is enough
 }
 
 cChannelPlayer *Database::GetChannelPlayer(int id)

@@ -4,11 +4,11 @@
 #include "TestMain.h"
 
 #include "playback/LiveStreamCheck.h"
-#include "playback/RecordingHooks.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cUserDefinedStation.h"
+#include "recording/RecordingNotices.h"
 #include "recording/cSendung.h"
 
 #include <QDateTime>
@@ -84,31 +84,44 @@ public:
     void SlotSendManuellData() override { ++reports; }
 };
 
-// Records the recording side's calls, and where and in which order they came.
-class FakeHooks : public RecordingHooks
+// Keeps the notices instead of showing them.
+class KeptNotices : public RecordingNotices
 {
 public:
-    QPointer<NullDevice> device;
-    QList<QString> calls;
-    cSendung *stored = nullptr;
+    QStringList titles;
+    void showNotice(const QString &title, const QString &, int, QWidget *) override
+    {
+        titles << title;
+    }
+};
+
+// What the recording side did with a broadcast's recording, seen through the store's
+// announcements on the GUI thread.
+class StoreWatch : public QObject
+{
+public:
+    QPointer<cSendung> item;
+    bool stored = false;
     bool storedOnGuiThread = false;
     cChannelPlayer *registeredWhileStoring = nullptr;
+    // The writer the given broadcast made, as soon as it exists.
+    QPointer<cSendung> given;
+    QPointer<cOutputDevice> writer;
+    bool writerMade = false;
 
-    cOutputDevice *PrepareRecording(cSendung *broadcast) override
+    StoreWatch()
     {
-        calls << QStringLiteral("prepare");
-        broadcast->m_recordingBegun = QDateTime::currentDateTime().addSecs(-7);
-        broadcast->Save(false);
-        device = new NullDevice;
-        return device;
-    }
-    void ConnectDevice(cOutputDevice *, cSendung *) override { calls << QStringLiteral("connect"); }
-    void StoreStoppedRecording(cSendung *broadcast) override
-    {
-        calls << QStringLiteral("store");
-        stored = broadcast;
-        storedOnGuiThread = QThread::currentThread() == qApp->thread();
-        registeredWhileStoring = Database::instance()->GetChannelPlayer(broadcast->id);
+        connect(Database::instance(), &Database::updateRecording, this, [this] {
+            if (given && given->m_outputDevice && !writerMade) {
+                writer = given->m_outputDevice;
+                writerMade = true;
+            }
+            if (item && item->status == cSendung::Recorded && !stored) {
+                stored = true;
+                storedOnGuiThread = QThread::currentThread() == qApp->thread();
+                registeredWhileStoring = Database::instance()->GetChannelPlayer(item->id);
+            }
+        }, Qt::DirectConnection);
     }
 };
 
@@ -171,7 +184,7 @@ private Q_SLOTS:
     {
         RunInfoUpload::install(nullptr);
         LiveStreamCheck::install(nullptr);
-        RecordingHooks::install(nullptr);
+        RecordingNotices::install(nullptr);
         setModus(QString());
     }
 
@@ -430,8 +443,9 @@ private Q_SLOTS:
 
     void broadcastRecordingIsStoredThenUnregisteredOnTheGuiThread()
     {
-        FakeHooks hooks;
-        RecordingHooks::install(&hooks);
+        KeptNotices notices;
+        RecordingNotices::install(&notices);
+        StoreWatch watch;
         auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
@@ -440,56 +454,66 @@ private Q_SLOTS:
         auto *given = new cSendung();
         given->channel_id = channel->id;
         given->datum = QStringLiteral("2030-01-01T10:00:00");
-        given->status = cSendung::RecordingNow;
         QPointer<cSendung> givenWatch(given);
+        watch.given = given;
         rig.engine->StartRecordingWithDB(given);
         QVERIFY(givenWatch.isNull());
         QVERIFY(rig.reports->waitFor(7));
         cSendung *cached = rig.engine->m_sendung;
         QVERIFY(cached);
+        watch.item = cached;
         const int id = cached->id;
         QVERIFY(id > 0);
         QCOMPARE(Database::instance()->GetChannelPlayer(id), rig.engine);
         QCOMPARE(rig.engine->m_refCount.load(), 2);
-        QCOMPARE(cached->m_outputDevice, static_cast<cOutputDevice *>(hooks.device.data()));
+        QVERIFY(watch.writerMade);
+        QCOMPARE(cached->m_outputDevice.data(), watch.writer.data());
+        QCOMPARE(rig.engine->streamPlayer()->RecordingDevice(), watch.writer.data());
         QVERIFY(cached->m_recordingBegun.isValid());
+        QCOMPARE(cached->status, int(cSendung::RecordingNow));
+
+        // The scripted stream carries no sound: the test writes the part the writer would have.
+        const QStringList files = cached->GetPlaylist();
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first().endsWith(QLatin1String("_00.mp3")));
+        QFile part(files.first());
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(QByteArray(4096, '\x55'));
+        part.close();
 
         rig.clock.advance(3000);
-        rig.engine->streamPlayer()->StopRecording();
+        // The writer's error reaches the broadcast, which tells the user and stops.
+        Q_EMIT watch.writer->Error(2);
         QVERIFY(rig.reports->waitFor(8));
-        QTRY_COMPARE(hooks.calls, (QList<QString> {"prepare", "connect", "store"}));
-        QCOMPARE(hooks.stored, cached);
-        QVERIFY(hooks.storedOnGuiThread);
-        QCOMPARE(hooks.registeredWhileStoring, rig.engine);
+        QTRY_VERIFY(watch.stored);
+        QCOMPARE(notices.titles, QStringList {QStringLiteral("TEXT_POPUP_FILE_ERROR_TITEL")});
+        QVERIFY(watch.storedOnGuiThread);
+        QCOMPARE(watch.registeredWhileStoring, rig.engine);
         QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
         QCOMPARE(rig.engine->m_refCount.load(), 1);
         QVERIFY(rig.engine->m_sendung == nullptr);
-        QVERIFY(hooks.device.isNull());
+        QVERIFY(watch.writer.isNull());
         QCOMPARE(rows(QStringLiteral("recording_time")).size(), 1);
+        // Its length runs from pressing record to the stop, not from its start time in 2030.
+        QVERIFY2(cached->dauer >= 0 && cached->dauer < 60, qPrintable(QString::number(cached->dauer)));
+        QCOMPARE(cached->GetPlaylist(), files);
     }
 
     void broadcastThatCannotBeLoadedIsNotRecorded()
     {
-        class NoRowHooks : public FakeHooks
-        {
-        public:
-            cOutputDevice *PrepareRecording(cSendung *) override
-            {
-                device = new NullDevice;
-                return device;
-            }
-        } hooks;
-        RecordingHooks::install(&hooks);
+        StoreWatch watch;
         auto channel = channels.with({QStringLiteral("ok:a")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         QVERIFY(rig.playChannel(channel.get()));
         auto *given = new cSendung();
         given->id = 987654;
+        watch.given = given;
         rig.engine->StartRecordingWithDB(given);
         rig.reports->settle();
         QVERIFY(!rig.reports->statuses.contains(7));
-        QVERIFY(hooks.device.isNull());
+        QVERIFY(watch.writerMade);
+        QVERIFY(watch.writer.isNull());
         QCOMPARE(Database::instance()->GetChannelPlayer(987654), nullptr);
         QCOMPARE(rig.engine->m_refCount.load(), 1);
         QVERIFY(!rig.engine->stopRequested());

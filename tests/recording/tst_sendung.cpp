@@ -3,7 +3,7 @@
 
 #include "browse/models/FilterManager.h"
 #include "playback/cChannelPlayer.h"
-#include "recording/RecordingClockHook.h"
+#include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 
 #include <QSignalSpy>
@@ -17,17 +17,15 @@ using velmora::test::StoreInstance;
 namespace
 {
 
-class RecordedClock : public RecordingClockHook
+// The time of the clock's start entry for `id`; invalid when it has none.
+QDateTime startEntryTime(int id)
 {
-public:
-    QList<int> ids;
-    QList<QThread *> threads;
-    void updateRecording(int id) override
-    {
-        ids << id;
-        threads << QThread::currentThread();
+    for (const control_item &item : RecordingControl::instance()->startEntries()) {
+        if (item.id == id)
+            return item.time;
     }
-};
+    return QDateTime();
+}
 
 // Every column a full insert writes, with a distinct value each.
 QVariantMap fullValues()
@@ -131,7 +129,6 @@ class SendungTest : public QObject
 
 private:
     std::unique_ptr<StoreInstance> m_store;
-    RecordedClock m_clock;
 
     QVariantMap row(const char *table, int id)
     {
@@ -176,7 +173,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_store = std::make_unique<StoreInstance>();
-        RecordingClockHook::install(&m_clock);
+        // The tests move entries themselves; the clock must not start anything meanwhile.
+        RecordingControl::instance()->timer()->stop();
         QVERIFY(m_store->exec(QStringLiteral("insert into rdb_stations (id, name) values (1, "
                                              "'Radio Eins')")));
         QVERIFY(m_store->exec(QStringLiteral("insert into rdb_channels (id, station_id, name, "
@@ -186,7 +184,6 @@ private Q_SLOTS:
         QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen where id = 100000")));
     }
 
-    void init() { m_clock.ids.clear(), m_clock.threads.clear(); }
 
     void loadReadsEveryColumnOfEachTable_data()
     {
@@ -404,7 +401,8 @@ private Q_SLOTS:
         s.sendung_name = QStringLiteral("refused");
         QVERIFY(!s.Save(false));
         QCOMPARE(s.id, 0);
-        QVERIFY(m_clock.ids.isEmpty());
+        QVERIFY(RecordingControl::instance()->startEntries().isEmpty());
+        QVERIFY(RecordingControl::instance()->stopEntries().isEmpty());
         QVERIFY(m_store->exec(QStringLiteral("drop trigger refuse_insert")));
     }
 
@@ -415,7 +413,6 @@ private Q_SLOTS:
         s.datum = QStringLiteral("2030-01-01T20:00:00");
         s.dauer = 3600;
         QVERIFY(s.Save(false));
-        QCOMPARE(m_clock.ids, QList<int>({s.id}));
         cSendung *cached = m_store->db()->GetSendung(s.id);
         QVERIFY(cached && cached != &s);
         QCOMPARE(cached->m_settings.sendungen_id, s.id);
@@ -460,14 +457,19 @@ private Q_SLOTS:
             {id}));
         auto *engine = new cChannelPlayer();
         m_store->db()->AddChannelPlayer(id, engine);
-        cSendung s;
-        QVERIFY(s.Load(id));
+        cSendung *cached = m_store->db()->GetSendung(id);
+        QVERIFY(cached);
+        cSendung &s = *cached;
+        // On the clock with an older start: the entry follows the record's new one.
+        s.m_start = QDateTime(QDate(2030, 3, 1), QTime(18, 0));
+        RecordingControl::instance()->addRecording(id);
         s.m_start = QDateTime(QDate(2030, 3, 1), QTime(19, 59));
         s.RefreshSettings();
         QCOMPARE(s.m_settings.sendungen_id, id);
         QCOMPARE(s.m_start, start);
         QCOMPARE(s.m_stop, QDateTime(QDate(2030, 3, 1), QTime(21, 10)));
-        QCOMPARE(m_clock.ids, QList<int>({id}));
+        QCOMPARE(startEntryTime(id), start);
+        RecordingControl::instance()->removeRecording(id);
         m_store->db()->RemoveChannelPlayer(id);
         engine->Release();
     }
@@ -475,6 +477,13 @@ private Q_SLOTS:
     void clockHearsOfOptionsOnlyOnTheGuiThread()
     {
         insertRow("pdb_sendungen", 140, {{"status", 1}, {"datum", "2030-03-01T20:00:00"}});
+        cSendung *cached = m_store->db()->GetSendung(140);
+        QVERIFY(cached);
+        const QDateTime armed(QDate(2030, 3, 1), QTime(18, 0));
+        const QDateTime moved(QDate(2030, 3, 1), QTime(19, 30));
+        cached->m_start = armed;
+        RecordingControl::instance()->addRecording(140);
+        cached->m_start = moved;
         std::unique_ptr<QThread> worker(QThread::create([]() {
             cSendung s;
             s.Load(140);
@@ -482,9 +491,10 @@ private Q_SLOTS:
         }));
         worker->start();
         QVERIFY(worker->wait(10000));
-        QVERIFY(QTest::qWaitFor([&]() { return !m_clock.ids.isEmpty(); }, 5000));
-        QCOMPARE(m_clock.ids, QList<int>({140}));
-        QCOMPARE(m_clock.threads.at(0), QThread::currentThread());
+        // Queued to the GUI thread: nothing changed before its events ran.
+        QCOMPARE(startEntryTime(140), armed);
+        QVERIFY(QTest::qWaitFor([&]() { return startEntryTime(140) == moved; }, 5000));
+        RecordingControl::instance()->removeRecording(140);
     }
 
     void titles_data()
@@ -733,7 +743,6 @@ private Q_SLOTS:
         QCOMPARE(s.m_collision, -1);
     }
 
-    void cleanupTestCase() { RecordingClockHook::install(nullptr); }
 };
 
 VELMORA_TEST_MAIN(SendungTest)

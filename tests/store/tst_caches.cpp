@@ -303,21 +303,23 @@ private Q_SLOTS:
         m_store->db()->RemoveChannelPlayer(900);
     }
 
-    void replacedEntryIsNotReleased()
+    void replacedEntryIsReleased()
     {
+        // Re-registering a broadcast must not leave the engine it replaces playing for the run.
         auto *first = new cChannelPlayer();
         auto *second = new cChannelPlayer();
         QPointer<QObject> watchFirst(first);
         m_store->db()->AddChannelPlayer(901, first);
         m_store->db()->AddChannelPlayer(901, second);
         QCOMPARE(m_store->db()->GetChannelPlayer(901), second);
-        QCoreApplication::processEvents();
-        QVERIFY(!watchFirst.isNull());
-        QCOMPARE(first->Release(), 1); // still the registry's reference of the first entry
-        QCOMPARE(first->Release(), 0);
+        QCOMPARE(first->Release(), 0); // only the creator's reference was left
+        QVERIFY(waitForDeletion(watchFirst));
+        // The same engine registered again keeps a single registry reference.
+        m_store->db()->AddChannelPlayer(901, second);
+        QCOMPARE(second->AddRef(), 3);
+        QCOMPARE(second->Release(), 2);
         m_store->db()->RemoveChannelPlayer(901);
         QCOMPARE(second->Release(), 0);
-        QVERIFY(waitForDeletion(watchFirst));
     }
 
     void lastReleaseEndsTheThreadAndDeletes()

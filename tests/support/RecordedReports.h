@@ -11,7 +11,8 @@ namespace velmora::test
 {
 
 // Keeps the reports the records send instead of sending them, one line each ("favourite <id>
-// <added>", "vote <id> <rating>", "played <id>", "podcast <id> <rating>"). Install it with
+// <added>", "vote <id> <rating>", "played <id>", "podcast <id> <rating>", "planned <sendung id>
+// <vorschau id>"). Install it with
 // ServiceReports::install; used on the GUI thread only.
 class RecordedReports : public ServiceReports
 {
@@ -33,6 +34,10 @@ public:
     void podcastRated(int podcastId, int rating) override
     {
         reports << QStringLiteral("podcast %1 %2").arg(podcastId).arg(rating);
+    }
+    void recordingPlanned(int sendungId, int vorschauId) override
+    {
+        reports << QStringLiteral("planned %1 %2").arg(sendungId).arg(vorschauId);
     }
 };
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// One entry of the recording clock: broadcast `id` falls due at `time`.
+struct control_item {
+    int id = 0;
+    QDateTime time;
+
+    static bool toAssending(const control_item *lhs, const control_item *rhs)
+    {
+        return lhs->time < rhs->time;
+    }
+};
+
+// The recording clock: every second it starts the planned recordings whose start has come and
+// stops those whose stop has come. Two lists of broadcast ids, each kept in time order, so a
+// tick only looks at the head of each. "Now" is ServiceClock::now(), so tests move time by hand
+// and call OnTimer() themselves.
+//
+// The lists live for the run only: the rows in status 1 are the lasting plan, armed again at
+// every start.
+//
+// Thread: GUI thread, where it is created and where the lists are touched. Calls from other
+// threads go through post(), which queues them to the GUI thread.
+class RecordingControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTickMs = 1000;
+    // A due stop runs a moment later, once the tick has returned.
+    static constexpr int kStopDelayMs = 10;
+    // The list sizes are logged on the first tick and every this many after it.
+    static constexpr int kLogEvery = 100;
+
+    // The clock, created on first use (no parent) and ticking from then on.
+    static RecordingControl *instance();
+    // Runs `call` with the clock on the GUI thread: at once there, queued from other threads.
+    static void post(std::function<void(RecordingControl *)> call);
+
+    ~RecordingControl() override;
+
+    // Replaces every entry of `id` by a start entry at the broadcast's planned start.
+    void addRecording(int id);
+    // Adds a stop entry at the broadcast's planned stop.
+    void addRecordingStop(int id);
+    // Drops every entry of `id`, start and stop.
+    void removeRecording(int id);
+    // The start entry of `id` takes the broadcast's planned start; without one, its stop entry
+    // takes the planned stop.
+    void updateRecording(int id);
+
+    // What is on the clock, in time order (tests, diagnostics).
+    QList<control_item> startEntries() const;
+    QList<control_item> stopEntries() const;
+    QTimer *timer() { return &m_timer; }
+
+public Q_SLOTS:
+    void OnTimer();
+
+Q_SIGNALS:
+    // After every tick: whether a recording runs may have changed (the shell keeps the computer
+    // awake while one does).
+    void ticked();
+
+private:
+    RecordingControl();
+    static void sortList(QList<control_item *> &list);
+    static void removeFrom(QList<control_item *> &list, int id);
+    static QList<control_item> copyOf(const QList<control_item *> &list);
+
+    QList<control_item *> m_startList;
+    QList<control_item *> m_stopList;
+    QTimer m_timer;
+    int m_tickCount = 0;
+};

@@ -1,0 +1,428 @@
+// Where a broadcast's recording files go and what they are called, when a running recording moves
+// on to its next part, protection against the disk quota, and deletion of files and rows.
+#include "recording/cSendung.h"
+
+#include "browse/models/FilterManager.h"
+#include "playback/cChannel.h"
+#include "playback/cChannelPlayer.h"
+#include "playback/cOutputDevice.h"
+#include "playback/cStreamPlayer.h"
+#include "recording/RecordingControl.h"
+#include "recording/RecordingNotices.h"
+#include "shell/PlayerHelpers.h"
+#include "store/Database.h"
+#include "store/Log.h"
+#include "store/WriteTransaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace
+{
+
+void log(const QString &text)
+{
+    Log::instance()->writeToFile(text);
+}
+
+QString canonical(const QString &text)
+{
+    return PlayerHelpers::makeCanonicalFileName(text);
+}
+
+// Whether a file can be made at `path`: created and removed again.
+bool canCreate(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.close();
+    return probe.remove();
+}
+
+bool takenOnDisk(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The WAV header the writer puts before the samples.
+constexpr qint64 kWavHeaderBytes = 58;
+
+} // namespace
+
+// --- names --------------------------------------------------------------------------------------
+
+QString cSendung::partSuffix(int index)
+{
+    return (index < 10 ? QStringLiteral("_0") : QStringLiteral("_")) + QString::number(index);
+}
+
+bool cSendung::holdsAudio(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    const bool wav = info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
+    return info.size() > (wav ? kWavHeaderBytes : 0);
+}
+
+QString cSendung::GetFilenameSendung(cChannel *channel)
+{
+    const QString thema = GetThema();
+    const QString genreName = GetGenreString();
+    const QString station = channel ? channel->GetSenderName() : QString();
+    const QString dash = QStringLiteral(" - ");
+    if (thema.isEmpty()) {
+        if (channel)
+            return station + QStringLiteral(", ") + sendung_name + dash + genreName;
+        return sendung_name + dash + genreName;
+    }
+
+    QString title = thema;
+    const QString placeAndYear = inhalt_wo +
+        (!inhalt_wo.isEmpty() && !inhalt_jahr.isEmpty() ? QStringLiteral(", ") : QString()) +
+        inhalt_jahr;
+    switch (vorschau_darstellungsart) {
+    case 0:
+        title += QStringLiteral(" (") + (channel ? station + QStringLiteral(", ") : QString()) +
+            sendung_name + QStringLiteral(")");
+        break;
+    case 1:
+        if (!inhalt_interpret.isEmpty())
+            title += QStringLiteral(" (") + inhalt_interpret + QStringLiteral(")");
+        if (!inhalt_jahr.isEmpty())
+            title += dash + inhalt_jahr;
+        break;
+    case 2:
+        if (!placeAndYear.isEmpty())
+            title += QStringLiteral(" (") + placeAndYear + QStringLiteral(")");
+        break;
+    case 3:
+        if (!inhalt_interpret.isEmpty())
+            title += QStringLiteral(" (") + inhalt_interpret + QStringLiteral(")");
+        if (!placeAndYear.isEmpty())
+            title += dash + placeAndYear;
+        break;
+    default:
+        break;
+    }
+    return title + dash + genreName;
+}
+
+int cSendung::IsRegelmaessigeSendung()
+{
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("select periodical_recording_id from %1 where sendungen_id = :id")
+                  .arg(m_isCloud ? QStringLiteral("pdb_cloud_group_recording")
+                                 : QStringLiteral("pdb_group_recording")));
+    q.bindValue(QStringLiteral(":id"), id);
+    const bool found = q.exec() && q.next();
+    const int rule = found ? q.value(0).toInt() : 0;
+    if (!m_isCloud && sendung_id == 0) {
+        if (rule > 0) {
+            m_groupId = rule;
+            return ManualRepeat;
+        }
+        return 0;
+    }
+    if (found && (m_isCloud ? rule > 0 : rule != 0))
+        m_groupId = rule;
+    if (m_isCloud ? m_groupId <= 0 : m_groupId == 0)
+        return 0;
+    return vorschau_anzahlteile > 0 ? Series : EveryAiring;
+}
+
+QString cSendung::FileNameFromDBEntry(cChannel *channel)
+{
+    const QString station = channel ? channel->GetSenderName() : QString();
+    if (sendung_id < 1) {
+        QString text = sendung_name;
+        if (channel)
+            text += QStringLiteral("(") + station + QStringLiteral(")");
+        if (genre != 0)
+            text += QStringLiteral(" - ") + GetGenreString();
+        return canonical(text);
+    }
+
+    QString folder;
+    QString file;
+    switch (IsRegelmaessigeSendung()) {
+    case EveryAiring:
+        folder = canonical(channel ? station + QStringLiteral(", ") + sendung_name : sendung_name);
+        file = canonical(PlayerHelpers::getQDateTime(datum).toString(QStringLiteral("yyyy-MM-dd")) +
+            QLatin1Char(' ') + GetFilenameSendung(channel));
+        break;
+    case Series: {
+        QString thema = GetThema();
+        thema.remove(QLatin1Char('"'));
+        folder = canonical(thema.isEmpty() ? sendung_name : thema);
+        const int part = vorschau_aktuellerteil == 0 ? 1 : vorschau_aktuellerteil;
+        const int digits = int(QString::number(vorschau_anzahlteile).size());
+        file = canonical(QStringLiteral("%1").arg(part, digits, 10, QLatin1Char('0')) +
+            QLatin1Char(' ') + GetFilenameSendung(channel));
+        break;
+    }
+    default:
+        return canonical(GetFilenameSendung(channel));
+    }
+    QDir().mkpath(PlayerHelpers::getPath(PlayerHelpers::RecordingPath) + folder);
+    return folder + QLatin1Char('/') + file;
+}
+
+QString cSendung::CreateFileName(cChannel *channel)
+{
+    QString base = FileNameFromDBEntry(channel);
+    const QString extension = m_settings.aufnahme_format == cRecordingSettings::Mp3
+        ? QStringLiteral(".mp3")
+        : QStringLiteral(".wav");
+    QString folder = PlayerHelpers::getPath(PlayerHelpers::RecordingPath);
+    bool fallenBack = false;
+    int n = m_partIndex;
+    QString path;
+    for (;;) {
+        path = folder + base + partSuffix(n) + extension;
+        if (takenOnDisk(path)) {
+            ++n; // never overwrite: the next free part number names the file
+            continue;
+        }
+        if (canCreate(path))
+            break;
+        if (!fallenBack) {
+            // An unmounted disk may come back: the setting stays, only this recording goes to
+            // the default folder.
+            fallenBack = true;
+            const QString unusable = folder;
+            folder = PlayerHelpers::defaultFolder(PlayerHelpers::RecordingPath);
+            QDir().mkpath(QFileInfo(folder + base).path());
+            log(QStringLiteral("CreateFileName: ordner nicht beschreibbar ") + unusable +
+                QStringLiteral(", nehme ") + folder + QStringLiteral(" id ") + QString::number(id));
+            RecordingNotices::notify(tr("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TITEL"),
+                tr("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT").arg(folder),
+                RecordingNotices::PopupFailure, nullptr);
+            continue;
+        }
+        base.chop(1);
+        if (base.isEmpty())
+            break; // the writer's own failure to open it follows
+    }
+    AddToPlaylist(path);
+    m_partPath = path;
+    log(QStringLiteral("CreateFileName ") + path + QStringLiteral(" id ") + QString::number(id));
+    return path;
+}
+
+// --- parts --------------------------------------------------------------------------------------
+
+void cSendung::nextPart()
+{
+    ++m_partIndex;
+    const QString path = CreateFileName(Database::instance()->GetChannel(channel_id));
+    if (withWriter([&path](cOutputDevice *writer) { writer->SetNewFileName(path); }))
+        m_partSwitchPending = true;
+}
+
+void cSendung::OnFileSizeChanged()
+{
+    if (status != RecordingNow || !m_outputDevice || m_partSwitchPending)
+        return;
+    const cRecordingSettings::SplitLimit limit =
+        cRecordingSettings::splitLimit(m_settings.schneiden);
+    bool reached = false;
+    withWriter([&](cOutputDevice *writer) {
+        reached =
+            (limit.byTime ? writer->GetAktFileTime() : writer->GetAktFileSize()) >= limit.limit;
+    });
+    if (reached)
+        nextPart();
+}
+
+void cSendung::OnReconnectDuringRecording()
+{
+    nextPart();
+}
+
+void cSendung::OnNewFileNameNeeded()
+{
+    // Asked for whatever the split option says: the format cannot hold more.
+    if (status != RecordingNow || m_partSwitchPending)
+        return;
+    nextPart();
+}
+
+void cSendung::OnFileOpened(const QString &path)
+{
+    if (m_deleted || id == 0)
+        return;
+    const QString planned = m_partPath;
+    m_partSwitchPending = false;
+    if (path == planned)
+        return;
+    log(QStringLiteral("FileOpened ") + path + QStringLiteral(" statt ") + planned +
+        QStringLiteral(" id ") + QString::number(id));
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("select count(*) from rel_sendungen_dateien where sendungen_id = :id "
+                             "and dateiname = :file"));
+    q.bindValue(QStringLiteral(":id"), id);
+    q.bindValue(QStringLiteral(":file"), path);
+    if (q.exec() && q.next() && q.value(0).toInt() > 0)
+        return;
+    q.finish();
+    if (!planned.isEmpty() && !takenOnDisk(planned)) {
+        // The planned name was never written (AAC packets went to their own name).
+        q.prepare(QStringLiteral("update rel_sendungen_dateien set dateiname = :file where "
+                                 "sendungen_id = :id and dateiname = :planned"));
+        q.bindValue(QStringLiteral(":file"), path);
+        q.bindValue(QStringLiteral(":id"), id);
+        q.bindValue(QStringLiteral(":planned"), planned);
+        q.exec();
+        m_partPath = path;
+        m_playlistLoaded = false;
+        return;
+    }
+    // A second file within one part (the codec changed after a reconnect).
+    AddToPlaylist(path);
+    m_playlistLoaded = false;
+}
+
+// --- protection ---------------------------------------------------------------------------------
+
+bool cSendung::SchuetzeAufnahme(bool flag)
+{
+    geschuetzt = flag ? 0 : 1;
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("update pdb_sendungen set geschuetzt = :value where id = :id"));
+    q.bindValue(QStringLiteral(":value"), geschuetzt);
+    q.bindValue(QStringLiteral(":id"), id);
+    const bool ok = q.exec() && q.numRowsAffected() > 0;
+    if (ok)
+        Database::instance()->RecordingChanged(id);
+    return ok;
+}
+
+// --- deletion -----------------------------------------------------------------------------------
+
+void cSendung::keepOnlyFiles(const QStringList &files)
+{
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(
+        QStringLiteral("select dateiname from rel_sendungen_dateien where sendungen_id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    QStringList gone;
+    if (q.exec()) {
+        while (q.next()) {
+            const QString file = q.value(0).toString();
+            if (!files.contains(file))
+                gone << file;
+        }
+    }
+    q.finish();
+    q.prepare(QStringLiteral(
+        "delete from rel_sendungen_dateien where sendungen_id = :id and dateiname = :file"));
+    for (const QString &file : std::as_const(gone)) {
+        q.bindValue(QStringLiteral(":id"), id);
+        q.bindValue(QStringLiteral(":file"), file);
+        q.exec();
+    }
+    m_playlistLoaded = false;
+    LoadPlaylist();
+}
+
+bool cSendung::DeleteRecording()
+{
+    const auto refreshLists = [] {
+        FilterManager *lists = FilterManager::instance();
+        QMetaObject::invokeMethod(
+            lists, [lists] { QTimer::singleShot(10, lists, &FilterManager::updateModel); },
+            Qt::QueuedConnection);
+    };
+    if (m_isCloud) {
+        // Cloud recordings are removed through the service, which is not reachable from here.
+        log(QStringLiteral("DeleteRecording: cloud recording not deleted id ") +
+            QString::number(id));
+        refreshLists();
+        return false;
+    }
+
+    const int itemId = id;
+    RecordingControl::post([itemId](RecordingControl *clock) { clock->removeRecording(itemId); });
+
+    // A running recording is stopped first: its writer closes the file, and the stop arriving
+    // afterwards must store nothing for rows that are about to go.
+    m_deleted = true;
+    Database *db = Database::instance();
+    // The clock and the engine's reports reach the store's own object for this id.
+    if (cSendung *shared = db->GetSendung(id); shared && shared != this)
+        shared->m_deleted = true;
+    if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
+        if (engine->m_sendung)
+            engine->m_sendung->m_deleted = true;
+        cStreamPlayer *player = engine->streamPlayer();
+        if (player && player->m_recording) {
+            player->StopRecording();
+        } else {
+            // Still connecting: the attempt ends, so no recording begins for rows that go.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [itemId] { Database::instance()->RemoveChannelPlayer(itemId); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    LoadPlaylist();
+    QStringList survivors;
+    for (const QString &file : std::as_const(m_playlist)) {
+        const QFileInfo info(file);
+        // Only what the rows name, and only files: a link goes as a link, never its target.
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if ((info.isSymLink() || info.isFile()) && QFile::remove(file))
+            continue;
+        log(QStringLiteral("DeleteRecording: datei nicht geloescht ") + file);
+        survivors << file;
+    }
+
+    bool deleted = false;
+    if (survivors.isEmpty()) {
+        QSqlDatabase sql = db->connection();
+        WriteTransaction transaction(sql);
+        QSqlQuery q(sql);
+        const QStringList statements = {
+            QStringLiteral("delete from relation_sendung_wishlist where sendungen_id = :id"),
+            QStringLiteral("delete from pdb_sendungen where id = :id"),
+            QStringLiteral("delete from pdb_recording_settings where sendungen_id = :id"),
+            QStringLiteral("delete from rel_sendungen_dateien where sendungen_id = :id"),
+            QStringLiteral("delete from rel_cloud_lokale_sendung where sendungen_lokal_id = :id"),
+            QStringLiteral("delete from pdb_group_recording where sendungen_id = :id"),
+        };
+        bool ok = transaction.isActive();
+        for (const QString &statement : statements) {
+            if (!ok)
+                break;
+            q.prepare(statement);
+            q.bindValue(QStringLiteral(":id"), id);
+            ok = q.exec();
+        }
+        q.finish();
+        deleted = ok && transaction.commit();
+        if (deleted) {
+            m_playlist.clear();
+            m_playlistTitles.clear();
+        } else {
+            log(QStringLiteral("DeleteRecording: zeilen nicht geloescht id ") +
+                QString::number(id));
+        }
+        db->RecordingChanged(id);
+    } else {
+        // Every file that went loses its row; the ones still there keep theirs.
+        keepOnlyFiles(survivors);
+        db->RecordingChanged(id);
+    }
+    db->RemoveRecordingFromHash(id);
+    refreshLists();
+    return deleted;
+}

@@ -1,0 +1,365 @@
+#include "../playback/ChannelPlayerKit.h"
+#include "AudioFixtures.h"
+#include "RecordingKit.h"
+#include "StreamServer.h"
+#include "TestMain.h"
+
+#include "playback/engine/AudioFrameHeader.h"
+#include "playback/engine/MAC_FileWrite.h"
+#include "service/cInternet.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+using namespace velmora::test;
+
+namespace
+{
+
+// What a file of frames holds when read from its first byte on.
+struct FrameWalk {
+    bool whole = false; // nothing but complete frames, the first at byte 0
+    qint64 frames = 0;
+    double seconds = 0;
+};
+
+FrameWalk walkFrames(const QByteArray &data)
+{
+    FrameWalk walk;
+    qint64 samples = 0;
+    int rate = 0;
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        const auto *p = reinterpret_cast<const uint8_t *>(data.constData() + pos);
+        const AudioFrameHeader h = AudioFrameHeader::parse(p, size_t(data.size() - pos));
+        if (!h.isValid() || h.frameLength <= 0 || pos + h.frameLength > data.size())
+            return walk;
+        ++walk.frames;
+        samples += h.framesPerPacket;
+        rate = h.sampleRate;
+        pos += h.frameLength;
+    }
+    walk.whole = walk.frames > 0;
+    walk.seconds = rate > 0 ? double(samples) / rate : 0;
+    return walk;
+}
+
+// Seconds of a WAV file of the writer (32-bit float stereo at 44100 Hz), -1 when its header does
+// not describe its data.
+double wavSeconds(const QByteArray &data)
+{
+    if (data.size() < MAC_FileWrite::kWavHeaderSize || !data.startsWith("RIFF") ||
+        data.mid(8, 4) != "WAVE")
+        return -1;
+    const auto *h = reinterpret_cast<const uchar *>(data.constData());
+    const quint32 dataBytes = qFromLittleEndian<quint32>(h + 54);
+    if (qint64(dataBytes) + MAC_FileWrite::kWavHeaderSize != data.size())
+        return -1;
+    return double(dataBytes) / (8.0 * 44100.0);
+}
+
+QByteArray repeated(const QByteArray &bytes, int times)
+{
+    QByteArray out;
+    out.reserve(bytes.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += bytes;
+    return out;
+}
+
+} // namespace
+
+// Planned broadcasts recorded end to end by the clock on the real time, from the loopback stream
+// server through the real engine into files: their formats, their parts, and stations that fail.
+class TimedRecordingTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StoreInstance> m_store;
+    KeptNotices m_notices;
+    EncodedAudio m_mp3;
+    EncodedAudio m_aac;
+    int m_nextId = 9000;
+    int m_nextChannel = 300;
+
+    // A station on `server`'s `route`, and a broadcast on it planned `lead` s ahead for `length` s.
+    int plan(StreamServer &server, const QByteArray &route, int lead, int length,
+        const Options &options = Options())
+    {
+        const int channel = m_nextChannel++;
+        addStation(*m_store, channel, QStringLiteral("Loop %1").arg(channel),
+            {server.url(route).toString()});
+        const int id = m_nextId++;
+        addBroadcast(*m_store, id,
+            {{"channel_id", channel}, {"datum", stamp(QDateTime::currentDateTime().addSecs(lead))},
+                {"dauer", length}, {"status", 1}, {"sendung_name", "Zeitplan"}});
+        setOptions(*m_store, id, options);
+        cSendung *s = Database::instance()->GetSendung(id);
+        s->RefreshSettings();
+        s->StartTimer();
+        return id;
+    }
+
+    cSendung *item(int id) { return Database::instance()->GetSendung(id); }
+
+    StreamServer::Response paced(const QByteArray &body, const QByteArray &type, double speed)
+    {
+        StreamServer::Response r = StreamServer::Response::audio(body, type);
+        r.endless = true;
+        r.bytesPerSecond = 16000 * speed; // 128 kbit/s
+        r.maxMs = 60000;
+        return r;
+    }
+
+    // Waits until the files of `id` stop growing for a second.
+    void waitUntilStill(int id, int ms = 60000)
+    {
+        qint64 last = -1;
+        QElapsedTimer still;
+        QElapsedTimer total;
+        total.start();
+        still.start();
+        while (total.elapsed() < ms) {
+            qint64 size = 0;
+            for (const QString &file : fileRows(*m_store, id))
+                size += QFileInfo(file).size();
+            if (size != last) {
+                last = size;
+                still.restart();
+            } else if (size > 0 && still.elapsed() >= 1000) {
+                return;
+            }
+            QTest::qWait(50);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreInstance>();
+        ServiceClock::setNow(QDateTime());
+        cInternet::setTransferTimeout(3000);
+        RecordingNotices::install(&m_notices);
+        m_mp3 = AudioFixtures::encodeMp3(2.0);
+        m_aac = AudioFixtures::encodeAdts(2.0);
+        QVERIFY(m_mp3.ok && m_aac.ok);
+        // The clock ticks on its own from here on.
+        QVERIFY(RecordingControl::instance()->timer()->isActive());
+    }
+
+    void cleanupTestCase() { RecordingNotices::install(nullptr); }
+
+    void plannedBroadcastEndsRecorded_data()
+    {
+        QTest::addColumn<bool>("aacStream");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("MP3") << false << 0 << "_00.mp3";
+        QTest::newRow("AAC stream as MP3 format") << true << 0 << "_00.aac";
+        QTest::newRow("WAV") << false << 1 << "_00.wav";
+    }
+    void plannedBroadcastEndsRecorded()
+    {
+        QFETCH(bool, aacStream);
+        QFETCH(int, format);
+        QFETCH(QString, suffix);
+        StreamServer server;
+        server.setRoute("/live",
+            paced(aacStream ? m_aac.bytes : m_mp3.bytes, aacStream ? "audio/aac" : "audio/mpeg",
+                1.0));
+        Options options;
+        options.format = format;
+        const int id = plan(server, "/live", 2, 4, options);
+        QVERIFY(ids(RecordingControl::instance()->startEntries()).contains(id));
+
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().endsWith(suffix), qPrintable(files.first()));
+        // Every file on disk has its row, and no other file was left beside it.
+        const QFileInfo info(files.first());
+        QCOMPARE(info.dir().entryList({info.completeBaseName() + ".*"}, QDir::Files).size(), 1);
+        const QByteArray data = AudioFixtures::readFile(files.first());
+        double seconds = 0;
+        if (format == 1) {
+            seconds = wavSeconds(data);
+        } else {
+            const FrameWalk walk = walkFrames(data);
+            QVERIFY(walk.whole);
+            seconds = walk.seconds;
+        }
+        QVERIFY2(seconds >= 3 && seconds <= 6, qPrintable(QString::number(seconds)));
+        QVERIFY(item(id)->dauer >= 3 && item(id)->dauer <= 6);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            2);
+        QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
+    }
+
+    void instantRecordingOfWhatPlays()
+    {
+        StreamServer server;
+        server.setRoute("/now", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int channel = m_nextChannel++;
+        addStation(*m_store, channel, QStringLiteral("Sofort"), {server.url("/now").toString()});
+        auto *engine = new cChannelPlayer(false);
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(Database::instance()->GetChannel(channel));
+        QVERIFY(reports.waitFor(0, 15000));
+
+        // The record button: a new broadcast of the station from now on.
+        auto *given = new cSendung();
+        given->channel_id = channel;
+        given->datum = stamp(QDateTime::currentDateTime());
+        engine->StartRecordingWithDB(given);
+        QVERIFY(reports.waitFor(7));
+        QPointer<cSendung> recorded = engine->m_sendung;
+        QVERIFY(recorded);
+        const int id = recorded->id;
+        // Its row was numbered by the store: the planned ones of later tests come after it.
+        m_nextId = qMax(m_nextId, id + 1);
+        QCOMPARE(recorded->status, int(cSendung::RecordingNow));
+        QVERIFY(recorded->sendung_name.startsWith(QLatin1String("Sofort, ")));
+        QTest::qWait(3000);
+        engine->streamPlayer()->StopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(recorded && recorded->status == cSendung::Recorded, 10000);
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+        QVERIFY2(recorded->dauer >= 2 && recorded->dauer <= 6,
+            qPrintable(QString::number(recorded->dauer)));
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 1);
+        const FrameWalk walk = walkFrames(AudioFixtures::readFile(files.first()));
+        QVERIFY(walk.whole);
+        QVERIFY2(walk.seconds >= 2 && walk.seconds <= 6, qPrintable(QString::number(walk.seconds)));
+        // No clock entries: the user stops an instant recording.
+        QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
+        QVERIFY(releaseAndWaitForEnd(engine, 15000));
+    }
+
+    void fiveMinutePartsOverSeventeenMinutes()
+    {
+        // Seventeen minutes of sound sent once, far faster than real time.
+        const EncodedAudio ten = AudioFixtures::encodeMp3(10.0);
+        QVERIFY(ten.ok);
+        const QByteArray body = repeated(ten.bytes, 102);
+        StreamServer server;
+        StreamServer::Response once = paced(body, "audio/mpeg", 100.0);
+        once.stallAfter = body.size();
+        server.setRoute("/long", once);
+        Options options;
+        options.schneiden = 1;
+        const int id = plan(server, "/long", 0, 3600, options);
+
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
+        waitUntilStill(id);
+        QVERIFY(item(id)->OnStopRecordTimer());
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 10000);
+
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 4);
+        QByteArray whole;
+        QList<double> seconds;
+        for (int i = 0; i < files.size(); ++i) {
+            QVERIFY(files.at(i).endsWith(cSendung::partSuffix(i) + ".mp3"));
+            const QByteArray data = AudioFixtures::readFile(files.at(i));
+            const FrameWalk walk = walkFrames(data);
+            QVERIFY2(walk.whole, qPrintable(files.at(i)));
+            seconds << walk.seconds;
+            whole += data;
+        }
+        // The parts join without gap or overlap; the stream ran a moment before the writer came.
+        QVERIFY(body.endsWith(whole));
+        QVERIFY2(body.size() - whole.size() < 16000 * 30,
+            qPrintable(QString::number(body.size() - whole.size())));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 305,
+                qPrintable(QString::number(seconds.at(i))));
+        QVERIFY2(seconds.at(3) > 110 && seconds.at(3) <= 122,
+            qPrintable(QString::number(seconds.at(3))));
+    }
+
+    void wavSplitsAtItsLargestPartWithoutTheOption()
+    {
+        const EncodedAudio ten = AudioFixtures::encodeMp3(10.0);
+        QVERIFY(ten.ok);
+        StreamServer server;
+        StreamServer::Response once = paced(ten.bytes, "audio/mpeg", 10.0);
+        once.stallAfter = ten.bytes.size();
+        server.setRoute("/wav", once);
+        constexpr qint64 askAt = 1000000;
+        constexpr qint64 largest = 1500000;
+        // The writer is made, then attached: lower its limits in between.
+        QObject context;
+        QPointer<cSendung> watched;
+        connect(Database::instance(), &Database::updateRecording, &context, [&] {
+            if (!watched || !watched->m_outputDevice)
+                return;
+            if (auto *writer = qobject_cast<MAC_FileWrite *>(watched->m_outputDevice.data()))
+                writer->SetWavPartLimits(askAt, largest);
+        });
+        Options options;
+        options.format = 1;
+        const int id = plan(server, "/wav", 0, 3600, options);
+        watched = item(id);
+
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
+        waitUntilStill(id);
+        QVERIFY(item(id)->OnStopRecordTimer());
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 10000);
+        QVERIFY(m_notices.titles.isEmpty()); // no writer error
+
+        const QStringList files = fileRows(*m_store, id);
+        QVERIFY2(files.size() >= 3, qPrintable(files.join(',')));
+        double total = 0;
+        for (int i = 0; i < files.size(); ++i) {
+            QVERIFY(files.at(i).endsWith(cSendung::partSuffix(i) + ".wav"));
+            const QByteArray data = AudioFixtures::readFile(files.at(i));
+            QVERIFY(data.size() <= largest);
+            const double s = wavSeconds(data);
+            QVERIFY2(s > 0, qPrintable(files.at(i)));
+            total += s;
+        }
+        QVERIFY2(total > 9 && total < 11, qPrintable(QString::number(total)));
+    }
+
+    void stationThatFailsIsUnplanned()
+    {
+        StreamServer server;
+        server.setRoute("/gone", StreamServer::Response::page(404, "gone"));
+        const int id = plan(server, "/gone", 0, 600);
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::GuideEntry, 30000);
+        QVERIFY(server.requestCount("/gone") >= 3);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            0);
+        QVERIFY(!ids(RecordingControl::instance()->startEntries()).contains(id));
+        QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+        QVERIFY(fileRows(*m_store, id).isEmpty());
+    }
+
+    void streamThatClosesReconnectsAndThePartsStayPlayable()
+    {
+        StreamServer server;
+        StreamServer::Response cut = paced(m_mp3.bytes, "audio/mpeg", 2.0);
+        // Closed in the middle of a frame, again and again.
+        cut.closeAfter = 20001;
+        server.setRoute("/cut", cut);
+        const int id = plan(server, "/cut", 0, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        QVERIFY(server.requestCount("/cut") >= 2);
+        const QStringList files = fileRows(*m_store, id);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files) {
+            const FrameWalk walk = walkFrames(AudioFixtures::readFile(file));
+            QVERIFY2(walk.whole, qPrintable(file));
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TimedRecordingTest)
+#include "tst_timedrecording.moc"
