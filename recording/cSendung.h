@@ -155,6 +155,12 @@ public:
 
     QList<int> GetWiederholungstage() const { return wiederholung_tage; }
 
+    // Gives the item the options of the rule it is linked to (recording/cSendungRepeat.cpp): the
+    // template row (sendungen_id = minus the rule id) of the rule named by the item's first group
+    // link is copied into the item's own row. Nothing changes without a link or a template.
+    // False only when a statement failed.
+    bool CopySettingsFromTemplate();
+
     // Reloads the options and recomputes the planned start and stop, then re-times the clock.
     Q_INVOKABLE void RefreshSettings();
 
