@@ -64,6 +64,9 @@ public:
     static constexpr int GroupedIdsRole = 32;
 
     cSendung();
+    // An item whose options start as `defaults` (the defaults row read once by the caller), so
+    // that a guide answer of many items costs no statement per item.
+    explicit cSendung(const cRecordingSettings *defaults);
     ~cSendung() override;
 
     int id = 0;

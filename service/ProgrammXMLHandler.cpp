@@ -54,7 +54,7 @@ bool ProgrammXMLHandler::startElement(
 
     if (qName == QLatin1String("item")) {
         if (sendungList) {
-            auto *s = new cSendung;
+            auto *s = new cSendung(&m_defaults);
             sendungList->append(s);
             if (atts.count() > 0) {
                 s->channel_id = number("ch_id");

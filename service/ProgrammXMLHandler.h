@@ -2,6 +2,8 @@
 
 #include "SenderXMLHandler.h"
 
+#include "recording/cRecordingSettings.h"
+
 #include <QList>
 #include <QString>
 
@@ -33,4 +35,8 @@ public:
 
     QList<cSendung *> *sendungList = nullptr;
     QString *sendungTimestamp = nullptr;
+
+private:
+    // The recording options every new item starts with, read once per answer.
+    cRecordingSettings m_defaults;
 };

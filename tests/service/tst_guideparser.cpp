@@ -212,6 +212,28 @@ private Q_SLOTS:
         QCOMPARE(complete, whole);
     }
 
+    void itemsStartWithTheDefaultOptions()
+    {
+        QVERIFY(store->exec(QStringLiteral("insert or replace into pdb_recording_settings "
+                                           "(sendungen_id,ende_verlaengern,aufnahme_format) "
+                                           "values (0,4,1)")));
+        QList<cSendung *> list;
+        QString timestamp;
+        {
+            ProgrammXMLHandler handler(&list, &timestamp);
+            QVERIFY(cInternet::parseAnswer(answer("<item/><item/>"), &handler));
+        }
+        QCOMPARE(list.size(), 2);
+        for (const cSendung *s : list) {
+            QCOMPARE(s->m_settings.ende_verlaengern, 4);
+            QCOMPARE(s->m_settings.aufnahme_format, 1);
+            QCOMPARE(s->m_settings.sendungen_id, 0);
+            QVERIFY(!s->m_settings.m_exists);
+        }
+        qDeleteAll(list);
+        QVERIFY(store->exec(QStringLiteral("delete from pdb_recording_settings")));
+    }
+
     void pagesAccumulateInOneList()
     {
         QList<cSendung *> list;
