@@ -5,7 +5,12 @@
 #include "service/SendungUpdateContext.h"
 #include "service/cInternet.h"
 
+#include "browse/models/FilterManager.h"
+
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
 
 using namespace velmora::test;
 
@@ -288,6 +293,63 @@ private Q_SLOTS:
         QVERIFY(!out.ok);
         QCOMPARE(env.service.requestCount(), 0);
         QCOMPARE(out.items, QStringList());
+    }
+
+    void ruleRequestOfTheMaintenanceThread()
+    {
+        // The maintenance thread renews a rule: the request, its items and the writer live on
+        // that thread and its own connection; the planned row's cached record and the lists hear
+        // of it on the GUI thread.
+        env.exec("insert into pdb_periodical_recording (id,eintrag_typ,anzahl_teil) values (7,1,0)");
+        env.exec("insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values (-7,2)");
+        env.exec("insert into pdb_sendungen (id,sendung_id,datum,orig,status) values "
+                 "(960,1,'2030-05-01T10:01:00','o',0)");
+        cSendung *cached = Database::instance()->GetSendung(960);
+        QVERIFY(cached);
+        QCOMPARE(cached->status, 0);
+        QThread *gui = QThread::currentThread();
+        std::atomic<int> offThreadRefreshes {0};
+        int refreshes = 0;
+        const auto refresh = connect(FilterManager::instance(),
+            &FilterManager::modelUpdateRequested, this, [&] {
+                ++refreshes;
+                if (QThread::currentThread() != gui)
+                    ++offThreadRefreshes;
+            });
+        env.service.onRequest("UpdateSendungen", ServiceAnswer::xml(guidePage(0, 0, "X", {1, 2})));
+
+        QThread maintenance;
+        QObject anchor;
+        anchor.moveToThread(&maintenance);
+        maintenance.start();
+        std::atomic<int> completions {0};
+        std::atomic<bool> ok {false};
+        std::atomic<bool> itemsOnOwnThread {false};
+        QMetaObject::invokeMethod(&anchor, [&] {
+            auto *request = new cInternet;
+            QObject::connect(request, &cInternet::RequestComplete, request, [&, request](int) {
+                ok = request->requestOk;
+                ++completions;
+            });
+            QObject::connect(request, &cInternet::DownloadingProgress, request, [&, request] {
+                itemsOnOwnThread = request->thread() == QThread::currentThread();
+            });
+            request->UpdateRegularSendungen(7, cSendung::EveryAiring, 1, QString(), 14, 0);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(completions.load(), 1, 10000);
+        maintenance.quit();
+        QVERIFY(maintenance.wait(5000));
+        QVERIFY(ok);
+        QVERIFY(itemsOnOwnThread);
+        QCOMPARE(env.rows("select sendung_id,status from pdb_sendungen where sendung_id < 999 "
+                          "order by 1"),
+            QStringList({"1|1", "2|1"}));
+        QTRY_COMPARE(cached->status, 1);
+        QCOMPARE(cached->m_settings.ende_verlaengern, 2);
+        QTRY_VERIFY(refreshes > 0);
+        QCOMPARE(offThreadRefreshes.load(), 0);
+        disconnect(refresh);
+        Database::instance()->RemoveRecordingFromHash(960);
     }
 
     void faultsWriteNothing_data()

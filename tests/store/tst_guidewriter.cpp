@@ -6,7 +6,12 @@
 #include "service/ServiceClock.h"
 #include "store/Database.h"
 
+#include "browse/models/FilterManager.h"
+
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
 
 #include <memory>
 
@@ -329,6 +334,31 @@ private Q_SLOTS:
         QVERIFY(!written);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(this->rows("select sendung_id from pdb_websearch_sendungen"), QStringList("1"));
+    }
+
+    void removeOldOnTheMaintenanceThreadRefreshesOnTheGuiThread()
+    {
+        ServiceClock::setNow(QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
+        exec("insert into pdb_sendungen (id,sendung_id,datum,dauer,status) values "
+             "(60,1,'2024-05-10T10:00:00',60,1),(61,2,'2024-05-10T12:00:00',60,0)");
+        QThread *gui = QThread::currentThread();
+        int refreshes = 0;
+        bool elsewhere = false;
+        const auto refresh = connect(FilterManager::instance(),
+            &FilterManager::modelUpdateRequested, this, [&] {
+                ++refreshes;
+                elsewhere = elsewhere || QThread::currentThread() != gui;
+            });
+        std::atomic<bool> removed {false};
+        std::unique_ptr<QThread> maintenance(
+            QThread::create([this, &removed] { removed = store->db()->RemoveOldSendungen(); }));
+        maintenance->start();
+        QVERIFY(maintenance->wait(10000));
+        QVERIFY(removed);
+        QCOMPARE(this->rows("select id from pdb_sendungen"), QStringList("61"));
+        QTRY_VERIFY(refreshes > 0);
+        QVERIFY(!elsewhere);
+        disconnect(refresh);
     }
 
     void removeOld_data()
