@@ -5,21 +5,19 @@
 // process. Run from the build tree (build/bin/bench_guide); it keeps its store in a temporary
 // home of its own.
 
+#include "BenchHome.h"
 #include "BenchMeter.h"
 
 #include "recording/cSendung.h"
 #include "service/ProgrammXMLHandler.h"
 #include "service/ServiceClock.h"
 #include "service/XmlReader.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -109,24 +107,12 @@ int main(int argc, char *argv[])
 {
     // The guide's items reach the process-wide store: it must live in a home of the benchmark's
     // own, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    const QString problem = AppConfig::instance().load();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    Database *store = home.openStore();
+    if (!store)
         return 1;
-    }
-    MemoryCredentialStore credentials;
-    Database::setInstanceCredentialStore(&credentials);
-    Database &db = *Database::instance();
-    if (!db.isOpen() || !db.fileName().startsWith(home.path())) {
-        std::fprintf(stderr, "cannot open a store in the temporary home\n");
-        return 1;
-    }
+    Database &db = *store;
 
     QElapsedTimer generate;
     generate.start();

@@ -231,7 +231,6 @@ private:
     void DO_UpdateSendungen();
     void DO_UpdateSendungenWebsearch();
     void DO_FindeSendung();
-    void sendGuidePage(int page);
     void DO_GuideAnswer(bool websearch);
 
     // The context the request's builder left for its answer; null when the request was posted

@@ -52,6 +52,50 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
+// The request document of one page of a tips, rule, skin or web-search exchange. Every value is
+// escaped once and the placeholders are filled in one pass, so a keyword's own "%1" stays text.
+QString guideDocument(int type, const SendungUpdateContext &context, int page)
+{
+    const QString playerId = RequestText::escape(setting(QStringLiteral("PlayerId")));
+    const QString stamp = RequestText::escape(context.sentStamp);
+    const QString pageText = number(page);
+    if (type == cInternet::UpdateSendungenFuerSkinRequest)
+        return RequestText::document(QStringLiteral("UpdateSkinDependSendungen"),
+            QStringLiteral("<PId>%1</PId><Skin>%2</Skin><timestamp>%3</timestamp><Page>%4</Page>")
+                .arg(playerId, RequestText::escape(setting(QStringLiteral("SkinId"))), stamp,
+                    pageText));
+    QString fields;
+    if (type == cInternet::SendungenWebsearchRequest) {
+        fields = QStringLiteral("<PId>%1</PId><tipps>0</tipps><stichwort>%2</stichwort>"
+                                "<anzahl_tage>%3</anzahl_tage><genre_id>%4</genre_id>"
+                                "<Page>%5</Page>")
+                     .arg(playerId, RequestText::escape(context.stichwort),
+                         number(context.anzahlTage), number(context.genreId), pageText);
+    } else if (context.stampKey == kTipsStamp) {
+        fields = QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp><tipps>1</tipps>"
+                                "<Page>%3</Page>")
+                     .arg(playerId, stamp, pageText);
+    } else {
+        fields = QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp><tipps>0</tipps>"
+                                "<sendungId>%3</sendungId><stichwort>%4</stichwort>"
+                                "<anzahl_tage>%5</anzahl_tage><genre_id>%6</genre_id>"
+                                "<Page>%7</Page>")
+                     .arg(playerId, stamp, number(context.sendungId),
+                         RequestText::escape(context.stichwort), number(context.anzahlTage),
+                         number(context.genreId), pageText);
+    }
+    return RequestText::document(QStringLiteral("UpdateSendungen"), fields);
+}
+
+// Hands the request its context (an earlier exchange's goes) and sends the first page.
+void startGuideRequest(cInternet *request, int type, SendungUpdateContext *context)
+{
+    delete request->requestContext;
+    request->requestContext = context;
+    context->sentStamp = context->timeStamp;
+    request->startServiceRequest(type, guideDocument(type, *context, 0));
+}
+
 } // namespace
 
 // --- builders -----------------------------------------------------------------------------------
@@ -61,12 +105,7 @@ void cInternet::UpdateSendungen()
     auto *context = new SendungUpdateContext;
     context->timeStamp = setting(kTipsStamp);
     context->stampKey = kTipsStamp;
-    delete requestContext;
-    requestContext = context;
-    beginRequest(UpdateSendungenRequest);
-    setProxy();
-    context->sentStamp = context->timeStamp;
-    sendGuidePage(0);
+    startGuideRequest(this, UpdateSendungenRequest, context);
 }
 
 void cInternet::UpdateRegularSendungen(int periodicalId, int periodical, int sendungId,
@@ -75,21 +114,15 @@ void cInternet::UpdateRegularSendungen(int periodicalId, int periodical, int sen
     auto *context = new SendungUpdateContext;
     // Each rule asks from a stamp of its own; none is ever stored, so the service answers with
     // every airing in the rule's days.
-    const QString key =
-        periodicalId == 0 ? kTipsStamp : kTipsStamp + QString::number(periodicalId);
-    context->timeStamp = setting(key);
+    context->timeStamp = setting(
+        periodicalId == 0 ? kTipsStamp : kTipsStamp + QString::number(periodicalId));
     context->periodical = periodical;
     context->sendungId = sendungId;
     context->stichwort = stichwort;
     context->anzahlTage = anzahlTage;
     context->genreId = genreId;
     context->periodicalId = periodicalId;
-    delete requestContext;
-    requestContext = context;
-    beginRequest(UpdateSendungenRequest);
-    setProxy();
-    context->sentStamp = context->timeStamp;
-    sendGuidePage(0);
+    startGuideRequest(this, UpdateSendungenRequest, context);
 }
 
 void cInternet::UpdateSendungenFuerSkin()
@@ -97,12 +130,7 @@ void cInternet::UpdateSendungenFuerSkin()
     auto *context = new SendungUpdateContext;
     context->timeStamp = setting(kSkinStamp);
     context->stampKey = kSkinStamp;
-    delete requestContext;
-    requestContext = context;
-    beginRequest(UpdateSendungenFuerSkinRequest);
-    setProxy();
-    context->sentStamp = context->timeStamp;
-    sendGuidePage(0);
+    startGuideRequest(this, UpdateSendungenFuerSkinRequest, context);
 }
 
 void cInternet::SendungenWebsearch(const QString &stichwort, int genreId)
@@ -111,11 +139,7 @@ void cInternet::SendungenWebsearch(const QString &stichwort, int genreId)
     context->stichwort = stichwort;
     context->anzahlTage = kWebsearchDays;
     context->genreId = genreId;
-    delete requestContext;
-    requestContext = context;
-    beginRequest(SendungenWebsearchRequest);
-    setProxy();
-    sendGuidePage(0);
+    startGuideRequest(this, SendungenWebsearchRequest, context);
 }
 
 void cInternet::FindeSendung(int channelId, const QString &von, const QString &bis)
@@ -124,58 +148,20 @@ void cInternet::FindeSendung(int channelId, const QString &von, const QString &b
     context->timeStamp = von;
     delete requestContext;
     requestContext = context;
-    beginRequest(FindeSendungRequest);
     if (channelId <= 0 || !isLinkTime(von) || !isLinkTime(bis)) {
+        beginRequest(FindeSendungRequest);
         endRequestLater(QStringLiteral("FindeSendung: refused channel %1 with unreadable times")
                             .arg(channelId));
         return;
     }
-    setProxy();
     const QString fields = QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp>"
                                           "<timestamp_bis>%3</timestamp_bis>"
                                           "<channel_id>%4</channel_id>")
                                .arg(RequestText::escape(setting(QStringLiteral("PlayerId"))),
                                    RequestText::escape(von), RequestText::escape(bis),
                                    number(channelId));
-    SendRequest(RequestText::document(QStringLiteral("SucheSendung"), fields));
-}
-
-// The request document of one page of a tips, rule, skin or web-search exchange. Every value is
-// escaped once and the placeholders are filled in one pass, so a keyword's own "%1" stays text.
-void cInternet::sendGuidePage(int page)
-{
-    auto *context = static_cast<SendungUpdateContext *>(requestContext);
-    const QString playerId = RequestText::escape(setting(QStringLiteral("PlayerId")));
-    const QString stamp = RequestText::escape(context->sentStamp);
-    const QString pageText = number(page);
-    QString root = QStringLiteral("UpdateSendungen");
-    QString fields;
-    if (requestType == UpdateSendungenFuerSkinRequest) {
-        root = QStringLiteral("UpdateSkinDependSendungen");
-        fields = QStringLiteral("<PId>%1</PId><Skin>%2</Skin><timestamp>%3</timestamp>"
-                                "<Page>%4</Page>")
-                     .arg(playerId, RequestText::escape(setting(QStringLiteral("SkinId"))), stamp,
-                         pageText);
-    } else if (requestType == SendungenWebsearchRequest) {
-        fields = QStringLiteral("<PId>%1</PId><tipps>0</tipps><stichwort>%2</stichwort>"
-                                "<anzahl_tage>%3</anzahl_tage><genre_id>%4</genre_id>"
-                                "<Page>%5</Page>")
-                     .arg(playerId, RequestText::escape(context->stichwort),
-                         number(context->anzahlTage), number(context->genreId), pageText);
-    } else if (context->stampKey == kTipsStamp) {
-        fields = QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp><tipps>1</tipps>"
-                                "<Page>%3</Page>")
-                     .arg(playerId, stamp, pageText);
-    } else {
-        fields = QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp><tipps>0</tipps>"
-                                "<sendungId>%3</sendungId><stichwort>%4</stichwort>"
-                                "<anzahl_tage>%5</anzahl_tage><genre_id>%6</genre_id>"
-                                "<Page>%7</Page>")
-                     .arg(playerId, stamp, number(context->sendungId),
-                         RequestText::escape(context->stichwort), number(context->anzahlTage),
-                         number(context->genreId), pageText);
-    }
-    SendRequest(RequestText::document(root, fields));
+    startServiceRequest(
+        FindeSendungRequest, RequestText::document(QStringLiteral("SucheSendung"), fields));
 }
 
 // --- answers ------------------------------------------------------------------------------------
@@ -232,7 +218,7 @@ void cInternet::DO_GuideAnswer(bool websearch)
                      .arg(context->pagesReceived));
             return;
         }
-        sendGuidePage(context->page + 1);
+        SendRequest(guideDocument(requestType, *context, context->page + 1));
         return;
     }
 
