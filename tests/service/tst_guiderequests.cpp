@@ -352,6 +352,31 @@ private Q_SLOTS:
         Database::instance()->RemoveRecordingFromHash(960);
     }
 
+    void timerLinkFaultsLeaveNoItems_data()
+    {
+        QTest::addColumn<ServiceAnswer>("answer");
+        const QByteArray doc =
+            kDecl + "<SucheSendungResp>" + guideItem(1) + guideItem(2) + guideItem(3) +
+            "</SucheSendungResp>";
+        QTest::newRow("empty") << ServiceAnswer::emptyBody();
+        QTest::newRow("garbage") << ServiceAnswer::garbage();
+        QTest::newRow("cut in the third item")
+            << ServiceAnswer::cutXml(doc, doc.lastIndexOf("<item") + 20);
+        QTest::newRow("server error") << ServiceAnswer::serverError();
+        QTest::newRow("closed mid-answer") << ServiceAnswer::closedMidAnswer(doc, true);
+    }
+    void timerLinkFaultsLeaveNoItems()
+    {
+        QFETCH(ServiceAnswer, answer);
+        env.service.onRequest("SucheSendung", answer);
+        const SearchOutcome out =
+            runSearch(42, QStringLiteral("20240501120000"), QStringLiteral("20240501130000"));
+        QCOMPARE(out.completions, 1);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.items, QStringList());
+        expectNothingStored();
+    }
+
     void faultsWriteNothing_data()
     {
         QTest::addColumn<QString>("request");

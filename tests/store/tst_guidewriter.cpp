@@ -270,6 +270,20 @@ private Q_SLOTS:
             QStringList("1|60|0,2,4"));
     }
 
+    void matchLookupUsesTheGuideIndex()
+    {
+        // An answer of a week of every station is looked up item by item: never a table scan.
+        QSqlQuery q(store->db()->connection());
+        QVERIFY(q.exec(QStringLiteral("explain query plan select id from pdb_sendungen where "
+                                      "sendung_id = 1 and datum = 'd' and orig = 'o' "
+                                      "order by id limit 1")));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        QVERIFY2(plan.join(QLatin1Char(' ')).contains(QLatin1String("index_sendungen_guide")),
+            qPrintable(plan.join(QLatin1Char(' '))));
+    }
+
     void emptyAnswerWritesNothing()
     {
         QList<cSendung *> none;
