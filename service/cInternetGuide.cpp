@@ -114,8 +114,8 @@ void cInternet::UpdateRegularSendungen(int periodicalId, int periodical, int sen
     auto *context = new SendungUpdateContext;
     // Each rule asks from a stamp of its own; none is ever stored, so the service answers with
     // every airing in the rule's days.
-    context->timeStamp = setting(
-        periodicalId == 0 ? kTipsStamp : kTipsStamp + QString::number(periodicalId));
+    context->timeStamp =
+        setting(periodicalId == 0 ? kTipsStamp : kTipsStamp + QString::number(periodicalId));
     context->periodical = periodical;
     context->sendungId = sendungId;
     context->stichwort = stichwort;
@@ -154,12 +154,12 @@ void cInternet::FindeSendung(int channelId, const QString &von, const QString &b
                             .arg(channelId));
         return;
     }
-    const QString fields = QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp>"
-                                          "<timestamp_bis>%3</timestamp_bis>"
-                                          "<channel_id>%4</channel_id>")
-                               .arg(RequestText::escape(setting(QStringLiteral("PlayerId"))),
-                                   RequestText::escape(von), RequestText::escape(bis),
-                                   number(channelId));
+    const QString fields =
+        QStringLiteral("<PId>%1</PId><timestamp>%2</timestamp>"
+                       "<timestamp_bis>%3</timestamp_bis>"
+                       "<channel_id>%4</channel_id>")
+            .arg(RequestText::escape(setting(QStringLiteral("PlayerId"))), RequestText::escape(von),
+                RequestText::escape(bis), number(channelId));
     startServiceRequest(
         FindeSendungRequest, RequestText::document(QStringLiteral("SucheSendung"), fields));
 }

@@ -46,9 +46,8 @@ QVariantList guideValues(const cSendung &s)
         s.vorschau_anzahlteile, s.vorschau_aktuellerteil, s.vorschau_darstellungsart,
         s.vorschau_istipp, text(s.inhalt_headline), text(s.inhalt_beschreibung),
         text(s.inhalt_interpret), text(s.inhalt_jahr), text(s.inhalt_mitwirkende),
-        text(s.inhalt_wo), text(s.inhalt_interpretinfos), text(s.GetBildOrig()),
-        text(s.bildquelle), text(s.bildfotograf), s.wiederholungs_art,
-        s.wiederholungs_art_details,
+        text(s.inhalt_wo), text(s.inhalt_interpretinfos), text(s.GetBildOrig()), text(s.bildquelle),
+        text(s.bildfotograf), s.wiederholungs_art, s.wiederholungs_art_details,
         text(cSendung::wiederholungstageText(s.GetWiederholungstage())), text(s.homepage)};
 }
 
@@ -124,8 +123,8 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
                                 .arg(linkTable, linkRule)) &&
             // Planning never touches a row the user recorded, is recording or kept: only a guide
             // entry becomes a planned one.
-            plan.prepare(QStringLiteral(
-                "update pdb_sendungen set status = 1 where id = ? and status = 0"));
+            plan.prepare(
+                QStringLiteral("update pdb_sendungen set status = 1 where id = ? and status = 0"));
         if (transaction.isActive() && !ok)
             logFailure(QStringLiteral("preparing the guide writer"), find);
 
@@ -133,8 +132,8 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
         bool planHits = !wishList;
         if (ok && wishList) {
             QSqlQuery entry(db);
-            entry.prepare(QStringLiteral(
-                "select anzahl_teil from pdb_periodical_recording where id = ?"));
+            entry.prepare(
+                QStringLiteral("select anzahl_teil from pdb_periodical_recording where id = ?"));
             entry.addBindValue(periodicalId);
             ok = entry.exec();
             planHits = ok && entry.next() && entry.value(0).toInt() == 1;
@@ -245,7 +244,8 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
         }
     }
     if (anyPlanned) {
-        QMetaObject::invokeMethod(this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);
         FilterManager::instance()->updateModel();
     }
     QMetaObject::invokeMethod(this, &Database::prepareUpdateModels, Qt::QueuedConnection);
@@ -291,9 +291,8 @@ bool Database::RemoveOldSendungen()
     // ("yyyy-MM-ddTHH:mm:ss") advanced by its seconds, against now from the injectable clock.
     // A row that ends exactly now is left for the next run.
     const QString now = ServiceClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString ended =
-        QStringLiteral("select id from pdb_sendungen where status in (0, 1) and "
-                       "datetime(datum, '+' || dauer || ' seconds') < ?");
+    const QString ended = QStringLiteral("select id from pdb_sendungen where status in (0, 1) and "
+                                         "datetime(datum, '+' || dauer || ' seconds') < ?");
     const QStringList statements = {
         QStringLiteral("delete from pdb_recording_settings where sendungen_id in (%1)").arg(ended),
         QStringLiteral("delete from pdb_group_recording where sendungen_id in (%1)").arg(ended),

@@ -96,8 +96,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("whole");
 
         QTest::newRow("every attribute")
-            << answer(kFullItem + "<Page>2</Page><MorePages>1</MorePages>"
-                                  "<timestamp>20240501120000</timestamp>")
+            << answer(kFullItem +
+                   "<Page>2</Page><MorePages>1</MorePages>"
+                   "<timestamp>20240501120000</timestamp>")
             << "ch,send,orig,vor,genre,datum,dauer,name,desc,rep,repd,web,tage,vhl,vdesc,anz,akt,"
                "art,tipp,ihl,idesc,interpret,jahr,mit,wo,info,bild,quelle,wer,status,id"
             << QStringList("12|345|o-1|6|7|2012-03-15T12:30:00|3600|Nachtmusik & mehr|d|2|5|"
@@ -124,14 +125,14 @@ private Q_SLOTS:
                       // The hour the clocks skip in spring stays as the service wrote it.
                       "<item/><zeit datum=\"202403310230\" dauer=\"x\"/>")
             << "datum,dauer"
-            << QStringList({"|1", "|1", "|1", "|1", "|1", "|1", "2024-03-31T02:30:00|0"}) << 0
-            << 0 << "preset" << true;
+            << QStringList({"|1", "|1", "|1", "|1", "|1", "|1", "2024-03-31T02:30:00|0"}) << 0 << 0
+            << "preset" << true;
         QTest::newRow("repeat days")
             << answer("<item/><sendung rep_tage=\"0,2,4\"/><item/><sendung rep_tage=\"1,,3\"/>"
                       "<item/><sendung rep_tage=\"\"/><item/><sendung name=\"n\"/>"
                       "<item/><sendung rep_tage=\"5,x,\"/>")
-            << "tage,name" << QStringList({"[0 2 4]|", "[1 0 3]|", "[]|", "[]|n", "[5 0 0]|"})
-            << 0 << 0 << "preset" << true;
+            << "tage,name" << QStringList({"[0 2 4]|", "[1 0 3]|", "[]|", "[]|n", "[5 0 0]|"}) << 0
+            << 0 << "preset" << true;
         QTest::newRow("an element assigns its whole group")
             << answer("<item/><vorschau hl=\"H\" anz_teile=\"4\"/><vorschau desc=\"D\"/>")
             << "vhl,vdesc,anz" << QStringList("|D|0") << 0 << 0 << "preset" << true;
@@ -143,8 +144,7 @@ private Q_SLOTS:
         QTest::newRow("elements fill the last item wherever they stand")
             << answer("<list><item send_id=\"1\"></item><sendung name=\"late\"/></list>"
                       "<other><inhalt hl=\"deep\"/></other><item send_id=\"2\"/>")
-            << "send,name,ihl" << QStringList({"1|late|deep", "2||"}) << 0 << 0 << "preset"
-            << true;
+            << "send,name,ihl" << QStringList({"1|late|deep", "2||"}) << 0 << 0 << "preset" << true;
         QTest::newRow("elements before the first item are ignored")
             << answer("<bild url=\"x\"/><zeit datum=\"202401010600\"/><sendung name=\"n\"/>")
             << "bild" << QStringList() << 0 << 0 << "preset" << true;
@@ -152,22 +152,21 @@ private Q_SLOTS:
             << answer("<item ch_id=\"abc\" send_id=\"12x\" vor_id=\"-5\" genre=\"1.5\"/>"
                       "<MorePages>yes</MorePages><Page>x</Page>")
             << "ch,send,vor,genre" << QStringList("0|0|-5|0") << 0 << 0 << "preset" << true;
-        QTest::newRow("no paging, no stamp")
-            << answer("<item send_id=\"1\"/>") << "send" << QStringList("1") << 0 << 0
-            << "preset" << true;
+        QTest::newRow("no paging, no stamp") << answer("<item send_id=\"1\"/>") << "send"
+                                             << QStringList("1") << 0 << 0 << "preset" << true;
         QTest::newRow("stamp with blanks")
             << answer("<timestamp> 2024 05 </timestamp><Page>3</Page><MorePages>0</MorePages>")
             << "send" << QStringList() << 3 << 0 << " 2024 05 " << true;
         QTest::newRow("the last stamp counts")
-            << answer("<timestamp>a</timestamp><timestamp>b</timestamp>") << "send"
-            << QStringList() << 0 << 0 << "b" << true;
+            << answer("<timestamp>a</timestamp><timestamp>b</timestamp>") << "send" << QStringList()
+            << 0 << 0 << "b" << true;
         QTest::newRow("undeclared entity reads as nothing")
             << answer("<item orig=\"a&nbsp;b\"/>") << "orig" << QStringList("ab") << 0 << 0
             << "preset" << true;
-        const QByteArray three = answer(
-            "<timestamp>t1</timestamp><item send_id=\"1\"><sendung name=\"A\"/></item>"
-            "<item send_id=\"2\"><sendung name=\"B\"/></item>"
-            "<item send_id=\"3\"><sendung name=\"C\"/><bild url=\"c.jpg\"/></item>");
+        const QByteArray three =
+            answer("<timestamp>t1</timestamp><item send_id=\"1\"><sendung name=\"A\"/></item>"
+                   "<item send_id=\"2\"><sendung name=\"B\"/></item>"
+                   "<item send_id=\"3\"><sendung name=\"C\"/><bild url=\"c.jpg\"/></item>");
         QTest::newRow("cut inside the third item")
             << three.left(three.indexOf("<bild")) << "send,name,bild"
             << QStringList({"1|A|", "2|B|", "3|C|"}) << 0 << 0 << "t1" << false;
@@ -238,9 +237,8 @@ private Q_SLOTS:
     {
         QList<cSendung *> list;
         QString timestamp;
-        for (const QByteArray &page :
-            {answer("<timestamp>p0</timestamp><item send_id=\"1\"/>"),
-                answer("<timestamp>p1</timestamp><item send_id=\"2\"/><item send_id=\"3\"/>")}) {
+        for (const QByteArray &page : {answer("<timestamp>p0</timestamp><item send_id=\"1\"/>"),
+                 answer("<timestamp>p1</timestamp><item send_id=\"2\"/><item send_id=\"3\"/>")}) {
             ProgrammXMLHandler handler(&list, &timestamp);
             QVERIFY(cInternet::parseAnswer(page, &handler));
         }

@@ -106,9 +106,9 @@ private Q_SLOTS:
         env.freshService();
         cInternet::setTransferTimeout(30000);
         cInternet::setCataloguePageLimits(1000, 5);
-        for (const char *table : {"pdb_sendungen", "pdb_websearch_sendungen",
-                 "pdb_periodical_recording", "pdb_group_recording", "relation_sendung_wishlist",
-                 "pdb_recording_settings"})
+        for (const char *table :
+            {"pdb_sendungen", "pdb_websearch_sendungen", "pdb_periodical_recording",
+                "pdb_group_recording", "relation_sendung_wishlist", "pdb_recording_settings"})
             env.exec(QStringLiteral("delete from ") + QLatin1String(table));
         env.exec("insert into pdb_sendungen (id,sendung_id,datum,orig,status) values "
                  "(900,999,'2030-01-01T00:00:00','o',0)");
@@ -165,19 +165,22 @@ private Q_SLOTS:
         QFETCH(QString, ruleStamp);
         if (!ruleStamp.isEmpty())
             env.setSetting("DB_Sendungen_Time7", ruleStamp);
-        env.exec("insert into pdb_periodical_recording (id,eintrag_typ,anzahl_teil) values (7,2,0)");
+        env.exec(
+            "insert into pdb_periodical_recording (id,eintrag_typ,anzahl_teil) values (7,2,0)");
         env.service.onRequest("UpdateSendungen",
             QList<ServiceAnswer> {ServiceAnswer::xml(guidePage(4, 1, "X1", {1})),
                 ServiceAnswer::xml(guidePage(5, 0, "X2", {2}))});
-        const ExchangeOutcome out = runExchange(
-            [](cInternet *r) { r->UpdateRegularSendungen(7, cSendung::Series, 345, kKeyword, 30, 4); });
+        const ExchangeOutcome out = runExchange([](cInternet *r) {
+            r->UpdateRegularSendungen(7, cSendung::Series, 345, kKeyword, 30, 4);
+        });
         QVERIFY(out.ok);
         QCOMPARE(out.type, 7);
         const QList<ServiceRequest> seen = env.service.requests("UpdateSendungen");
         QCOMPARE(seen.size(), 2);
         const QByteArray body = kDecl + "<UpdateSendungen><PId>pid-1</PId><timestamp>" +
-            ruleStamp.toUtf8() + "</timestamp><tipps>0</tipps><sendungId>345</sendungId><stichwort>" +
-            kKeywordSent + "</stichwort><anzahl_tage>30</anzahl_tage><genre_id>4</genre_id><Page>";
+            ruleStamp.toUtf8() +
+            "</timestamp><tipps>0</tipps><sendungId>345</sendungId><stichwort>" + kKeywordSent +
+            "</stichwort><anzahl_tage>30</anzahl_tage><genre_id>4</genre_id><Page>";
         QCOMPARE(seen[0].document, body + "0</Page><OS>MAC</OS></UpdateSendungen>");
         QCOMPARE(seen[1].document, body + "5</Page><OS>MAC</OS></UpdateSendungen>");
         QCOMPARE(env.rows("select s.sendung_id,s.status,g.periodical_recording_id from "
@@ -203,8 +206,7 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].document, skinDocument("S0", 0));
         QCOMPARE(seen[1].document, skinDocument("S0", 1));
-        QCOMPARE(env.rows("select count(*) from pdb_sendungen where status = 0"),
-            QStringList("4"));
+        QCOMPARE(env.rows("select count(*) from pdb_sendungen where status = 0"), QStringList("4"));
         QCOMPARE(env.setting("DB_Sendungen_Time_SKIN"), QStringLiteral("S2"));
         QCOMPARE(env.setting("DB_Sendungen_Time"), QStringLiteral("T0"));
     }
@@ -222,20 +224,22 @@ private Q_SLOTS:
         QVERIFY(out.freedItself);
         const QList<ServiceRequest> seen = env.service.requests("UpdateSendungen");
         QCOMPARE(seen.size(), 2);
-        const QByteArray body = kDecl + "<UpdateSendungen><PId>pid-1</PId><tipps>0</tipps>"
-                                        "<stichwort>" +
+        const QByteArray body = kDecl +
+            "<UpdateSendungen><PId>pid-1</PId><tipps>0</tipps>"
+            "<stichwort>" +
             kKeywordSent + "</stichwort><anzahl_tage>7</anzahl_tage><genre_id>5</genre_id><Page>";
         QCOMPARE(seen[0].document, body + "0</Page><OS>MAC</OS></UpdateSendungen>");
         QCOMPARE(seen[1].document, body + "1</Page><OS>MAC</OS></UpdateSendungen>");
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(env.rows("select sendung_id from pdb_websearch_sendungen"),
-            QStringList({"1", "1"}));
+        QCOMPARE(
+            env.rows("select sendung_id from pdb_websearch_sendungen"), QStringList({"1", "1"}));
         QCOMPARE(env.rows("select sendung_id from pdb_sendungen"), QStringList("999"));
         QCOMPARE(env.setting("DB_Sendungen_Time"), QStringLiteral("T0"));
 
         // Nothing found: the previous result goes all the same.
         env.service.onRequest("UpdateSendungen", ServiceAnswer::xml(guidePage(0, 0, "W3", {})));
-        QVERIFY(runExchange([](cInternet *r) { r->SendungenWebsearch(QStringLiteral("x"), 0); }).ok);
+        QVERIFY(
+            runExchange([](cInternet *r) { r->SendungenWebsearch(QStringLiteral("x"), 0); }).ok);
         QCOMPARE(changed.count(), 2);
         QCOMPARE(env.rows("select count(*) from pdb_websearch_sendungen"), QStringList("0"));
     }
@@ -279,8 +283,9 @@ private Q_SLOTS:
         QTest::newRow("markup") << 1 << t << QStringLiteral("2024</bis><x>1");
         QTest::newRow("letter") << 1 << QStringLiteral("2024050112000a") << t;
         QTest::newRow("empty") << 1 << QString() << QString();
-        QTest::newRow("arabic digits") << 1 << QStringLiteral("\u0662\u0660\u0662\u0664"
-                                                              "0501120000")
+        QTest::newRow("arabic digits") << 1
+                                       << QStringLiteral("\u0662\u0660\u0662\u0664"
+                                                         "0501120000")
                                        << t;
     }
     void hostileTimerLinkSendsNothing()
@@ -300,8 +305,10 @@ private Q_SLOTS:
         // The maintenance thread renews a rule: the request, its items and the writer live on
         // that thread and its own connection; the planned row's cached record and the lists hear
         // of it on the GUI thread.
-        env.exec("insert into pdb_periodical_recording (id,eintrag_typ,anzahl_teil) values (7,1,0)");
-        env.exec("insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values (-7,2)");
+        env.exec(
+            "insert into pdb_periodical_recording (id,eintrag_typ,anzahl_teil) values (7,1,0)");
+        env.exec(
+            "insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values (-7,2)");
         env.exec("insert into pdb_sendungen (id,sendung_id,datum,orig,status) values "
                  "(960,1,'2030-05-01T10:01:00','o',0)");
         cSendung *cached = Database::instance()->GetSendung(960);
@@ -310,8 +317,8 @@ private Q_SLOTS:
         QThread *gui = QThread::currentThread();
         std::atomic<int> offThreadRefreshes {0};
         int refreshes = 0;
-        const auto refresh = connect(FilterManager::instance(),
-            &FilterManager::modelUpdateRequested, this, [&] {
+        const auto refresh =
+            connect(FilterManager::instance(), &FilterManager::modelUpdateRequested, this, [&] {
                 ++refreshes;
                 if (QThread::currentThread() != gui)
                     ++offThreadRefreshes;
@@ -331,9 +338,8 @@ private Q_SLOTS:
                 ok = request->requestOk;
                 ++completions;
             });
-            QObject::connect(request, &cInternet::DownloadingProgress, request, [&, request] {
-                itemsOnOwnThread = request->thread() == QThread::currentThread();
-            });
+            QObject::connect(request, &cInternet::DownloadingProgress, request,
+                [&, request] { itemsOnOwnThread = request->thread() == QThread::currentThread(); });
             request->UpdateRegularSendungen(7, cSendung::EveryAiring, 1, QString(), 14, 0);
         });
         QTRY_COMPARE_WITH_TIMEOUT(completions.load(), 1, 10000);
@@ -355,9 +361,8 @@ private Q_SLOTS:
     void timerLinkFaultsLeaveNoItems_data()
     {
         QTest::addColumn<ServiceAnswer>("answer");
-        const QByteArray doc =
-            kDecl + "<SucheSendungResp>" + guideItem(1) + guideItem(2) + guideItem(3) +
-            "</SucheSendungResp>";
+        const QByteArray doc = kDecl + "<SucheSendungResp>" + guideItem(1) + guideItem(2) +
+            guideItem(3) + "</SucheSendungResp>";
         QTest::newRow("empty") << ServiceAnswer::emptyBody();
         QTest::newRow("garbage") << ServiceAnswer::garbage();
         QTest::newRow("cut in the third item")
@@ -434,7 +439,8 @@ private Q_SLOTS:
     {
         env.exec("create trigger refuseGuide before insert on pdb_sendungen when "
                  "new.sendung_id = 3 begin select raise(abort, 'refused'); end");
-        env.service.onRequest("UpdateSendungen", ServiceAnswer::xml(guidePage(0, 0, "T9", {1, 2, 3})));
+        env.service.onRequest(
+            "UpdateSendungen", ServiceAnswer::xml(guidePage(0, 0, "T9", {1, 2, 3})));
         const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateSendungen(); });
         env.exec("drop trigger refuseGuide");
         QCOMPARE(out.completions, 1);
@@ -447,7 +453,8 @@ private Q_SLOTS:
         cInternet::setCataloguePageLimits(3, 5);
         env.service.onRequest("UpdateSendungen", [](const ServiceRequest &request) {
             const int at = request.document.indexOf("<Page>") + 6;
-            const int page = request.document.mid(at, request.document.indexOf('<', at) - at).toInt();
+            const int page =
+                request.document.mid(at, request.document.indexOf('<', at) - at).toInt();
             return ServiceAnswer::xml(guidePage(page, 1, "never", {page + 1}));
         });
         const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateSendungen(); });

@@ -76,7 +76,10 @@ class GuideWriterTest : public QObject
 
     std::unique_ptr<StoreInstance> store;
 
-    QStringList rows(const char *sql) { return sqlRows(store->db()->connection(), QLatin1String(sql)); }
+    QStringList rows(const char *sql)
+    {
+        return sqlRows(store->db()->connection(), QLatin1String(sql));
+    }
     void exec(const QString &sql) { execOrFail(store->db()->connection(), sql); }
 
 private Q_SLOTS:
@@ -84,8 +87,9 @@ private Q_SLOTS:
     {
         store = std::make_unique<StoreInstance>();
         // The purge cases below are written for this zone (set by the test's environment).
-        const QDateTime summer = QDateTime::fromString(
-            QStringLiteral("2024-07-01T12:00:00Z"), Qt::ISODate).toLocalTime();
+        const QDateTime summer =
+            QDateTime::fromString(QStringLiteral("2024-07-01T12:00:00Z"), Qt::ISODate)
+                .toLocalTime();
         if (summer.offsetFromUtc() != 7200)
             QSKIP("the test needs TZ=Europe/Berlin");
     }
@@ -133,7 +137,8 @@ private Q_SLOTS:
             << QStringList() << templates << allRules;
         QTest::newRow("kind 0: a match keeps state, file and options")
             << QStringList({recorded.arg(D1, "2", "f.mp3"),
-                   "insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values (5,1)"})
+                   "insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values "
+                   "(5,1)"})
             << 0 << 0 << QStringList("100|" + D1 + "|o|new") << 1 << QStringList("5:0")
             << QStringList("5|100|" + D1 + "|o|new|2|f.mp3|1|1") << QStringList()
             << (QStringList(templates) << "5|1") << allRules;
@@ -145,8 +150,7 @@ private Q_SLOTS:
                    "7|100|2030-05-01T20:00:01|o|Y|0||0|0"})
             << QStringList() << templates << allRules;
         QTest::newRow("kind 0: sendung_id 0 never matches")
-            << QStringList() << 0 << 0 << QStringList("0|" + D1 + "|o|M") << 2
-            << QStringList("2:0")
+            << QStringList() << 0 << 0 << QStringList("0|" + D1 + "|o|M") << 2 << QStringList("2:0")
             << QStringList({"1|0|" + D1 + "|o|M|0||0|0", "2|0|" + D1 + "|o|M|0||0|0"})
             << QStringList() << templates << allRules;
         QTest::newRow("kind 0: twice the same key in one answer")
@@ -161,11 +165,14 @@ private Q_SLOTS:
             << QStringList() << 1 << 7 << QStringList({"100|" + D1 + "|o|A", "100|" + D2 + "|o|A"})
             << 2 << QStringList({"1:0", "2:0"})
             << QStringList({"1|100|" + D1 + "|o|A|1||0|0", "2|100|" + D2 + "|o|A|1||0|0"})
-            << QStringList({"g|7|1", "g|7|2"}) << (QStringList(templates) << "1|3" << "2|3")
+            << QStringList({"g|7|1", "g|7|2"})
+            << (QStringList(templates) << "1|3"
+                                       << "2|3")
             << allRules;
         QTest::newRow("kind 1: a recorded row keeps state, file and options")
             << QStringList({recorded.arg(D1, "2", "f.mp3"),
-                   "insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values (5,1)"})
+                   "insert into pdb_recording_settings (sendungen_id,ende_verlaengern) values "
+                   "(5,1)"})
             << 1 << 7 << QStringList("100|" + D1 + "|o|new") << 1 << QStringList("5:0")
             << QStringList("5|100|" + D1 + "|o|new|2|f.mp3|1|1") << QStringList("g|7|5")
             << (QStringList(templates) << "5|1") << allRules;
@@ -180,8 +187,8 @@ private Q_SLOTS:
             << QStringList("5|100|" + D1 + "|o|new|1||1|1") << QStringList("g|7|5")
             << (QStringList(templates) << "5|3") << allRules;
         QTest::newRow("kind 1: an already linked row changes only its content")
-            << QStringList({recorded.arg(D1, "0", ""),
-                   "insert into pdb_group_recording values (7,5)"})
+            << QStringList(
+                   {recorded.arg(D1, "0", ""), "insert into pdb_group_recording values (7,5)"})
             << 1 << 7 << QStringList("100|" + D1 + "|o|new") << 1 << QStringList("5:0")
             << QStringList("5|100|" + D1 + "|o|new|0||1|1") << QStringList("g|7|5") << templates
             << allRules;
@@ -295,7 +302,8 @@ private Q_SLOTS:
     void planningUpdatesTheCachedRecordAndTellsAfterCommit()
     {
         exec("insert into pdb_sendungen (id,sendung_id,datum,orig,status,schon_gehoert,"
-             "geschuetzt) values (40,100,'" + D1 + "','o',0,0,0)");
+             "geschuetzt) values (40,100,'" +
+            D1 + "','o',0,0,0)");
         cSendung *cached = store->db()->GetSendung(40);
         QVERIFY(cached);
         QCOMPARE(cached->status, 0);
@@ -358,8 +366,8 @@ private Q_SLOTS:
         QThread *gui = QThread::currentThread();
         int refreshes = 0;
         bool elsewhere = false;
-        const auto refresh = connect(FilterManager::instance(),
-            &FilterManager::modelUpdateRequested, this, [&] {
+        const auto refresh =
+            connect(FilterManager::instance(), &FilterManager::modelUpdateRequested, this, [&] {
                 ++refreshes;
                 elsewhere = elsewhere || QThread::currentThread() != gui;
             });
@@ -391,8 +399,8 @@ private Q_SLOTS:
         QTest::newRow("planned and ended") << noon << "2024-05-09T20:00:00" << 60 << 1 << true;
         QTest::newRow("recorded stays") << noon << "2024-05-01T20:00:00" << 60 << 2 << false;
         QTest::newRow("recording stays") << noon << "2024-05-01T20:00:00" << 60 << 3 << false;
-        QTest::newRow("ended across midnight") << noon << "2024-05-09T23:30:00" << 3600 << 0
-                                               << true;
+        QTest::newRow("ended across midnight")
+            << noon << "2024-05-09T23:30:00" << 3600 << 0 << true;
         QTest::newRow("ended 40 minutes ago (now is local time, not UTC)")
             << noon << "2024-05-10T10:30:00" << 3000 << 0 << true;
         // 2024-03-31, clocks go from 02:00 to 03:00; now 03:30 CEST = 01:30 UTC.
@@ -437,7 +445,8 @@ private Q_SLOTS:
         QVERIFY(store->db()->RemoveOldSendungen());
         const QStringList left = removed ? QStringList() : QStringList("50");
         QCOMPARE(this->rows("select id from pdb_sendungen where id = 50"), left);
-        QCOMPARE(this->rows("select sendungen_id from pdb_recording_settings where sendungen_id > 0"),
+        QCOMPARE(
+            this->rows("select sendungen_id from pdb_recording_settings where sendungen_id > 0"),
             left);
         QCOMPARE(this->rows("select sendungen_id from relation_sendung_wishlist"), left);
         QCOMPARE(this->rows("select sendungen_id from pdb_group_recording order by 1"),
