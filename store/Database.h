@@ -151,7 +151,8 @@ public:
     // (not 0), datum and orig gets the guide's columns and keeps its state, file and options;
     // others are inserted. For a rule (`periodical` 1..4 with its id) each row not yet linked is
     // linked and, for wish lists only when the rule says so, planned (status 0 becomes 1, the
-    // rule's template options copied). The items' ids (and status of planned ones) are filled
+    // rule's template options copied through the records' own store, so rules are written
+    // through the process-wide one). The items' ids (and the status of planned ones) are filled
     // in after the commit. UpdateSendungWebsearch replaces the stored search result and emits
     // websearchChanged(). RemoveOldSendungen deletes guide entries and planned rows that ended
     // before ServiceClock::now(), with their options and links.

@@ -125,8 +125,14 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
             // entry becomes a planned one.
             plan.prepare(
                 QStringLiteral("update pdb_sendungen set status = 1 where id = ? and status = 0"));
-        if (transaction.isActive() && !ok)
-            logFailure(QStringLiteral("preparing the guide writer"), find);
+        if (transaction.isActive() && !ok) {
+            for (const QSqlQuery *q : {&find, &insert, &update, &findLink, &addLink, &plan}) {
+                if (q->lastError().isValid()) {
+                    logFailure(QStringLiteral("preparing the guide writer"), *q);
+                    break;
+                }
+            }
+        }
 
         // A wish list plans its hits only when its entry says so (anzahl_teil 1).
         bool planHits = !wishList;
@@ -136,6 +142,8 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
                 QStringLiteral("select anzahl_teil from pdb_periodical_recording where id = ?"));
             entry.addBindValue(periodicalId);
             ok = entry.exec();
+            if (!ok)
+                logFailure(QStringLiteral("reading wish list %1").arg(periodicalId), entry);
             planHits = ok && entry.next() && entry.value(0).toInt() == 1;
         }
 
