@@ -189,10 +189,7 @@ void cInternet::DO_GuideAnswer(bool websearch)
     };
 
     responseHeader = HttpResponseHeader::fromReply(transfer);
-    const QByteArray body = transfer ? transfer->readAll() : QByteArray();
-    bytesReceived += body.size();
-    Q_EMIT DownloadingProgress(bytesReceived);
-    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
+    const QByteArray document = readServiceAnswer();
     if (document.isEmpty()) {
         fail(QStringLiteral("guide request %1: empty or undecipherable answer after page %2; "
                             "nothing stored")
@@ -243,10 +240,7 @@ void cInternet::DO_FindeSendung()
     if (!context)
         return;
     responseHeader = HttpResponseHeader::fromReply(transfer);
-    const QByteArray body = transfer ? transfer->readAll() : QByteArray();
-    bytesReceived += body.size();
-    Q_EMIT DownloadingProgress(bytesReceived);
-    const QByteArray document = body.isEmpty() ? QByteArray() : DeCrypt(body);
+    const QByteArray document = readServiceAnswer();
     bool ok = !document.isEmpty();
     if (ok) {
         // One answer is the whole result; its paging values are not looked at.
