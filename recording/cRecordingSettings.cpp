@@ -20,6 +20,20 @@ cRecordingSettings::cRecordingSettings()
     Load(0);
 }
 
+cRecordingSettings::cRecordingSettings(const cRecordingSettings *defaults)
+    : QObject(nullptr)
+    , sendungen_id(defaults->sendungen_id)
+    , runterfahren(defaults->runterfahren)
+    , anfang_verlaengern(defaults->anfang_verlaengern)
+    , ende_verlaengern(defaults->ende_verlaengern)
+    , aufnahme_format(defaults->aufnahme_format)
+    , format_setting(defaults->format_setting)
+    , schneiden(defaults->schneiden)
+    , m_exists(defaults->m_exists)
+    , m_table(defaults->m_table)
+{
+}
+
 void cRecordingSettings::Load(int id)
 {
     if (id != 0)

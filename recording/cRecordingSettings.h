@@ -73,6 +73,9 @@ public:
     };
 
     cRecordingSettings();
+    // Options holding the values of `defaults` without a statement: for the many records of one
+    // guide answer, which read the defaults row once.
+    explicit cRecordingSettings(const cRecordingSettings *defaults);
 
     int sendungen_id = 0;
     int runterfahren = 0; // not 0: shut the computer down afterwards

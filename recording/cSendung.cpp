@@ -121,6 +121,14 @@ cSendung::cSendung()
     connect(Database::instance(), &Database::updateRecording, this, &cSendung::OnUpdateRecording);
 }
 
+cSendung::cSendung(const cRecordingSettings *defaults)
+    : QObject(nullptr)
+    , m_settings(defaults)
+{
+    m_settings.setParent(this);
+    connect(Database::instance(), &Database::updateRecording, this, &cSendung::OnUpdateRecording);
+}
+
 cSendung::~cSendung()
 {
     // A member cannot be deleted by its parent: take it out of the child list first.

@@ -71,6 +71,9 @@ public:
     static constexpr int GroupedIdsRole = 32;
 
     cSendung();
+    // An item whose options start as `defaults` (the defaults row read once by the caller), so
+    // that a guide answer of many items costs no statement per item.
+    explicit cSendung(const cRecordingSettings *defaults);
     ~cSendung() override;
 
     int id = 0;
@@ -162,6 +165,12 @@ public:
     QString GetFolgenList();
 
     QList<int> GetWiederholungstage() const { return wiederholung_tage; }
+
+    // Gives the item the options of the rule it is linked to (recording/cSendungRepeat.cpp): the
+    // template row (sendungen_id = minus the rule id) of the rule named by the item's first group
+    // link is copied into the item's own row. Nothing changes without a link or a template.
+    // False only when a statement failed.
+    bool CopySettingsFromTemplate();
 
     // Reloads the options and recomputes the planned start and stop, then re-times the clock.
     Q_INVOKABLE void RefreshSettings();

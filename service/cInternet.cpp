@@ -587,6 +587,16 @@ void cInternet::dispatchAnswer()
     case SendVersionRequest:
         DO_SendVersion();
         break;
+    case UpdateSendungenRequest:
+    case UpdateSendungenFuerSkinRequest:
+        DO_UpdateSendungen();
+        break;
+    case SendungenWebsearchRequest:
+        DO_UpdateSendungenWebsearch();
+        break;
+    case FindeSendungRequest:
+        DO_FindeSendung();
+        break;
     default:
         DO_ServiceAnswer();
         break;
@@ -648,9 +658,12 @@ void cInternet::endRequest()
         return;
     m_ended = true;
     m_idleTimer.stop();
-    delete requestContext;
-    requestContext = nullptr;
     const int type = requestType;
+    // The timer link reads the items of its search after the end; the object frees them.
+    if (type != FindeSendungRequest) {
+        delete requestContext;
+        requestContext = nullptr;
+    }
     if (type == SendRunInfoRequest)
         ShellFlags::playInfoPending = false;
     QPointer<cInternet> self(this);

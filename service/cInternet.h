@@ -128,6 +128,20 @@ public:
     // asked again in a row. Reaching either fails the exchange. Tests lower them.
     static void setCataloguePageLimits(int maxPages, int maxEmptyRetries);
 
+    // --- programme guide (cInternetGuide.cpp) --------------------------------------------------
+    // The tips since DB_Sendungen_Time (type 7); the airings of one rule, series or wish list
+    // (type 7, the rule's own stamp, none stored); the skin edition's entries (type 8); one
+    // channel's entries between two times, "yyyyMMddhhmmss" each (type 9, freed by its creator,
+    // which reads the items in requestContext); the keyword search over 7 days (type 25).
+    void UpdateSendungen();
+    void UpdateRegularSendungen(int periodicalId, int periodical, int sendungId,
+        const QString &stichwort, int anzahlTage, int genreId);
+    void UpdateSendungenFuerSkin();
+    void FindeSendung(int channelId, const QString &von, const QString &bis);
+    void SendungenWebsearch(const QString &stichwort, int genreId);
+    // The bound on answers in one paged exchange (setCataloguePageLimits).
+    static int cataloguePageLimit();
+
     // --- plain transfers --------------------------------------------------------------------
     // GET of an http or https address kept in memory (responseData); `limit` bytes at most,
     // -1 for none. Redirects are followed up to 10 times. A further call drops a running transfer
@@ -143,7 +157,8 @@ public:
     // --- public results and state -----------------------------------------------------------
     QPointer<QNetworkReply> transfer; // the running transfer; null when none runs
     int requestType = -1;
-    RequestContext *requestContext = nullptr; // owned; freed when the request ends
+    // Owned; freed when the request ends, except a search's (type 9), kept until the object goes.
+    RequestContext *requestContext = nullptr;
     int requestId = -1; // id of the current post or get
     QByteArray responseData; // body of a plain transfer; the deciphered answer of a service one
     HttpResponseHeader responseHeader; // the last answer's status line and fields
@@ -216,6 +231,12 @@ private:
     void sendRatingRequest(int type);
     void DO_RatingAnswer(int type);
     void endCatalogueRequest(bool ok);
+    // cInternetGuide.cpp
+    void DO_UpdateSendungen();
+    void DO_UpdateSendungenWebsearch();
+    void DO_FindeSendung();
+    void DO_GuideAnswer(bool websearch);
+
     // The context the request's builder left for its answer; null when the request was posted
     // without one, and then the answer has already been read and the request ended.
     template<class Context> Context *builderContext();
@@ -228,3 +249,13 @@ private:
     bool m_aborted = false;
     bool m_writeFailed = false;
 };
+
+template<class Context> Context *cInternet::builderContext()
+{
+    auto *context = dynamic_cast<Context *>(requestContext);
+    if (!context) {
+        // Posted without a builder: the answer is only read.
+        DO_ServiceAnswer();
+    }
+    return context;
+}

@@ -10,6 +10,7 @@
 
 #include "service/DefineUpdateContext.h"
 #include "service/DefineXMLHandler.h"
+#include "service/RequestText.h"
 #include "service/SenderXMLHandler.h"
 #include "service/ServiceClock.h"
 #include "service/StationUpdateContext.h"
@@ -60,44 +61,14 @@ void storeSetting(const char *key, const QString &value)
     Database::instance()->SetDBSettings(QLatin1String(key), value, true);
 }
 
-// A value made safe for a request document: the five XML entities, once.
 QString esc(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&apos;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return RequestText::escape(text);
 }
 
-// Every request document starts so; the service reads the platform from the last element.
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\"?>");
-const QString kPlatform = QStringLiteral("<OS>MAC</OS>");
-
-// A whole request document: the fields inside the root element, the platform last.
 QString requestDocument(const QString &root, const QString &fields)
 {
-    return kDeclaration + QLatin1Char('<') + root + QLatin1Char('>') + fields + kPlatform +
-        QStringLiteral("</") + root + QLatin1Char('>');
+    return RequestText::document(root, fields);
 }
 
 // Hands the request its new context (the one of an earlier exchange goes) and sends the document.
@@ -116,6 +87,11 @@ QString ratingKey(int type)
 }
 
 } // namespace
+
+int cInternet::cataloguePageLimit()
+{
+    return g_maxCataloguePages.load();
+}
 
 void cInternet::setCataloguePageLimits(int maxPages, int maxEmptyRetries)
 {
@@ -151,16 +127,6 @@ static bool parseTakenAnswer(cInternet *request, XmlHandler &handler, const QStr
 {
     const QByteArray document = takeDecipheredAnswer(request, true);
     return !document.isEmpty() && cInternet::parseAnswer(document, &handler, {root});
-}
-
-template<class Context> Context *cInternet::builderContext()
-{
-    auto *context = dynamic_cast<Context *>(requestContext);
-    if (!context) {
-        // Posted without a builder: the answer is only read.
-        DO_ServiceAnswer();
-    }
-    return context;
 }
 
 void cInternet::endCatalogueRequest(bool ok)

@@ -89,6 +89,8 @@ public:
 
     // The cached podcast only; never loads.
     cPodcast *GetPodcastFromHash(int id);
+    // The cached broadcast only; never loads.
+    cSendung *GetSendungFromHash(int id);
     // Puts `s` into the cloud cache under `id`, replacing the entry.
     void AddToCloudHash(int id, cSendung *s);
 
@@ -142,6 +144,21 @@ public:
     bool UpdateSenderList(QList<cSender *> *list, const QString &deletedIds);
     bool UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds);
     bool UpdateStreamList(QList<cStream *> *list, const QString &deletedIds);
+
+    // Programme guide (store/DatabaseGuide.cpp), on the calling thread's connection in one
+    // transaction each, no events run inside; true only when every statement succeeded, else
+    // everything is rolled back. UpdateSendung stores guide items: a row with the same sendung_id
+    // (not 0), datum and orig gets the guide's columns and keeps its state, file and options;
+    // others are inserted. For a rule (`periodical` 1..4 with its id) each row not yet linked is
+    // linked and, for wish lists only when the rule says so, planned (status 0 becomes 1, the
+    // rule's template options copied through the records' own store, so rules are written
+    // through the process-wide one). The items' ids (and the status of planned ones) are filled
+    // in after the commit. UpdateSendungWebsearch replaces the stored search result and emits
+    // websearchChanged(). RemoveOldSendungen deletes guide entries and planned rows that ended
+    // before ServiceClock::now(), with their options and links.
+    bool UpdateSendung(QList<cSendung *> *list, int periodical, int periodicalId);
+    bool UpdateSendungWebsearch(QList<cSendung *> *list);
+    bool RemoveOldSendungen();
 
     // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
     bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,

@@ -110,6 +110,12 @@ cSendung *Database::GetSendung(int id, bool noCache)
         m_cacheMutex, sendungHash, &m_uncachedSendungen, id, sendung, !noCache, thread());
 }
 
+cSendung *Database::GetSendungFromHash(int id)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    return sendungHash.value(id, nullptr);
+}
+
 cSendung *Database::GetWebsearchSendung(int id, bool noCache)
 {
     return cachedOrLoaded<cSendung>(m_cacheMutex, websearchHash, &m_uncachedSendungen, id, !noCache,

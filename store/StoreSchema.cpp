@@ -140,6 +140,11 @@ QStringList StoreSchema::createStatements()
         if (qstrcmp(table.first, "relation_channel_genre") == 0)
             out << QStringLiteral("create index if not exists index_channel_id on "
                                   "relation_channel_genre (channel_id)");
+        // The guide writer finds a broadcast's row by its guide id and start once per item of
+        // an answer that may hold a week of every station.
+        if (qstrcmp(table.first, "pdb_sendungen") == 0)
+            out << QStringLiteral("create index if not exists index_sendungen_guide on "
+                                  "pdb_sendungen (sendung_id, datum)");
     }
     return out;
 }

@@ -1,0 +1,8 @@
+#include "SendungUpdateContext.h"
+
+#include "recording/cSendung.h"
+
+SendungUpdateContext::~SendungUpdateContext()
+{
+    qDeleteAll(sendungen);
+}

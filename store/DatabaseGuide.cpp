@@ -1,0 +1,332 @@
+// The programme-guide writers of Database: the guide items of the service's answers, the web
+// search's result, and the purge of ended entries.
+
+#include "store/Database.h"
+
+#include "browse/models/FilterManager.h"
+#include "recording/cSendung.h"
+#include "service/ServiceClock.h"
+#include "store/Log.h"
+#include "store/WriteTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace
+{
+
+void logFailure(const QString &what, const QSqlQuery &q)
+{
+    Log::instance()->writeToFile(
+        QStringLiteral("store: %1 failed: %2").arg(what, q.lastError().text()));
+}
+
+// The guide's columns as an item carries them, in the order of guideValues(). The match key
+// (sendung_id, datum, orig) is written on insert only.
+const char *const kGuideColumns =
+    "channel_id, vorschau_id, genre, dauer, sendung_name, sendung_beschreibung, "
+    "vorschau_headline, vorschau_beschreibung, vorschau_anzahlteile, vorschau_aktuellerteil, "
+    "vorschau_darstellungsart, vorschau_istipp, inhalt_headline, inhalt_beschreibung, "
+    "inhalt_interpret, inhalt_jahr, inhalt_mitwirkende, inhalt_wo, inhalt_interpretinfos, bild, "
+    "bildquelle, bildfotograf, wiederholungs_art, wiederholungs_art_details, wiederholung_tage, "
+    "homepage";
+constexpr int kGuideColumnCount = 26;
+
+// Texts are stored as empty text, never NULL, so that a lookup by value finds them again.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QVariantList guideValues(const cSendung &s)
+{
+    return {s.channel_id, s.vorschau_id, s.genre, s.dauer, text(s.sendung_name),
+        text(s.sendung_beschreibung), text(s.vorschau_headline), text(s.vorschau_beschreibung),
+        s.vorschau_anzahlteile, s.vorschau_aktuellerteil, s.vorschau_darstellungsart,
+        s.vorschau_istipp, text(s.inhalt_headline), text(s.inhalt_beschreibung),
+        text(s.inhalt_interpret), text(s.inhalt_jahr), text(s.inhalt_mitwirkende),
+        text(s.inhalt_wo), text(s.inhalt_interpretinfos), text(s.GetBildOrig()), text(s.bildquelle),
+        text(s.bildfotograf), s.wiederholungs_art, s.wiederholungs_art_details,
+        text(cSendung::wiederholungstageText(s.GetWiederholungstage())), text(s.homepage)};
+}
+
+// The insert of a new row of `table` (pdb_sendungen or pdb_websearch_sendungen): the guide's
+// columns, then the key, then a fresh row's state (a guide entry without file, unheard,
+// unprotected).
+QString insertStatement(const QString &table)
+{
+    QString marks;
+    for (int i = 0; i < kGuideColumnCount + 3; ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return QStringLiteral("insert into %1 (%2, sendung_id, datum, orig, status, dateiname, "
+                          "schon_gehoert, geschuetzt) values (%3, 0, '', 0, 0)")
+        .arg(table, QLatin1String(kGuideColumns), marks);
+}
+
+QString updateStatement()
+{
+    QString assignments = QLatin1String(kGuideColumns);
+    assignments.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
+    return QStringLiteral("update pdb_sendungen set %1 = ? where sendung_id = ? and datum = ? "
+                          "and orig = ?")
+        .arg(assignments);
+}
+
+void bindItem(QSqlQuery &q, const cSendung &s)
+{
+    int i = 0;
+    for (const QVariant &value : guideValues(s))
+        q.bindValue(i++, value);
+    q.bindValue(i++, s.sendung_id);
+    q.bindValue(i++, text(s.datum));
+    q.bindValue(i++, text(s.orig));
+}
+
+// What the writer changed of one item, applied to the item only after the commit.
+struct ItemResult {
+    cSendung *item;
+    int id;
+    bool planned;
+};
+
+} // namespace
+
+bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int periodicalId)
+{
+    const bool rule = periodical != 0;
+    const bool wishList = periodical == cSendung::WishList;
+    QList<ItemResult> results;
+    bool ok = false;
+    {
+        QSqlDatabase db = connection();
+        WriteTransaction transaction(db);
+        QSqlQuery find(db);
+        QSqlQuery insert(db);
+        QSqlQuery update(db);
+        QSqlQuery findLink(db);
+        QSqlQuery addLink(db);
+        QSqlQuery plan(db);
+        const QString linkTable = wishList ? QStringLiteral("relation_sendung_wishlist")
+                                           : QStringLiteral("pdb_group_recording");
+        const QString linkRule = wishList ? QStringLiteral("pdb_periodical_recording_id")
+                                          : QStringLiteral("periodical_recording_id");
+        ok = transaction.isActive() &&
+            find.prepare(QStringLiteral("select id from pdb_sendungen where sendung_id = ? and "
+                                        "datum = ? and orig = ? order by id limit 1")) &&
+            insert.prepare(insertStatement(QStringLiteral("pdb_sendungen"))) &&
+            update.prepare(updateStatement()) &&
+            findLink.prepare(QStringLiteral("select 1 from %1 where %2 = ? and sendungen_id = ? "
+                                            "limit 1")
+                                 .arg(linkTable, linkRule)) &&
+            addLink.prepare(QStringLiteral("insert into %1 (%2, sendungen_id) values (?, ?)")
+                                .arg(linkTable, linkRule)) &&
+            // Planning never touches a row the user recorded, is recording or kept: only a guide
+            // entry becomes a planned one.
+            plan.prepare(
+                QStringLiteral("update pdb_sendungen set status = 1 where id = ? and status = 0"));
+        if (transaction.isActive() && !ok) {
+            for (const QSqlQuery *q : {&find, &insert, &update, &findLink, &addLink, &plan}) {
+                if (q->lastError().isValid()) {
+                    logFailure(QStringLiteral("preparing the guide writer"), *q);
+                    break;
+                }
+            }
+        }
+
+        // A wish list plans its hits only when its entry says so (anzahl_teil 1).
+        bool planHits = !wishList;
+        if (ok && wishList) {
+            QSqlQuery entry(db);
+            entry.prepare(
+                QStringLiteral("select anzahl_teil from pdb_periodical_recording where id = ?"));
+            entry.addBindValue(periodicalId);
+            ok = entry.exec();
+            if (!ok)
+                logFailure(QStringLiteral("reading wish list %1").arg(periodicalId), entry);
+            planHits = ok && entry.next() && entry.value(0).toInt() == 1;
+        }
+
+        for (int i = 0; ok && list && i < list->size(); ++i) {
+            cSendung *s = list->at(i);
+            ItemResult result {s, 0, false};
+            if (s->sendung_id != 0) {
+                find.bindValue(0, s->sendung_id);
+                find.bindValue(1, text(s->datum));
+                find.bindValue(2, text(s->orig));
+                if (!find.exec()) {
+                    logFailure(QStringLiteral("looking up guide item %1").arg(s->sendung_id), find);
+                    ok = false;
+                    break;
+                }
+                if (find.next())
+                    result.id = find.value(0).toInt();
+                find.finish();
+            }
+            const bool matched = result.id > 0;
+            QSqlQuery &store = matched ? update : insert;
+            bindItem(store, *s);
+            if (!store.exec()) {
+                logFailure(QStringLiteral("storing guide item %1").arg(s->sendung_id), store);
+                ok = false;
+                break;
+            }
+            if (!matched)
+                result.id = store.lastInsertId().toInt();
+
+            if (rule) {
+                findLink.bindValue(0, periodicalId);
+                findLink.bindValue(1, result.id);
+                ok = findLink.exec();
+                const bool linked = ok && findLink.next();
+                findLink.finish();
+                if (ok && !linked) {
+                    addLink.bindValue(0, periodicalId);
+                    addLink.bindValue(1, result.id);
+                    ok = addLink.exec();
+                    if (ok && planHits) {
+                        plan.bindValue(0, result.id);
+                        ok = plan.exec();
+                        result.planned = ok && plan.numRowsAffected() > 0;
+                    }
+                    // Only a row planned here takes the rule's options: a recorded, running or
+                    // individually planned one keeps the options it was recorded or planned with.
+                    if (ok && result.planned && !wishList) {
+                        // The template copy reads the link just written, on this connection.
+                        const int previousId = s->id;
+                        s->id = result.id;
+                        ok = s->CopySettingsFromTemplate();
+                        s->id = previousId;
+                    }
+                    // A series ends with the airing of its last part; only a series that counts
+                    // its parts has one.
+                    if (ok && !matched && periodical == cSendung::Series &&
+                        s->vorschau_anzahlteile > 0 &&
+                        s->vorschau_aktuellerteil == s->vorschau_anzahlteile) {
+                        QSqlQuery end(db);
+                        end.prepare(
+                            QStringLiteral("delete from pdb_periodical_recording where id = ?"));
+                        end.addBindValue(periodicalId);
+                        ok = end.exec();
+                    }
+                }
+                if (!ok) {
+                    Log::instance()->writeToFile(
+                        QStringLiteral("store: linking guide row %1 to rule %2 failed")
+                            .arg(result.id)
+                            .arg(periodicalId));
+                    break;
+                }
+            }
+            results.append(result);
+        }
+        find.finish();
+        insert.finish();
+        update.finish();
+        findLink.finish();
+        addLink.finish();
+        plan.finish();
+        if (ok)
+            ok = transaction.commit();
+    }
+    if (!ok)
+        return false;
+
+    bool anyPlanned = false;
+    for (const ItemResult &result : results) {
+        result.item->id = result.id;
+        if (!result.planned)
+            continue;
+        anyPlanned = true;
+        result.item->status = cSendung::Planned;
+        if (cSendung *cached = GetSendungFromHash(result.id)) {
+            // The cached record belongs to the GUI thread; it takes its new state there.
+            QMetaObject::invokeMethod(
+                cached,
+                [cached] {
+                    if (cached->status == cSendung::GuideEntry)
+                        cached->status = cSendung::Planned;
+                    cached->RefreshSettings();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    if (anyPlanned) {
+        QMetaObject::invokeMethod(
+            this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);
+        FilterManager::instance()->updateModel();
+    }
+    QMetaObject::invokeMethod(this, &Database::prepareUpdateModels, Qt::QueuedConnection);
+    return true;
+}
+
+bool Database::UpdateSendungWebsearch(QList<cSendung *> *list)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = connection();
+        WriteTransaction transaction(db);
+        QSqlQuery clear(db);
+        QSqlQuery insert(db);
+        ok = transaction.isActive() &&
+            clear.exec(QStringLiteral("delete from pdb_websearch_sendungen")) &&
+            insert.prepare(insertStatement(QStringLiteral("pdb_websearch_sendungen")));
+        if (transaction.isActive() && !ok)
+            logFailure(QStringLiteral("replacing the web search result"),
+                clear.lastError().isValid() ? clear : insert);
+        // Every item is a row of its own, duplicates included: the result is shown as it came.
+        for (int i = 0; ok && list && i < list->size(); ++i) {
+            bindItem(insert, *list->at(i));
+            if (!insert.exec()) {
+                logFailure(QStringLiteral("storing web search item %1").arg(i), insert);
+                ok = false;
+            }
+        }
+        insert.finish();
+        if (ok)
+            ok = transaction.commit();
+    }
+    if (!ok)
+        return false;
+    QMetaObject::invokeMethod(this, &Database::prepareUpdateModels, Qt::QueuedConnection);
+    Q_EMIT websearchChanged();
+    return true;
+}
+
+bool Database::RemoveOldSendungen()
+{
+    // Both sides are local wall-clock text as SQLite's datetime() writes it: the stored start
+    // ("yyyy-MM-ddTHH:mm:ss") advanced by its seconds, against now from the injectable clock.
+    // A row that ends exactly now is left for the next run.
+    const QString now = ServiceClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString ended = QStringLiteral("select id from pdb_sendungen where status in (0, 1) and "
+                                         "datetime(datum, '+' || dauer || ' seconds') < ?");
+    const QStringList statements = {
+        QStringLiteral("delete from pdb_recording_settings where sendungen_id in (%1)").arg(ended),
+        QStringLiteral("delete from pdb_group_recording where sendungen_id in (%1)").arg(ended),
+        QStringLiteral("delete from relation_sendung_wishlist where sendungen_id in (%1)")
+            .arg(ended),
+        QStringLiteral("delete from pdb_sendungen where id in (%1)").arg(ended),
+    };
+    bool ok = false;
+    {
+        QSqlDatabase db = connection();
+        WriteTransaction transaction(db);
+        ok = transaction.isActive();
+        for (const QString &sql : statements) {
+            if (!ok)
+                break;
+            QSqlQuery q(db);
+            q.prepare(sql);
+            q.addBindValue(now);
+            ok = q.exec();
+            if (!ok)
+                logFailure(QStringLiteral("removing ended guide entries"), q);
+        }
+        if (ok)
+            ok = transaction.commit();
+    }
+    if (ok)
+        FilterManager::instance()->updateModel();
+    return ok;
+}
