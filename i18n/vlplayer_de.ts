@@ -603,7 +603,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_FIRSTSTEPS_SENDUNGEN_NOW</source>
-        <translation>Hier sehen Sie, was gerade im Radio läuft. Wählen Sie links ein Genre, um die Liste einzugrenzen.</translation>
+        <translation>Hier sehen Sie, was gerade im Radio läuft. Wählen Sie im Filter ein Genre, um die Liste einzugrenzen.</translation>
     </message>
     <message>
         <source>TEXT_FIRSTSTEPS_SENDUNGEN_WISHLIST</source>
@@ -763,7 +763,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_CLOUD</source>
-        <translation>In der Cloud</translation>
+        <translation>Cloud-Aufnahme</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_DELETE</source>
@@ -811,7 +811,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_OPEN_FOLDER</source>
-        <translation>Im Ordner</translation>
+        <translation>Ordner öffnen</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_PODABO</source>
@@ -839,7 +839,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_REC_ONCE</source>
-        <translation>Einmalig</translation>
+        <translation>Nur einmal</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_REC_ONCE_DET</source>
@@ -847,7 +847,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_REC_REGULAR</source>
-        <translation>Serie</translation>
+        <translation>Regelmäßig</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_REC_REGULAR_DET</source>
