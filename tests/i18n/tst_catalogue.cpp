@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -427,6 +428,10 @@ private Q_SLOTS:
             if (!m.translation.contains(QLatin1Char('<')))
                 continue;
             ++richTexts;
+            // A label shows the text as rich text (and its links as links) only when Qt
+            // recognises it as such.
+            if (!Qt::mightBeRichText(m.translation))
+                faults << QStringLiteral("%1 reads as plain text").arg(m.source);
             QXmlStreamReader xml(QStringLiteral("<div>") + m.translation + QStringLiteral("</div>"));
             while (!xml.atEnd()) {
                 xml.readNext();
