@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include "widgets/Font.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/animPicture.h"
 #include "widgets/cResourceManager.h"
 
@@ -51,14 +52,7 @@ void Label::applyStatus(int status, bool giveFont)
 
 void Label::setColor(const QColor &colour)
 {
-    QPalette p = palette();
-    const QBrush brush(colour, Qt::SolidPattern);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive,
-             QPalette::Disabled}) {
-        p.setBrush(group, QPalette::WindowText, brush);
-        p.setBrush(group, QPalette::Text, brush);
-    }
-    QWidget::setPalette(p);
+    WidgetColours::set(this, colour, {QPalette::WindowText, QPalette::Text});
 }
 
 void Label::setPalette(const QPalette &palette)

@@ -5,3 +5,6 @@ foreach(t IN LISTS _widget_tests)
     string(REGEX REPLACE "^tst_" "" _base ${_base})
     set_property(TEST widgets_${_base} APPEND PROPERTY ENVIRONMENT QT_SCALE_FACTOR=1)
 endforeach()
+
+# The form fields read the skin's style texts from Qt resources.
+target_sources(widgets_fields PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/SyntheticSkin.qrc)
