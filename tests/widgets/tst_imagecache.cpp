@@ -158,6 +158,17 @@ private Q_SLOTS:
     }
     void init() { env->freshService(); }
 
+    void lookupsUseTheUrlIndex()
+    {
+        QSqlQuery q(Database::instance()->connection());
+        QVERIFY(q.exec(QStringLiteral(
+            "explain query plan select logo from logos where url = 'http://a/b.png'")));
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString();
+        QVERIFY2(plan.contains(QStringLiteral("index_logos_url")), qPrintable(plan));
+    }
+
     void noGenrePictureAtOnce_data()
     {
         QTest::addColumn<bool>("logo");
