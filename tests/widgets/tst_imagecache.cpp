@@ -6,7 +6,6 @@
 #include "widgets/ImageManagerThread.h"
 
 #include <QBuffer>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtEndian>
@@ -68,6 +67,24 @@ QString sizeText(const QImage &image, const QImage &defaultImage)
         return QStringLiteral("default");
     return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
 }
+
+// imageLoaded as the GUI thread's receivers get it: queued when a loader thread emits it (a
+// QSignalSpy would record it in the emitting thread).
+class Arrivals
+{
+public:
+    explicit Arrivals(ImageManager *cache)
+    {
+        QObject::connect(cache, &ImageManager::imageLoaded, &m_context,
+            [this](const QString &url) { urls << url; });
+    }
+    int count() const { return urls.size(); }
+
+    QStringList urls;
+
+private:
+    QObject m_context;
+};
 
 } // namespace
 
@@ -178,7 +195,7 @@ private Q_SLOTS:
     void noGenrePictureAtOnce()
     {
         QFETCH(bool, logo);
-        QSignalSpy loaded(cache, &ImageManager::imageLoaded);
+        Arrivals loaded(cache);
         const QImage image = cache->getImage(QStringLiteral("DEF_IMAGE_NO_GENRE"), logo);
         QCOMPARE(image, skin->rm()->GetResourceImage(261));
         QTest::qWait(50);
@@ -257,7 +274,7 @@ private Q_SLOTS:
             env->service.onPath(path, answer);
         if (!stored.isEmpty())
             storeRow(url, stored);
-        QSignalSpy loaded(cache, &ImageManager::imageLoaded);
+        Arrivals loaded(cache);
 
         // Two misses in one paint: two lookups, one download.
         QVERIFY(cache->getImage(url, logo).isNull());
@@ -270,8 +287,8 @@ private Q_SLOTS:
         settle(url);
         QCOMPARE(sizeText(image, cache->defaultImage()), shown);
         QCOMPARE(loaded.count(), emitted);
-        for (const QList<QVariant> &signal : loaded)
-            QCOMPARE(signal.first().toString(), url);
+        for (const QString &arrived : loaded.urls)
+            QCOMPARE(arrived, url);
         QCOMPARE(logoRows(url), rows);
         if (onDouble)
             QCOMPARE(env->service.requestsForPath(path).size(), downloads);
@@ -384,7 +401,7 @@ private Q_SLOTS:
         if (setup == "cached")
             cache->addUrlImage(logoUrl, QImage(7, 7, QImage::Format_RGB32));
 
-        QSignalSpy loaded(cache, &ImageManager::imageLoaded);
+        Arrivals loaded(cache);
         const int started = cache->startedLoaders();
         // Twice in one paint: one loader.
         QCOMPARE(cache->getChannelImage(id), cache->defaultImage());
@@ -392,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(cache->startedLoaders(), started + 1);
         QTRY_VERIFY_WITH_TIMEOUT(!cache->isChannelPending(id), 10000);
         QTRY_COMPARE(loaded.count(), 1);
-        QCOMPARE(loaded.first().first().toString(), QString());
+        QCOMPARE(loaded.urls.first(), QString());
         QCOMPARE(sizeText(cache->getChannelImage(id), cache->defaultImage()), shown);
         QCOMPARE(env->service.requestsForPath(path).size(), downloads);
         QCOMPARE(logoRows(logoUrl), rows);
