@@ -190,6 +190,11 @@ void ImageManager::loaded(int)
             }
         }
     }
+    if (url.isEmpty()) {
+        // Not a download of this cache: nothing to store it under.
+        request->deleteLater();
+        return;
+    }
     const bool logo = request->resultText == QLatin1String("1");
     if (request->responseHeader.statusCode() < 400 && request->requestOk) {
         QByteArray data = request->responseData;

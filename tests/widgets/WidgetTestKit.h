@@ -36,4 +36,30 @@ public:
     std::unique_ptr<QWidget> window;
 };
 
+// The synthetic skin and a host window, made afresh for every test function: a test object
+// derives from it and calls setUp() in init() and tearDown() in cleanup().
+class WidgetFixture
+{
+protected:
+    void setUp()
+    {
+        kit = std::make_unique<SkinTestKit>();
+        host = std::make_unique<Host>();
+    }
+    void tearDown()
+    {
+        host.reset();
+        kit.reset();
+    }
+
+    std::unique_ptr<SkinTestKit> kit;
+    std::unique_ptr<Host> host;
+};
+
+// A widget's text colour as its palette holds it.
+inline QColor textColour(const QWidget *w, QPalette::ColorRole role = QPalette::WindowText)
+{
+    return w->palette().color(QPalette::Active, role);
+}
+
 } // namespace velmora::test

@@ -13,14 +13,11 @@
 
 using namespace velmora::test;
 
-class ButtonsTest : public QObject
+class ButtonsTest : public QObject, private WidgetFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SkinTestKit> kit;
-    std::unique_ptr<Host> host;
-
     // The frame of the wide test strip a button shows in its top-left pixel.
     static QString shownFrame(QWidget *w) { return skinPixel(grabWidget(w), 0, 0); }
     static QString frame(int n) { return QStringLiteral("%1/%2").arg(SyntheticSkin::WideButton).arg(n); }
@@ -35,16 +32,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        kit = std::make_unique<SkinTestKit>();
-        host = std::make_unique<Host>();
-    }
-    void cleanup()
-    {
-        host.reset();
-        kit.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void sizeComesFromStrip()
     {

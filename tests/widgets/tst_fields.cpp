@@ -27,36 +27,19 @@ QString colourName(int fontId, int status = 0)
     return (status == 4 ? d.colorDisabled : d.colorNormal).name();
 }
 
-QColor textColour(const QWidget *w, QPalette::ColorRole role = QPalette::Text)
-{
-    return w->palette().color(QPalette::Active, role);
-}
-
 const QString kComboSkin = QStringLiteral("QComboBox::drop-down { width: 19px; }");
 const QString kScrollSkin = QStringLiteral("QScrollBar:vertical { width: 9px; }");
 const QString kGray = QStringLiteral("QLineEdit{ border: 1px solid gray; }");
 
 } // namespace
 
-class FieldsTest : public QObject
+class FieldsTest : public QObject, private WidgetFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<SkinTestKit> kit;
-    std::unique_ptr<Host> host;
-
 private Q_SLOTS:
-    void init()
-    {
-        kit = std::make_unique<SkinTestKit>();
-        host = std::make_unique<Host>();
-    }
-    void cleanup()
-    {
-        host.reset();
-        kit.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void skinStyleTextEndsAtZeroByte()
     {
@@ -107,14 +90,14 @@ private Q_SLOTS:
         LineEdit edit(kForm, QString(), nullptr);
         QVERIFY(!edit.hasFrame());
         QCOMPARE(edit.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-        QCOMPARE(textColour(&edit).name(), colourName(kForm));
+        QCOMPARE(textColour(&edit, QPalette::Text).name(), colourName(kForm));
         edit.setEnabled(false);
         QCOMPARE(edit.ownFont()->status(), 4);
-        QCOMPARE(textColour(&edit).name(), colourName(kForm, 4));
+        QCOMPARE(textColour(&edit, QPalette::Text).name(), colourName(kForm, 4));
         QCOMPARE(textColour(&edit, QPalette::WindowText).name(), colourName(kForm, 4));
         edit.setEnabled(true);
         QCOMPARE(edit.ownFont()->status(), 0);
-        QCOMPARE(textColour(&edit).name(), colourName(kForm));
+        QCOMPARE(textColour(&edit, QPalette::Text).name(), colourName(kForm));
     }
 
     void lineEditErrorFlashClearsItself()
@@ -226,10 +209,10 @@ private Q_SLOTS:
         QCOMPARE(box.cursor().shape(), Qt::PointingHandCursor);
         box.isErrorText(true);
         QCOMPARE(box.ownFont()->descriptionText(), QStringLiteral("synthetic 34"));
-        QCOMPARE(textColour(&box).name(), colourName(kForm));
+        QCOMPARE(textColour(&box, QPalette::Text).name(), colourName(kForm));
         box.isErrorText(false);
         QCOMPARE(box.ownFont()->descriptionText(), QStringLiteral("synthetic 34"));
-        QCOMPARE(textColour(&box).name(), colourName(kForm));
+        QCOMPARE(textColour(&box, QPalette::Text).name(), colourName(kForm));
     }
 
     void comboBoxChoiceTakesFocus()
@@ -256,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(edit.toPlainText(), QStringLiteral("some text"));
         QCOMPARE(edit.frameShape(), QFrame::NoFrame);
         QCOMPARE(edit.font().pixelSize(), int(SyntheticSkin::font(kForm).sizeNormal));
-        QCOMPARE(textColour(&edit).name(), colourName(kForm));
+        QCOMPARE(textColour(&edit, QPalette::Text).name(), colourName(kForm));
     }
 
     void radioButtonLooks_data()

@@ -33,21 +33,13 @@ QColor fontColour(int status)
     }
 }
 
-QColor textColour(const QWidget *w)
-{
-    return w->palette().color(QPalette::Active, QPalette::WindowText);
-}
-
 } // namespace
 
-class LabelsTest : public QObject
+class LabelsTest : public QObject, private WidgetFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SkinTestKit> kit;
-    std::unique_ptr<Host> host;
-
     Label *makeLabel(bool hover = true)
     {
         auto *l = new Label(kFont, QStringLiteral("Text"), host->widget());
@@ -58,16 +50,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        kit = std::make_unique<SkinTestKit>();
-        host = std::make_unique<Host>();
-    }
-    void cleanup()
-    {
-        host.reset();
-        kit.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void statusSetsLook_data()
     {
