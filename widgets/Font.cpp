@@ -108,7 +108,7 @@ void Font::init(font_beschreibung description)
 
     const QStringList families = familiesOf(m_appFontId);
     if (!families.isEmpty() && families.first() == kNarrowTrigger) {
-        m_families = QStringList{kNarrowFamily};
+        m_families = QStringList {kNarrowFamily};
         setFamily(kNarrowFamily);
         applyWeight();
         setCapitalization();

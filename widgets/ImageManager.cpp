@@ -78,7 +78,8 @@ QByteArray ImageManager::frameLogo(const QImage &picture)
     pixmap.fill(Qt::white);
     {
         QPainter painter(&pixmap);
-        painter.drawImage((LogoSize - scaled.width()) / 2, (LogoSize - scaled.height()) / 2, scaled);
+        painter.drawImage(
+            (LogoSize - scaled.width()) / 2, (LogoSize - scaled.height()) / 2, scaled);
     }
     pixmap.setMask(rm->GetMaskFromResource(kNoGenreResource));
     {

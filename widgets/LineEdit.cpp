@@ -55,8 +55,8 @@ void LineEdit::setEnabled(bool enabled)
     if (isEnabled())
         setStyleSheet(kGrayBorder);
     else
-        setStyleSheet(QStringLiteral("QLineEdit{ border: 1px solid ") +
-            m_font->GetColor().name() + QStringLiteral("; }"));
+        setStyleSheet(QStringLiteral("QLineEdit{ border: 1px solid ") + m_font->GetColor().name() +
+            QStringLiteral("; }"));
     WidgetColours::set(this, m_font->GetColor(), {QPalette::Text, QPalette::WindowText});
 }
 

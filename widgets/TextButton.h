@@ -14,9 +14,17 @@ public:
     TextButton(int value, int id, QWidget *parent);
 
     // The text is kept as drawn: when it did not fit, it stays elided.
-    void setText(const QString &text) { m_text = text; update(); }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        update();
+    }
     QString text() const { return m_text; }
-    void setFontId(int fontId) { m_fontId = fontId; update(); }
+    void setFontId(int fontId)
+    {
+        m_fontId = fontId;
+        update();
+    }
     int fontId() const { return m_fontId; }
     int value() const { return m_value; }
 

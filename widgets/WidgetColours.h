@@ -12,6 +12,6 @@ class QWidget;
 class WidgetColours
 {
 public:
-    static void set(QWidget *widget, const QColor &colour,
-        std::initializer_list<QPalette::ColorRole> roles);
+    static void set(
+        QWidget *widget, const QColor &colour, std::initializer_list<QPalette::ColorRole> roles);
 };

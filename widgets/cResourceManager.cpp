@@ -196,8 +196,7 @@ void cResourceManager::ResDrawAnim(
     drawSheetPart(painter, QRectF(x, y, frameWidth, rect.height()), source);
 }
 
-void cResourceManager::ResDrawText(
-    QPainter *painter, int x, int y, const QString &text, int fontId)
+void cResourceManager::ResDrawText(QPainter *painter, int x, int y, const QString &text, int fontId)
 {
     Font *font = GetFont(fontId);
     painter->save();

@@ -49,8 +49,7 @@ public:
     void ResDrawButton(QPainter *painter, int x, int y, unsigned long id, int state) const;
     void ResStretchButton(
         QPainter *painter, int x, int y, int w, int h, unsigned long id, int state) const;
-    void ResDrawAnim(
-        QPainter *painter, int x, int y, unsigned long id, int frame, int count) const;
+    void ResDrawAnim(QPainter *painter, int x, int y, unsigned long id, int frame, int count) const;
     void ResDrawText(QPainter *painter, int x, int y, const QString &text, int fontId);
 
     int GetResourceWidth(unsigned long id) const;

@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -14,8 +15,8 @@ QImage grabWidget(QWidget *widget, const QString &suffix)
     const QString folder = qEnvironmentVariable("VELMORA_GALLERY_DIR");
     if (folder.isEmpty())
         return image;
-    QString name = QString::fromLatin1(QTest::currentAppName()) + QLatin1Char('_') +
-        QString::fromLatin1(QTest::currentTestFunction());
+    QString name = QFileInfo(QString::fromLocal8Bit(QTest::currentAppName())).fileName() +
+        QLatin1Char('_') + QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag() && *QTest::currentDataTag())
         name += QLatin1Char('_') + QString::fromUtf8(QTest::currentDataTag());
     if (!suffix.isEmpty())

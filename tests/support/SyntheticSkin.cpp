@@ -17,7 +17,7 @@ constexpr int kBlue = 0xa5;
 // Frames beyond a strip's last whole frame (leftover columns).
 constexpr int kLeftoverFrame = 7;
 
-std::atomic<bool> g_nullSheet{false};
+std::atomic<bool> g_nullSheet {false};
 
 QSize sizeOf(int id)
 {
@@ -77,8 +77,8 @@ const Layout &layout()
         }
         out.height = y + rowHeight + 20;
         // Sticks out beyond the right and the bottom edge by half its size.
-        out.rects.insert(SyntheticSkin::OutsideSheet,
-            QRect(kSheetWidth - 25, out.height - 5, 50, 10));
+        out.rects.insert(
+            SyntheticSkin::OutsideSheet, QRect(kSheetWidth - 25, out.height - 5, 50, 10));
         return out;
     }();
     return l;
@@ -187,8 +187,8 @@ QImage SyntheticSkin::sheet()
                     p.fillRect(QRect(c, QSize(5, 5)), Qt::transparent);
             } else if (id == 341) {
                 // The logo overlay: a line along the top, transparent elsewhere.
-                p.fillRect(QRect(r.left(), r.top() + 2, r.width(), r.height() - 2),
-                    Qt::transparent);
+                p.fillRect(
+                    QRect(r.left(), r.top() + 2, r.width(), r.height() - 2), Qt::transparent);
             }
         }
         return out;

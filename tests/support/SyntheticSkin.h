@@ -30,7 +30,8 @@ public:
     static constexpr int OutsideSheet = 182; // half of it lies beyond the sheet's edges
     static constexpr int Undefined = 7;
 
-    static SKIN_HOOKS hooks(); // getResourceRect, getResourceImage, getAnimFrameCount, getFontDescription
+    static SKIN_HOOKS
+    hooks(); // getResourceRect, getResourceImage, getAnimFrameCount, getFontDescription
     // getResourceImage answers a null image while this is set.
     static void setNullSheet(bool null);
 

@@ -20,7 +20,10 @@ class ButtonsTest : public QObject, private WidgetFixture
 private:
     // The frame of the wide test strip a button shows in its top-left pixel.
     static QString shownFrame(QWidget *w) { return skinPixel(grabWidget(w), 0, 0); }
-    static QString frame(int n) { return QStringLiteral("%1/%2").arg(SyntheticSkin::WideButton).arg(n); }
+    static QString frame(int n)
+    {
+        return QStringLiteral("%1/%2").arg(SyntheticSkin::WideButton).arg(n);
+    }
 
     Button *makeButton(bool toggle = false)
     {

@@ -52,18 +52,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("sheet");
         QTest::newRow("new") << QStringList() << kGray;
-        QTest::newRow("error") << QStringList{"error"}
+        QTest::newRow("error") << QStringList {"error"}
                                << "QLineEdit{ border: 1px solid #cc0000; }";
-        QTest::newRow("error cleared") << QStringList{"error", "clear"} << kGray;
-        QTest::newRow("folder") << QStringList{"folder"}
+        QTest::newRow("error cleared") << QStringList {"error", "clear"} << kGray;
+        QTest::newRow("folder") << QStringList {"folder"}
                                 << "QLineEdit{ border: 1px solid gray; padding-right: 23px }";
-        QTest::newRow("folder then clear") << QStringList{"folder", "clear"} << kGray;
+        QTest::newRow("folder then clear") << QStringList {"folder", "clear"} << kGray;
         QTest::newRow("folder off changes nothing")
-            << QStringList{"error", "not folder"} << "QLineEdit{ border: 1px solid #cc0000; }";
-        QTest::newRow("disabled") << QStringList{"disable"}
-                                  << "QLineEdit{ border: 1px solid " + colourName(kForm, 4) +
-                "; }";
-        QTest::newRow("enabled again") << QStringList{"folder", "disable", "enable"} << kGray;
+            << QStringList {"error", "not folder"} << "QLineEdit{ border: 1px solid #cc0000; }";
+        QTest::newRow("disabled") << QStringList {"disable"}
+                                  << "QLineEdit{ border: 1px solid " + colourName(kForm, 4) + "; }";
+        QTest::newRow("enabled again") << QStringList {"folder", "disable", "enable"} << kGray;
     }
     void lineEditStyleAfterEachCall()
     {
@@ -164,23 +163,25 @@ private Q_SLOTS:
         const QString list34 = "QAbstractItemView { color: " + colourName(kForm) +
             "; border: 1px solid gray; background: white; }";
         QTest::newRow("new, font 34")
-            << QStringList() << kComboSkin + "QComboBox { border: 1px solid gray; padding-left: 5px; }" + list34;
-        QTest::newRow("error") << QStringList{"error"}
+            << QStringList()
+            << kComboSkin + "QComboBox { border: 1px solid gray; padding-left: 5px; }" + list34;
+        QTest::newRow("error") << QStringList {"error"}
                                << kComboSkin + "QComboBox { border: 1px solid " +
                 colourName(kError) + "; padding-left: 5px; }" + list34;
         QTest::newRow("error cleared")
-            << QStringList{"error", "clear"}
+            << QStringList {"error", "clear"}
             << kComboSkin + "QComboBox { border: 1px solid gray; padding-left: 5px; }" + list34;
-        QTest::newRow("disabled") << QStringList{"disable"}
+        QTest::newRow("disabled") << QStringList {"disable"}
                                   << kComboSkin + "QComboBox { border: 1px solid " +
-                colourName(kForm, 4) + ";  padding-left: 5px;}" + "QAbstractItemView { color: " +
-                colourName(kForm, 4) + "; border: 1px solid gray; background: white; }";
+                colourName(kForm, 4) + ";  padding-left: 5px;}" +
+                "QAbstractItemView { color: " + colourName(kForm, 4) +
+                "; border: 1px solid gray; background: white; }";
         QTest::newRow("enabled lists in gray")
-            << QStringList{"enable"}
+            << QStringList {"enable"}
             << kComboSkin + "QComboBox { border: 1px solid gray;  padding-left: 5px;}" +
                 "QAbstractItemView { color: gray; border: 1px solid gray; background: white; }";
         QTest::newRow("error while disabled")
-            << QStringList{"disable", "error"}
+            << QStringList {"disable", "error"}
             << kComboSkin + "QComboBox { border: 1px solid " + colourName(kError, 4) +
                 "; padding-left: 5px; }" + "QAbstractItemView { color: " + colourName(kForm, 4) +
                 "; border: 1px solid gray; background: white; }";

@@ -220,26 +220,26 @@ private Q_SLOTS:
         const QByteArray none;
         QTest::newRow("miss, download, signal, hit")
             << "a.png" << ServiceAnswer::plain(png({30, 20}), "image/png").delayed(200) << none
-            << false << 1 << QStringList{"30x20"} << "30x20" << 1;
+            << false << 1 << QStringList {"30x20"} << "30x20" << 1;
         QTest::newRow("podcast logo framed")
-            << "wide.png" << ServiceAnswer::plain(png({200, 100}), "image/png") << none << true
-            << 1 << QStringList{"60x60"} << "60x60" << 1;
+            << "wide.png" << ServiceAnswer::plain(png({200, 100}), "image/png") << none << true << 1
+            << QStringList {"60x60"} << "60x60" << 1;
         QTest::newRow("broadcast picture as received")
-            << "big.png" << ServiceAnswer::plain(png({200, 100}), "image/png") << none << false
-            << 1 << QStringList{"200x100"} << "200x100" << 1;
+            << "big.png" << ServiceAnswer::plain(png({200, 100}), "image/png") << none << false << 1
+            << QStringList {"200x100"} << "200x100" << 1;
         QTest::newRow("404 is silent") << "gone.png" << ServiceAnswer::withStatus(404, "missing")
                                        << none << false << 0 << QStringList() << "default" << 1;
-        QTest::newRow("undecodable row") << "junk.png" << ServiceAnswer::withStatus(500) << QByteArray("not a picture")
-                                         << false << 1 << QStringList() << "default" << 0;
-        QTest::newRow("stored row")
-            << "kept.png" << ServiceAnswer::withStatus(500) << png({40, 30}) << true << 1
-            << QStringList{"40x30"} << "40x30" << 0;
+        QTest::newRow("undecodable row")
+            << "junk.png" << ServiceAnswer::withStatus(500) << QByteArray("not a picture") << false
+            << 1 << QStringList() << "default" << 0;
+        QTest::newRow("stored row") << "kept.png" << ServiceAnswer::withStatus(500) << png({40, 30})
+                                    << true << 1 << QStringList {"40x30"} << "40x30" << 0;
         QTest::newRow("tall row for a logo is fetched and framed again")
-            << "tall.png" << ServiceAnswer::plain(png({200, 100}), "image/png")
-            << png({30, 100}) << true << 2 << QStringList{"60x60"} << "60x60" << 1;
+            << "tall.png" << ServiceAnswer::plain(png({200, 100}), "image/png") << png({30, 100})
+            << true << 2 << QStringList {"60x60"} << "60x60" << 1;
         QTest::newRow("tall row for a picture is kept")
             << "tallpic.png" << ServiceAnswer::withStatus(500) << png({30, 100}) << false << 1
-            << QStringList{"30x100"} << "30x100" << 0;
+            << QStringList {"30x100"} << "30x100" << 0;
         QTest::newRow("undecodable download")
             << "text.png" << ServiceAnswer::plain("<html>no</html>", "text/html") << none << false
             << 2 << QStringList() << "default" << 1;
@@ -361,18 +361,18 @@ private Q_SLOTS:
 
         QTest::newRow("downloaded as received")
             << 11 << true << "" << ServiceAnswer::plain(png({90, 40}), "image/png").delayed(150)
-            << "90x40" << 1 << QStringList{"90x40"};
+            << "90x40" << 1 << QStringList {"90x40"};
         QTest::newRow("stored row") << 12 << true << "stored" << ServiceAnswer::withStatus(500)
-                                    << "40x40" << 0 << QStringList{"40x40"};
+                                    << "40x40" << 0 << QStringList {"40x40"};
         QTest::newRow("logo address already cached")
             << 13 << true << "cached" << ServiceAnswer::withStatus(500) << "7x7" << 0
             << QStringList();
-        QTest::newRow("404") << 14 << true << "" << ServiceAnswer::withStatus(404) << "default"
-                             << 1 << QStringList();
-        QTest::newRow("undecodable") << 15 << true << "" << ServiceAnswer::plain("junk")
-                                     << "default" << 1 << QStringList();
-        QTest::newRow("too large") << 16 << true << "" << ServiceAnswer::sized(1000001)
-                                   << "default" << 1 << QStringList();
+        QTest::newRow("404") << 14 << true << "" << ServiceAnswer::withStatus(404) << "default" << 1
+                             << QStringList();
+        QTest::newRow("undecodable")
+            << 15 << true << "" << ServiceAnswer::plain("junk") << "default" << 1 << QStringList();
+        QTest::newRow("too large")
+            << 16 << true << "" << ServiceAnswer::sized(1000001) << "default" << 1 << QStringList();
         QTest::newRow("announcing 100000 x 100000")
             << 17 << true << "" << ServiceAnswer::plain(hugePng(), "image/png") << "default" << 1
             << QStringList();

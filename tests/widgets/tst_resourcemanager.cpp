@@ -92,8 +92,8 @@ private Q_SLOTS:
         const QList<QPair<const char *, qulonglong>> ids = {
             {"undefined", SyntheticSkin::Undefined}, {"370", 370}, {"-1", qulonglong(ULONG_MAX)}};
         const QList<QPair<const char *, Op>> ops = {{"bitmap", Op::Bitmap},
-            {"stretch", Op::Stretch}, {"button", Op::Button},
-            {"stretchButton", Op::StretchButton}, {"anim", Op::Anim}};
+            {"stretch", Op::Stretch}, {"button", Op::Button}, {"stretchButton", Op::StretchButton},
+            {"anim", Op::Anim}};
         for (const auto &id : ids)
             for (const auto &op : ops)
                 QTest::addRow("%s %s", op.first, id.first) << op.second << id.second;
@@ -160,8 +160,8 @@ private Q_SLOTS:
     {
         const int id = SyntheticSkin::UnevenStrip; // 52 wide: frames 10 wide, 2 columns left over
         QCOMPARE(kit->rm()->GetResourceWidth(id), 52);
-        const QImage image = paintInto(
-            {100, 20}, [&](QPainter *p) { kit->rm()->ResDrawButton(p, 0, 0, id, 4); });
+        const QImage image =
+            paintInto({100, 20}, [&](QPainter *p) { kit->rm()->ResDrawButton(p, 0, 0, id, 4); });
         QCOMPARE(skinPixel(image, 9, 0), QStringLiteral("%1/4").arg(id));
         QCOMPARE(skinPixel(image, 10, 0), QStringLiteral("-"));
         const QImage stretched = paintInto(
@@ -207,8 +207,8 @@ private Q_SLOTS:
         const int id = SyntheticSkin::OutsideSheet; // 50 x 10, half of it beyond the sheet
         QCOMPARE(kit->rm()->GetResourceWidth(id), 50);
         QCOMPARE(kit->rm()->GetResourceHeight(id), 10);
-        const QImage image = paintInto(
-            {100, 40}, [&](QPainter *p) { kit->rm()->ResDrawBitmap(p, 0, 0, id); });
+        const QImage image =
+            paintInto({100, 40}, [&](QPainter *p) { kit->rm()->ResDrawBitmap(p, 0, 0, id); });
         QCOMPARE(skinPixel(image, 0, 0), QStringLiteral("182/0"));
         QCOMPARE(skinPixel(image, 24, 4), QStringLiteral("182/2"));
         QCOMPARE(skinPixel(image, 25, 0), QStringLiteral("-"));
@@ -236,13 +236,13 @@ private Q_SLOTS:
     {
         Font *font = kit->rm()->GetFont(3);
         font->setStatus(1);
-        const QImage hover = paintInto(
-            {120, 40}, [&](QPainter *p) { kit->rm()->ResDrawText(p, 2, 30, "HHH", 3); });
+        const QImage hover =
+            paintInto({120, 40}, [&](QPainter *p) { kit->rm()->ResDrawText(p, 2, 30, "HHH", 3); });
         QVERIFY(hasColour(hover, SyntheticSkin::font(3).colorHover));
         QVERIFY(!hasColour(hover, SyntheticSkin::font(3).colorNormal));
         font->setStatus(0);
-        const QImage normal = paintInto(
-            {120, 40}, [&](QPainter *p) { kit->rm()->ResDrawText(p, 2, 30, "HHH", 3); });
+        const QImage normal =
+            paintInto({120, 40}, [&](QPainter *p) { kit->rm()->ResDrawText(p, 2, 30, "HHH", 3); });
         QVERIFY(hasColour(normal, SyntheticSkin::font(3).colorNormal));
         QCOMPARE(font->weight(), QFont::Bold);
     }
@@ -265,7 +265,7 @@ private Q_SLOTS:
         kit->load(hooks);
         SyntheticSkin::setNullSheet(false);
         QCOMPARE(kit->reports,
-            QStringList{QStringLiteral("TEXT_SKIN_SHEET_TITLE|TEXT_SKIN_SHEET_NOT_LOADED")});
+            QStringList {QStringLiteral("TEXT_SKIN_SHEET_TITLE|TEXT_SKIN_SHEET_NOT_LOADED")});
         cResourceManager *rm = kit->rm();
         QVERIFY(!rm->hasSheet());
         QCOMPARE(rm->resourceRect(0), QRect(0, 0, 0, 0));
@@ -302,8 +302,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("skin");
         QTest::addColumn<int>("qt");
-        const int anchors[9][2] = {{0, 100}, {12, 200}, {25, 300}, {50, 400}, {57, 500},
-            {63, 600}, {75, 700}, {81, 800}, {87, 900}};
+        const int anchors[9][2] = {{0, 100}, {12, 200}, {25, 300}, {50, 400}, {57, 500}, {63, 600},
+            {75, 700}, {81, 800}, {87, 900}};
         for (const auto &a : anchors)
             QTest::addRow("anchor %d", a[0]) << a[0] << a[1];
         QTest::newRow("40 nearest 50") << 40 << 400;
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QFETCH(QString, family_after);
         QFETCH(int, pixelSize);
         Font::setFamilyLookup([family](int id) {
-            return id == 4242 && !family.isEmpty() ? QStringList{family} : QStringList();
+            return id == 4242 && !family.isEmpty() ? QStringList {family} : QStringList();
         });
         font_beschreibung d = SyntheticSkin::font(0);
         d.fontId = 4242;
@@ -404,12 +404,12 @@ private Q_SLOTS:
         QCOMPARE(f.sizeNormal(), double(pixelSize));
         QCOMPARE(f.sizeHover(), d.sizeHover);
         if (family == "RotisSansSerif")
-            QCOMPARE(f.families(), QStringList{"Arial Narrow"});
+            QCOMPARE(f.families(), QStringList {"Arial Narrow"});
     }
 
     void copyIsLoweredAgain()
     {
-        Font::setFamilyLookup([](int) { return QStringList{QStringLiteral("RotisSansSerif")}; });
+        Font::setFamilyLookup([](int) { return QStringList {QStringLiteral("RotisSansSerif")}; });
         font_beschreibung d = SyntheticSkin::font(0);
         d.sizeNormal = 42;
         Font shared;

@@ -38,8 +38,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("wrapped");
-        QTest::newRow("windows") << "windows" << "windows";
-        QTest::newRow("unknown") << "no such style" << "fusion";
+        QTest::newRow("windows") << "windows"
+                                 << "windows";
+        QTest::newRow("unknown") << "no such style"
+                                 << "fusion";
     }
     void wrapsNamedStyleOrFusion()
     {
@@ -122,9 +124,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<bool>("drawn");
         QTest::newRow("focus rect") << int(QStyle::PE_FrameFocusRect) << 0 << false;
-        QTest::newRow("branch")
-            << int(QStyle::PE_IndicatorBranch)
-            << int(QStyle::State_Children | QStyle::State_Open | QStyle::State_Item) << false;
+        QTest::newRow("branch") << int(QStyle::PE_IndicatorBranch)
+                                << int(QStyle::State_Children | QStyle::State_Open |
+                                       QStyle::State_Item)
+                                << false;
         QTest::newRow("tip panel at border")
             << int(QStyle::PE_PanelTipLabel) << int(QStyle::State_FocusAtBorder) << false;
         QTest::newRow("tip panel") << int(QStyle::PE_PanelTipLabel) << 0 << true;
@@ -167,8 +170,8 @@ private Q_SLOTS:
         option.palette = QApplication::palette();
         option.backgroundBrush = QBrush(Qt::blue);
         const QImage blank = paintedBy([](QPainter *) {});
-        const QImage image = paintedBy(
-            [&](QPainter *p) { style.drawControl(QStyle::CE_ItemViewItem, &option, p); });
+        const QImage image =
+            paintedBy([&](QPainter *p) { style.drawControl(QStyle::CE_ItemViewItem, &option, p); });
         QCOMPARE(image == blank, selected);
     }
 
