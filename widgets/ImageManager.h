@@ -56,7 +56,8 @@ public:
     // Decodes a picture whose announced size is at most MaxPictureSide a side; false for
     // anything else, before its pixels are read.
     static bool decodePicture(const QByteArray &data, QImage *out);
-    // A logo on a white 60 x 60 field in the skin's logo shape with its overlay, as PNG.
+    // A logo on a white 60 x 60 field in the skin's logo shape with its overlay, as PNG. GUI
+    // thread only: it paints on a QPixmap.
     static QByteArray frameLogo(const QImage &picture);
 
     // What the loaders are doing (GUI thread).

@@ -158,11 +158,13 @@ private Q_SLOTS:
         QVERIFY(b->underMouse());
         QVERIFY(b->state().testFlag(ButtonHover));
         QCOMPARE(shownFrame(b), frame(1));
-        QTest::qWait(restMs);
         if (started) {
-            QCOMPARE(start.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(start.count(), 1, 3000);
             QVERIFY(clock.elapsed() >= 450);
+        } else {
+            QTest::qWait(restMs);
         }
+        const qint64 leftAt = clock.elapsed();
         host->leave();
         QCOMPARE(left.count(), 1);
         QVERIFY(!b->state().testFlag(ButtonHover));
@@ -171,7 +173,12 @@ private Q_SLOTS:
         QCOMPARE(end.count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(end.count(), 1, 3000);
         QVERIFY(sinceLeave.elapsed() >= 400);
-        QCOMPARE(start.count(), started ? 1 : 0);
+        // A pass shorter than the delay starts nothing (a machine too slow to leave in time
+        // proves nothing either way).
+        if (started)
+            QCOMPARE(start.count(), 1);
+        else if (leftAt < 450)
+            QCOMPARE(start.count(), 0);
     }
 
     void disabledIsInert()
