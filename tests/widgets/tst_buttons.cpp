@@ -344,7 +344,11 @@ private Q_SLOTS:
         grip->repos();
         QCOMPARE(grip->pos(), QPoint(580, 485));
         grip->show();
-        QCOMPARE(skinPixel(grabWidget(grip), 0, 0), QStringLiteral("141/0"));
+        QCOMPARE(skinPixel(grabWidget(grip, "away"), 0, 0), QStringLiteral("141/0"));
+        host->enter(grip);
+        QCOMPARE(skinPixel(grabWidget(grip, "hovered"), 0, 0), QStringLiteral("141/1"));
+        QTest::mouseMove(host->widget(), QPoint(10, 10));
+        QCOMPARE(skinPixel(grabWidget(grip, "left"), 0, 0), QStringLiteral("141/0"));
     }
 };
 
