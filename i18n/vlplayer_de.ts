@@ -2004,5 +2004,21 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <source>TEXT_VOTE_INFO_EINZAHL</source>
         <translation>1 Bewertung</translation>
     </message>
+    <message>
+        <source>TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TITEL</source>
+        <translation>Aufnahmeordner nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT</source>
+        <translation>Der gewählte Aufnahmeordner ist nicht beschreibbar. Diese Aufnahme wird in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>TEXT_SKIN_SHEET_TITLE</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <source>TEXT_SKIN_SHEET_NOT_LOADED</source>
+        <translation>Das Bild der Oberfläche konnte nicht geladen werden.</translation>
+    </message>
 </context>
 </TS>

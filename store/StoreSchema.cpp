@@ -137,6 +137,10 @@ QStringList StoreSchema::createStatements()
     QStringList out;
     for (const auto &table : tables()) {
         out << statementFor(table);
+        // A picture-cache miss looks its URL up on the GUI thread while a list paints: without
+        // the index that is a scan of every stored picture (9 ms at 5,000 pictures).
+        if (qstrcmp(table.first, "logos") == 0)
+            out << QStringLiteral("create index if not exists index_logos_url on logos (url)");
         if (qstrcmp(table.first, "relation_channel_genre") == 0)
             out << QStringLiteral("create index if not exists index_channel_id on "
                                   "relation_channel_genre (channel_id)");

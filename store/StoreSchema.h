@@ -15,8 +15,9 @@ public:
     // The version this layout is.
     static QString version() { return QStringLiteral("8"); }
 
-    // Every creation statement in order: the 51 tables, an index right after
-    // relation_channel_genre and one after pdb_sendungen, and the log's table logging_data last.
+    // Every creation statement in order: the 51 tables, an index right after logos, one right
+    // after relation_channel_genre and one after pdb_sendungen, and the log's table logging_data
+    // last.
     static QStringList createStatements();
 
     // The creation statement of one table ("" for an unknown name).

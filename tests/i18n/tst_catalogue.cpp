@@ -212,6 +212,7 @@ const QList<QPair<QString, QString>> &filledTexts()
     static const QList<QPair<QString, QString>> table {
         {QStringLiteral("TEXT_POPUP_MAC_NEW_VERSION_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"), QStringLiteral("%1")},
+        {QStringLiteral("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TITEL"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_DETAILS_CONTENT_FOLGE"), QStringLiteral("%1 %2")},
         {QStringLiteral("TEXT_DETAILS_PODCASTS_DATUM"), QStringLiteral("%1")},

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+class QWidget;
+
+namespace velmora::test
+{
+
+// The widget's picture (QWidget::grab) as an image; when VELMORA_GALLERY_DIR is set, also saved
+// there as a PNG named after the running test function and data row (and `suffix`, if given).
+QImage grabWidget(QWidget *widget, const QString &suffix = QString());
+
+} // namespace velmora::test

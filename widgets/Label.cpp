@@ -1,0 +1,237 @@
+#include "Label.h"
+
+#include "widgets/Font.h"
+#include "widgets/WidgetColours.h"
+#include "widgets/animPicture.h"
+#include "widgets/cResourceManager.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+
+Label::Label(QWidget *parent)
+    : QLabel(parent)
+{
+    setWordWrap(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+Label::Label(int fontId, const QString &text, QWidget *parent)
+    : QLabel(parent)
+{
+    setFont(cResourceManager::instance()->GetFont(fontId));
+    setText(text);
+    setColor(m_font->GetColor());
+    setWordWrap(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+Label::~Label()
+{
+    delete m_font;
+}
+
+void Label::setFont(Font *font)
+{
+    delete m_font;
+    m_font = new Font(*font);
+    applyStatus(0, true);
+}
+
+void Label::applyStatus(int status, bool giveFont)
+{
+    if (!m_font)
+        return;
+    m_font->setStatus(status);
+    m_font->applyWeight();
+    setColor(m_font->GetColor());
+    if (giveFont)
+        QLabel::setFont(*m_font);
+}
+
+void Label::setColor(const QColor &colour)
+{
+    WidgetColours::set(this, colour, {QPalette::WindowText, QPalette::Text});
+}
+
+void Label::setPalette(const QPalette &palette)
+{
+    QWidget::setPalette(palette);
+}
+
+void Label::setText(const QString &text)
+{
+    const bool upper = m_font && m_font->capitalizationValue() == 1;
+    QLabel::setText(upper ? text.toUpper() : text);
+    setAccessibleName(text);
+}
+
+int Label::status() const
+{
+    return m_font ? m_font->status() : 0;
+}
+
+void Label::setStatus(int status)
+{
+    applyStatus(status, true);
+    setEnabled(status != 4);
+    m_pressed = status == 2;
+}
+
+void Label::setHoverEnabled(bool enabled)
+{
+    m_hoverEnabled = enabled;
+    applyStatus(status(), true);
+}
+
+void Label::setChecked(bool checked)
+{
+    m_checked = checked;
+    applyStatus(checked ? 2 : (underMouse() ? 1 : 0), true);
+    update();
+}
+
+void Label::setHoverBGImage(int id)
+{
+    m_hoverBackground = id;
+    cResourceManager *rm = cResourceManager::instance();
+    resize(rm->GetResourceWidth(id), rm->GetResourceHeight(id));
+}
+
+void Label::setBGImage(int id)
+{
+    m_background = id;
+    cResourceManager *rm = cResourceManager::instance();
+    resize(rm->GetResourceWidth(id), rm->GetResourceHeight(id));
+    setFixedHeight(rm->GetResourceHeight(id));
+    setFixedWidth(rm->GetResourceWidth(id) + 5);
+}
+
+void Label::setAnim(int id, int y, int x, int gap, int interval)
+{
+    removeAnim();
+    m_anim = new animPicture(this);
+    m_anim->init(id, interval);
+    setIndent(m_anim->width() + x + gap);
+    m_anim->move(x, y + (height() - m_anim->height()) / 2);
+    m_anim->show();
+}
+
+void Label::removeAnim()
+{
+    delete m_anim.data();
+    setIndent(-1);
+}
+
+void Label::setHandCursor(bool hand)
+{
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+}
+
+int Label::getTextWidth(const QString &text) const
+{
+    return m_font ? QFontMetrics(*m_font).horizontalAdvance(text) : 20;
+}
+
+int Label::getTextWidth() const
+{
+    return getTextWidth(text());
+}
+
+int Label::getTextHeight() const
+{
+    return m_font ? QFontMetrics(*m_font).height() : 15;
+}
+
+QSize Label::sizeHint() const
+{
+    if (!m_extraSizeHint)
+        return QLabel::sizeHint();
+    if (!m_font)
+        return size();
+    return QFontMetrics(*m_font).size(Qt::TextSingleLine, text());
+}
+
+void Label::setUseExtraSizeHint(bool use)
+{
+    m_extraSizeHint = use;
+    updateGeometry();
+}
+
+void Label::enterEvent(QEnterEvent *event)
+{
+    if (isEnabled() && m_hoverEnabled) {
+        applyStatus(m_checked ? 2 : 1, true);
+        Q_EMIT hovered();
+    }
+    QWidget::enterEvent(event);
+    update();
+}
+
+void Label::leaveEvent(QEvent *event)
+{
+    if (isEnabled() && m_hoverEnabled) {
+        applyStatus(m_checked ? 2 : 0, true);
+        update();
+        Q_EMIT leaved();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void Label::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    // Only the colour changes: the widget keeps its QFont.
+    if (m_font && !m_checked)
+        applyStatus(1, false);
+}
+
+void Label::focusOutEvent(QFocusEvent *event)
+{
+    if (m_font && !m_checked)
+        applyStatus(0, true);
+    QLabel::focusOutEvent(event);
+    Q_EMIT leaved();
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    update();
+    QLabel::mousePressEvent(event);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    update();
+    QLabel::mouseReleaseEvent(event);
+    if (wasPressed)
+        Q_EMIT clicked();
+}
+
+void Label::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void Label::paintEvent(QPaintEvent *event)
+{
+    {
+        cResourceManager *rm = cResourceManager::instance();
+        QPainter painter(this);
+        if (m_background != 0)
+            rm->ResDrawButton(&painter, 0, 0, m_background,
+                m_pressed || m_checked ? 2 : (m_font ? m_font->status() : 0));
+        if (m_hoverBackground != 0 && isEnabled() && (underMouse() || hasFocus()))
+            rm->ResDrawBitmap(&painter, 0, 0, m_hoverBackground);
+    }
+    QLabel::paintEvent(event);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "widgets/animPicture.h"
+
+#include <QLabel>
+#include <QPointer>
+
+class Font;
+class QEnterEvent;
+
+// The text widget of the interface, and with hover and click also its text link and text
+// button. It draws its text in its own copy of a skin font whose status (0 normal, 1 hover,
+// 2 pressed, 3 checked, 4 disabled) is its look; the text colour is always that font's colour.
+// It can carry a five-frame background strip, a hover picture and an animation at its left.
+//
+// Thread: GUI thread only.
+class Label : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit Label(QWidget *parent = nullptr);
+    Label(int fontId, const QString &text, QWidget *parent);
+    ~Label() override;
+
+    virtual void setText(const QString &text);
+    virtual void setAnim(int id, int y, int x, int gap, int interval);
+    virtual void removeAnim();
+
+    // The label keeps its own copy of `font`; the previous copy is destroyed.
+    void setFont(Font *font);
+    Font *ownFont() const { return m_font; }
+    void setColor(const QColor &colour);
+    void setStatus(int status);
+    int status() const;
+    void setHoverEnabled(bool enabled);
+    void setChecked(bool checked);
+    bool isChecked() const { return m_checked; }
+    void setHoverBGImage(int id);
+    void setBGImage(int id);
+    void setHandCursor(bool hand);
+    int getTextWidth(const QString &text) const;
+    int getTextWidth() const;
+    int getTextHeight() const;
+    QSize sizeHint() const override;
+    void setUseExtraSizeHint(bool use);
+    void setPalette(const QPalette &palette);
+    animPicture *animation() const { return m_anim; }
+
+    // A number the creator attaches and reads back later.
+    int value = 0;
+
+Q_SIGNALS:
+    void clicked();
+    void hovered();
+    void leaved();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+    // Sets the own font's status with its weight and colour, and with `giveFont` also hands its
+    // QFont to the widget. Nothing without an own font.
+    void applyStatus(int status, bool giveFont);
+
+    bool m_pressed = false;
+    bool m_hoverEnabled = false;
+    bool m_checked = false;
+    int m_hoverBackground = 0;
+    int m_background = 0;
+    Font *m_font = nullptr;
+    QPointer<animPicture> m_anim;
+    bool m_extraSizeHint = false;
+};
