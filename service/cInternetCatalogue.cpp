@@ -119,6 +119,11 @@ void cInternet::setCataloguePageLimits(int maxPages, int maxEmptyRetries)
     g_maxEmptyRetries = maxEmptyRetries >= 0 ? maxEmptyRetries : 5;
 }
 
+int cInternet::cataloguePageLimit()
+{
+    return g_maxCataloguePages.load();
+}
+
 // Reads the whole answer body of the finished transfer, counts it and, unless told not to,
 // reports the count.
 static QByteArray takeAnswerBody(cInternet *request, bool reportProgress)
