@@ -174,7 +174,7 @@ void cPodcast::LoadFolgen()
             folge->description = q.value(1).toString();
             folge->enclosure_url = q.value(2).toString();
             folge->enclosure_mime_type = q.value(3).toString();
-            folge->enclosure_size = q.value(4).toInt();
+            folge->enclosure_size = q.value(4).toLongLong();
             folge->datei_pfad = q.value(5).toString();
             // "true"/"false" from this class, 1/0 from the service's episode writer.
             folge->schon_gehoert = q.value(6).toBool();
