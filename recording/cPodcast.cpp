@@ -88,14 +88,43 @@ bool cPodcast::Save(bool withEpisodes)
         return false;
     bool inserted = false;
     bool ok = saveRow(db, &inserted);
-    if (withEpisodes) {
-        for (cPodcastFolge *folge : std::as_const(folgen))
-            ok = folge->saveOn(db) && ok;
-    }
+    if (withEpisodes)
+        ok = ok && saveEpisodesOn(db);
     ok = ok && transaction.commit();
     if (!ok && inserted)
         id = 0; // not stored: a later save numbers it again
     return ok;
+}
+
+bool cPodcast::saveEpisodesOn(QSqlDatabase db)
+{
+    if (folgen.isEmpty())
+        return true;
+    // Update by address, else insert; both prepared once, as a long feed has thousands.
+    QSqlQuery update(db);
+    QSqlQuery insert(db);
+    if (!update.prepare(cPodcastFolge::updateSql()) ||
+        !insert.prepare(cPodcastFolge::insertSql())) {
+        qDebug() << "cPodcast::Save" << update.lastError().text() << insert.lastError().text();
+        return false;
+    }
+    for (const cPodcastFolge *folge : std::as_const(folgen)) {
+        folge->bindRow(update);
+        if (!update.exec()) {
+            qDebug() << "cPodcast::Save" << update.lastError().text();
+            return false;
+        }
+        if (update.numRowsAffected() > 0)
+            continue;
+        folge->bindRow(insert);
+        if (!insert.exec()) {
+            qDebug() << "cPodcast::Save" << insert.lastError().text();
+            return false;
+        }
+    }
+    update.finish();
+    insert.finish();
+    return true;
 }
 
 bool cPodcast::saveRow(QSqlDatabase db, bool *inserted)

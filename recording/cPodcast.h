@@ -139,6 +139,8 @@ Q_SIGNALS:
 private:
     // Inserts or updates the row on a transaction the caller holds open.
     bool saveRow(QSqlDatabase db, bool *inserted);
+    // Saves every loaded episode on a transaction the caller holds open.
+    bool saveEpisodesOn(QSqlDatabase db);
     void endFetch();
     void failFetch();
     void startAutomaticDownloads();

@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 #include <QtDebug>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -36,34 +37,63 @@ bool isWebAddress(const QUrl &url)
 }
 
 // A feed as a flat list of its elements in document order. The text of every element is the
-// stretch of one shared buffer between its start and end tag, so an element's text is that of
-// all its descendants, and its descendants are the elements up to subtreeEnd.
+// stretch of one shared buffer between its start and end tag, so an element's text is that of all
+// its descendants, and its descendants are the elements up to subtreeEnd. Only the names the
+// reading looks for are told apart, and only an enclosure keeps its attributes: a long feed has
+// tens of thousands of elements.
 class FeedTree
 {
 public:
+    static constexpr qsizetype ReadChunk = 64 * 1024;
+
+    enum Name { Other, Rss, Channel, Title, Link, Description, Image, Url, Item, Enclosure, PubDate };
+
     struct Element {
-        QString name;
-        QXmlStreamAttributes attributes;
+        Name name = Other;
+        int subtreeEnd = 0; // one past the last descendant
         qsizetype textBegin = 0;
         qsizetype textEnd = 0;
-        int subtreeEnd = 0; // one past the last descendant
+        QXmlStreamAttributes attributes; // of an enclosure only
     };
 
     // False with the parser's position and message when the text is no well-formed document.
     bool read(const QString &text, int *line, int *column, QString *message)
     {
-        QXmlStreamReader xml(text);
+        QXmlStreamReader xml;
         xml.setNamespaceProcessing(false);
         // Internal entities expand only so far: a feed of nested entities fails instead of
         // swallowing the memory. External entities are never fetched by the reader.
         xml.setEntityExpansionLimit(4096);
+        // Handed over in pieces, so the reader never holds a second copy of a long feed. The
+        // text is decoded already: a piece never splits a surrogate pair.
+        qsizetype fed = 0;
+        auto feedMore = [&]() {
+            if (fed >= text.size())
+                return false;
+            qsizetype n = qMin<qsizetype>(ReadChunk, text.size() - fed);
+            if (fed + n < text.size() && text.at(fed + n - 1).isHighSurrogate())
+                --n;
+            xml.addData(text.mid(fed, n));
+            fed += n;
+            return true;
+        };
+        feedMore();
         std::vector<int> open;
-        while (!xml.atEnd()) {
-            switch (xml.readNext()) {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::Invalid) {
+                if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feedMore())
+                    continue;
+                break;
+            }
+            if (token == QXmlStreamReader::EndDocument)
+                break;
+            switch (token) {
             case QXmlStreamReader::StartElement: {
                 Element e;
-                e.name = xml.qualifiedName().toString();
-                e.attributes = xml.attributes();
+                e.name = nameOf(xml.qualifiedName());
+                if (e.name == Enclosure)
+                    e.attributes = xml.attributes();
                 e.textBegin = m_text.size();
                 open.push_back(int(m_elements.size()));
                 m_elements.push_back(std::move(e));
@@ -95,11 +125,10 @@ public:
     int size() const { return int(m_elements.size()); }
     const Element &at(int i) const { return m_elements[size_t(i)]; }
     // The first element named `name` among the descendants of `parent` (-1: the whole document).
-    int find(int parent, QLatin1String name) const
+    int find(int parent, Name name) const
     {
-        const int begin = parent + 1;
         const int end = parent < 0 ? size() : at(parent).subtreeEnd;
-        for (int i = begin; i < end; ++i) {
+        for (int i = parent + 1; i < end; ++i) {
             if (m_elements[size_t(i)].name == name)
                 return i;
         }
@@ -111,13 +140,26 @@ public:
         return m_text.mid(e.textBegin, e.textEnd - e.textBegin);
     }
     // The text of the first descendant named `name`; null when there is none.
-    QString childText(int parent, QLatin1String name) const
+    QString childText(int parent, Name name) const
     {
         const int i = find(parent, name);
         return i < 0 ? QString() : text(i);
     }
 
 private:
+    static Name nameOf(QStringView name)
+    {
+        static const QLatin1String names[] = {QLatin1String("rss"), QLatin1String("channel"),
+            QLatin1String("title"), QLatin1String("link"), QLatin1String("description"),
+            QLatin1String("image"), QLatin1String("url"), QLatin1String("item"),
+            QLatin1String("enclosure"), QLatin1String("pubDate")};
+        for (int i = 0; i < int(std::size(names)); ++i) {
+            if (name == names[i])
+                return Name(i + 1);
+        }
+        return Other;
+    }
+
     std::vector<Element> m_elements;
     QString m_text;
 };
@@ -246,16 +288,17 @@ bool cPodcast::ParseRSS(const QString &text)
     if (!tree->read(text, &line, &column, &message)) {
         StoreParseXMLErrorData(line, column, message);
     } else {
-        const int rss = tree->find(-1, QLatin1String("rss"));
-        channel = rss < 0 ? -1 : tree->find(rss, QLatin1String("channel"));
-        if (rss < 0)
+        const int rss = tree->find(-1, FeedTree::Rss);
+        channel = rss < 0 ? -1 : tree->find(rss, FeedTree::Channel);
+        if (rss < 0) {
             StoreParseXMLErrorData(0, 0, QStringLiteral("No RSS element found in the XML tree."));
-        else if (channel < 0)
+        } else if (channel < 0) {
             StoreParseXMLErrorData(0, 0,
                 QStringLiteral("No channel element found in the RSS element of the XML tree."));
-        else if (tree->find(channel, QLatin1String("title")) < 0) {
-            StoreParseXMLErrorData(
-                0, 0, QStringLiteral("XML Parser error: No %1 element found.").arg(QLatin1String("title")));
+        } else if (tree->find(channel, FeedTree::Title) < 0) {
+            StoreParseXMLErrorData(0, 0,
+                QStringLiteral("XML Parser error: No %1 element found.")
+                    .arg(QLatin1String("title")));
             channel = -1;
         }
     }
@@ -266,15 +309,15 @@ bool cPodcast::ParseRSS(const QString &text)
         const QString oldHomepage = homepage;
         const QString oldDescription = description;
         const QString oldLogo = logo;
-        titel = tree->childText(channel, QLatin1String("title"));
-        const int link = tree->find(channel, QLatin1String("link"));
+        titel = tree->childText(channel, FeedTree::Title);
+        const int link = tree->find(channel, FeedTree::Link);
         if (link >= 0)
             homepage = tree->text(link);
-        const int about = tree->find(channel, QLatin1String("description"));
+        const int about = tree->find(channel, FeedTree::Description);
         if (about >= 0)
             description = tree->text(about);
-        const int image = tree->find(channel, QLatin1String("image"));
-        const int imageUrl = image < 0 ? -1 : tree->find(image, QLatin1String("url"));
+        const int image = tree->find(channel, FeedTree::Image);
+        const int imageUrl = image < 0 ? -1 : tree->find(image, FeedTree::Url);
         if (imageUrl >= 0)
             logo = tree->text(imageUrl);
 
@@ -285,13 +328,18 @@ bool cPodcast::ParseRSS(const QString &text)
         bool inserted = false;
         bool ok = transaction.isActive() && saveRow(db, &inserted);
         QSqlQuery known(db);
+        QSqlQuery insert(db);
         ok = ok &&
             known.prepare(QStringLiteral(
-                "select 1 from pdb_podcast_folgen where enclosure_url = :url limit 1"));
+                "select 1 from pdb_podcast_folgen where enclosure_url = :url limit 1")) &&
+            insert.prepare(cPodcastFolge::insertSql());
+        // Every new item is an unheard episode of this podcast without a file.
+        cPodcastFolge row;
+        row.podcast_id = id;
         for (int item = channel + 1; ok && item < tree->at(channel).subtreeEnd; ++item) {
-            if (tree->at(item).name != QLatin1String("item"))
+            if (tree->at(item).name != FeedTree::Item)
                 continue;
-            const int enclosure = tree->find(item, QLatin1String("enclosure"));
+            const int enclosure = tree->find(item, FeedTree::Enclosure);
             if (enclosure < 0)
                 continue;
             const QXmlStreamAttributes &attributes = tree->at(enclosure).attributes;
@@ -302,7 +350,7 @@ bool cPodcast::ParseRSS(const QString &text)
                 qDebug() << "     FOLGE skipped, not an http or https address:" << address.left(200);
                 continue;
             }
-            // The address is the episode's key, over all podcasts.
+            // The address is the episode's key, over all podcasts; a stored item never changes.
             known.bindValue(QStringLiteral(":url"), address);
             if (!known.exec()) {
                 qDebug() << "cPodcast::ParseRSS" << known.lastError().text();
@@ -313,25 +361,23 @@ bool cPodcast::ParseRSS(const QString &text)
             known.finish();
             if (stored)
                 continue;
-            cPodcastFolge folge;
-            folge.enclosure_url = address;
+            row.enclosure_url = address;
             bool isNumber = false;
             const qint64 length = attributes.value(QLatin1String("length")).toLongLong(&isNumber);
-            folge.enclosure_size = isNumber && length > 0 ? length : 0;
-            folge.enclosure_mime_type = attributes.value(QLatin1String("type")).toString();
-            folge.titel = tree->childText(item, QLatin1String("title"));
-            folge.datum = ParseRSSDateFormat(tree->childText(item, QLatin1String("pubDate")));
-            folge.description = tree->childText(item, QLatin1String("description"));
-            folge.podcast_id = id;
-            folge.schon_gehoert = false;
-            ok = folge.saveOn(db);
+            row.enclosure_size = isNumber && length > 0 ? length : 0;
+            row.enclosure_mime_type = attributes.value(QLatin1String("type")).toString();
+            row.titel = tree->childText(item, FeedTree::Title);
+            row.datum = ParseRSSDateFormat(tree->childText(item, FeedTree::PubDate));
+            row.description = tree->childText(item, FeedTree::Description);
+            row.bindRow(insert);
+            if (!insert.exec()) {
+                qDebug() << "cPodcast::ParseRSS" << insert.lastError().text();
+                ok = false;
+            }
         }
         known.finish();
-        for (cPodcastFolge *folge : std::as_const(folgen)) {
-            if (!ok)
-                break;
-            ok = folge->saveOn(db);
-        }
+        insert.finish();
+        ok = ok && saveEpisodesOn(db);
         result = ok && transaction.commit();
         if (!result) {
             transaction.rollback();

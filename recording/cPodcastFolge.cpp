@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimerEvent>
 #include <QVariant>
 #include <QtDebug>
 
@@ -36,9 +37,6 @@ QVariant textValue(const QString &text)
 cPodcastFolge::cPodcastFolge()
     : QObject(nullptr)
 {
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(RetryMs);
-    connect(&m_retry, &QTimer::timeout, this, &cPodcastFolge::startTransfer);
 }
 
 cPodcastFolge::~cPodcastFolge()
@@ -87,16 +85,34 @@ bool cPodcastFolge::saveOn(QSqlDatabase db)
     const bool exists = q.value(0).toInt() > 0;
     q.finish();
 
-    if (exists)
-        q.prepare(QStringLiteral("update pdb_podcast_folgen set podcast_id = :podcast, titel = "
-                                 ":titel, description = :description, enclosure_mime_type = "
-                                 ":mime, enclosure_size = :size, datei_pfad = :pfad, schon_gehoert "
-                                 "= :gehoert, datum = :datum where enclosure_url = :url"));
-    else
-        q.prepare(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, description, "
-                                 "enclosure_url, enclosure_mime_type, enclosure_size, datei_pfad, "
-                                 "schon_gehoert, datum) values (:podcast, :titel, :description, "
-                                 ":url, :mime, :size, :pfad, :gehoert, :datum)"));
+    q.prepare(exists ? updateSql() : insertSql());
+    bindRow(q);
+    if (!q.exec()) {
+        qDebug() << "cPodcastFolge::Save" << q.lastError().text();
+        return false;
+    }
+    q.finish();
+    return true;
+}
+
+QString cPodcastFolge::insertSql()
+{
+    return QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, description, "
+                          "enclosure_url, enclosure_mime_type, enclosure_size, datei_pfad, "
+                          "schon_gehoert, datum) values (:podcast, :titel, :description, :url, "
+                          ":mime, :size, :pfad, :gehoert, :datum)");
+}
+
+QString cPodcastFolge::updateSql()
+{
+    return QStringLiteral("update pdb_podcast_folgen set podcast_id = :podcast, titel = :titel, "
+                          "description = :description, enclosure_mime_type = :mime, "
+                          "enclosure_size = :size, datei_pfad = :pfad, schon_gehoert = :gehoert, "
+                          "datum = :datum where enclosure_url = :url");
+}
+
+void cPodcastFolge::bindRow(QSqlQuery &q) const
+{
     q.bindValue(QStringLiteral(":podcast"), podcast_id);
     q.bindValue(QStringLiteral(":titel"), textValue(titel));
     q.bindValue(QStringLiteral(":description"), textValue(description));
@@ -108,12 +124,6 @@ bool cPodcastFolge::saveOn(QSqlDatabase db)
     q.bindValue(QStringLiteral(":gehoert"),
         schon_gehoert ? QStringLiteral("true") : QStringLiteral("false"));
     q.bindValue(QStringLiteral(":datum"), textValue(datum));
-    if (!q.exec()) {
-        qDebug() << "cPodcastFolge::Save" << q.lastError().text();
-        return false;
-    }
-    q.finish();
-    return true;
 }
 
 void cPodcastFolge::setState(DownloadState state)
@@ -136,7 +146,7 @@ void cPodcastFolge::startTransfer()
         return;
     if (anzahl_aktueller_podcast_downloads >= MaxDownloads) {
         // Shows as running meanwhile; the slots free in no particular order.
-        m_retry.start();
+        m_retry.start(RetryMs, this);
         return;
     }
     ++anzahl_aktueller_podcast_downloads;
@@ -150,6 +160,16 @@ void cPodcastFolge::startTransfer()
     repaintClock.start();
     // Only http and https are fetched; anything else ends at once as a failed transfer.
     transfer->GetPageToFile(enclosure_url, g_downloadLimit);
+}
+
+void cPodcastFolge::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_retry.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_retry.stop();
+    startTransfer();
 }
 
 void cPodcastFolge::ReceivedProgress(qint64 received)

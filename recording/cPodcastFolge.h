@@ -5,9 +5,10 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
-#include <QTimer>
+#include <QBasicTimer>
 
 class cInternet;
+class QSqlQuery;
 
 // Number of episode transfers running in the whole program; changed on the GUI thread only.
 extern int anzahl_aktueller_podcast_downloads;
@@ -60,6 +61,11 @@ public:
     bool Save();
     // The same on a transaction the caller holds open on `db`.
     bool saveOn(QSqlDatabase db);
+    // The statements Save runs (the row's values bound by bindRow), for callers that write many
+    // episodes on one prepared statement.
+    static QString insertSql();
+    static QString updateSql();
+    void bindRow(QSqlQuery &q) const;
 
     // "42%", or "%1 MB" when more arrived than the announced size.
     QString getProgress() const;
@@ -91,13 +97,18 @@ Q_SIGNALS:
     // list showing the episode repaints.
     void displayChanged();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     void startTransfer();
     void moveDownload(cInternet *request, int attempt);
     void copyDone(cInternet *request, const QString &name, int attempt, bool ok);
     void setState(DownloadState state);
 
-    QTimer m_retry;
+    // The retry while waiting for a slot; a basic timer, since long feeds make thousands of
+    // episodes.
+    QBasicTimer m_retry;
     bool m_sizeRead = false;
 };
 

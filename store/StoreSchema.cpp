@@ -140,6 +140,10 @@ QStringList StoreSchema::createStatements()
         if (qstrcmp(table.first, "relation_channel_genre") == 0)
             out << QStringLiteral("create index if not exists index_channel_id on "
                                   "relation_channel_genre (channel_id)");
+        // Episodes are looked up by their address (their key) for every feed item and save.
+        if (qstrcmp(table.first, "pdb_podcast_folgen") == 0)
+            out << QStringLiteral("create index if not exists index_podcast_folgen_url on "
+                                  "pdb_podcast_folgen (enclosure_url)");
     }
     return out;
 }

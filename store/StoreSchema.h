@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The layout of the store file at schema version "8": the statements that create its tables and
-// its one index, in the order the store runs them. Shared by the store, its migration and the
+// its indexes, in the order the store runs them (every open runs them, so an older file of the
+// same version gains a later index). Shared by the store, its migration and the
 // tools and tests that build store files of their own.
 //
 // Thread: stateless; any thread.
@@ -14,8 +15,9 @@ public:
     // The version this layout is.
     static QString version() { return QStringLiteral("8"); }
 
-    // Every creation statement in order: the 51 tables, the index right after
-    // relation_channel_genre, and the log's table logging_data last.
+    // Every creation statement in order: the 51 tables, an index right after
+    // relation_channel_genre and one after pdb_podcast_folgen, and the log's table logging_data
+    // last.
     static QStringList createStatements();
 
     // The creation statement of one table ("" for an unknown name).
