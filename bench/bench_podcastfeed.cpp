@@ -5,19 +5,17 @@
 // Run from the build tree (build/bin/bench_podcastfeed). Targets: one reading and storing within
 // 1 s, peak memory within 100 MB.
 
+#include "BenchHome.h"
 #include "BenchMeter.h"
 
 #include "recording/cPodcast.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -75,23 +73,11 @@ bool readOnce(cPodcast &podcast, const QByteArray &feed, const char *label)
 int main(int argc, char *argv[])
 {
     // The process-wide store lives in the user data folder: a temporary one, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    const QString problem = AppConfig::instance().load();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    if (!home.open())
         return 1;
-    }
-    MemoryCredentialStore credentials;
-    Database::setInstanceCredentialStore(&credentials);
     Database *db = Database::instance();
-    if (!db->isOpen()) {
-        std::fprintf(stderr, "cannot open the store\n");
-        return 1;
-    }
     // Downloads are not part of the figure.
     db->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QStringLiteral("2"), true);
 

@@ -2,17 +2,15 @@
 // (shaped, so every band is computed), re-interleaving and a level event per chunk, into the
 // silent back end without pacing. Prints the CPU seconds the speaker path took.
 
+#include "BenchHome.h"
 #include "BenchMeter.h"
 
 #include "playback/cWavOutput.h"
 #include "playback/engine/MAC_Streamer.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -59,19 +57,10 @@ protected:
 int main(int argc, char *argv[])
 {
     // The store this needs goes into a folder of its own, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    const QString problem = AppConfig::instance().load();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    if (!home.open())
         return 1;
-    }
-    MemoryCredentialStore credentials;
-    Database::setInstanceCredentialStore(&credentials);
-    Database::instance();
 
     cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
     speaker.m_equilizer.setBandValues(QStringLiteral("240,200,180,160,180,220,180,150,200,260"));
