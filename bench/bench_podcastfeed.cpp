@@ -98,7 +98,8 @@ int main(int argc, char *argv[])
 
     QElapsedTimer peer;
     peer.start();
-    const int code = QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    const int code =
+        QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
     if (code < 0)
         std::printf("xmllint --noout: not available (libxml2-utils)\n");
     else

@@ -104,8 +104,8 @@ bool PodcastFiles::removeEpisodeFile(const QString &path)
     const QString folder =
         QFileInfo(PlayerHelpers::getPath(PlayerHelpers::PodcastPath)).canonicalFilePath();
     const QString parent = info.absoluteDir().canonicalPath();
-    const bool below = !folder.isEmpty() &&
-        (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
+    const bool below =
+        !folder.isEmpty() && (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
     if (!below || info.isSymLink() || !info.isFile()) {
         qDebug() << "podcast file not removed, not a file in the podcasts folder:" << path;
         return false;

@@ -1,7 +1,7 @@
 #include "recording/cPodcast.h"
 
-#include "playback/ServiceReports.h"
 #include "browse/models/FilterManager.h"
+#include "playback/ServiceReports.h"
 #include "recording/PodcastFiles.h"
 #include "recording/PodcastQuestions.h"
 #include "recording/cPodcastFolge.h"

@@ -23,8 +23,8 @@
 #include <vector>
 
 const char *const MONATE[ANZAHL_MONATE] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
-    "Sep", "Oct", "Nov", "Dec", "Jan", "Feb", "Mar", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt",
-    "Nov", "Dez"};
+    "Sep", "Oct", "Nov", "Dec", "Jan", "Feb", "Mar", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep",
+    "Okt", "Nov", "Dez"};
 
 namespace
 {
@@ -46,7 +46,19 @@ class FeedTree
 public:
     static constexpr qsizetype ReadChunk = 64 * 1024;
 
-    enum Name { Other, Rss, Channel, Title, Link, Description, Image, Url, Item, Enclosure, PubDate };
+    enum Name {
+        Other,
+        Rss,
+        Channel,
+        Title,
+        Link,
+        Description,
+        Image,
+        Url,
+        Item,
+        Enclosure,
+        PubDate
+    };
 
     struct Element {
         Name name = Other;
@@ -207,7 +219,8 @@ void cPodcast::ReceivedData()
     if (!redirectTried) {
         // One more try where the failed answer pointed, with a smaller limit.
         redirectTried = true;
-        const QString location = request->responseHeader.value(QStringLiteral("Location")).trimmed();
+        const QString location =
+            request->responseHeader.value(QStringLiteral("Location")).trimmed();
         const QUrl target = QUrl(url.trimmed()).resolved(QUrl(location, QUrl::TolerantMode));
         if (!location.isEmpty() && isWebAddress(target)) {
             request->GetPage(target.toString(QUrl::FullyEncoded), RedirectFeedLimit);
@@ -347,7 +360,8 @@ bool cPodcast::ParseRSS(const QString &text)
                 continue;
             const QString address = attributes.value(QLatin1String("url")).toString();
             if (!isWebAddress(QUrl(address.trimmed()))) {
-                qDebug() << "     FOLGE skipped, not an http or https address:" << address.left(200);
+                qDebug() << "     FOLGE skipped, not an http or https address:"
+                         << address.left(200);
                 continue;
             }
             // The address is the episode's key, over all podcasts; a stored item never changes.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
-#include <QBasicTimer>
 
 class cInternet;
 class QSqlQuery;

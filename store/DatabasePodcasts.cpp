@@ -55,7 +55,8 @@ bool deletePodcasts(QSqlDatabase db, const QString &deletedIds)
         const qint64 id = part.trimmed().toLongLong(&isNumber, 10);
         if (!isNumber) {
             Log::instance()->writeToFile(
-                QStringLiteral("store: deleted podcast id \"%1\" is no id; skipped").arg(part.left(40)));
+                QStringLiteral("store: deleted podcast id \"%1\" is no id; skipped")
+                    .arg(part.left(40)));
             continue;
         }
         q.bindValue(0, id);
@@ -182,7 +183,8 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
         for (int k = 1; k <= n; ++k) {
             const cPodcastFolge *f = list->at(k - 1);
             prune.bindValue(QStringLiteral(":id"), f->podcast_id);
-            if (!run(prune, QStringLiteral("pruning the episodes of podcast %1").arg(f->podcast_id)))
+            if (!run(
+                    prune, QStringLiteral("pruning the episodes of podcast %1").arg(f->podcast_id)))
                 return false;
             // The address is the episode's key: one row per address.
             known.bindValue(QStringLiteral(":url"), f->enclosure_url);
@@ -198,7 +200,8 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
                 insert.bindValue(QStringLiteral(":enclosure_url"), f->enclosure_url);
                 insert.bindValue(QStringLiteral(":enclosure_size"), f->enclosure_size);
                 insert.bindValue(QStringLiteral(":enclosure_mime_type"), f->enclosure_mime_type);
-                if (!run(insert, QStringLiteral("storing an episode of podcast %1").arg(f->podcast_id)))
+                if (!run(insert,
+                        QStringLiteral("storing an episode of podcast %1").arg(f->podcast_id)))
                     return false;
             }
             if (k % 20 == 0)

@@ -69,8 +69,11 @@ private:
 
     static bool waitIdle(const cPodcastFolge &folge, int ms = 10000)
     {
-        return QTest::qWaitFor([&] { return folge.transfer == nullptr && !folge.isWaitingForSlot() &&
-                                      folge.downloadState != cPodcastFolge::DownloadRunning; },
+        return QTest::qWaitFor(
+            [&] {
+                return folge.transfer == nullptr && !folge.isWaitingForSlot() &&
+                    folge.downloadState != cPodcastFolge::DownloadRunning;
+            },
             ms);
     }
 
@@ -111,9 +114,11 @@ private Q_SLOTS:
         QFile file(expected);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("episode body"));
-        QCOMPARE(m_store->scalar(QStringLiteral("select datei_pfad from pdb_podcast_folgen where "
-                                                "enclosure_url = ?"),
-                     {folge->enclosure_url}).toString(),
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select datei_pfad from pdb_podcast_folgen where "
+                                             "enclosure_url = ?"),
+                         {folge->enclosure_url})
+                     .toString(),
             expected);
         QVERIFY(changed.size() >= 2); // started, ended
     }
@@ -195,10 +200,10 @@ private Q_SLOTS:
         const int podcast = addPodcast(QStringLiteral("Zugleich"));
         m_server->setRoute("/together.mp3?a", StreamServer::Response::audio("a"));
         m_server->setRoute("/together.mp3?b", StreamServer::Response::audio("b"));
-        auto a = episode(podcast, "", QStringLiteral("Titel"),
-            m_server->url("/together.mp3").toString() + "?a");
-        auto b = episode(podcast, "", QStringLiteral("Titel"),
-            m_server->url("/together.mp3").toString() + "?b");
+        auto a = episode(
+            podcast, "", QStringLiteral("Titel"), m_server->url("/together.mp3").toString() + "?a");
+        auto b = episode(
+            podcast, "", QStringLiteral("Titel"), m_server->url("/together.mp3").toString() + "?b");
         a->DownloadEpisode();
         b->DownloadEpisode();
         QVERIFY(waitIdle(*a));
@@ -248,8 +253,9 @@ private Q_SLOTS:
         QCOMPARE(folge->downloadState, cPodcastFolge::DownloadFailed);
         QCOMPARE(folge->datei_pfad, QString());
         QCOMPARE(anzahl_aktueller_podcast_downloads, 0);
-        QCOMPARE(filesBelow(PlayerHelpers::getPath(PlayerHelpers::PodcastPath) +
-                     PlayerHelpers::makeCanonicalFileName(QStringLiteral("Fehler %1").arg(podcast))),
+        QCOMPARE(
+            filesBelow(PlayerHelpers::getPath(PlayerHelpers::PodcastPath) +
+                PlayerHelpers::makeCanonicalFileName(QStringLiteral("Fehler %1").arg(podcast))),
             QStringList());
         // The temporary file went with the request.
         QTRY_COMPARE(QDir(QDir::tempPath()).entryList(ours, QDir::Files), tempsBefore);
@@ -314,18 +320,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("datum");
         QTest::addColumn<QString>("mime");
         QTest::addColumn<QString>("name");
-        QTest::newRow("token in the query")
-            << "http://h.example/media/ep.mp3?token=a/../b" << "" << "" << "" << "ep.mp3";
-        QTest::newRow("no extension, MIME type") << "http://h.example/media/stream" << "Titel"
-                                                 << "" << "audio/ogg" << "Titel.oga";
-        QTest::newRow("no extension, no type") << "http://h.example/get?id=7" << "" << "20130505"
-                                               << "" << "20130505.mp3";
-        QTest::newRow("encoded dots and slash")
-            << "http://h.example/%2e%2e/%2e%2e/evil%2Fname.m4a" << "" << "" << "" << "name.m4a";
-        QTest::newRow("dot in the folder only") << "http://h.example/v1.2/file" << "T" << ""
-                                                << "" << "T.mp3";
-        QTest::newRow("long suffix") << "http://h.example/x.verylongext" << "T" << ""
-                                     << "audio/mpeg" << "T.mp3";
+        QTest::newRow("token in the query") << "http://h.example/media/ep.mp3?token=a/../b"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "ep.mp3";
+        QTest::newRow("no extension, MIME type") << "http://h.example/media/stream"
+                                                 << "Titel"
+                                                 << ""
+                                                 << "audio/ogg"
+                                                 << "Titel.oga";
+        QTest::newRow("no extension, no type") << "http://h.example/get?id=7"
+                                               << ""
+                                               << "20130505"
+                                               << ""
+                                               << "20130505.mp3";
+        QTest::newRow("encoded dots and slash") << "http://h.example/%2e%2e/%2e%2e/evil%2Fname.m4a"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "name.m4a";
+        QTest::newRow("dot in the folder only") << "http://h.example/v1.2/file"
+                                                << "T"
+                                                << ""
+                                                << ""
+                                                << "T.mp3";
+        QTest::newRow("long suffix") << "http://h.example/x.verylongext"
+                                     << "T"
+                                     << ""
+                                     << "audio/mpeg"
+                                     << "T.mp3";
     }
     void hostileAddressesStayInTheEpisodeFolder()
     {

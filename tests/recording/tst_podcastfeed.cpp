@@ -85,9 +85,10 @@ private:
 
     int episodeRows(int podcastId)
     {
-        return m_store->scalar(
-            QStringLiteral("select count(*) from pdb_podcast_folgen where podcast_id = ?"),
-            {podcastId}).toInt();
+        return m_store
+            ->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen where podcast_id = ?"),
+                {podcastId})
+            .toInt();
     }
 
 private Q_SLOTS:
@@ -133,8 +134,10 @@ private Q_SLOTS:
         QVERIFY(fetch(podcast));
         QCOMPARE(podcast.titel, titel);
         QVERIFY(podcast.id > 1000000);
-        QCOMPARE(m_store->scalar(QStringLiteral("select titel from pdb_podcasts where id = ?"),
-                     {podcast.id}).toString(),
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select titel from pdb_podcasts where id = ?"),
+                         {podcast.id})
+                     .toString(),
             titel);
     }
 
@@ -167,12 +170,13 @@ private Q_SLOTS:
                                              "enclosure_url) values (77, 'fremd', "
                                              "'http://e.example/shared.mp3')")));
         cPodcast podcast;
-        podcast.url = serve("/shared", feed(item("http://e.example/shared.mp3") +
-                                            item("http://e.example/own.mp3", "eigen")));
+        podcast.url = serve("/shared",
+            feed(item("http://e.example/shared.mp3") + item("http://e.example/own.mp3", "eigen")));
         QVERIFY(fetch(podcast));
         QCOMPARE(episodeRows(podcast.id), 1);
         QCOMPARE(episodeRows(77), 1);
-        QCOMPARE(podcast.GetFolgen().at(0)->enclosure_url, QStringLiteral("http://e.example/own.mp3"));
+        QCOMPARE(
+            podcast.GetFolgen().at(0)->enclosure_url, QStringLiteral("http://e.example/own.mp3"));
     }
 
     void itemFields_data()
@@ -218,8 +222,7 @@ private Q_SLOTS:
         QFETCH(bool, read);
         QByteArray retry = feed(item("http://e.example/retry.mp3"));
         if (retrySize > 0)
-            retry = feed(item("http://e.example/retry.mp3", "x",
-                "Sun, 05 May 2013 08:00:00 GMT",
+            retry = feed(item("http://e.example/retry.mp3", "x", "Sun, 05 May 2013 08:00:00 GMT",
                 "<description>" + QByteArray(retrySize, 'x') + "</description>"));
         serve("/retry", retry);
         const int retriesBefore = m_server->requestCount("/retry");
@@ -232,7 +235,8 @@ private Q_SLOTS:
         if (read)
             QCOMPARE(podcast.GetFolgen().size(), 1);
         else
-            QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
+            QCOMPARE(
+                m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
     }
 
     void unreachableOrForeignAddressFails_data()
@@ -246,7 +250,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         cPodcast podcast;
-        podcast.url = url.startsWith(QLatin1Char('/')) ? m_server->url(url.toUtf8()).toString() : url;
+        podcast.url =
+            url.startsWith(QLatin1Char('/')) ? m_server->url(url.toUtf8()).toString() : url;
         QVERIFY(!fetch(podcast));
         QCOMPARE(podcast.id, 0);
         QCOMPARE(podcast.feedRequest, nullptr);
@@ -277,8 +282,9 @@ private Q_SLOTS:
         QTest::newRow("no rss") << "<?xml version=\"1.0\"?><feed><channel><title>t</title>"
                                    "</channel></feed>"
                                 << "No RSS element found in the XML tree.";
-        QTest::newRow("no channel") << "<rss><title>t</title></rss>"
-                                    << "No channel element found in the RSS element of the XML tree.";
+        QTest::newRow("no channel")
+            << "<rss><title>t</title></rss>"
+            << "No channel element found in the RSS element of the XML tree.";
         QTest::newRow("no title") << "<rss><channel><link>x</link></channel></rss>"
                                   << "XML Parser error: No title element found.";
         QTest::newRow("malformed") << "<rss><channel><title>t</channel></rss>" << QString();
@@ -339,7 +345,8 @@ private Q_SLOTS:
         QVERIFY(!read);
         QCOMPARE(podcast.id, 0);
         QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 0);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 0);
     }
 
     void itemDates_data()
@@ -348,13 +355,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("datum");
         QTest::newRow("German month, two-digit year") << "Sun, 05 Mai 13 08:00:00 +0200"
                                                       << "20130505";
-        QTest::newRow("four-digit year") << "Sun, 05 Feb 1995 08:00:00 GMT" << "19950205";
-        QTest::newRow("70 is 1970") << "Thu, 01 Jan 70 00:00:00 GMT" << "19700101";
-        QTest::newRow("69 is 2069") << "Tue, 31 Dec 69 00:00:00 GMT" << "20691231";
-        QTest::newRow("German October") << "Mo, 07 Okt 2013 10:00:00" << "20131007";
-        QTest::newRow("no weekday") << "07 dec 2012 10:00:00" << "20121207";
-        QTest::newRow("missing") << "" << "20000000";
-        QTest::newRow("garbage") << "irgendwann" << "20000000";
+        QTest::newRow("four-digit year") << "Sun, 05 Feb 1995 08:00:00 GMT"
+                                         << "19950205";
+        QTest::newRow("70 is 1970") << "Thu, 01 Jan 70 00:00:00 GMT"
+                                    << "19700101";
+        QTest::newRow("69 is 2069") << "Tue, 31 Dec 69 00:00:00 GMT"
+                                    << "20691231";
+        QTest::newRow("German October") << "Mo, 07 Okt 2013 10:00:00"
+                                        << "20131007";
+        QTest::newRow("no weekday") << "07 dec 2012 10:00:00"
+                                    << "20121207";
+        QTest::newRow("missing") << ""
+                                 << "20000000";
+        QTest::newRow("garbage") << "irgendwann"
+                                 << "20000000";
     }
     void itemDates()
     {
@@ -367,8 +381,8 @@ private Q_SLOTS:
     {
         cPodcast podcast;
         podcast.url = QStringLiteral("http://feed.example/dates");
-        QVERIFY(podcast.ParseRSS(QString::fromUtf8(
-            feed(item("http://e.example/none.mp3", "ohne", "") +
+        QVERIFY(
+            podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/none.mp3", "ohne", "") +
                 item("http://e.example/old.mp3", "alt", "Mon, 31 Dec 2012 08:00:00 GMT") +
                 item("http://e.example/new.mp3", "neu", "Sun, 05 Mai 13 08:00:00 +0200")))));
         QStringList titles;
@@ -423,8 +437,11 @@ private Q_SLOTS:
         QCOMPARE(podcast.podcast_status, 1);
         QCOMPARE(m_questions.notices, QStringList({"TEXT_POPUP_PODABO_OK_TITEL"}));
         QVERIFY(inserted.wait(15000));
-        QCOMPARE(m_store->scalar(QStringLiteral("select podcast_status from pdb_podcasts where id = ?"),
-                     {podcast.id}).toInt(),
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select podcast_status from pdb_podcasts where id = ?"),
+                    {podcast.id})
+                .toInt(),
             1);
         QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
     }
@@ -472,13 +489,16 @@ private Q_SLOTS:
         podcast.ToggleAbo();
         QCOMPARE(m_questions.asked, 1);
         QCOMPARE(podcast.podcast_status, status);
-        QCOMPARE(m_store->scalar(QStringLiteral("select podcast_status from pdb_podcasts where "
-                                                "id = 500")).toInt(),
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select podcast_status from pdb_podcasts where "
+                                             "id = 500"))
+                     .toInt(),
             status);
         QCOMPARE(QFile::exists(inside), fileKept);
         QVERIFY(QFile::exists(outside)); // never outside the podcasts folder
-        QCOMPARE(m_store->scalar(QStringLiteral("select datei_pfad from pdb_podcast_folgen where "
-                                                "enclosure_url = 'http://e.example/in.mp3'"))
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select datei_pfad from pdb_podcast_folgen where "
+                                             "enclosure_url = 'http://e.example/in.mp3'"))
                      .toString(),
             fileKept ? inside : QString(""));
         QCOMPARE(m_questions.notices, notice.isEmpty() ? QStringList() : QStringList({notice}));

@@ -124,8 +124,8 @@ private Q_SLOTS:
         QCOMPARE(out.completions, 1);
         QVERIFY(!out.ok);
         QCOMPARE(seen.downloadComplete, downloadComplete);
-        QCOMPARE(env.rows(QStringLiteral("select id, url from pdb_podcasts")),
-            QStringList({"5|kept"}));
+        QCOMPARE(
+            env.rows(QStringLiteral("select id, url from pdb_podcasts")), QStringList({"5|kept"}));
         QCOMPARE(env.setting(QStringLiteral("DB_Podcast_Time")), QStringLiteral("old"));
     }
 
@@ -158,8 +158,7 @@ private Q_SLOTS:
             pages << cInternet::getXMLTag(QString::fromUtf8(r.document), QStringLiteral("Page"));
         QCOMPARE(pages, QStringList({"0", "5", "8"}));
         // Every page asks from the stored stamp, the id escaped once.
-        QVERIFY(sent.at(2).document.contains(
-            "<PId>P&amp;1</PId><Timestamp>20130101</Timestamp>"));
+        QVERIFY(sent.at(2).document.contains("<PId>P&amp;1</PId><Timestamp>20130101</Timestamp>"));
     }
 
     void cutOrUnreadablePageWritesNothing_data()

@@ -19,7 +19,8 @@ template<typename T> struct Owned : QList<T *> {
     ~Owned() { qDeleteAll(*this); }
 };
 
-cPodcast *podcast(int id, const QString &genres = QString(), const QString &titel = QStringLiteral("P"))
+cPodcast *podcast(
+    int id, const QString &genres = QString(), const QString &titel = QStringLiteral("P"))
 {
     auto *p = new cPodcast;
     p->id = id;
@@ -113,9 +114,9 @@ private Q_SLOTS:
         list << podcast(20, QStringLiteral("5"), QStringLiteral("Neu"));
         list.last()->logo = QStringLiteral("new.png");
         QVERIFY(m_store->db()->UpdatePodcastList(&list, QString()));
-        QCOMPARE(rows(QStringLiteral(
-                     "select folgen_count, url, titel, logo, podcast_status, "
-                     "zuletzt_aktualisiert, ratingsum, ratingcount from pdb_podcasts")),
+        QCOMPARE(
+            rows(QStringLiteral("select folgen_count, url, titel, logo, podcast_status, "
+                                "zuletzt_aktualisiert, ratingsum, ratingcount from pdb_podcasts")),
             QStringList({"2|http://feed/20|Neu|new.png|1|z|6|2"}));
         QCOMPARE(rows(QStringLiteral("select genre_id from relation_podcast_genre")),
             QStringList({"5"}));
@@ -153,8 +154,8 @@ private Q_SLOTS:
         // Their links and episodes stay.
         QCOMPARE(rows(QStringLiteral("select count(*) from relation_podcast_genre")),
             QStringList({"2"}));
-        QCOMPARE(rows(QStringLiteral("select count(*) from pdb_podcast_folgen")),
-            QStringList({"2"}));
+        QCOMPARE(
+            rows(QStringLiteral("select count(*) from pdb_podcast_folgen")), QStringList({"2"}));
     }
 
     void failedDirectoryWritesNothing()
@@ -225,14 +226,15 @@ private Q_SLOTS:
                                      "(1, 'a', 0)"));
         m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url, "
                                      "schon_gehoert) values (1, 'old', 0)"));
-        m_store->exec(QStringLiteral(
-            "create trigger refuse_episode before insert on pdb_podcast_folgen when "
-            "new.enclosure_url = 'bad' begin select raise(abort, 'refused'); end"));
+        m_store->exec(
+            QStringLiteral("create trigger refuse_episode before insert on pdb_podcast_folgen when "
+                           "new.enclosure_url = 'bad' begin select raise(abort, 'refused'); end"));
         Owned<cPodcastFolge> list;
         list << folge(5, QStringLiteral("good")) << folge(5, QStringLiteral("bad"));
         QVERIFY(!m_store->db()->UpdatePodcastFolgenList(&list));
         // Neither the marking, the pruning nor the first insert stays.
-        QCOMPARE(rows(QStringLiteral("select enclosure_url, schon_gehoert from pdb_podcast_folgen")),
+        QCOMPARE(
+            rows(QStringLiteral("select enclosure_url, schon_gehoert from pdb_podcast_folgen")),
             QStringList({"old|0"}));
     }
 };
