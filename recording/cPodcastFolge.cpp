@@ -47,6 +47,8 @@ cPodcastFolge::~cPodcastFolge()
     cInternet *request = transfer;
     transfer = nullptr;
     request->disconnect(this);
+    // A move still running ends in its own time; the name is free for others from now on.
+    PodcastFiles::release(m_movingTo);
     if (request->transfer) {
         --anzahl_aktueller_podcast_downloads;
         request->DownloadAbbrechen();
@@ -233,6 +235,7 @@ void cPodcastFolge::moveDownload(cInternet *request, int attempt)
         setState(DownloadFailed);
         return;
     }
+    m_movingTo = name;
     connect(
         request, &cInternet::copyFinished, this,
         [this, request, name, n](bool copied) { copyDone(request, name, n, copied); },
@@ -243,6 +246,7 @@ void cPodcastFolge::moveDownload(cInternet *request, int attempt)
 void cPodcastFolge::copyDone(cInternet *request, const QString &name, int attempt, bool ok)
 {
     PodcastFiles::release(name);
+    m_movingTo.clear();
     if (!ok && QFileInfo::exists(name) && attempt < PodcastFiles::MaxNumberedNames) {
         // Someone took the name between the choice and the move: the next number.
         moveDownload(request, attempt + 1);

@@ -110,6 +110,8 @@ private:
     // episodes.
     QBasicTimer m_retry;
     bool m_sizeRead = false;
+    // The name reserved for the file being moved into place; empty when none.
+    QString m_movingTo;
 };
 
 // The order of a podcast's episode list (newest first, undated last).

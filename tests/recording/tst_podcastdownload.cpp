@@ -172,6 +172,24 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(folderOf(QStringLiteral("Neun"))).size(), 12);
     }
 
+    void runningDownloadRepaintsAtMostOnceASecond()
+    {
+        const int podcast = addPodcast(QStringLiteral("Takt"));
+        // About 2.5 s, with progress every 50 ms.
+        m_server->setRoute("/paced.mp3", slowBody(5000, 100, 50));
+        auto folge = episode(podcast, "/paced.mp3");
+        QSignalSpy changed(folge.get(), &cPodcastFolge::displayChanged);
+        QElapsedTimer clock;
+        clock.start();
+        folge->DownloadEpisode();
+        QVERIFY(waitIdle(*folge));
+        const qint64 seconds = clock.elapsed() / 1000;
+        QVERIFY(!folge->datei_pfad.isEmpty());
+        // Start, end, the state before the transfer, and at most one per full second between.
+        QVERIFY2(changed.size() <= 3 + seconds + 1, qPrintable(QString::number(changed.size())));
+        QVERIFY(changed.size() >= 3);
+    }
+
     void sameTitleGetsNumberedNames()
     {
         const int podcast = addPodcast(QStringLiteral("Gleich"));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
 
@@ -273,6 +274,20 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(m_server->requestCount("/slow"), 1);
+    }
+
+    void fetchAskedFromAnotherThreadRunsHere()
+    {
+        cPodcast podcast;
+        podcast.url = serve("/threaded", feed(item("http://e.example/threaded.mp3")));
+        QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+        QThread *caller = QThread::create([&podcast] { podcast.LoadFromUrl(); });
+        caller->start();
+        QVERIFY(caller->wait(5000));
+        delete caller;
+        QVERIFY(inserted.wait(15000));
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QCOMPARE(podcast.feedRequest, nullptr);
     }
 
     void brokenFeedsAreRefused_data()

@@ -2,7 +2,10 @@
 #include "TestMain.h"
 
 #include "recording/cPodcast.h"
+#include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
+
+#include <QThread>
 
 using namespace velmora::test;
 
@@ -215,6 +218,32 @@ private Q_SLOTS:
         Signals seen;
         QVERIFY(run(&cInternet::UpdatePodcastFolgen, &seen).ok);
         // Stored as 0 by the service's writer, counted as unheard.
+        QVERIFY(cached->HasNewFolgen());
+    }
+
+    void countsAreResetOnTheGuiThread()
+    {
+        env.exec(QStringLiteral("insert into pdb_podcasts (id, url, podcast_status) values "
+                                "(41, 'a', 1)"));
+        cPodcast *cached = Database::instance()->GetPodcast(41);
+        QVERIFY(cached);
+        QVERIFY(!cached->HasNewFolgen());
+        QList<cPodcastFolge *> list;
+        auto *folge = new cPodcastFolge;
+        folge->podcast_id = 41;
+        folge->enclosure_url = QStringLiteral("http://e/threaded");
+        list << folge;
+        bool ok = false;
+        QThread *writer = QThread::create(
+            [&list, &ok] { ok = Database::instance()->UpdatePodcastFolgenList(&list); });
+        writer->start();
+        QVERIFY(writer->wait(10000));
+        delete writer;
+        qDeleteAll(list);
+        QVERIFY(ok);
+        // The writer's thread left the cached podcast alone; the GUI thread resets it.
+        QCOMPARE(cached->newFolgenCount, 0);
+        QTRY_COMPARE(cached->newFolgenCount, -1);
         QVERIFY(cached->HasNewFolgen());
     }
 };
