@@ -205,7 +205,8 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
                     return false;
             }
             if (k % 20 == 0)
-                qDebug() << QStringLiteral("Update Podcasts Folge: %1 %").arg(qint64(k) * 100 / n);
+                qDebug().noquote()
+                    << QStringLiteral("Update Podcasts Folge: %1 %").arg(qint64(k) * 100 / n);
         }
         prune.finish();
         insert.finish();
@@ -214,7 +215,7 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
     }
     if (!ok)
         return false;
-    qDebug() << "Update Podcasts Folge: fertig";
+    qDebug().noquote() << "Update Podcasts Folge: fertig";
 
     // The cached podcasts live on the GUI thread; their counts are reset there.
     QList<cPodcast *> podcasts;

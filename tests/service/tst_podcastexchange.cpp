@@ -164,6 +164,26 @@ private Q_SLOTS:
         QVERIFY(sent.at(2).document.contains("<PId>P&amp;1</PId><Timestamp>20130101</Timestamp>"));
     }
 
+    void firstRequestAndMissingPageNumber()
+    {
+        env.setSetting(QStringLiteral("DB_PodcastFolgen_Time"), QString());
+        env.service.onRequest(QStringLiteral("UpdatePodFolgen"),
+            QList<ServiceAnswer>(
+                {ServiceAnswer::xml(kDecl + "<UpdatePodFolgenResp><MorePages>1</MorePages>" +
+                     folgeElement(1, "p1") + "</UpdatePodFolgenResp>"),
+                    ServiceAnswer::xml(folgenPage(1, 0, folgeElement(1, "p2")))}));
+        Signals seen;
+        QVERIFY(run(&cInternet::UpdatePodcastFolgen, &seen).ok);
+        const QList<ServiceRequest> sent = env.service.requests(QStringLiteral("UpdatePodFolgen"));
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.at(0).document.contains("<Timestamp></Timestamp><Page>0</Page>"));
+        QVERIFY(sent.at(1).document.contains("<Page>1</Page>"));
+        // No page carried a stamp: the one sent is stored again.
+        QCOMPARE(env.setting(QStringLiteral("DB_PodcastFolgen_Time")), QString());
+        QCOMPARE(env.rows(QStringLiteral("select count(*) from pdb_podcast_folgen")),
+            QStringList({"2"}));
+    }
+
     void cutOrUnreadablePageWritesNothing_data()
     {
         QTest::addColumn<ServiceAnswer>("second");

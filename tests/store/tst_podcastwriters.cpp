@@ -220,6 +220,30 @@ private Q_SLOTS:
                 "9|T|D|2013-05-05|orphan|100|audio/mpeg|0|", "2||||stored|||1|/p/s"}));
     }
 
+    void progressLines_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("45") << 45
+                            << QStringList({"Update Podcasts Folge: 44 %",
+                                   "Update Podcasts Folge: 88 %", "Update Podcasts Folge: fertig"});
+        QTest::newRow("19") << 19 << QStringList({"Update Podcasts Folge: fertig"});
+        QTest::newRow("none") << 0 << QStringList({"Update Podcasts Folge: fertig"});
+    }
+    void progressLines()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, lines);
+        Owned<cPodcastFolge> list;
+        for (int i = 0; i < count; ++i)
+            list << folge(1, QStringLiteral("e%1").arg(i));
+        for (const QString &line : lines)
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QCOMPARE(rows(QStringLiteral("select count(*) from pdb_podcast_folgen")),
+            QStringList({QString::number(count)}));
+    }
+
     void failedEpisodeListWritesNothing()
     {
         m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url, podcast_status) values "
