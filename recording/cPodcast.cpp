@@ -1,7 +1,11 @@
 #include "recording/cPodcast.h"
 
+#include "browse/models/FilterManager.h"
 #include "playback/ServiceReports.h"
+#include "recording/PodcastFiles.h"
+#include "recording/PodcastQuestions.h"
 #include "recording/cPodcastFolge.h"
+#include "service/cInternet.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
@@ -36,6 +40,10 @@ cPodcast::cPodcast()
 
 cPodcast::~cPodcast()
 {
+    if (feedRequest) {
+        feedRequest->disconnect(this);
+        feedRequest->deleteLater();
+    }
     qDeleteAll(folgen);
     qDeleteAll(m_retiredFolgen);
 }
@@ -73,62 +81,94 @@ bool cPodcast::Load(int podcastId)
 bool cPodcast::Save(bool withEpisodes)
 {
     QSqlDatabase db = Database::instance()->connection();
-    bool ok = false;
-    {
-        // Numbering an own podcast reads the highest id and inserts: one write transaction.
-        WriteTransaction transaction(db);
-        QSqlQuery q(db);
-        if (transaction.isActive()) {
-            const bool insert = id == 0;
-            if (insert) {
-                id = FirstOwnId;
-                if (q.exec(QStringLiteral("select max(id) from pdb_podcasts where id > 1000000")) &&
-                    q.next() && !q.value(0).isNull() && q.value(0).toInt() >= FirstOwnId)
-                    id = q.value(0).toInt() + 1;
-                q.finish();
-            }
-            const int count = GetFolgenCount();
-            if (insert)
-                q.prepare(QStringLiteral(
-                    "insert into pdb_podcasts (id, folgen_count, url, titel, description, "
-                    "homepage, channel_id, sprache_id, logo, creationtime, podcast_status, "
-                    "zuletzt_aktualisiert, autor) values (:id, :count, :url, :titel, "
-                    ":description, :homepage, :channel, :sprache, :logo, :creationtime, :status, "
-                    ":aktualisiert, :autor)"));
-            else
-                q.prepare(QStringLiteral(
-                    "update pdb_podcasts set folgen_count = :count, url = :url, titel = :titel, "
-                    "description = :description, homepage = :homepage, channel_id = :channel, "
-                    "sprache_id = :sprache, logo = :logo, creationtime = :creationtime, "
-                    "podcast_status = :status, zuletzt_aktualisiert = :aktualisiert, autor = "
-                    ":autor where id = :id"));
-            q.bindValue(QStringLiteral(":id"), id);
-            q.bindValue(QStringLiteral(":count"), count);
-            q.bindValue(QStringLiteral(":url"), textValue(url));
-            q.bindValue(QStringLiteral(":titel"), textValue(titel));
-            q.bindValue(QStringLiteral(":description"), textValue(description));
-            q.bindValue(QStringLiteral(":homepage"), textValue(homepage));
-            q.bindValue(QStringLiteral(":channel"), channel_id);
-            q.bindValue(QStringLiteral(":sprache"), sprache_id);
-            q.bindValue(
-                QStringLiteral(":logo"), logo.isEmpty() ? QString::fromLatin1(NoGenreImage) : logo);
-            q.bindValue(QStringLiteral(":creationtime"), textValue(creationtime));
-            q.bindValue(QStringLiteral(":status"), podcast_status);
-            q.bindValue(QStringLiteral(":aktualisiert"), textValue(zuletzt_aktualisiert));
-            q.bindValue(QStringLiteral(":autor"), textValue(autor));
-            ok = q.exec();
-            if (!ok)
-                qDebug() << "cPodcast::Save" << q.lastError().text();
-            q.finish();
-            ok = ok && transaction.commit();
-            if (!ok && insert)
-                id = 0; // not stored: a later save numbers it again
+    // Numbering an own podcast reads the highest id and inserts: one write transaction, which
+    // also takes the episodes, so a podcast is stored with its list or not at all.
+    WriteTransaction transaction(db);
+    if (!transaction.isActive())
+        return false;
+    bool inserted = false;
+    bool ok = saveRow(db, &inserted);
+    if (withEpisodes)
+        ok = ok && saveEpisodesOn(db);
+    ok = ok && transaction.commit();
+    if (!ok && inserted)
+        id = 0; // not stored: a later save numbers it again
+    return ok;
+}
+
+bool cPodcast::saveEpisodesOn(QSqlDatabase db)
+{
+    if (folgen.isEmpty())
+        return true;
+    // Update by address, else insert; both prepared once, as a long feed has thousands.
+    QSqlQuery update(db);
+    QSqlQuery insert(db);
+    if (!update.prepare(cPodcastFolge::updateSql()) ||
+        !insert.prepare(cPodcastFolge::insertSql())) {
+        qDebug() << "cPodcast::Save" << update.lastError().text() << insert.lastError().text();
+        return false;
+    }
+    for (const cPodcastFolge *folge : std::as_const(folgen)) {
+        folge->bindRow(update);
+        if (!update.exec()) {
+            qDebug() << "cPodcast::Save" << update.lastError().text();
+            return false;
+        }
+        if (update.numRowsAffected() > 0)
+            continue;
+        folge->bindRow(insert);
+        if (!insert.exec()) {
+            qDebug() << "cPodcast::Save" << insert.lastError().text();
+            return false;
         }
     }
-    if (withEpisodes) {
-        for (cPodcastFolge *folge : std::as_const(folgen))
-            ok = folge->Save() && ok;
+    update.finish();
+    insert.finish();
+    return true;
+}
+
+bool cPodcast::saveRow(QSqlDatabase db, bool *inserted)
+{
+    QSqlQuery q(db);
+    *inserted = id == 0;
+    if (*inserted) {
+        id = FirstOwnId;
+        if (q.exec(QStringLiteral("select max(id) from pdb_podcasts where id > 1000000")) &&
+            q.next() && !q.value(0).isNull() && q.value(0).toInt() >= FirstOwnId)
+            id = q.value(0).toInt() + 1;
+        q.finish();
     }
+    const int count = GetFolgenCount();
+    if (*inserted)
+        q.prepare(QStringLiteral(
+            "insert into pdb_podcasts (id, folgen_count, url, titel, description, "
+            "homepage, channel_id, sprache_id, logo, creationtime, podcast_status, "
+            "zuletzt_aktualisiert, autor) values (:id, :count, :url, :titel, "
+            ":description, :homepage, :channel, :sprache, :logo, :creationtime, :status, "
+            ":aktualisiert, :autor)"));
+    else
+        q.prepare(QStringLiteral(
+            "update pdb_podcasts set folgen_count = :count, url = :url, titel = :titel, "
+            "description = :description, homepage = :homepage, channel_id = :channel, "
+            "sprache_id = :sprache, logo = :logo, creationtime = :creationtime, "
+            "podcast_status = :status, zuletzt_aktualisiert = :aktualisiert, autor = "
+            ":autor where id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    q.bindValue(QStringLiteral(":count"), count);
+    q.bindValue(QStringLiteral(":url"), textValue(url));
+    q.bindValue(QStringLiteral(":titel"), textValue(titel));
+    q.bindValue(QStringLiteral(":description"), textValue(description));
+    q.bindValue(QStringLiteral(":homepage"), textValue(homepage));
+    q.bindValue(QStringLiteral(":channel"), channel_id);
+    q.bindValue(QStringLiteral(":sprache"), sprache_id);
+    q.bindValue(QStringLiteral(":logo"), GetBild());
+    q.bindValue(QStringLiteral(":creationtime"), textValue(creationtime));
+    q.bindValue(QStringLiteral(":status"), podcast_status);
+    q.bindValue(QStringLiteral(":aktualisiert"), textValue(zuletzt_aktualisiert));
+    q.bindValue(QStringLiteral(":autor"), textValue(autor));
+    const bool ok = q.exec();
+    if (!ok)
+        qDebug() << "cPodcast::Save" << q.lastError().text();
     return ok;
 }
 
@@ -163,7 +203,7 @@ void cPodcast::LoadFolgen()
             folge->description = q.value(1).toString();
             folge->enclosure_url = q.value(2).toString();
             folge->enclosure_mime_type = q.value(3).toString();
-            folge->enclosure_size = q.value(4).toInt();
+            folge->enclosure_size = q.value(4).toLongLong();
             folge->datei_pfad = q.value(5).toString();
             // "true"/"false" from this class, 1/0 from the service's episode writer.
             folge->schon_gehoert = q.value(6).toBool();
@@ -222,8 +262,9 @@ bool cPodcast::HasNewFolgen()
 {
     if (newFolgenCount == -1) {
         QSqlQuery q = newQuery();
+        // This class writes "false", the service's episode writer 0: both are unheard.
         q.prepare(QStringLiteral("select count(*) from pdb_podcast_folgen where podcast_id = :id "
-                                 "and schon_gehoert = 'false'"));
+                                 "and (schon_gehoert = 'false' or schon_gehoert = 0)"));
         q.bindValue(QStringLiteral(":id"), id);
         if (q.exec() && q.next())
             newFolgenCount = q.value(0).toInt();
@@ -286,4 +327,66 @@ QString cPodcast::GetSprachenString()
     if (!q.exec() || !q.next())
         return QString();
     return q.value(0).toString();
+}
+
+void cPodcast::ToggleAbo()
+{
+    PodcastQuestions *questions = PodcastQuestions::instance();
+    if (podcast_status == 0) {
+        podcast_status = 1;
+        questions->showNotice(tr("TEXT_POPUP_PODABO_OK_TITEL"), tr("TEXT_POPUP_PODABO_OK_TEXT"));
+        LoadFromUrl();
+    } else {
+        const PodcastQuestions::UnsubscribeAnswer answer = questions->askUnsubscribe(
+            tr("TEXT_POPUP_PODABO_OFF_DELETE_TITEL"), tr("TEXT_POPUP_PODABO_OFF_DELETE_TEXT"));
+        if (answer != PodcastQuestions::CancelUnsubscribe) {
+            podcast_status = 0;
+            Save(false);
+            if (answer == PodcastQuestions::DeleteFiles) {
+                // Only the loaded list: a podcast whose list was never loaded keeps its files.
+                for (cPodcastFolge *folge : GetFolgen()) {
+                    if (folge->datei_pfad.size() < 2)
+                        continue;
+                    PodcastFiles::removeEpisodeFile(folge->datei_pfad);
+                    folge->datei_pfad.clear();
+                    folge->Save();
+                }
+                questions->showNotice(tr("TEXT_POPUP_PODABO_OFF_DELETE_OK_TITEL"),
+                    tr("TEXT_POPUP_PODABO_OFF_DELETE_OK_TEXT"));
+            } else {
+                questions->showNotice(tr("TEXT_POPUP_PODABO_OFF_KEEP_OK_TITEL"),
+                    tr("TEXT_POPUP_PODABO_OFF_KEEP_OK_TEXT"));
+            }
+            if (id > 1000000)
+                removeOwnPodcast();
+        }
+    }
+    Save(false);
+    FilterManager::instance()->updateModel();
+    FilterManager::instance()->slotRefreshListModel();
+}
+
+void cPodcast::removeOwnPodcast()
+{
+    // The episode rows go too: a feed added again later would otherwise find every item stored
+    // (under this old id) and show an empty list.
+    QSqlDatabase db = Database::instance()->connection();
+    WriteTransaction transaction(db);
+    QSqlQuery q(db);
+    bool ok = transaction.isActive();
+    if (ok) {
+        q.prepare(QStringLiteral("delete from pdb_podcast_folgen where podcast_id = :id"));
+        q.bindValue(QStringLiteral(":id"), id);
+        ok = q.exec();
+    }
+    if (ok) {
+        q.prepare(QStringLiteral("delete from pdb_podcasts where id = :id"));
+        q.bindValue(QStringLiteral(":id"), id);
+        ok = q.exec();
+    }
+    q.finish();
+    if (!ok || !transaction.commit())
+        qDebug() << "cPodcast: removing own podcast" << id << "failed" << q.lastError().text();
+    folgen_count = -1;
+    LoadFolgen();
 }

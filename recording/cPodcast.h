@@ -2,10 +2,16 @@
 
 #include <QList>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+class cInternet;
 class cPodcastFolge;
+
+// The month abbreviations feeds write in their item dates: English, then German.
+constexpr int ANZAHL_MONATE = 24;
+extern const char *const MONATE[ANZAHL_MONATE];
 
 // One podcast: a row of pdb_podcasts with its episodes, kept newest first. Catalogue podcasts
 // have the service's ids (up to 1000000); podcasts the user entered are numbered above 1000000
@@ -14,12 +20,37 @@ class cPodcastFolge;
 // The podcasts Database::GetPodcast hands out are cached for the run; a podcast made by a dialog
 // or a reader belongs to its creator. A podcast owns the episodes of its list.
 //
-// Thread: GUI thread (the cache moves podcasts loaded elsewhere there).
+// Feeds: LoadFromUrl fetches the RSS feed (http and https only, one fetch at a time), reads it in
+// the charset its declaration names and stores the podcast with every item not seen before in one
+// transaction, then starts the downloads the podcast setting asks for.
+//
+// Thread: GUI thread (the cache moves podcasts loaded elsewhere there). LoadFromUrl may be called
+// from any thread; it is queued to the podcast's thread.
 class cPodcast : public QObject
 {
     Q_OBJECT
 
 public:
+    // The last feed error: line and column in decimal, and the message.
+    class ErrorHandler
+    {
+    public:
+        void clear()
+        {
+            line.clear();
+            column.clear();
+            message.clear();
+        }
+        QString line;
+        QString column;
+        QString message;
+    };
+
+    // A feed is read into memory whole, at most this many bytes; the retry through the failed
+    // answer's Location takes less.
+    static constexpr qint64 FeedLimit = 5000000;
+    static constexpr qint64 RedirectFeedLimit = 200000;
+
     cPodcast();
     ~cPodcast() override;
 
@@ -50,6 +81,12 @@ public:
     int newFolgenCount = -1; // cached number of unheard episodes, -1 not counted yet
     QStringList playlist;
     QStringList playlistTitles;
+    cInternet *feedRequest = nullptr; // the feed fetch in progress, or null
+    bool redirectTried = false; // the one retry through the Location address is used
+    int lastErrorLine = 0;
+    int lastErrorColumn = 0;
+    QString lastErrorMessage;
+    ErrorHandler errorHandler;
 
     // Own podcasts are numbered from here on.
     static constexpr int FirstOwnId = 1000001;
@@ -57,7 +94,7 @@ public:
     // False, with nothing changed, when there is no such row.
     bool Load(int id);
     // Inserts (numbering a new own podcast) or updates the row; with `withEpisodes` every loaded
-    // episode is saved too. Whether every statement succeeded.
+    // episode is saved too, all in one transaction. Whether every statement succeeded.
     bool Save(bool withEpisodes);
 
     void LoadFolgen();
@@ -78,7 +115,37 @@ public:
     void SetGenre(const QString &ids);
     QString GetSprachenString();
 
+    // Reads a feed's text; false (with the error record filled) when it is no RSS 2.0 feed or
+    // storing failed. Runs the automatic downloads either way.
+    bool ParseRSS(const QString &text);
+    // An item's RSS date ("Sun, 05 Mai 13 08:00:00 +0200") as "yyyyMMdd".
+    static QString ParseRSSDateFormat(const QString &pubDate);
+    void StoreParseXMLErrorData(int line, int column, const QString &message);
+    void ResetLastErrorData();
+    // The codec a feed's XML declaration names in double quotes, UTF-8 otherwise, applied.
+    static QString decodeFeed(const QByteArray &body);
+
+public Q_SLOTS:
+    // Starts a feed fetch; ignored while one runs.
+    void LoadFromUrl();
+    void ReceivedData();
+    // Subscribes, or (after asking) unsubscribes.
+    void ToggleAbo();
+
+Q_SIGNALS:
+    void podcastsInserted();
+    void podcastsFaild();
+
 private:
+    // Inserts or updates the row on a transaction the caller holds open.
+    bool saveRow(QSqlDatabase db, bool *inserted);
+    // Saves every loaded episode on a transaction the caller holds open.
+    bool saveEpisodesOn(QSqlDatabase db);
+    void endFetch();
+    void failFetch();
+    void startAutomaticDownloads();
+    void removeOwnPodcast();
+
     // Episodes dropped from the list while their download still runs; freed at a later reload
     // once their transfer has ended.
     QList<cPodcastFolge *> m_retiredFolgen;

@@ -443,13 +443,19 @@ void cInternet::onCopyFinished()
     if (!copyThread)
         return;
     const bool ok = copyThread->succeeded();
-    // The temporary file belongs to this thread; deleting it removes it from the disk.
-    delete m_copySource;
-    m_copySource = nullptr;
     copyThread->sourceFile = nullptr;
     if (!ok)
         log(QStringLiteral("cInternet: the download could not be moved to ") +
             copyThread->targetPath);
+    if (!ok && keepDownloadAfterFailedCopy) {
+        // The caller moves it to another name; it goes with this object at the latest.
+        delete tempFile;
+        tempFile = m_copySource;
+    } else {
+        // The temporary file belongs to this thread; deleting it removes it from the disk.
+        delete m_copySource;
+    }
+    m_copySource = nullptr;
     Q_EMIT copyFinished(ok);
 }
 
@@ -482,7 +488,8 @@ void cInternet::ChunkReady()
         return;
     m_idleTimer.start(transferTimeout());
     const qint64 waiting = transfer->bytesAvailable();
-    if (sizeLimit >= 0 && waiting > sizeLimit) {
+    // The limit is on the whole body: a to-file transfer has written part of it already.
+    if (sizeLimit >= 0 && bytesReceived + waiting > sizeLimit) {
         tooLarge = true;
         log(QStringLiteral("cInternet: %1 is larger than %2 bytes; stopped")
                 .arg(transfer->url().toDisplayString(), QString::number(sizeLimit)));
@@ -596,6 +603,12 @@ void cInternet::dispatchAnswer()
         break;
     case FindeSendungRequest:
         DO_FindeSendung();
+        break;
+    case UpdatePodcastsRequest:
+        DO_UpdatePodcasts();
+        break;
+    case UpdatePodcastFolgenRequest:
+        DO_UpdatePodcastFolgen();
         break;
     default:
         DO_ServiceAnswer();

@@ -127,6 +127,12 @@ public:
     // Bounds of the paged catalogue exchange: answers taken in one exchange, and empty answers
     // asked again in a row. Reaching either fails the exchange. Tests lower them.
     static void setCataloguePageLimits(int maxPages, int maxEmptyRetries);
+    // The bound on answers in one paged exchange (setCataloguePageLimits).
+    static int cataloguePageLimit();
+
+    // --- podcast directory and episode list (cInternetPodcasts.cpp) --------------------------
+    void UpdatePodcasts();
+    void UpdatePodcastFolgen();
 
     // --- programme guide (cInternetGuide.cpp) --------------------------------------------------
     // The tips since DB_Sendungen_Time (type 7); the airings of one rule, series or wish list
@@ -139,8 +145,6 @@ public:
     void UpdateSendungenFuerSkin();
     void FindeSendung(int channelId, const QString &von, const QString &bis);
     void SendungenWebsearch(const QString &stichwort, int genreId);
-    // The bound on answers in one paged exchange (setCataloguePageLimits).
-    static int cataloguePageLimit();
 
     // --- plain transfers --------------------------------------------------------------------
     // GET of an http or https address kept in memory (responseData); `limit` bytes at most,
@@ -153,6 +157,9 @@ public:
     // own; the outcome arrives as copyFinished. An existing file at `path` is kept and reported
     // as a failed copy.
     void WriteToFile(const QString &path);
+    // Whether a failed WriteToFile keeps the download, so that another WriteToFile can try a
+    // different name; otherwise the temporary file is removed with the failed copy.
+    bool keepDownloadAfterFailedCopy = false;
 
     // --- public results and state -----------------------------------------------------------
     QPointer<QNetworkReply> transfer; // the running transfer; null when none runs
@@ -227,6 +234,10 @@ private:
     void DO_UpdateSenderRating();
     void DO_UpdatePodcastRating();
     void DO_SendVersion();
+    // cInternetPodcasts.cpp
+    void DO_UpdatePodcasts();
+    void DO_UpdatePodcastFolgen();
+    void sendPodcastFolgenPage(int page);
     void sendCataloguePage();
     void sendRatingRequest(int type);
     void DO_RatingAnswer(int type);

@@ -15,6 +15,7 @@
 
 class cChannel;
 class cPodcast;
+class cPodcastFolge;
 class cSendung;
 class cChannelPlayer;
 class CredentialStore;
@@ -159,6 +160,14 @@ public:
     bool UpdateSendung(QList<cSendung *> *list, int periodical, int periodicalId);
     bool UpdateSendungWebsearch(QList<cSendung *> *list);
     bool RemoveOldSendungen();
+    // Podcast directory and episode list (store/DatabasePodcasts.cpp). The directory writer
+    // stores each podcast (insert, else update keeping its subscription and rating columns), its
+    // genre links, then deletes the listed ids. The episode writer marks the episodes of
+    // unsubscribed podcasts heard, drops their episodes without a file before each insert and
+    // skips an address stored already; afterwards every cached podcast counts its unheard
+    // episodes anew (on the GUI thread).
+    bool UpdatePodcastList(QList<cPodcast *> *list, const QString &deletedIds);
+    bool UpdatePodcastFolgenList(QList<cPodcastFolge *> *list);
 
     // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
     bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,

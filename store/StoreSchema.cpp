@@ -149,6 +149,10 @@ QStringList StoreSchema::createStatements()
         if (qstrcmp(table.first, "pdb_sendungen") == 0)
             out << QStringLiteral("create index if not exists index_sendungen_guide on "
                                   "pdb_sendungen (sendung_id, datum)");
+        // Episodes are looked up by their address (their key) for every feed item and save.
+        if (qstrcmp(table.first, "pdb_podcast_folgen") == 0)
+            out << QStringLiteral("create index if not exists index_podcast_folgen_url on "
+                                  "pdb_podcast_folgen (enclosure_url)");
     }
     return out;
 }

@@ -16,8 +16,8 @@ public:
     static QString version() { return QStringLiteral("8"); }
 
     // Every creation statement in order: the 51 tables, an index right after logos, one right
-    // after relation_channel_genre and one after pdb_sendungen, and the log's table logging_data
-    // last.
+    // after relation_channel_genre, one after pdb_sendungen and one after pdb_podcast_folgen, and
+    // the log's table logging_data last.
     static QStringList createStatements();
 
     // The creation statement of one table ("" for an unknown name).

@@ -180,9 +180,11 @@ private Q_SLOTS:
         addEpisode(30, QStringLiteral("http://e/30a"), QStringLiteral("20130101"), 0);
         cPodcast podcast;
         QVERIFY(podcast.Load(30));
-        QVERIFY(!podcast.HasNewFolgen()); // the service's writer stores 0, not "false"
+        // The service's writer stores 0, this class "false": both count as unheard.
+        QVERIFY(podcast.HasNewFolgen());
         podcast.LoadFolgen();
         QVERIFY(podcast.GetFolgen().at(0)->Save());
+        podcast.ResetHasNewFolgen();
         QVERIFY(podcast.HasNewFolgen());
         podcast.SetSchonGehoert(0);
         QVERIFY(!podcast.HasNewFolgen());

@@ -1,0 +1,114 @@
+#include "recording/PodcastFiles.h"
+
+#include "recording/cPodcast.h"
+#include "recording/cPodcastFolge.h"
+#include "shell/PlayerHelpers.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <QtDebug>
+
+namespace
+{
+
+QSet<QString> &reservedNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+bool isPlainSuffix(const QString &suffix)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+    return plain.match(suffix).hasMatch();
+}
+
+QString lastPathSegment(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+QString PodcastFiles::episodeStem(const cPodcastFolge &folge)
+{
+    QString folder;
+    if (cPodcast *podcast = Database::instance()->GetPodcast(folge.podcast_id))
+        folder = PlayerHelpers::makeCanonicalFileName(podcast->titel) + QLatin1Char('/');
+
+    QString base = folge.titel;
+    if (base.trimmed().isEmpty())
+        base = folge.datum;
+    if (base.trimmed().isEmpty()) {
+        const QString segment = lastPathSegment(folge.enclosure_url);
+        const int dot = segment.lastIndexOf(QLatin1Char('.'));
+        base = dot > 0 ? segment.left(dot) : segment;
+    }
+    const QString directory = PlayerHelpers::getPath(PlayerHelpers::PodcastPath) + folder;
+    QDir().mkpath(directory);
+    return directory + PlayerHelpers::makeCanonicalFileName(base);
+}
+
+QString PodcastFiles::extension(const QString &address, const QString &mimeType)
+{
+    const QString segment = lastPathSegment(address);
+    const int dot = segment.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && isPlainSuffix(segment.mid(dot + 1)))
+        return segment.mid(dot);
+    if (!mimeType.trimmed().isEmpty()) {
+        const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType.trimmed());
+        if (type.isValid() && isPlainSuffix(type.preferredSuffix()))
+            return QLatin1Char('.') + type.preferredSuffix();
+    }
+    return QStringLiteral(".mp3");
+}
+
+QString PodcastFiles::candidate(const QString &stem, const QString &extension, int n)
+{
+    if (n <= 0)
+        return stem + extension;
+    return stem + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + extension;
+}
+
+QString PodcastFiles::reserveFreeName(const QString &stem, const QString &extension, int *n)
+{
+    for (; *n <= MaxNumberedNames; ++*n) {
+        const QString name = candidate(stem, extension, *n);
+        const QFileInfo info(name);
+        if (info.exists() || info.isSymLink() || reservedNames().contains(name))
+            continue;
+        reservedNames().insert(name);
+        return name;
+    }
+    return QString();
+}
+
+void PodcastFiles::release(const QString &name)
+{
+    reservedNames().remove(name);
+}
+
+bool PodcastFiles::removeEpisodeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const QString folder =
+        QFileInfo(PlayerHelpers::getPath(PlayerHelpers::PodcastPath)).canonicalFilePath();
+    const QString parent = info.absoluteDir().canonicalPath();
+    const bool below =
+        !folder.isEmpty() && (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
+    if (!below || info.isSymLink() || !info.isFile()) {
+        qDebug() << "podcast file not removed, not a file in the podcasts folder:" << path;
+        return false;
+    }
+    return QFile::remove(info.absoluteFilePath()) || !QFileInfo::exists(path);
+}

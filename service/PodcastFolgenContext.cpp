@@ -1,0 +1,8 @@
+#include "PodcastFolgenContext.h"
+
+#include "recording/cPodcastFolge.h"
+
+PodcastFolgenContext::~PodcastFolgenContext()
+{
+    qDeleteAll(folgen);
+}

@@ -1,0 +1,547 @@
+#include "StoreInstance.h"
+#include "StreamServer.h"
+#include "TestMain.h"
+
+#include "recording/PodcastQuestions.h"
+#include "recording/cPodcast.h"
+#include "recording/cPodcastFolge.h"
+#include "shell/PlayerHelpers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <memory>
+
+using velmora::test::StoreInstance;
+using velmora::test::StreamServer;
+
+namespace
+{
+
+// Answers the unsubscribe question as told and keeps the notices it was shown.
+class ScriptedQuestions : public PodcastQuestions
+{
+public:
+    UnsubscribeAnswer answer = CancelUnsubscribe;
+    int asked = 0;
+    QStringList notices;
+
+    UnsubscribeAnswer askUnsubscribe(const QString &, const QString &) override
+    {
+        ++asked;
+        return answer;
+    }
+    void showNotice(const QString &title, const QString &) override { notices << title; }
+};
+
+QByteArray item(const QByteArray &url, const QByteArray &title = "Folge",
+    const QByteArray &pubDate = "Sun, 05 May 2013 08:00:00 GMT", const QByteArray &extra = "")
+{
+    return "<item><title>" + title + "</title><pubDate>" + pubDate + "</pubDate>" + extra +
+        "<enclosure url=\"" + url + "\" length=\"1234\" type=\"audio/mpeg\"/></item>";
+}
+
+QByteArray feed(const QByteArray &items, const QByteArray &title = "Der Podcast",
+    const QByteArray &declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+{
+    return declaration + "<rss version=\"2.0\"><channel><title>" + title +
+        "</title><link>http://home.example/</link><description>Beschreibung</description>"
+        "<image><url>http://home.example/logo.png</url></image>" +
+        items + "</channel></rss>";
+}
+
+} // namespace
+
+// Feeds: fetched from a loopback server, read in the charset they declare, their new items
+// stored once, hostile and broken feeds refused; subscribing and unsubscribing.
+class PodcastFeedTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreInstance> m_store;
+    std::unique_ptr<StreamServer> m_server;
+    ScriptedQuestions m_questions;
+
+    QString serve(const QByteArray &path, const QByteArray &body, const QByteArray &location = {})
+    {
+        StreamServer::Response r = StreamServer::Response::page(200, body, "application/rss+xml");
+        r.location = location;
+        m_server->setRoute(path, r);
+        return m_server->url(path).toString();
+    }
+
+    // Fetches the podcast's feed; true when it was read and stored.
+    static bool fetch(cPodcast &podcast)
+    {
+        QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+        QSignalSpy failed(&podcast, &cPodcast::podcastsFaild);
+        podcast.LoadFromUrl();
+        if (!QTest::qWaitFor([&] { return inserted.size() + failed.size() > 0; }, 15000))
+            qWarning("the feed fetch did not end");
+        return inserted.size() == 1 && failed.isEmpty();
+    }
+
+    int episodeRows(int podcastId)
+    {
+        return m_store
+            ->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen where podcast_id = ?"),
+                {podcastId})
+            .toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreInstance>();
+        m_server = std::make_unique<StreamServer>();
+        QVERIFY(m_server->isListening());
+        PodcastQuestions::install(&m_questions);
+    }
+    void cleanupTestCase() { PodcastQuestions::install(nullptr); }
+
+    void init()
+    {
+        m_questions.answer = PodcastQuestions::CancelUnsubscribe;
+        m_questions.asked = 0;
+        m_questions.notices.clear();
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_podcast_folgen")));
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_podcasts")));
+    }
+
+    void charsetComesFromTheDeclaration_data()
+    {
+        QTest::addColumn<QByteArray>("declaration");
+        QTest::addColumn<QString>("titel");
+        const QString replaced = QStringLiteral("K\uFFFDse");
+        QTest::newRow("ISO-8859-1 double-quoted")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << "Käse";
+        QTest::newRow("single-quoted reads as UTF-8")
+            << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?>") << replaced;
+        QTest::newRow("unknown name reads as UTF-8")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such-set\"?>") << replaced;
+        QTest::newRow("no declaration reads as UTF-8") << QByteArray() << replaced;
+    }
+    void charsetComesFromTheDeclaration()
+    {
+        QFETCH(QByteArray, declaration);
+        QFETCH(QString, titel);
+        // The title in Latin-1 bytes: only the declared charset reads it right.
+        const QByteArray body = feed(item("http://e.example/k.mp3"), "K\xe4se", declaration);
+        cPodcast podcast;
+        podcast.url = serve("/charset", body);
+        QVERIFY(fetch(podcast));
+        QCOMPARE(podcast.titel, titel);
+        QVERIFY(podcast.id > 1000000);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select titel from pdb_podcasts where id = ?"),
+                         {podcast.id})
+                     .toString(),
+            titel);
+    }
+
+    void feedStoresNewItemsOnce()
+    {
+        const QByteArray items = item("http://e.example/1.mp3", "Eins") +
+            item("http://e.example/2.mp3", "Zwei", "Mon, 06 May 2013 08:00:00 GMT") +
+            item("http://e.example/1.mp3", "Eins doppelt") + // same address: one row
+            item("ftp://e.example/3.mp3", "ftp") + item("file:///etc/passwd", "Datei") +
+            "<item><title>ohne Anhang</title></item>" +
+            "<item><title>ohne Adresse</title><enclosure length=\"5\"/></item>";
+        cPodcast podcast;
+        podcast.url = serve("/twice", feed(items));
+        QVERIFY(fetch(podcast));
+        QCOMPARE(episodeRows(podcast.id), 2);
+        QCOMPARE(podcast.GetFolgen().size(), 2);
+        QCOMPARE(podcast.GetFolgen().at(0)->titel, QStringLiteral("Zwei")); // newest first
+        QCOMPARE(podcast.homepage, QStringLiteral("http://home.example/"));
+        QCOMPARE(podcast.description, QStringLiteral("Beschreibung"));
+        QCOMPARE(podcast.logo, QStringLiteral("http://home.example/logo.png"));
+
+        QVERIFY(fetch(podcast));
+        QCOMPARE(episodeRows(podcast.id), 2);
+        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 1);
+    }
+
+    void anotherPodcastsEnclosureIsSkipped()
+    {
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                             "enclosure_url) values (77, 'fremd', "
+                                             "'http://e.example/shared.mp3')")));
+        cPodcast podcast;
+        podcast.url = serve("/shared",
+            feed(item("http://e.example/shared.mp3") + item("http://e.example/own.mp3", "eigen")));
+        QVERIFY(fetch(podcast));
+        QCOMPARE(episodeRows(podcast.id), 1);
+        QCOMPARE(episodeRows(77), 1);
+        QCOMPARE(
+            podcast.GetFolgen().at(0)->enclosure_url, QStringLiteral("http://e.example/own.mp3"));
+    }
+
+    void itemFields_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("number") << QByteArray("1234") << qint64(1234);
+        QTest::newRow("beyond 32 bits") << QByteArray("5000000000") << qint64(5000000000);
+        QTest::newRow("not a number") << QByteArray("gross") << qint64(0);
+    }
+    void itemFields()
+    {
+        QFETCH(QByteArray, length);
+        QFETCH(qint64, size);
+        const QByteArray items = "<item><title>T</title><description>D</description>"
+                                 "<enclosure url=\"http://e.example/len.mp3\" length=\"" +
+            length + "\" type=\"audio/x-m4a\"/></item>";
+        cPodcast podcast;
+        podcast.url = serve("/fields", feed(items));
+        QVERIFY(fetch(podcast));
+        const cPodcastFolge *folge = podcast.GetFolgen().value(0);
+        QVERIFY(folge);
+        QCOMPARE(folge->enclosure_size, size);
+        QCOMPARE(folge->enclosure_mime_type, QStringLiteral("audio/x-m4a"));
+        QCOMPARE(folge->description, QStringLiteral("D"));
+        QCOMPARE(folge->datum, QStringLiteral("20000000")); // no pubDate
+        QVERIFY(!folge->schon_gehoert);
+        QCOMPARE(m_store->scalar(QStringLiteral("select enclosure_size from pdb_podcast_folgen"))
+                     .toLongLong(),
+            size);
+    }
+
+    void oversizeFeedIsRetriedThroughItsLocation_data()
+    {
+        QTest::addColumn<int>("retrySize");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("small retry") << 0 << true;
+        QTest::newRow("retry over 200000 bytes") << 200001 << false;
+    }
+    void oversizeFeedIsRetriedThroughItsLocation()
+    {
+        QFETCH(int, retrySize);
+        QFETCH(bool, read);
+        QByteArray retry = feed(item("http://e.example/retry.mp3"));
+        if (retrySize > 0)
+            retry = feed(item("http://e.example/retry.mp3", "x", "Sun, 05 May 2013 08:00:00 GMT",
+                "<description>" + QByteArray(retrySize, 'x') + "</description>"));
+        serve("/retry", retry);
+        const int retriesBefore = m_server->requestCount("/retry");
+        cPodcast podcast;
+        podcast.url = serve("/big", QByteArray(5000001, ' '), "/retry");
+        QCOMPARE(fetch(podcast), read);
+        QCOMPARE(m_server->requestCount("/retry") - retriesBefore, 1);
+        QCOMPARE(podcast.feedRequest, nullptr);
+        QVERIFY(!podcast.redirectTried);
+        if (read)
+            QCOMPARE(podcast.GetFolgen().size(), 1);
+        else
+            QCOMPARE(
+                m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
+    }
+
+    void unreachableOrForeignAddressFails_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("no route") << QStringLiteral("/missing");
+        QTest::newRow("file address") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("empty") << QString();
+    }
+    void unreachableOrForeignAddressFails()
+    {
+        QFETCH(QString, url);
+        cPodcast podcast;
+        podcast.url =
+            url.startsWith(QLatin1Char('/')) ? m_server->url(url.toUtf8()).toString() : url;
+        QVERIFY(!fetch(podcast));
+        QCOMPARE(podcast.id, 0);
+        QCOMPARE(podcast.feedRequest, nullptr);
+    }
+
+    void oneFetchAtATime()
+    {
+        StreamServer::Response slow =
+            StreamServer::Response::page(200, feed(item("http://e.example/slow.mp3")), "text/xml");
+        slow.chunkBytes = 64;
+        slow.intervalMs = 20;
+        m_server->setRoute("/slow", slow);
+        cPodcast podcast;
+        podcast.url = m_server->url("/slow").toString();
+        QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+        podcast.LoadFromUrl();
+        podcast.LoadFromUrl(); // ignored: the first still runs
+        QVERIFY(inserted.wait(15000));
+        QTest::qWait(200);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(m_server->requestCount("/slow"), 1);
+    }
+
+    void fetchAskedFromAnotherThreadRunsHere()
+    {
+        cPodcast podcast;
+        podcast.url = serve("/threaded", feed(item("http://e.example/threaded.mp3")));
+        QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+        QThread *caller = QThread::create([&podcast] { podcast.LoadFromUrl(); });
+        caller->start();
+        QVERIFY(caller->wait(5000));
+        delete caller;
+        QVERIFY(inserted.wait(15000));
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QCOMPARE(podcast.feedRequest, nullptr);
+    }
+
+    void brokenFeedsAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no rss") << "<?xml version=\"1.0\"?><feed><channel><title>t</title>"
+                                   "</channel></feed>"
+                                << "No RSS element found in the XML tree.";
+        QTest::newRow("no channel")
+            << "<rss><title>t</title></rss>"
+            << "No channel element found in the RSS element of the XML tree.";
+        QTest::newRow("no title") << "<rss><channel><link>x</link></channel></rss>"
+                                  << "XML Parser error: No title element found.";
+        QTest::newRow("malformed") << "<rss><channel><title>t</channel></rss>" << QString();
+    }
+    void brokenFeedsAreRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/broken");
+        QVERIFY(!podcast.ParseRSS(text));
+        QCOMPARE(podcast.id, 0);
+        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
+        if (message.isEmpty()) {
+            QVERIFY(!podcast.lastErrorMessage.isEmpty());
+            QVERIFY(podcast.lastErrorLine > 0);
+            QCOMPARE(podcast.errorHandler.line, QString::number(podcast.lastErrorLine));
+        } else {
+            QCOMPARE(podcast.lastErrorMessage, message);
+            QCOMPARE(podcast.lastErrorLine, 0);
+            QCOMPARE(podcast.errorHandler.message, message);
+        }
+        // The next reading starts with an empty record.
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed(QByteArray()))));
+        QCOMPARE(podcast.lastErrorMessage, QString());
+        QCOMPARE(podcast.errorHandler.line, QString());
+    }
+
+    void billionLaughsFailsQuickly()
+    {
+        QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY l0 \"ha\">";
+        for (int i = 1; i <= 10; ++i)
+            dtd += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+                QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        dtd += "]><rss><channel><title>&l10;</title></channel></rss>";
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/laughs");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!podcast.ParseRSS(QString::fromUtf8(dtd)));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!podcast.lastErrorMessage.isEmpty());
+        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
+    }
+
+    void storingFailsWhole()
+    {
+        // A trigger refuses the second episode: neither the podcast nor the first episode stays.
+        QVERIFY(m_store->exec(QStringLiteral(
+            "create trigger refuse_second before insert on pdb_podcast_folgen when "
+            "new.enclosure_url = 'http://e.example/b.mp3' begin select raise(abort, 'refused'); "
+            "end")));
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/refused");
+        const bool read = podcast.ParseRSS(QString::fromUtf8(
+            feed(item("http://e.example/a.mp3") + item("http://e.example/b.mp3"))));
+        QVERIFY(m_store->exec(QStringLiteral("drop trigger refuse_second")));
+        QVERIFY(!read);
+        QCOMPARE(podcast.id, 0);
+        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 0);
+    }
+
+    void itemDates_data()
+    {
+        QTest::addColumn<QString>("pubDate");
+        QTest::addColumn<QString>("datum");
+        QTest::newRow("German month, two-digit year") << "Sun, 05 Mai 13 08:00:00 +0200"
+                                                      << "20130505";
+        QTest::newRow("four-digit year") << "Sun, 05 Feb 1995 08:00:00 GMT"
+                                         << "19950205";
+        QTest::newRow("70 is 1970") << "Thu, 01 Jan 70 00:00:00 GMT"
+                                    << "19700101";
+        QTest::newRow("69 is 2069") << "Tue, 31 Dec 69 00:00:00 GMT"
+                                    << "20691231";
+        QTest::newRow("German October") << "Mo, 07 Okt 2013 10:00:00"
+                                        << "20131007";
+        QTest::newRow("no weekday") << "07 dec 2012 10:00:00"
+                                    << "20121207";
+        QTest::newRow("missing") << ""
+                                 << "20000000";
+        QTest::newRow("garbage") << "irgendwann"
+                                 << "20000000";
+    }
+    void itemDates()
+    {
+        QFETCH(QString, pubDate);
+        QFETCH(QString, datum);
+        QCOMPARE(cPodcast::ParseRSSDateFormat(pubDate), datum);
+    }
+
+    void undatedEpisodesSortLast()
+    {
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/dates");
+        QVERIFY(
+            podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/none.mp3", "ohne", "") +
+                item("http://e.example/old.mp3", "alt", "Mon, 31 Dec 2012 08:00:00 GMT") +
+                item("http://e.example/new.mp3", "neu", "Sun, 05 Mai 13 08:00:00 +0200")))));
+        QStringList titles;
+        for (const cPodcastFolge *f : podcast.GetFolgen())
+            titles << f->titel;
+        QCOMPARE(titles, QStringList({"neu", "alt", "ohne"}));
+    }
+
+    void automaticDownloadsFollowTheSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("downloads");
+        QTest::newRow("missing: the newest") << QString() << 1 << 1;
+        QTest::newRow("1: all") << QStringLiteral("1") << 1 << 2;
+        QTest::newRow("2: none") << QStringLiteral("2") << 1 << 0;
+        QTest::newRow("not subscribed") << QStringLiteral("1") << 0 << 0;
+    }
+    void automaticDownloadsFollowTheSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, status);
+        QFETCH(int, downloads);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), setting, true));
+        m_server->setRoute("/auto/new.mp3", StreamServer::Response::audio(QByteArray(3000, 'n')));
+        m_server->setRoute("/auto/old.mp3", StreamServer::Response::audio(QByteArray(3000, 'o')));
+        const QByteArray items = item(m_server->url("/auto/new.mp3").toEncoded(), "neu",
+                                     "Mon, 06 May 2013 08:00:00 GMT") +
+            item(m_server->url("/auto/old.mp3").toEncoded(), "alt");
+        cPodcast podcast;
+        podcast.podcast_status = status;
+        podcast.url = serve("/auto", feed(items, "Auto"));
+        QVERIFY(fetch(podcast));
+        QTRY_VERIFY_WITH_TIMEOUT(anzahl_aktueller_podcast_downloads == 0, 10000);
+        QTest::qWait(200);
+        int withFile = 0;
+        for (const cPodcastFolge *f : podcast.GetFolgen())
+            withFile += f->datei_pfad.isEmpty() ? 0 : 1;
+        QCOMPARE(withFile, downloads);
+        if (downloads == 1)
+            QVERIFY(!podcast.GetFolgen().at(0)->datei_pfad.isEmpty());
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+    }
+
+    void subscribingFetches()
+    {
+        cPodcast podcast;
+        podcast.url = serve("/abo", feed(item("http://e.example/abo.mp3")));
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), "2", true));
+        QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+        podcast.ToggleAbo();
+        QCOMPARE(podcast.podcast_status, 1);
+        QCOMPARE(m_questions.notices, QStringList({"TEXT_POPUP_PODABO_OK_TITEL"}));
+        QVERIFY(inserted.wait(15000));
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select podcast_status from pdb_podcasts where id = ?"),
+                    {podcast.id})
+                .toInt(),
+            1);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+    }
+
+    void unsubscribing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("fileKept");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("yes: files removed") << int(PodcastQuestions::DeleteFiles) << 0 << false
+                                            << "TEXT_POPUP_PODABO_OFF_DELETE_OK_TITEL";
+        QTest::newRow("no: files kept") << int(PodcastQuestions::KeepFiles) << 0 << true
+                                        << "TEXT_POPUP_PODABO_OFF_KEEP_OK_TITEL";
+        QTest::newRow("cancel: stays subscribed")
+            << int(PodcastQuestions::CancelUnsubscribe) << 1 << true << QString();
+    }
+    void unsubscribing()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        QFETCH(bool, fileKept);
+        QFETCH(QString, notice);
+        const QString folder = PlayerHelpers::getPath(PlayerHelpers::PodcastPath) + "abo/";
+        QVERIFY(QDir().mkpath(folder));
+        const QString inside = folder + "folge.mp3";
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("fremd.mp3");
+        for (const QString &path : {inside, outside}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url, podcast_status) "
+                                             "values (500, 'http://feed.example/500', 1)")));
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, "
+                                             "enclosure_url, datei_pfad, datum) values (500, "
+                                             "'http://e.example/in.mp3', ?, '20130101'), (500, "
+                                             "'http://e.example/out.mp3', ?, '20120101')"),
+            {inside, outside}));
+        cPodcast podcast;
+        QVERIFY(podcast.Load(500));
+        podcast.LoadFolgen();
+        m_questions.answer = PodcastQuestions::UnsubscribeAnswer(answer);
+        podcast.ToggleAbo();
+        QCOMPARE(m_questions.asked, 1);
+        QCOMPARE(podcast.podcast_status, status);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select podcast_status from pdb_podcasts where "
+                                             "id = 500"))
+                     .toInt(),
+            status);
+        QCOMPARE(QFile::exists(inside), fileKept);
+        QVERIFY(QFile::exists(outside)); // never outside the podcasts folder
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select datei_pfad from pdb_podcast_folgen where "
+                                             "enclosure_url = 'http://e.example/in.mp3'"))
+                     .toString(),
+            fileKept ? inside : QString(""));
+        QCOMPARE(m_questions.notices, notice.isEmpty() ? QStringList() : QStringList({notice}));
+        QFile::remove(inside);
+    }
+
+    void unsubscribingAnOwnPodcastRemovesItsRows()
+    {
+        cPodcast podcast;
+        podcast.podcast_status = 1;
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), "2", true));
+        podcast.url = QStringLiteral("http://feed.example/own");
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/own1.mp3")))));
+        QVERIFY(podcast.id > 1000000);
+        QCOMPARE(episodeRows(podcast.id), 1);
+        m_questions.answer = PodcastQuestions::KeepFiles;
+        podcast.ToggleAbo();
+        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcasts")).toInt(), 0);
+        QCOMPARE(episodeRows(podcast.id), 0);
+
+        // Added again, the feed shows its episode.
+        cPodcast again;
+        again.url = podcast.url;
+        QVERIFY(again.ParseRSS(QString::fromUtf8(feed(item("http://e.example/own1.mp3")))));
+        QCOMPARE(again.GetFolgen().size(), 1);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+    }
+};
+
+VELMORA_TEST_MAIN(PodcastFeedTest)
+#include "tst_podcastfeed.moc"
