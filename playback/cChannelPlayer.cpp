@@ -2,7 +2,6 @@
 
 #include "playback/ApplicationClosing.h"
 #include "playback/ChannelPlayerDeleter.h"
-#include "playback/LiveStreamCheck.h"
 #include "playback/RecordingHooks.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/cChannel.h"
@@ -10,6 +9,7 @@
 #include "playback/cStream.h"
 #include "playback/cStreamPlayer.h"
 #include "playback/cStreamPlayerMac.h"
+#include "playback/cTestMaster.h"
 #include "recording/cSendung.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
@@ -626,7 +626,7 @@ void cChannelPlayer::WriteUseTimeData()
     const int streamId = m_stream->id;
 
     if (modus == QLatin1String("LIVESTREAMCHECK") && streamId != 0) {
-        if (LiveStreamCheck *check = LiveStreamCheck::installed()) {
+        if (cTestMaster *check = gMaster.load()) {
             cTestItem item;
             item.stream_id = streamId;
             if (m_streamPlayer) {
@@ -638,7 +638,7 @@ void cChannelPlayer::WriteUseTimeData()
                 item.sr = m_streamPlayer->sampleRate();
             }
             check->addManuelTestItem(item);
-            QTimer::singleShot(0, check, &LiveStreamCheck::SlotSendManuellData);
+            QTimer::singleShot(0, check, &cTestMaster::SlotSendManuellData);
         }
     }
 
