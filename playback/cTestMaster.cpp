@@ -68,7 +68,6 @@ cTestMaster::cTestMaster(QObject *parent)
     : QObject(parent)
     , m_dumpHook([] { DbDump().createDBDump(); })
     , m_quitHook([] { QCoreApplication::quit(); })
-    , m_testerFactory([]() -> cChannelPlayer * { return new TesterChannelPlayer(); })
 {
 }
 
@@ -141,11 +140,11 @@ void cTestMaster::CreateTestInstance()
     if (m_finished || m_testers.size() >= max_instances ||
         (m_toTest.isEmpty() && m_retestItems.isEmpty()))
         return;
-    cChannelPlayer *tester = m_testerFactory();
+    auto *tester = new TesterChannelPlayer();
     m_testers.append(tester);
     m_testerState[tester].clock.start();
-    connect(tester, &cChannelPlayer::StatusChanged, this, &cTestMaster::OnStatus,
-        Qt::QueuedConnection);
+    connect(
+        tester, &cChannelPlayer::StatusChanged, this, &cTestMaster::OnStatus, Qt::QueuedConnection);
     connect(tester, &QThread::finished, this, &cTestMaster::OnFinished, Qt::QueuedConnection);
     connect(tester, &cChannelPlayer::InitDone, this, &cTestMaster::onChannelPlayerInitDone,
         Qt::QueuedConnection);
@@ -184,7 +183,7 @@ void cTestMaster::onChannelPlayerInitDone()
 
 void cTestMaster::OnStatus(int status)
 {
-    auto *tester = qobject_cast<cChannelPlayer *>(sender());
+    auto *tester = qobject_cast<TesterChannelPlayer *>(sender());
     if (!tester || !m_testerState.contains(tester) || tester->stopRequested())
         return;
     if (status != 3 && status != 4 && status != 10)
@@ -203,34 +202,21 @@ void cTestMaster::OnStatus(int status)
         return;
     }
 
-    // The tester runs until it is released, so its stream player is there.
-    cStreamPlayer *player = tester->streamPlayer();
-    if (player) {
-        const int entries = int(player->m_playlist.size());
-        const int next = player->m_playlistIndex;
-        if (entries > 0 && next < entries) {
-            if (next <= 10) {
-                // The playlist is tested on from its next entry by another tester.
-                cTestItem retest;
-                retest.stream_id = stream->id;
-                retest.url = player->currentUrl();
-                retest.bandwidth = next;
-                m_retestItems.append(retest);
-                finishTester(tester, true);
-                return;
-            }
-            tester->SetCodecPlaylist();
-        }
-    }
-    cTestItem item;
+    const TesterChannelPlayer::PlayingNote note = tester->playingNote();
+    cTestItem item = note.figures;
     item.stream_id = stream->id;
-    if (player) {
-        item.url = player->currentUrl();
-        item.format = player->formatText();
-        item.bandwidth = player->bitrate();
-        item.abr = player->averageBitrate();
-        item.nc = player->channelCount();
-        item.sr = player->sampleRate();
+    if (note.playlistEntries > 0 && note.nextEntry < note.playlistEntries) {
+        if (note.nextEntry <= 10) {
+            // The playlist is tested on from its next entry by another tester.
+            cTestItem retest;
+            retest.stream_id = stream->id;
+            retest.url = item.url;
+            retest.bandwidth = note.nextEntry;
+            m_retestItems.append(retest);
+            finishTester(tester, true);
+            return;
+        }
+        item.format += QStringLiteral(" PL");
     }
     m_results.append(item);
     classifyWorking(stream, item.format);
@@ -293,8 +279,7 @@ void cTestMaster::timerEvent()
     }
 
     if (m_testers.isEmpty() && !scheduled && m_toTest.isEmpty() && m_retestItems.isEmpty()) {
-        const int failing =
-            int(m_failedWma.size() + m_failedMp3.size() + m_pendingIds.size());
+        const int failing = int(m_failedWma.size() + m_failedMp3.size() + m_pendingIds.size());
         if (failing == dead_stream_count || m_pass >= MaxPasses) {
             setStatus(1, QStringLiteral("Stelle Daten zusammen..."));
             const QList<cTestItem> rest = m_results;
@@ -387,24 +372,25 @@ void cTestMaster::SlotSendManuellData()
 void cTestMaster::SetNewStatus()
 {
     const int judged = judgedCount();
-    setStatus(0, QStringLiteral("Streams: %1 (%2) MP3: %3 | %4 WMA: %5 | %6")
-                     .arg(m_toTest.size())
-                     .arg(m_handedOut)
-                     .arg(m_okMp3.size())
-                     .arg(m_failedMp3.size())
-                     .arg(m_okWma.size())
-                     .arg(m_failedWma.size()));
-    setStatus(1, QStringLiteral("TestInstanzen: %1 | %2 (%3) (%4) Rückmeldungen - Durchlauf: %5")
-                     .arg(m_testers.size())
-                     .arg(judged)
-                     .arg(m_handedOut - judged)
-                     .arg(m_pendingIds.size())
-                     .arg(m_pass + 1));
+    m_statusLines[0] = QStringLiteral("Streams: %1 (%2) MP3: %3 | %4 WMA: %5 | %6")
+                           .arg(m_toTest.size())
+                           .arg(m_handedOut)
+                           .arg(m_okMp3.size())
+                           .arg(m_failedMp3.size())
+                           .arg(m_okWma.size())
+                           .arg(m_failedWma.size());
+    m_statusLines[1] =
+        QStringLiteral("TestInstanzen: %1 | %2 (%3) (%4) Rückmeldungen - Durchlauf: %5")
+            .arg(m_testers.size())
+            .arg(judged)
+            .arg(m_handedOut - judged)
+            .arg(m_pendingIds.size())
+            .arg(m_pass + 1);
     const qint64 seconds = m_clock.isValid() ? m_clock.elapsed() / 1000 : 0;
-    const qint64 togo = m_handedOut > 0
-        ? seconds * (m_toTest.size() + m_testers.size()) / m_handedOut
-        : 0;
-    setStatus(2, QStringLiteral("Bisher: ") + clockText(seconds) + QStringLiteral(" - ToGo: ") +
+    const qint64 togo =
+        m_handedOut > 0 ? seconds * (m_toTest.size() + m_testers.size()) / m_handedOut : 0;
+    setStatus(2,
+        QStringLiteral("Bisher: ") + clockText(seconds) + QStringLiteral(" - ToGo: ") +
             clockText(togo));
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class TesterChannelPlayer;
 class cChannelPlayer;
 class cStream;
 
@@ -41,7 +42,6 @@ public:
         int firstTickMs = 5000; // from StartTest to the first tick
         int testerLimitMs = 70000; // a tester without a judgement after this is dropped
         int quitDelayMs = 90000; // from the final report to the quit
-        int repeatedErrorMs = 100000; // a judged tester's late errors are ignored this long
     };
     // Streams tested per run, and the largest number of testers at once.
     static constexpr int StreamsPerRun = 1000;
@@ -60,12 +60,6 @@ public:
     // the program (by default the application's quit).
     void setDumpHook(std::function<void()> hook) { m_dumpHook = std::move(hook); }
     void setQuitHook(std::function<void()> hook) { m_quitHook = std::move(hook); }
-    // How testers are made (by default a TesterChannelPlayer).
-    void setTesterFactory(std::function<cChannelPlayer *()> factory)
-    {
-        m_testerFactory = std::move(factory);
-    }
-
     // Prepares a run: the first 1000 streams of a known channel whose format is not 1.
     void Init_Test();
     // The reply of `list`: the XML text sendeDaten posts.
@@ -117,7 +111,6 @@ private:
     Timing m_timing;
     std::function<void()> m_dumpHook;
     std::function<void()> m_quitHook;
-    std::function<cChannelPlayer *()> m_testerFactory;
 
     QList<cChannelPlayer *> m_testers;
     QHash<cChannelPlayer *, TesterState> m_testerState;

@@ -36,6 +36,6 @@ public:
 
     // Builds an archive of the given members (name, content), in order, each deflated at the
     // default level without password, dated now.
-    static bool create(const QList<QPair<QString, QByteArray>> &members, QByteArray *archive,
-        QString *error);
+    static bool create(
+        const QList<QPair<QString, QByteArray>> &members, QByteArray *archive, QString *error);
 };

@@ -132,8 +132,8 @@ QString TableText::quoted(const QString &value)
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-bool TableText::render(QSqlDatabase db, const QString &table, const QString &columns,
-    QByteArray *text, QString *error)
+bool TableText::render(
+    QSqlDatabase db, const QString &table, const QString &columns, QByteArray *text, QString *error)
 {
     if (!isPlainName(table)) {
         *error = QStringLiteral("no table name: ") + excerpt(table);
@@ -145,8 +145,8 @@ bool TableText::render(QSqlDatabase db, const QString &table, const QString &col
         *error = q.lastError().text();
         return false;
     }
-    const QString insertStart = QStringLiteral("INSERT INTO \"") + table +
-        QStringLiteral("\" VALUES(");
+    const QString insertStart =
+        QStringLiteral("INSERT INTO \"") + table + QStringLiteral("\" VALUES(");
     QString out = PragmaLine + LineEnd + BeginLine + LineEnd + QStringLiteral("CREATE TABLE ") +
         table + QLatin1Char(' ') + columns + LineEnd;
     const int columnCount = q.record().count();
@@ -186,8 +186,8 @@ bool TableText::parse(const QString &table, int columnCount, const QByteArray &t
     if (!joinStatements(decoded, &statements, error))
         return false;
 
-    const QString insertPrefix = QStringLiteral("INSERT INTO \"") + table +
-        QStringLiteral("\" VALUES(");
+    const QString insertPrefix =
+        QStringLiteral("INSERT INTO \"") + table + QStringLiteral("\" VALUES(");
     const QString createPrefix = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (");
     bool begun = false;
     bool committed = false;

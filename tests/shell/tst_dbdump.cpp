@@ -127,7 +127,10 @@ class DbDumpTest : public QObject
 
     ServiceTestEnvironment env;
 
-    QString version() const { return ServiceTestEnvironment::setting(QStringLiteral("DB_VERSION")); }
+    QString version() const
+    {
+        return ServiceTestEnvironment::setting(QStringLiteral("DB_VERSION"));
+    }
     QByteArray downloadPath() const
     {
         return QStringLiteral("/download/db_dump/dump_%1.zip").arg(version()).toUtf8();
@@ -207,16 +210,19 @@ private Q_SLOTS:
         Members inFolder = validMembers();
         inFolder[0].first = QStringLiteral("dump/rdb_stations.sql");
         Members brokenFourth = validMembers();
-        brokenFourth[3].second.replace("COMMIT;", "INSERT INTO \"relation_channel_genre\" "
-                                                  "VALUES('1','2','3');\r\nCOMMIT;");
+        brokenFourth[3].second.replace("COMMIT;",
+            "INSERT INTO \"relation_channel_genre\" "
+            "VALUES('1','2','3');\r\nCOMMIT;");
         Members twice = validMembers();
         twice << twice.first();
         const QByteArray otherKey = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
 
-        QTest::newRow("a member of 499,999 bytes") << ServiceAnswer::plain(dumpFile(zipOf(shortMember)));
+        QTest::newRow("a member of 499,999 bytes")
+            << ServiceAnswer::plain(dumpFile(zipOf(shortMember)));
         QTest::newRow("a sixth member") << ServiceAnswer::plain(dumpFile(zipOf(sixth)));
         QTest::newRow("a member missing") << ServiceAnswer::plain(dumpFile(zipOf(missing)));
-        QTest::newRow("a member named in capitals") << ServiceAnswer::plain(dumpFile(zipOf(renamed)));
+        QTest::newRow("a member named in capitals")
+            << ServiceAnswer::plain(dumpFile(zipOf(renamed)));
         QTest::newRow("a member in a folder") << ServiceAnswer::plain(dumpFile(zipOf(inFolder)));
         QTest::newRow("a member twice") << ServiceAnswer::plain(dumpFile(zipOf(twice)));
         QTest::newRow("a broken row in the fourth table")

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         const QString row = insertLine(Stations, {"7", "x", "", "", "", "", "", ""});
         QTest::newRow("DROP line") << QByteArray(Header + "DROP TABLE rdb_stations;\r\n" +
-                                                 row.toUtf8() + "\r\nCOMMIT;\r\n")
+                                          row.toUtf8() + "\r\nCOMMIT;\r\n")
                                    << QStringList {"7|x||||||"};
         QTest::newRow("lone line feeds, no pragma, empty lines")
             << QByteArray("BEGIN TRANSACTION;\n\n" + row.toUtf8() + "\nCOMMIT;")
@@ -184,12 +184,12 @@ private Q_SLOTS:
         };
         QTest::newRow("another table's insertion")
             << 1 << withExtra(1, {insertLine("rdb_streams", dumpRows(2, 1, 77).first())});
-        QTest::newRow("ATTACH")
-            << 1 << withExtra(1, {"ATTACH DATABASE '/tmp/x.db' AS x;"});
+        QTest::newRow("ATTACH") << 1 << withExtra(1, {"ATTACH DATABASE '/tmp/x.db' AS x;"});
         QTest::newRow("DROP behind a value")
             << 1
-            << withExtra(1, {insertLine("rdb_channels", dumpRows(1, 1, 60).first()) +
-                                " DROP TABLE rdb_channels;"});
+            << withExtra(1,
+                   {insertLine("rdb_channels", dumpRows(1, 1, 60).first()) +
+                       " DROP TABLE rdb_channels;"});
         QTest::newRow("statement hidden in a value's end")
             << 1
             << withExtra(1,
@@ -203,10 +203,11 @@ private Q_SLOTS:
             << 0 << withExtra(0, {"DELETE FROM rdb_stations;"});
         QTest::newRow("another table's creation")
             << 0 << withExtra(0, {"CREATE TABLE sys_val (key,value);"});
-        QTest::newRow("unclosed value")
-            << 2 << QByteArray(withExtra(2, {}).replace("COMMIT;\r\n", "") + "INSERT INTO "
-                                                                             "\"rdb_streams\" "
-                                                                             "VALUES('1','x\r\n");
+        QTest::newRow("unclosed value") << 2
+                                        << QByteArray(withExtra(2, {}).replace("COMMIT;\r\n", "") +
+                                               "INSERT INTO "
+                                               "\"rdb_streams\" "
+                                               "VALUES('1','x\r\n");
         QTest::newRow("no commit") << 3 << withExtra(3, {}).replace("COMMIT;\r\n", "");
         QTest::newRow("text after the commit")
             << 3 << QByteArray(withExtra(3, {}) + "DELETE FROM relation_channel_genre;\r\n");

@@ -69,9 +69,8 @@ inline QByteArray tableText(const QString &table, const QString &columns,
 // Rows for one dump table: `count` rows whose first value counts from `firstId`, the others
 // made from the row number, the channels' change time from `changetime`. Padded rows carry a long
 // value so that a few thousand rows make a text of the size the importer asks for.
-inline QList<QStringList> dumpRows(
-    int tableIndex, int count, int firstId = 1, const QString &changetime = QString(),
-    int padding = 0)
+inline QList<QStringList> dumpRows(int tableIndex, int count, int firstId = 1,
+    const QString &changetime = QString(), int padding = 0)
 {
     const DumpTable &t = dumpTables().at(tableIndex);
     QList<QStringList> rows;
