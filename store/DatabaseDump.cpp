@@ -30,13 +30,6 @@ bool isStoreTable(const QString &table)
     return StoreSchema::tableNames().contains(table);
 }
 
-// A table text read and checked, waiting to be written.
-struct ParsedTable {
-    QString table;
-    int columnCount = 0;
-    QList<QStringList> rows;
-};
-
 } // namespace
 
 bool Database::ExportTable(const QString &table, const QString &columns)
@@ -72,22 +65,21 @@ bool Database::ImportTables(const QList<TableDump> &tables, bool setDumpTime)
 {
     QSqlDatabase db = connection();
     // Everything is read and checked before the first row is touched: a text that is refused
-    // must not leave a half-replaced catalogue behind.
-    QList<ParsedTable> parsed;
+    // must not leave a half-replaced catalogue behind. The rows are kept nowhere; the texts are
+    // read a second time as they are written.
+    QList<int> columnCounts;
     for (const TableDump &dump : tables) {
         if (!isStoreTable(dump.table)) {
             logLine(QStringLiteral("store: dump refused: no table %1").arg(dump.table.left(60)));
             return false;
         }
-        ParsedTable p;
-        p.table = dump.table;
-        p.columnCount = db.record(dump.table).count();
+        const int columns = db.record(dump.table).count();
         QString error;
-        if (!TableText::parse(p.table, p.columnCount, dump.text, &p.rows, &error)) {
+        if (!TableText::parse(dump.table, columns, dump.text, nullptr, &error)) {
             logLine(QStringLiteral("store: dump refused: %1: %2").arg(dump.table, error));
             return false;
         }
-        parsed.append(p);
+        columnCounts.append(columns);
     }
 
     bool ok = false;
@@ -96,38 +88,37 @@ bool Database::ImportTables(const QList<TableDump> &tables, bool setDumpTime)
         if (!transaction.isActive())
             return false;
         ok = true;
-        for (const ParsedTable &p : qAsConst(parsed)) {
+        for (int t = 0; ok && t < tables.size(); ++t) {
+            const TableDump &dump = tables.at(t);
+            const int columns = columnCounts.at(t);
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("delete from ") + p.table)) {
-                logLine(QStringLiteral("store: dump import: cannot empty %1: %2")
-                            .arg(p.table, q.lastError().text()));
-                ok = false;
-                break;
-            }
             QStringList marks;
-            for (int c = 0; c < p.columnCount; ++c)
+            for (int c = 0; c < columns; ++c)
                 marks << QStringLiteral("?");
-            if (!q.prepare(QStringLiteral("insert into %1 values(%2)")
-                               .arg(p.table, marks.join(QLatin1Char(','))))) {
-                logLine(QStringLiteral("store: dump import: cannot prepare %1: %2")
-                            .arg(p.table, q.lastError().text()));
+            if (!q.exec(QStringLiteral("delete from ") + dump.table) ||
+                !q.prepare(QStringLiteral("insert into %1 values(%2)")
+                               .arg(dump.table, marks.join(QLatin1Char(','))))) {
+                logLine(QStringLiteral("store: dump import: cannot write %1: %2")
+                            .arg(dump.table, q.lastError().text()));
                 ok = false;
                 break;
             }
-            for (const QStringList &row : p.rows) {
+            auto insert = [&q, columns](const QStringList &values, QString *error) {
                 // An empty value is the empty text, never NULL (a null QString binds as NULL).
-                for (int c = 0; c < p.columnCount; ++c)
-                    q.bindValue(c, row.at(c).isNull() ? QStringLiteral("") : row.at(c));
-                if (!q.exec()) {
-                    logLine(QStringLiteral("store: dump import: a row of %1 failed: %2")
-                                .arg(p.table, q.lastError().text()));
-                    ok = false;
-                    break;
-                }
+                for (int c = 0; c < columns; ++c)
+                    q.bindValue(c, values.at(c).isNull() ? QStringLiteral("") : values.at(c));
+                if (q.exec())
+                    return true;
+                *error = q.lastError().text();
+                return false;
+            };
+            QString error;
+            if (!TableText::parse(dump.table, columns, dump.text, insert, &error)) {
+                logLine(QStringLiteral("store: dump import: a row of %1 failed: %2")
+                            .arg(dump.table, error));
+                ok = false;
             }
             q.finish();
-            if (!ok)
-                break;
         }
         if (ok && setDumpTime)
             ok = writeDumpTime(db);
@@ -136,7 +127,7 @@ bool Database::ImportTables(const QList<TableDump> &tables, bool setDumpTime)
     if (setDumpTime)
         forgetCachedSetting(QLatin1String(DumpTimeKey));
     if (ok)
-        logLine(QStringLiteral("store: %1 tables imported from the dump").arg(parsed.size()));
+        logLine(QStringLiteral("store: %1 tables imported from the dump").arg(tables.size()));
     return ok;
 }
 

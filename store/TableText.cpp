@@ -31,17 +31,25 @@ QString excerpt(const QString &statement)
     return shown;
 }
 
-// Joins the lines of the text into statements. A statement ends at the end of a line that
-// ends with ";" outside a quoted value, so a value whose own line ends with ";" or "');" never
-// ends its insertion early; the line breaks inside a value are kept as CR LF. Empty lines and
-// lines beginning with "DROP" between statements are left out. False when the text ends inside
-// a statement (an unclosed value, a statement without its ";").
-bool joinStatements(const QString &text, QStringList *statements, QString *error)
+// Joins the lines of the text into statements and hands each to `take` as it is complete. A
+// statement ends at the end of a line that ends with ";" outside a quoted value, so a value
+// whose own line ends with ";" or "');" never ends its insertion early; the line breaks inside a
+// value are kept as CR LF. Empty lines and lines beginning with "DROP" between statements are
+// left out. False when `take` refuses a statement or the text ends inside a statement (an
+// unclosed value, a statement without its ";").
+bool joinStatements(
+    const QString &text, const std::function<bool(const QString &)> &take, QString *error)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
     QString current;
     bool inLiteral = false;
-    for (QString line : lines) {
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    while (from <= size) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = size;
+        QStringView line = QStringView(text).mid(from, end - from);
+        from = end + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (!inLiteral && current.isEmpty()) {
@@ -51,12 +59,13 @@ bool joinStatements(const QString &text, QStringList *statements, QString *error
             current += LineEnd;
         }
         current += line;
-        for (const QChar c : qAsConst(line)) {
+        for (const QChar c : line) {
             if (c == QLatin1Char('\''))
                 inLiteral = !inLiteral;
         }
         if (!inLiteral && line.endsWith(QLatin1Char(';'))) {
-            statements->append(current);
+            if (!take(current))
+                return false;
             current.clear();
         }
     }
@@ -169,9 +178,8 @@ bool TableText::render(
 }
 
 bool TableText::parse(const QString &table, int columnCount, const QByteArray &text,
-    QList<QStringList> *rows, QString *error)
+    const RowSink &sink, QString *error)
 {
-    rows->clear();
     if (!isPlainName(table) || columnCount <= 0) {
         *error = QStringLiteral("no table to read into: ") + excerpt(table);
         return false;
@@ -182,29 +190,27 @@ bool TableText::parse(const QString &table, int columnCount, const QByteArray &t
         *error = QStringLiteral("the text is not UTF-8");
         return false;
     }
-    QStringList statements;
-    if (!joinStatements(decoded, &statements, error))
-        return false;
 
     const QString insertPrefix =
         QStringLiteral("INSERT INTO \"") + table + QStringLiteral("\" VALUES(");
     const QString createPrefix = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (");
     bool begun = false;
     bool committed = false;
-    for (const QString &statement : qAsConst(statements)) {
+    QStringList values;
+    auto take = [&](const QString &statement) {
         if (committed) {
             *error = QStringLiteral("a statement after the commit: ") + excerpt(statement);
             return false;
         }
         if (statement == PragmaLine)
-            continue;
+            return true;
         if (statement == BeginLine) {
             if (begun) {
                 *error = QStringLiteral("a second begin");
                 return false;
             }
             begun = true;
-            continue;
+            return true;
         }
         if (statement == CommitLine) {
             if (!begun) {
@@ -212,29 +218,30 @@ bool TableText::parse(const QString &table, int columnCount, const QByteArray &t
                 return false;
             }
             committed = true;
-            continue;
+            return true;
         }
         // The creation line is recognised and never run: the table exists with the program's
         // own definition.
         if (statement.startsWith(createPrefix) && statement.endsWith(QLatin1String(");")) &&
             statement.count(QLatin1Char(';')) == 1 && !statement.contains(QLatin1Char('\n')) &&
             !statement.contains(QLatin1Char('\r')))
-            continue;
+            return true;
         if (statement.startsWith(insertPrefix)) {
             if (!begun) {
                 *error = QStringLiteral("an insertion before the begin");
                 return false;
             }
-            QStringList values;
+            values.clear();
             if (!parseInsert(statement, insertPrefix, columnCount, &values, error))
                 return false;
-            rows->append(values);
-            continue;
+            return !sink || sink(values, error);
         }
         *error = QStringLiteral("a statement that a table text of %1 does not hold: ").arg(table) +
             excerpt(statement);
         return false;
-    }
+    };
+    if (!joinStatements(decoded, take, error))
+        return false;
     if (!committed) {
         *error = QStringLiteral("the text has no commit");
         return false;

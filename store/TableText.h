@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The table text of one table: a small SQL script that recreates the table's rows, the form in
 // which the station catalogue travels in the dump archive.
 //
@@ -30,11 +32,16 @@ public:
     static bool render(QSqlDatabase db, const QString &table, const QString &columns,
         QByteArray *text, QString *error);
 
-    // Reads a table text of `table` whose rows have `columnCount` values. True with `rows` filled
-    // (in text order, each with exactly `columnCount` values); false with `error` naming the first
-    // fault when the text is not a complete table text of this table.
+    // Takes the values of one row; false (with `error` set) stops the reading.
+    using RowSink = std::function<bool(const QStringList &values, QString *error)>;
+
+    // Reads a table text of `table` whose rows have `columnCount` values, handing each row (in
+    // text order, with exactly `columnCount` values) to `sink` when one is given. False with
+    // `error` naming the first fault when the text is not a complete table text of this table or
+    // the sink refused a row. The text is read statement by statement, so a check without a
+    // sink holds no more than the decoded text in memory.
     static bool parse(const QString &table, int columnCount, const QByteArray &text,
-        QList<QStringList> *rows, QString *error);
+        const RowSink &sink, QString *error);
 
     // One value as an insertion line writes it: quoted, quotes doubled.
     static QString quoted(const QString &value);
