@@ -50,18 +50,6 @@ QString escapedUrl(const QString &url)
     return out;
 }
 
-// Any other text of the report: the five XML entities, so the document stays well-formed.
-QString escapedText(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-    return out;
-}
-
 } // namespace
 
 cTestMaster::cTestMaster(QObject *parent)
@@ -331,7 +319,7 @@ QString cTestMaster::reportText(const QList<cTestItem> &list)
     for (const cTestItem &item : list) {
         text += QStringLiteral("<item><streamId>") + QString::number(item.stream_id) +
             QStringLiteral("</streamId><url>") + escapedUrl(item.url) +
-            QStringLiteral("</url><format>") + escapedText(item.format) +
+            QStringLiteral("</url><format>") + cInternet::xmlEscaped(item.format) +
             QStringLiteral("</format><bandbreite>") + QString::number(item.bandwidth) +
             QStringLiteral("</bandbreite><nc>") + QString::number(item.nc) +
             QStringLiteral("</nc><abr>") + QString::number(item.abr) +
@@ -417,37 +405,28 @@ void cTestMaster::classifyWorking(cStream *stream, const QString &format)
         m_okMp3.append(stream);
         return;
     }
-    switch (stream->format_id) {
-    case 1:
-        m_okOther.append(stream);
-        break;
-    case 2:
-        m_okWma.append(stream);
-        break;
-    case 0:
-    case 3:
-        m_okMp3.append(stream);
-        break;
-    default:
-        break;
-    }
+    if (QList<cStream *> *list = listByFormat(stream->format_id, true))
+        list->append(stream);
 }
 
 void cTestMaster::addFailed(cStream *stream)
 {
-    switch (stream->format_id) {
+    if (QList<cStream *> *list = listByFormat(stream->format_id, false))
+        list->append(stream);
+}
+
+QList<cStream *> *cTestMaster::listByFormat(int formatId, bool working)
+{
+    switch (formatId) {
     case 1:
-        m_failedOther.append(stream);
-        break;
+        return working ? &m_okOther : &m_failedOther;
     case 2:
-        m_failedWma.append(stream);
-        break;
+        return working ? &m_okWma : &m_failedWma;
     case 0:
     case 3:
-        m_failedMp3.append(stream);
-        break;
+        return working ? &m_okMp3 : &m_failedMp3;
     default:
-        break;
+        return nullptr;
     }
 }
 

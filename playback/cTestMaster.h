@@ -106,6 +106,9 @@ private:
     void setStatus(int line, const QString &text);
     void classifyWorking(cStream *stream, const QString &format);
     void addFailed(cStream *stream);
+    // The list of working or failed streams of a format id (3 and 0 MP3 and AAC, 2 Windows
+    // Media, 1 other); null for an unknown id.
+    QList<cStream *> *listByFormat(int formatId, bool working);
     int judgedCount() const;
 
     Timing m_timing;

@@ -238,6 +238,34 @@ QByteArray cInternet::DeCrypt(const QByteArray &body)
     return document;
 }
 
+QString cInternet::xmlEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&apos;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString cInternet::XMLSaveString(const QString &text)
 {
     QString out = text;
@@ -367,7 +395,8 @@ void cInternet::PostStreamscannerRequest(const QString &xml)
     url.setPort(AppConfig::instance().servicePort());
     url.setPath(QStringLiteral("/interfaces/scanner_interface"));
     QNetworkRequest request = makeRequest(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
     attachTransfer(networkManager()->post(request, xml.toUtf8()));
 }
 

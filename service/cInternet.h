@@ -92,6 +92,9 @@ public:
     // The answer document: empty (and a log line) when the deciphered body holds no XML
     // declaration, otherwise the deciphered bytes up to the zero padding.
     QByteArray DeCrypt(const QByteArray &body);
+    // Text with the five XML entities (&amp; &lt; &gt; &quot; &apos;), for any value put into
+    // a document.
+    static QString xmlEscaped(const QString &text);
     // User text made safe for a request document (&, <, >, ", backslash, ').
     static QString XMLSaveString(const QString &text);
     // The text between <tag> and </tag> (the rest after <tag> when there is no closing tag);

@@ -59,30 +59,7 @@ void storeSetting(const char *key, const QString &value)
 // A value made safe for a request document: the five XML entities, once.
 QString esc(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&apos;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return cInternet::xmlEscaped(text);
 }
 
 // Every request document starts so; the service reads the platform from the last element.
