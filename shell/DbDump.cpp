@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -26,6 +27,13 @@ constexpr int PendingPollMs = 100;
 void logLine(const QString &text)
 {
     Log::instance()->writeToFile(QStringLiteral("dump: ") + text);
+}
+
+// The schema version names files and an address; anything but a plain word is refused.
+bool isPlainVersion(const QString &version)
+{
+    static const QRegularExpression word(QStringLiteral("^[0-9A-Za-z._-]+$"));
+    return word.match(version).hasMatch() && !version.contains(QLatin1String(".."));
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes)
@@ -80,11 +88,17 @@ void DbDump::getDBDump()
         Do_DBDump(-1);
         return;
     }
+    const QString version = db->GetDBSettings(QLatin1String(VersionKey), true);
+    if (!isPlainVersion(version)) {
+        logLine(QStringLiteral("no usable schema version; no dump is fetched"));
+        Do_DBDump(-1);
+        return;
+    }
     waitForFreeRequestSlot();
     auto *request = new cInternet(this);
     *m_pending = request;
     connect(request, &cInternet::RequestComplete, this, &DbDump::Do_DBDump);
-    const QString address = downloadAddress(db->GetDBSettings(QLatin1String(VersionKey), true));
+    const QString address = downloadAddress(version);
     logLine(QStringLiteral("the catalogue is old; fetching ") + address);
     request->GetPage(address, DownloadLimit);
 }
@@ -132,6 +146,11 @@ void DbDump::importDownload()
 bool DbDump::createDBDump()
 {
     Database *db = Database::instance();
+    const QString version = db->GetDBSettings(QLatin1String(VersionKey), true);
+    if (!isPlainVersion(version)) {
+        logLine(QStringLiteral("no usable schema version; no dump is made"));
+        return false;
+    }
     const QString folder = PlayerHelpers::getPath(PlayerHelpers::UserDataPath);
     QList<QPair<QString, QByteArray>> members;
     for (const DumpArchive::Table &t : DumpArchive::tables()) {
@@ -159,7 +178,7 @@ bool DbDump::createDBDump()
         logLine(QStringLiteral("the cipher is not configured; no dump is made"));
         return false;
     }
-    const QString name = fileName(db->GetDBSettings(QLatin1String(VersionKey), true));
+    const QString name = fileName(version);
     if (!writeWhole(folder + name, enciphered))
         return false;
     const QString publishDir = AppConfig::instance().value(QLatin1String(PublishDirKey)).trimmed();

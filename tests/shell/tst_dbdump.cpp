@@ -289,6 +289,21 @@ private Q_SLOTS:
         QCOMPARE(env.service.requestsForPath(downloadPath()).size(), requests);
     }
 
+    void unusableVersionFetchesAndMakesNothing()
+    {
+        const QString saved = version();
+        ServiceTestEnvironment::setSetting(QStringLiteral("DB_VERSION"), QStringLiteral("../8"));
+        DbDump dump;
+        dump.setClock([] { return Now; });
+        QSignalSpy due(&dump, &DbDump::startupSynchronisationDue);
+        dump.getDBDump();
+        QCOMPARE(due.count(), 1);
+        QVERIFY(!dump.createDBDump());
+        ServiceTestEnvironment::setSetting(QStringLiteral("DB_VERSION"), saved);
+        QTest::qWait(100);
+        QCOMPARE(env.service.requestCount(), 0);
+    }
+
     void downloadWaitsForTheMainWindowsRequest()
     {
         QPointer<cInternet> pending = new cInternet;
