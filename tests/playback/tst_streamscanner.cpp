@@ -377,6 +377,29 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             countEntries(QStringLiteral("/proc/self/fd")), descriptors, 10000);
     }
+
+    // A scanner that goes away in the middle of a run stops its testers and waits for them,
+    // however their streams behave.
+    void destroyedMidRunLeavesNoTester()
+    {
+        StreamServer::Response stall = StreamServer::Response::audio(mp3.bytes);
+        stall.stallAfter = 0;
+        stall.maxMs = 2000;
+        streams->setRoute("/stall-short.mp3", stall);
+        QTest::qWait(2500);
+        const int threads = countEntries(QStringLiteral("/proc/self/task"));
+        setCatalogue({{1, "/stall-short.mp3", 3}, {2, "/stall-short.mp3", 3}});
+        {
+            cTestMaster scanner;
+            scanner.setTiming(shortTiming());
+            scanner.setDumpHook([] {});
+            scanner.setQuitHook([] {});
+            scanner.Init_Test();
+            scanner.StartTest();
+            QTRY_COMPARE(streams->requestCount("/stall-short.mp3"), 2);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(countEntries(QStringLiteral("/proc/self/task")), threads, 10000);
+    }
 };
 
 VELMORA_TEST_MAIN(StreamScannerTest)
