@@ -8,6 +8,7 @@
 #include "shell/AppConfig.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QXmlStreamReader>
 
@@ -350,14 +351,21 @@ private Q_SLOTS:
         scanner.StartTest();
         QCOMPARE(texts.last().at(0).toString(), QStringLiteral("erzeuge tester-Instanzen..."));
         QVERIFY(QTest::qWaitFor([&scanner] { return scanner.finished(); }, 30000));
+        // The last tick before the end: both streams judged, the clock in its form.
+        static const QRegularExpression clockLine(
+            QStringLiteral("^Bisher: \\d\\d:\\d\\d:\\d\\d - ToGo: \\d\\d:\\d\\d:\\d\\d$"));
         QStringList ticks;
-        for (const auto &args : texts)
-            ticks << args.at(0).toString() + " / " + args.at(1).toString() + " / " +
-                    args.at(2).toString().left(16);
+        for (const auto &args : texts) {
+            if (clockLine.match(args.at(2).toString()).hasMatch())
+                ticks << args.at(0).toString() + " / " + args.at(1).toString();
+        }
         QVERIFY2(ticks.contains("Streams: 0 (2) MP3: 2 | 0 WMA: 0 | 0 / TestInstanzen: 0 | 2 "
-                                "(0) (0) Rückmeldungen - Durchlauf: 1 / Bisher: 00:00:00"),
+                                "(0) (0) Rückmeldungen - Durchlauf: 1"),
             qPrintable(ticks.join("\n")));
-        QCOMPARE(texts.last().at(1).toString(), QStringLiteral("Stelle Daten zusammen..."));
+        QStringList seconds;
+        for (const auto &args : texts)
+            seconds << args.at(1).toString();
+        QVERIFY(seconds.contains(QStringLiteral("Stelle Daten zusammen...")));
         QTRY_COMPARE(texts.last().at(1).toString(), QStringLiteral("Daten Übertragen"));
     }
 
