@@ -331,8 +331,9 @@ QString cTestMaster::reportText(const QList<cTestItem> &list)
 
 void cTestMaster::sendeDaten(const QList<cTestItem> &list, bool final)
 {
-    // The request frees itself once it has reported its end.
-    auto *request = new cInternet();
+    // The request frees itself once it has reported its end; one still running when the
+    // scanner goes goes with it.
+    auto *request = new cInternet(this);
     if (final)
         connect(request, &cInternet::RequestComplete, this, &cTestMaster::ReceivedData);
     request->PostStreamscannerRequest(reportText(list));
