@@ -2,7 +2,6 @@
 
 #include "playback/ApplicationClosing.h"
 #include "playback/ChannelPlayerDeleter.h"
-#include "playback/LiveStreamCheck.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/StreamAddress.h"
 #include "playback/cChannel.h"
@@ -11,6 +10,7 @@
 #include "playback/cStreamPlayer.h"
 #include "playback/cStreamPlayerMac.h"
 #include "playback/engine/MAC_FileWrite.h"
+#include "playback/cTestMaster.h"
 #include "recording/cSendung.h"
 #include "shell/AppConfig.h"
 #include "store/Database.h"
@@ -629,7 +629,7 @@ void cChannelPlayer::WriteUseTimeData()
     const int streamId = m_stream->id;
 
     if (modus == QLatin1String("LIVESTREAMCHECK") && streamId != 0) {
-        if (LiveStreamCheck *check = LiveStreamCheck::installed()) {
+        if (cTestMaster *check = gMaster.load()) {
             cTestItem item;
             item.stream_id = streamId;
             if (m_streamPlayer) {
@@ -641,7 +641,7 @@ void cChannelPlayer::WriteUseTimeData()
                 item.sr = m_streamPlayer->sampleRate();
             }
             check->addManuelTestItem(item);
-            QTimer::singleShot(0, check, &LiveStreamCheck::SlotSendManuellData);
+            QTimer::singleShot(0, check, &cTestMaster::SlotSendManuellData);
         }
     }
 

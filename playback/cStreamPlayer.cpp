@@ -158,8 +158,9 @@ void cStreamPlayer::PlayPlaylist()
         return;
     }
     // First every entry as a stream, then every entry through PlayUrl, which may fetch nested
-    // playlists and counts its attempts.
-    m_playlistIndex = 0;
+    // playlists and counts its attempts; both from the start entry on.
+    const int first = qBound(0, m_playlistStartIndex.load(), int(m_playlist.size()));
+    m_playlistIndex = first;
     while (m_playlistIndex < m_playlist.size() && !ownerStopping()) {
         const QString entry = m_playlist.at(m_playlistIndex);
         const bool started = PlayStream(entry);
@@ -169,7 +170,7 @@ void cStreamPlayer::PlayPlaylist()
             return;
         }
     }
-    m_playlistIndex = 0;
+    m_playlistIndex = first;
     while (m_playlistIndex < m_playlist.size() && !ownerStopping()) {
         const QString entry = m_playlist.at(m_playlistIndex);
         const bool started = PlayUrl(entry, false);

@@ -107,6 +107,8 @@ public:
     cInternet *m_playlistRequest = nullptr;
     std::atomic<bool> m_recording {false};
     int m_playlistIndex = 0;
+    // The playlist entry a playlist starts with (the stream scanner retests later entries).
+    std::atomic<int> m_playlistStartIndex {0};
     int m_attempts = 0;
     std::atomic<int> m_bitrate {0};
     int m_connectionCount = 0;

@@ -291,6 +291,7 @@ void cInternet::beginRequest(int type)
     m_timedOut = false;
     m_aborted = false;
     m_writeFailed = false;
+    m_plainPost = false;
     requestType = type;
     requestId = -1;
     requestOk = false;
@@ -359,6 +360,23 @@ void cInternet::SendRequest(const QString &text)
 }
 
 // --- plain transfers ----------------------------------------------------------------------------
+
+void cInternet::PostStreamscannerRequest(const QString &xml)
+{
+    beginRequest(HttpGetRequest);
+    m_plainPost = true;
+    sizeLimit = -1;
+    setProxy();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(AppConfig::instance().serviceHost());
+    url.setPort(AppConfig::instance().servicePort());
+    url.setPath(QStringLiteral("/interfaces/scanner_interface"));
+    QNetworkRequest request = makeRequest(url);
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    attachTransfer(networkManager()->post(request, xml.toUtf8()));
+}
 
 void cInternet::GetPage(const QString &url, qint64 limit)
 {
@@ -564,6 +582,11 @@ void cInternet::dispatchAnswer()
 {
     switch (requestType) {
     case HttpGetRequest:
+        if (m_plainPost) {
+            responseHeader = HttpResponseHeader::fromReply(transfer);
+            finishTransfer();
+            break;
+        }
         DO_HttpGet();
         break;
     case SingleMessageRequest:

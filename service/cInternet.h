@@ -153,6 +153,10 @@ public:
     void GetPage(const QString &url, qint64 limit);
     // The same with the body written to a temporary file, which WriteToFile moves to its place.
     void GetPageToFile(const QString &url, qint64 limit);
+    // POST of a plain text, UTF-8 and not enciphered, to "/interfaces/scanner_interface" on the
+    // service's web server (the stream scanner's reports); request type 10. The answer's status
+    // is kept, its body is not read.
+    void PostStreamscannerRequest(const QString &xml);
     // After a to-file transfer has ended: moves its temporary file to `path` on a thread of its
     // own; the outcome arrives as copyFinished. An existing file at `path` is kept and reported
     // as a failed copy.
@@ -259,6 +263,8 @@ private:
     bool m_timedOut = false;
     bool m_aborted = false;
     bool m_writeFailed = false;
+    // The type 10 request is a scanner report, whose answer is not read.
+    bool m_plainPost = false;
 };
 
 template<class Context> Context *cInternet::builderContext()

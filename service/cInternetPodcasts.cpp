@@ -12,6 +12,7 @@
 #include "service/PodcastFolgenContext.h"
 #include "service/PodcastFolgenXMLHandler.h"
 #include "service/PodcastXMLHandler.h"
+#include "service/RequestText.h"
 #include "store/Database.h"
 #include "store/Log.h"
 
@@ -28,10 +29,9 @@ QString setting(const char *key)
     return Database::instance()->GetDBSettings(QLatin1String(key), true);
 }
 
-// A value made safe for a request document: the five XML entities, once.
 QString esc(const QString &text)
 {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    return RequestText::escape(text);
 }
 
 QString podcastFolgenDocument(int page)

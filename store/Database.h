@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -168,6 +169,29 @@ public:
     // episodes anew (on the GUI thread).
     bool UpdatePodcastList(QList<cPodcast *> *list, const QString &deletedIds);
     bool UpdatePodcastFolgenList(QList<cPodcastFolge *> *list);
+    // --- the station catalogue as table texts (store/DatabaseDump.cpp) -----------------------
+    // One table of the catalogue dump and its table text (see TableText).
+    struct TableDump {
+        QString table;
+        QByteArray text;
+    };
+    // Writes the table text of `table`, `columns` being the rest of its creation line, to
+    // "<user data folder><table>.sql" through a temporary file, so an existing file is replaced
+    // only by a whole one. False (logged) when the rows cannot be read or the file written.
+    bool ExportTable(const QString &table, const QString &columns);
+    // Replaces every row of `table` by the rows of `text`. The text is read whole first and
+    // refused (nothing changed, logged) unless it is a complete table text of that table; its
+    // statements are never run: the values are bound to one prepared insertion. The caller keeps
+    // the bytes.
+    bool ImportTable(const QString &table, const QByteArray *text);
+    // Replaces several tables at once: every text is read and checked first, then one write
+    // transaction empties and fills them all and, with `setDumpTime`, stores DB_Time from the new
+    // channels (UpdateDBDump). Any refused text or failed statement leaves every table and
+    // DB_Time as they were.
+    bool ImportTables(const QList<TableDump> &tables, bool setDumpTime);
+    // Stores in DB_Time (enciphered) the newest 14-character change time of rdb_channels, or the
+    // empty text when no channel has one.
+    bool UpdateDBDump();
 
     // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
     bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,
@@ -217,6 +241,8 @@ private:
     // a row holding no password (empty, or the old marker) is removed. False on a failure.
     bool carryLegacyPassword(QSqlDatabase db, const QString &key);
     QString GetDBSettings_version2(const QString &key, bool encrypted);
+    // DB_Time from the channels, on the caller's open write transaction.
+    bool writeDumpTime(QSqlDatabase db);
 
     ReadResult readSetting(QSqlDatabase db, const QString &key, bool encrypted, QString *value);
     ReadResult readSettingBytes(QSqlDatabase db, const QString &key, QByteArray *bytes);

@@ -3,10 +3,10 @@
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
-#include "playback/LiveStreamCheck.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
+#include "playback/cTestMaster.h"
 #include "playback/cUserDefinedStation.h"
 #include "recording/RecordingNotices.h"
 #include "recording/cSendung.h"
@@ -68,20 +68,6 @@ public:
         ++sends;
         onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
     }
-};
-
-class FakeLiveCheck : public LiveStreamCheck
-{
-public:
-    QList<cTestItem> items;
-    int reports = 0;
-    QMutex mutex;
-    void addManuelTestItem(const cTestItem &item) override
-    {
-        QMutexLocker lock(&mutex);
-        items.append(item);
-    }
-    void SlotSendManuellData() override { ++reports; }
 };
 
 // Keeps the notices instead of showing them.
@@ -183,7 +169,7 @@ private Q_SLOTS:
     void cleanup()
     {
         RunInfoUpload::install(nullptr);
-        LiveStreamCheck::install(nullptr);
+        gMaster = nullptr;
         RecordingNotices::install(nullptr);
         setModus(QString());
     }
@@ -344,19 +330,25 @@ private Q_SLOTS:
         QVERIFY(upload.onGuiThread);
     }
 
-    void liveCheckGetsTheStreamOfEachPeriod()
+    void liveCheckReportsTheStreamOfEachPeriodOnce()
     {
         setModus(QStringLiteral("LIVESTREAMCHECK"));
-        FakeLiveCheck check;
-        LiveStreamCheck::install(&check);
+        const QByteArray path("/interfaces/scanner_interface");
+        env->service.onPath(path, ServiceAnswer::plain("ok", "text/plain"));
+        cTestMaster check;
+        gMaster = &check;
         auto channel = channels.with({QStringLiteral("ok:live")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.listen(channel.get(), 5000);
-        QTRY_COMPARE(check.reports, 1);
-        QCOMPARE(check.items.size(), 1);
-        QCOMPARE(check.items.first().stream_id, channel->id * 10);
-        QCOMPARE(check.items.first().url, QStringLiteral("ok:live"));
+        QTRY_COMPARE(env->service.requestsForPath(path).size(), 1);
+        const ServiceRequest report = env->service.requestsForPath(path).first();
+        QCOMPARE(report.method, QByteArray("POST"));
+        QVERIFY2(report.body.startsWith("<?xml version=\"1.0\"?><Streamscanner><item><streamId>" +
+                     QByteArray::number(channel->id * 10) + "</streamId><url>ok:live</url>"),
+            report.body.constData());
+        QTest::qWait(200);
+        QCOMPARE(env->service.requestsForPath(path).size(), 1);
         QCOMPARE(rows(QStringLiteral("listen_time")).size(), 1);
     }
 
