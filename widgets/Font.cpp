@@ -163,8 +163,10 @@ QColor Font::GetColor() const
 
 QString Font::getFont() const
 {
+    // A font file of one face of a larger family names the family first and its own face last
+    // ("Open Sans", "Open Sans Extrabold"); the first would draw the family's regular face.
     const QStringList families = familiesOf(m_appFontId);
-    return families.isEmpty() ? QStringLiteral("Arial") : families.first();
+    return families.isEmpty() ? QStringLiteral("Arial") : families.last();
 }
 
 void Font::setCapitalization()
