@@ -143,6 +143,16 @@ void fs_maintenance::stopAll(int waitMs)
     liveRuns().removeAll(QPointer<fs_maintenance>());
 }
 
+int fs_maintenance::runningCount()
+{
+    int running = 0;
+    for (const QPointer<fs_maintenance> &run : std::as_const(liveRuns())) {
+        if (run && run->isRunning())
+            ++running;
+    }
+    return running;
+}
+
 void fs_maintenance::run()
 {
     qDebug() << "THREAD INFO: FS maintenance started";

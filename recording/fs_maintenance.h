@@ -61,6 +61,9 @@ public:
     void run_FS_space_quota_handling();
     void run_check_periodical_recordings();
 
+    // Runs whose threads are still running (diagnostics, tests). GUI thread.
+    static int runningCount();
+
     // Requests of this run not yet completed (diagnostics, tests).
     int activeRequests() const { return number_inets_aktive; }
     QList<update_auftrag> orders() const { return auftrag_liste; }
