@@ -333,7 +333,7 @@ bool cSendung::DeleteRecording()
     m_deleted = true;
     Database *db = Database::instance();
     // The clock and the engine's reports reach the store's own object for this id.
-    if (cSendung *shared = db->GetSendung(id); shared && shared != this)
+    if (cSendung *shared = db->GetSendungFromHash(id); shared && shared != this)
         shared->m_deleted = true;
     if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
         if (engine->m_sendung)

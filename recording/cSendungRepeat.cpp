@@ -118,9 +118,8 @@ int cSendung::SetRegelmaessigeSendung()
 
     const bool series = vorschau_anzahlteile > 0;
     const int kind = series ? Series : EveryAiring;
-    const QString keyword = series
-        ? (vorschau_darstellungsart == 2 ? inhalt_interpret : inhalt_headline)
-        : QString();
+    const QString keyword =
+        series ? (vorschau_darstellungsart == 2 ? inhalt_interpret : inhalt_headline) : QString();
     const int rule = db->AddPeriodicalRecording(
         id, kind, sendung_id, series ? vorschau_anzahlteile : 0, keyword, 0);
     if (rule > 0) {
@@ -211,7 +210,8 @@ void cSendung::UnsetRegelmaessigeSendung()
         dropped.clear();
     }
     for (int member : std::as_const(dropped)) {
-        RecordingControl::post([member](RecordingControl *clock) { clock->removeRecording(member); });
+        RecordingControl::post(
+            [member](RecordingControl *clock) { clock->removeRecording(member); });
         db->RemoveRecordingFromHash(member);
     }
     m_folgen.clear();

@@ -79,8 +79,8 @@ bool allFilesInside(const QStringList &files, const QString &root)
 {
     for (const QString &file : files) {
         const QFileInfo info(file);
-        const QString where = info.exists() ? info.canonicalFilePath()
-                                            : QDir::cleanPath(info.absoluteFilePath());
+        const QString where =
+            info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
         if (!inside(where, root))
             return false;
         if (info.isSymLink() && !inside(QFileInfo(info.symLinkTarget()).absoluteFilePath(), root))
@@ -208,8 +208,8 @@ void fs_maintenance::startUpdateAuftrag()
     const update_auftrag order = auftrag_liste.takeFirst();
     auto *request = new cInternet; // frees itself once its answer is stored
     connect(request, &cInternet::RequestComplete, this, &fs_maintenance::onRequestComplete);
-    request->UpdateRegularSendungen(order.id, order.kind, order.sendung_id, order.stichwort,
-        order.anzahl_tage, order.genre_id);
+    request->UpdateRegularSendungen(
+        order.id, order.kind, order.sendung_id, order.stichwort, order.anzahl_tage, order.genre_id);
     qDebug() << "fs_maintenance::startUpdateAuftrag Aktiv - in liste: "
              << number_inets_aktive.load() << auftrag_liste.size();
     QTimer::singleShot(kNextOrderDelayMs, this, &fs_maintenance::startUpdateAuftrag);
@@ -227,8 +227,8 @@ void fs_maintenance::onRequestComplete(int type)
 
 void fs_maintenance::run_FS_space_quota_handling()
 {
-    const int limitGB = limitInGB(
-        Database::instance()->GetDBSettings(QStringLiteral("MaxFileSystemSpace"), true));
+    const int limitGB =
+        limitInGB(Database::instance()->GetDBSettings(QStringLiteral("MaxFileSystemSpace"), true));
     quotaLine(QStringLiteral("FS maintenance: max allowed FS space = %1 GB").arg(limitGB));
     quotaLine(QStringLiteral("FS maintenance: path = ") + quoted(path));
     if (limitGB <= 0) {
@@ -244,7 +244,8 @@ void fs_maintenance::run_FS_space_quota_handling()
         quotaLine(QStringLiteral("FS maintenance: folder missing ") + quoted(path));
         return;
     }
-    const QString root = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
+    const QString root =
+        rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
     QList<CountedFile> files;
     QDirIterator walk(rootPath, QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System,
         QDirIterator::Subdirectories);

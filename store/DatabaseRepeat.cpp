@@ -28,9 +28,10 @@ void logFailure(const QString &what, const QSqlQuery &q)
 void copyRepeatColumns(QSqlDatabase db, int rule, const cSendung &anchor)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("update pdb_periodical_recording set channel_id = ?, sendung_name = ?, "
-                             "datum = ?, dauer = ?, wiederholungs_art = ?, "
-                             "wiederholungs_art_details = ?, wiederholung_tage = ? where id = ?"));
+    q.prepare(
+        QStringLiteral("update pdb_periodical_recording set channel_id = ?, sendung_name = ?, "
+                       "datum = ?, dauer = ?, wiederholungs_art = ?, "
+                       "wiederholungs_art_details = ?, wiederholung_tage = ? where id = ?"));
     q.addBindValue(anchor.channel_id);
     q.addBindValue(anchor.sendung_name.isNull() ? QStringLiteral("") : anchor.sendung_name);
     q.addBindValue(anchor.datum.isNull() ? QStringLiteral("") : anchor.datum);
@@ -86,8 +87,8 @@ QList<int> dropFutureCopies(QSqlDatabase db, int rule, int anchorId)
 
 } // namespace
 
-int Database::AddPeriodicalRecording(int anchorId, int kind, int sendungId, int anzahlTeil,
-    const QString &stichwort, int genreId)
+int Database::AddPeriodicalRecording(
+    int anchorId, int kind, int sendungId, int anzahlTeil, const QString &stichwort, int genreId)
 {
     QSqlDatabase db = connection();
     const bool manual = kind == cSendung::ManualRepeat;
@@ -147,7 +148,8 @@ int Database::AddPeriodicalRecording(int anchorId, int kind, int sendungId, int 
             copyRepeatColumns(db, rule, *anchor);
         if (existed) {
             for (int id : dropFutureCopies(db, rule, anchorId)) {
-                RecordingControl::post([id](RecordingControl *clock) { clock->removeRecording(id); });
+                RecordingControl::post(
+                    [id](RecordingControl *clock) { clock->removeRecording(id); });
                 RemoveRecordingFromHash(id);
             }
         }

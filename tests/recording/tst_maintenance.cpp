@@ -29,8 +29,7 @@ bool makeFile(const QString &path, qint64 kib, int ageDays)
         return false;
     // A fixed moment, so that files of the same age carry the very same time.
     static const QDateTime base(QDate(2026, 6, 1), QTime(12, 0));
-    return file.setFileTime(base.addDays(-ageDays),
-        QFileDevice::FileModificationTime);
+    return file.setFileTime(base.addDays(-ageDays), QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -146,11 +145,11 @@ private Q_SLOTS:
             << QStringList {"a.mp3,3000000,30,A,h", "b.mp3,3000000,20,B,h", "c.mp3,1000,10,C,h"}
             << QStringList {"a.mp3"} << "1" << false << false;
         QTest::newRow("only unlistened ones left")
-            << QStringList {"a.mp3,3000000,30,A,u", "b.mp3,3000000,20,B,u"}
-            << QStringList {"a.mp3"} << "1" << true << false;
+            << QStringList {"a.mp3,3000000,30,A,u", "b.mp3,3000000,20,B,u"} << QStringList {"a.mp3"}
+            << "1" << true << false;
         QTest::newRow("listened ones go before unlistened older ones")
-            << QStringList {"a.mp3,3000000,30,A,u", "b.mp3,3000000,20,B,h"}
-            << QStringList {"b.mp3"} << "1" << false << false;
+            << QStringList {"a.mp3,3000000,30,A,u", "b.mp3,3000000,20,B,h"} << QStringList {"b.mp3"}
+            << "1" << false << false;
         QTest::newRow("everything protected")
             << QStringList {"a.mp3,3000000,30,A,p", "b.mp3,3000000,20,B,p"} << QStringList {}
             << "No" << false << true;
@@ -166,14 +165,14 @@ private Q_SLOTS:
             << QStringList {"a.mp3,1000000,30,A,h", "b.mp3,4242880,20,B,h", "c.mp3,1000000,10,C,h"}
             << QStringList {"a.mp3", "b.mp3"} << "2" << false << false;
         QTest::newRow("a running recording stays")
-            << QStringList {"a.mp3,4000000,30,A,r", "b.mp3,2000000,20,B,h"}
-            << QStringList {"b.mp3"} << "1" << false << false;
+            << QStringList {"a.mp3,4000000,30,A,r", "b.mp3,2000000,20,B,h"} << QStringList {"b.mp3"}
+            << "1" << false << false;
         QTest::newRow("the subfolder of a series rule is walked")
             << QStringList {"Serie/01_Teil.mp3,4000000,30,A,h", "b.mp3,2000000,20,B,h"}
             << QStringList {"Serie/01_Teil.mp3"} << "1" << false << false;
         QTest::newRow("equal times: descending names")
-            << QStringList {"a.mp3,3000000,30,A,h", "b.mp3,3000000,30,B,h"}
-            << QStringList {"b.mp3"} << "1" << false << false;
+            << QStringList {"a.mp3,3000000,30,A,h", "b.mp3,3000000,30,B,h"} << QStringList {"b.mp3"}
+            << "1" << false << false;
     }
     void quota()
     {
@@ -211,11 +210,13 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(folder.filePath(name)) != deleted.contains(name),
                 qPrintable(name));
         for (auto it = owners.begin(); it != owners.end(); ++it) {
-            const bool gone = deleted.contains(QDir(folder.path()).relativeFilePath(it.value().at(0)));
+            const bool gone =
+                deleted.contains(QDir(folder.path()).relativeFilePath(it.value().at(0)));
             QCOMPARE(rowExists(ids.value(it.key())), !gone);
         }
-        const QString expected = result == "No" ? QStringLiteral("\"No files deleted.\"")
-                                                : QStringLiteral("\"%1 files deleted.\"").arg(result);
+        const QString expected = result == "No"
+            ? QStringLiteral("\"No files deleted.\"")
+            : QStringLiteral("\"%1 files deleted.\"").arg(result);
         QCOMPARE(capture.containing(QStringLiteral("FS maintenance: result = ")).value(0).trimmed(),
             QStringLiteral("FS maintenance: result = ") + expected);
         QCOMPARE(!capture.containing(QStringLiteral("FS maintenance: SORRY")).isEmpty(), sorry);
@@ -325,9 +326,26 @@ private Q_SLOTS:
         delete run;
     }
 
+    void armingPassPutsEveryPlannedRecordingOnTheClock()
+    {
+        ServiceClock::setNow(QDateTime(QDate(2027, 1, 1), QTime(12, 0)));
+        exec("insert into pdb_sendungen (id, channel_id, datum, dauer, status) values "
+             "(60, 77, '2027-01-02T20:00:00', 600, 1), (61, 77, '2027-01-03T20:00:00', 600, 1), "
+             "(62, 77, '2027-01-04T20:00:00', 600, 0), (63, 77, '2026-12-31T20:00:00', 600, 1)");
+        fs_maintenance::run_check_for_planned_recordings();
+        QList<int> armed;
+        for (const control_item &item : RecordingControl::instance()->startEntries())
+            armed << item.id;
+        QCOMPARE(armed, (QList<int> {60, 61}));
+        for (int id : armed)
+            RecordingControl::instance()->removeRecording(id);
+        ServiceClock::setNow(QDateTime());
+    }
+
     void closeStopsARunWaitingForAnAnswer()
     {
-        env->service.onRequest(QStringLiteral("UpdateSkinDependSendungen"), ServiceAnswer::noAnswer());
+        env->service.onRequest(
+            QStringLiteral("UpdateSkinDependSendungen"), ServiceAnswer::noAnswer());
         QTemporaryDir folder;
         setLimit("0");
         fs_maintenance::start_fs_maintenance(folder.path());

@@ -134,68 +134,100 @@ private Q_SLOTS:
         const QString monThuText = day("MO") + day("DO") + QStringLiteral("20:15 - 21:15");
         QTest::newRow("weekly, Tuesday to Thursday")
             << 2 << 0 << monThu << evening << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << "2028-01-06T20:15:00" << monThuText;
+            << "2028-01-04T10:00:00"
+            << "2028-01-06T20:15:00" << monThuText;
         QTest::newRow("weekly, Thursday after the start to Monday")
             << 2 << 0 << monThu << evening << 3600 << "2028-01-06T21:00:00"
-            << "2028-01-06T21:00:00" << "2028-01-10T20:15:00" << monThuText;
+            << "2028-01-06T21:00:00"
+            << "2028-01-10T20:15:00" << monThuText;
         QTest::newRow("weekly, the same Thursday before the start")
             << 2 << 0 << monThu << evening << 3600 << "2028-01-06T08:00:00"
-            << "2028-01-06T08:00:00" << "2028-01-06T20:15:00" << monThuText;
+            << "2028-01-06T08:00:00"
+            << "2028-01-06T20:15:00" << monThuText;
         QTest::newRow("weekly, a week ahead before the start")
             << 2 << 0 << monThu << evening << 3600 << "2028-01-06T10:00:00"
-            << "2028-01-13T08:00:00" << "2028-01-13T20:15:00" << monThuText;
+            << "2028-01-13T08:00:00"
+            << "2028-01-13T20:15:00" << monThuText;
         QTest::newRow("weekly, a week ahead after the start")
             << 2 << 0 << monThu << evening << 3600 << "2028-01-06T10:00:00"
-            << "2028-01-13T21:00:00" << "2028-01-17T20:15:00" << monThuText;
+            << "2028-01-13T21:00:00"
+            << "2028-01-17T20:15:00" << monThuText;
         QTest::newRow("weekly, Monday and Wednesday")
-            << 2 << 0 << "0,2" << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << "2028-01-05T18:00:00"
-            << day("MO") + day("MI") + "18:00 - 19:00";
+            << 2 << 0 << "0,2"
+            << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
+            << "2028-01-04T10:00:00"
+            << "2028-01-05T18:00:00" << day("MO") + day("MI") + "18:00 - 19:00";
         QTest::newRow("weekly, from 23:30 ending 00:30")
-            << 2 << 0 << "4" << "2028-01-07T23:30:00" << 3600 << "2028-01-08T00:00:00"
-            << "2028-01-08T00:00:00" << "2028-01-14T23:30:00" << day("FR") + "23:30 - 00:30";
+            << 2 << 0 << "4"
+            << "2028-01-07T23:30:00" << 3600 << "2028-01-08T00:00:00"
+            << "2028-01-08T00:00:00"
+            << "2028-01-14T23:30:00" << day("FR") + "23:30 - 00:30";
         QTest::newRow("weekly, into the skipped spring hour")
-            << 2 << 0 << "6" << "2028-01-02T02:30:00" << 3600 << "2028-03-25T12:00:00"
-            << "2028-03-25T12:00:00" << "2028-03-26T03:30:00" << day("SO") + "02:30 - 03:30";
+            << 2 << 0 << "6"
+            << "2028-01-02T02:30:00" << 3600 << "2028-03-25T12:00:00"
+            << "2028-03-25T12:00:00"
+            << "2028-03-26T03:30:00" << day("SO") + "02:30 - 03:30";
         QTest::newRow("weekly 18:00 across the spring change")
-            << 2 << 0 << "6" << "2028-01-02T18:00:00" << 3600 << "2028-03-25T12:00:00"
-            << "2028-03-25T12:00:00" << "2028-03-26T18:00:00" << day("SO") + "18:00 - 19:00";
+            << 2 << 0 << "6"
+            << "2028-01-02T18:00:00" << 3600 << "2028-03-25T12:00:00"
+            << "2028-03-25T12:00:00"
+            << "2028-03-26T18:00:00" << day("SO") + "18:00 - 19:00";
         QTest::newRow("weekly 18:00 across the autumn change")
-            << 2 << 0 << "6" << "2028-01-02T18:00:00" << 3600 << "2028-10-28T12:00:00"
-            << "2028-10-28T12:00:00" << "2028-10-29T18:00:00" << day("SO") + "18:00 - 19:00";
+            << 2 << 0 << "6"
+            << "2028-01-02T18:00:00" << 3600 << "2028-10-28T12:00:00"
+            << "2028-10-28T12:00:00"
+            << "2028-10-29T18:00:00" << day("SO") + "18:00 - 19:00";
         QTest::newRow("weekly without days")
-            << 2 << 0 << "" << evening << 3600 << "2028-01-04T10:00:00" << "2028-01-04T10:00:00"
-            << "" << "20:15 - 21:15";
+            << 2 << 0 << "" << evening << 3600 << "2028-01-04T10:00:00"
+            << "2028-01-04T10:00:00"
+            << ""
+            << "20:15 - 21:15";
         QTest::newRow("monthly, second Tuesday from itself")
-            << 3 << 0x2 << "1" << "2028-01-11T18:00:00" << 3600 << "2028-01-11T18:00:00"
-            << "2028-01-11T18:00:00" << "2028-02-08T18:00:00"
+            << 3 << 0x2 << "1"
+            << "2028-01-11T18:00:00" << 3600 << "2028-01-11T18:00:00"
+            << "2028-01-11T18:00:00"
+            << "2028-02-08T18:00:00"
             << "TEXT_SENDEZEIT_JEDEN 2. " + day("DI") + "18:00 - 19:00";
         QTest::newRow("monthly, first and third Monday")
-            << 3 << 0x5 << "0" << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << "2028-01-17T18:00:00"
+            << 3 << 0x5 << "0"
+            << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
+            << "2028-01-04T10:00:00"
+            << "2028-01-17T18:00:00"
             << "TEXT_SENDEZEIT_JEDEN 1.,3. " + day("MO") + "18:00 - 19:00";
         QTest::newRow("monthly, fifth Sunday in January")
-            << 3 << 0x10 << "6" << "2028-01-02T09:00:00" << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << "2028-01-30T09:00:00"
+            << 3 << 0x10 << "6"
+            << "2028-01-02T09:00:00" << 3600 << "2028-01-04T10:00:00"
+            << "2028-01-04T10:00:00"
+            << "2028-01-30T09:00:00"
             << "TEXT_SENDEZEIT_JEDEN 5. " + day("SO") + "09:00 - 10:00";
         QTest::newRow("monthly, fifth Sunday skips February and March")
-            << 3 << 0x10 << "6" << "2028-01-02T09:00:00" << 3600 << "2028-01-30T12:00:00"
-            << "2028-01-30T12:00:00" << "2028-04-30T09:00:00"
+            << 3 << 0x10 << "6"
+            << "2028-01-02T09:00:00" << 3600 << "2028-01-30T12:00:00"
+            << "2028-01-30T12:00:00"
+            << "2028-04-30T09:00:00"
             << "TEXT_SENDEZEIT_JEDEN 5. " + day("SO") + "09:00 - 10:00";
         QTest::newRow("monthly, fifth Tuesday is 29 February")
-            << 3 << 0x10 << "1" << "2028-01-04T07:00:00" << 1800 << "2028-02-01T12:00:00"
-            << "2028-02-01T12:00:00" << "2028-02-29T07:00:00"
+            << 3 << 0x10 << "1"
+            << "2028-01-04T07:00:00" << 1800 << "2028-02-01T12:00:00"
+            << "2028-02-01T12:00:00"
+            << "2028-02-29T07:00:00"
             << "TEXT_SENDEZEIT_JEDEN 5. " + day("DI") + "07:00 - 07:30";
         QTest::newRow("monthly without weeks")
-            << 3 << 0 << "0" << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << ""
+            << 3 << 0 << "0"
+            << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
+            << "2028-01-04T10:00:00"
+            << ""
             << "TEXT_SENDEZEIT_JEDEN " + day("MO") + "18:00 - 19:00";
-        QTest::newRow("no repeat")
-            << 0 << 0 << "" << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << "" << "TEXT_SENDEZEIT_SONDERSENDUNG, 18:00 - 19:00";
-        QTest::newRow("unknown mode")
-            << 5 << 0x1f << "0,1" << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
-            << "2028-01-04T10:00:00" << "" << "18:00 - 19:00";
+        QTest::newRow("no repeat") << 0 << 0 << ""
+                                   << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
+                                   << "2028-01-04T10:00:00"
+                                   << ""
+                                   << "TEXT_SENDEZEIT_SONDERSENDUNG, 18:00 - 19:00";
+        QTest::newRow("unknown mode") << 5 << 0x1f << "0,1"
+                                      << "2028-01-03T18:00:00" << 3600 << "2028-01-04T10:00:00"
+                                      << "2028-01-04T10:00:00"
+                                      << ""
+                                      << "18:00 - 19:00";
     }
     void nextDate()
     {
@@ -253,7 +285,8 @@ private Q_SLOTS:
              "sendung_name, datum, dauer, genre_id, wiederholungs_art, wiederholungs_art_details, "
              "wiederholung_tage) values (5, 10, 4, 77, 'Abendmix', '2028-01-03T20:15:00', 3600, "
              "0, 2, 0, '0,3')");
-        exec("insert into pdb_recording_settings (sendungen_id, anfang_verlaengern) values (-5, 4)");
+        exec(
+            "insert into pdb_recording_settings (sendungen_id, anfang_verlaengern) values (-5, 4)");
         exec("insert into pdb_group_recording values (5, 10)");
         const QStringList dates = {"2028-01-06T20:15:00", "2028-01-10T20:15:00",
             "2028-01-13T20:15:00", "2028-01-17T20:15:00"};
@@ -348,9 +381,8 @@ private Q_SLOTS:
         const int ruleId = rule.first().section('|', 0, 0).toInt();
         QCOMPARE(rule.first().section('|', 1), QStringLiteral("30|1|500"));
         QVERIFY(env->service.waitForRequests(1));
-        const QByteArray sent = env->service.requests(QStringLiteral("UpdateSendungen"))
-                                    .value(0)
-                                    .document;
+        const QByteArray sent =
+            env->service.requests(QStringLiteral("UpdateSendungen")).value(0).document;
         QVERIFY2(sent.contains("<sendungId>500</sendungId>"), sent.constData());
         QVERIFY(sent.contains("<anzahl_tage>14</anzahl_tage>"));
         QCOMPARE(item->IsRegelmaessigeSendung(), int(cSendung::EveryAiring));
@@ -398,9 +430,8 @@ private Q_SLOTS:
                       "pdb_periodical_recording"),
             QStringList("40|2|600|6|Band"));
         QVERIFY(env->service.waitForRequests(1));
-        const QByteArray sent = env->service.requests(QStringLiteral("UpdateSendungen"))
-                                    .value(0)
-                                    .document;
+        const QByteArray sent =
+            env->service.requests(QStringLiteral("UpdateSendungen")).value(0).document;
         QVERIFY(sent.contains("<stichwort>Band</stichwort>"));
         QVERIFY(sent.contains("<anzahl_tage>30</anzahl_tage>"));
         QCOMPARE(item.IsRegelmaessigeSendung(), int(cSendung::Series));
