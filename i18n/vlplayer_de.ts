@@ -1837,6 +1837,14 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Neue Wunschliste</translation>
     </message>
     <message>
+        <source>TEXT_SENDEZEIT_JEDEN</source>
+        <translation>Jeden</translation>
+    </message>
+    <message>
+        <source>TEXT_SENDEZEIT_SONDERSENDUNG</source>
+        <translation>Sondersendung</translation>
+    </message>
+    <message>
         <source>TEXT_SETTINGS_CUTDIRECT_MB</source>
         <translation>MB</translation>
     </message>

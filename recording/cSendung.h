@@ -166,6 +166,19 @@ public:
 
     QList<int> GetWiederholungstage() const { return wiederholung_tage; }
 
+    // --- repeat rules (recording/cSendungRepeat.cpp) -------------------------------------------
+    // Makes a rule from this guide item: every airing (1) or, for a part of a series, every part
+    // (2); the service is asked for its airings. The kind made.
+    int SetRegelmaessigeSendung();
+    // Ends the item's rule: its guide entries and planned items go (off the clock); recorded
+    // and running ones keep their rows.
+    void UnsetRegelmaessigeSendung();
+    // The next start of this weekly or monthly repeat after `from`, at the start's wall-clock
+    // time of day; invalid when there is none. "Now" is ServiceClock::now().
+    QDateTime GetNextDatum(const QDateTime &from);
+    // The item's times as the detail page shows them: repeat days, then "hh:mm - hh:mm".
+    QString GetSendezeit();
+
     // Gives the item the options of the rule it is linked to (recording/cSendungRepeat.cpp): the
     // template row (sendungen_id = minus the rule id) of the rule named by the item's first group
     // link is copied into the item's own row. Nothing changes without a link or a template.

@@ -114,29 +114,6 @@ QString cSendung::GetFilenameSendung(cChannel *channel)
     return title + dash + genreName;
 }
 
-int cSendung::IsRegelmaessigeSendung()
-{
-    QSqlQuery q(Database::instance()->connection());
-    q.prepare(QStringLiteral("select periodical_recording_id from %1 where sendungen_id = :id")
-                  .arg(m_isCloud ? QStringLiteral("pdb_cloud_group_recording")
-                                 : QStringLiteral("pdb_group_recording")));
-    q.bindValue(QStringLiteral(":id"), id);
-    const bool found = q.exec() && q.next();
-    const int rule = found ? q.value(0).toInt() : 0;
-    if (!m_isCloud && sendung_id == 0) {
-        if (rule > 0) {
-            m_groupId = rule;
-            return ManualRepeat;
-        }
-        return 0;
-    }
-    if (found && (m_isCloud ? rule > 0 : rule != 0))
-        m_groupId = rule;
-    if (m_isCloud ? m_groupId <= 0 : m_groupId == 0)
-        return 0;
-    return vorschau_anzahlteile > 0 ? Series : EveryAiring;
-}
-
 QString cSendung::FileNameFromDBEntry(cChannel *channel)
 {
     const QString station = channel ? channel->GetSenderName() : QString();
@@ -356,7 +333,7 @@ bool cSendung::DeleteRecording()
     m_deleted = true;
     Database *db = Database::instance();
     // The clock and the engine's reports reach the store's own object for this id.
-    if (cSendung *shared = db->GetSendung(id); shared && shared != this)
+    if (cSendung *shared = db->GetSendungFromHash(id); shared && shared != this)
         shared->m_deleted = true;
     if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
         if (engine->m_sendung)
