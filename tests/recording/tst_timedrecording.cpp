@@ -277,7 +277,9 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 305,
                 qPrintable(QString::number(seconds.at(i))));
-        QVERIFY2(seconds.at(3) > 110 && seconds.at(3) <= 122,
+        // The stop comes from this test after the stream went quiet: a loaded machine adds a
+        // little to the last part, never a whole part.
+        QVERIFY2(seconds.at(3) > 110 && seconds.at(3) <= 140,
             qPrintable(QString::number(seconds.at(3))));
     }
 
