@@ -63,8 +63,12 @@ private Q_SLOTS:
         m_view->show();
         for (int group = 1; group <= FilterManager::GroupCount; ++group) {
             if (group != FilterManager::LastHeardChannelGroup)
-                FilterModelFactory::setMaker(
-                    Group(group), [group] { return new FakeFilterModel(group); });
+                FilterModelFactory::setMaker(Group(group), [group] {
+                    auto *model = new FakeFilterModel(group);
+                    new QAbstractItemModelTester(
+                        model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+                    return model;
+                });
         }
     }
 

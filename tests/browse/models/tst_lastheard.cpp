@@ -256,6 +256,16 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
     }
 
+    void destroyedModelGetsNoTimer()
+    {
+        m_model->setSearchString(QStringLiteral("Rockx"));
+        m_model->setCurrentSearchString(QStringLiteral("Rock"));
+        m_model->emptyResult();
+        cleanup();
+        QTest::qWait(2 * AbstractFilterModel::SearchDelayMs);
+        init();
+    }
+
     void rolesOfTheTree()
     {
         RecordingHooks hooks;

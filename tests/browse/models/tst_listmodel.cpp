@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "browse/models/ListModel.h"
+#include "recording/cSendung.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -191,6 +192,51 @@ private Q_SLOTS:
         QCOMPARE(changes.at(0).at(0).toModelIndex(), m_list->index(0, 0));
         QCOMPARE(changes.at(0).at(1).toModelIndex(), m_list->index(4, 0));
         QCOMPARE(layouts.count(), 0);
+    }
+
+    void defaultHooksAskTheStore()
+    {
+        BrowseScreenHooks *hooks = BrowseScreenHooks::current();
+        QVERIFY(!hooks->hasProgrammDefined());
+        QVERIFY(!hooks->hasRecordings());
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_sendungen (id, status) values (1, 1)")));
+        QVERIFY(hooks->hasProgrammDefined());
+        QVERIFY(!hooks->hasRecordings());
+        QVERIFY(m_store->exec(QStringLiteral("update pdb_sendungen set status = 2 where id = 1")));
+        QVERIFY(!hooks->hasProgrammDefined());
+        QVERIFY(hooks->hasRecordings());
+        QVERIFY(m_store->exec(QStringLiteral(
+            "insert into pdb_periodical_recording (eintrag_typ, stichwort) values (3, 'x')")));
+        QVERIFY(hooks->hasProgrammDefined());
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_periodical_recording")));
+        QCOMPARE(hooks->getSkinDependNaviSelect(FilterManager::SkinDependSearchChannelGroup),
+            QString());
+    }
+
+    void spokenBroadcastTitles()
+    {
+        QVERIFY(m_store->exec(QStringLiteral(
+            "insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, status, "
+            "sendung_name, vorschau_headline) values (50, 104, 7, '2026-01-02T10:00:00', 3600, 0, "
+            "'Nachtfahrt', 'Durch die Nacht')")));
+        cSendung *broadcast = m_store->db()->GetSendung(50);
+        QVERIFY(broadcast);
+        const auto spoken = [this](FilterManager::Group group, const QString &text) {
+            m_list->setGroup(group);
+            m_list->setQuery(text, group);
+            return m_list->data(m_list->index(0, 0), Qt::AccessibleTextRole).toString();
+        };
+        // A row with episodes names its station and the broadcast.
+        QCOMPARE(spoken(FilterManager::MyBroadcastGroup,
+                     QStringLiteral("select 50;select id from pdb_sendungen where id = ?")),
+            QString::fromUtf8("TXT_SENDUNG Natur - Grün FM \"Nachtfahrt\""));
+        // A programme tip without episodes speaks its headline.
+        QCOMPARE(spoken(FilterManager::ProgramTipBroadcastGroup, QStringLiteral("select 50")),
+            QStringLiteral("TXT_SENDUNG Durch die Nacht"));
+        QCOMPARE(spoken(FilterManager::MyRecordingGroup, QStringLiteral("select 50")),
+            QStringLiteral("TXT_AUFNAHME ") + broadcast->GetTitel());
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     void spokenDescriptions_data()
