@@ -42,7 +42,8 @@ public:
     explicit AbstractFilterModel(QObject *parent = nullptr);
     ~AbstractFilterModel() override;
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex index(
+        int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -68,8 +69,8 @@ public:
 
     // What a group switch asks of some members; the others have nothing to do. The station search
     // forgets its opened category; the broadcast web search forgets its chosen filter.
-    virtual void closeCategory() {}
-    virtual void resetFilter() {}
+    virtual void closeCategory() { }
+    virtual void resetFilter() { }
 
 public Q_SLOTS:
     virtual void clicked(const QModelIndex &index) = 0;

@@ -28,11 +28,11 @@ void BrowseScreenHooks::install(BrowseScreenHooks *hooks)
     g_installed = hooks;
 }
 
-void BrowseScreenHooks::showFirstHelp(FilterManager::Group) {}
+void BrowseScreenHooks::showFirstHelp(FilterManager::Group) { }
 
-void BrowseScreenHooks::showLeereListPopup(FilterManager::Group) {}
+void BrowseScreenHooks::showLeereListPopup(FilterManager::Group) { }
 
-void BrowseScreenHooks::hideLeereListPopup() {}
+void BrowseScreenHooks::hideLeereListPopup() { }
 
 QString BrowseScreenHooks::getSkinDependNaviSelect(FilterManager::Group)
 {

@@ -4,8 +4,8 @@
 #include "browse/models/SqlText.h"
 #include "store/Database.h"
 
-#include <QMutexLocker>
 #include <QDebug>
+#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>

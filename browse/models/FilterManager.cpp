@@ -159,8 +159,8 @@ void FilterManager::updateModel(Group group)
 void FilterManager::updateModel()
 {
     if (!onOwnThread(this)) {
-        QMetaObject::invokeMethod(this, qOverload<>(&FilterManager::updateModel),
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, qOverload<>(&FilterManager::updateModel), Qt::QueuedConnection);
         return;
     }
     Q_EMIT modelUpdateRequested();

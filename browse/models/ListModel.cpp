@@ -51,8 +51,8 @@ QString inQuotes(const QString &text)
 ListModel::ListModel(QObject *parent)
     : QSqlQueryModel(parent)
 {
-    connect(this, &ListModel::emptyResult, FilterManager::instance(),
-        &FilterManager::slotEmptyResult);
+    connect(
+        this, &ListModel::emptyResult, FilterManager::instance(), &FilterManager::slotEmptyResult);
 }
 
 void ListModel::setQuery(const QString &query, FilterManager::Group group)
@@ -204,7 +204,8 @@ QString ListModel::broadcastTitle(cSendung *broadcast, int row) const
             return channel->GetSenderName() + QLatin1Char(' ') + inQuotes(broadcast->sendung_name);
         return inQuotes(broadcast->sendung_name);
     }
-    if (m_group == FilterManager::ProgramTipBroadcastGroup && !broadcast->vorschau_headline.isEmpty())
+    if (m_group == FilterManager::ProgramTipBroadcastGroup &&
+        !broadcast->vorschau_headline.isEmpty())
         return broadcast->vorschau_headline;
     return broadcast->GetTitel();
 }

@@ -5,6 +5,7 @@
 #include "StoreInstance.h"
 
 #include "browse/models/BrowseScreenHooks.h"
+#include "browse/models/ListModel.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "store/Database.h"
@@ -110,18 +111,28 @@ inline void fillLastHeardCatalogue(Database *db)
     }
 }
 
+// The item ids of a result list, in row order.
+inline QList<int> listIds(const ListModel &list)
+{
+    QList<int> out;
+    for (int row = 0; row < list.rowCount(); ++row)
+        out << list.data(list.index(row, 0)).toInt();
+    return out;
+}
+
 // A digest of every table's rows and of the schema, to show that nothing was changed.
 inline QByteArray storeDigest(const QSqlDatabase &db)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QSqlQuery tables(db);
-    tables.exec(QStringLiteral(
-        "select name, coalesce(sql, '') from sqlite_master order by type, name"));
+    tables.exec(
+        QStringLiteral("select name, coalesce(sql, '') from sqlite_master order by type, name"));
     QStringList names;
     while (tables.next()) {
         hash.addData(tables.value(0).toString().toUtf8());
         hash.addData(tables.value(1).toString().toUtf8());
-        if (tables.value(1).toString().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        if (tables.value(1).toString().startsWith(
+                QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
             names << tables.value(0).toString();
     }
     for (const QString &name : names) {

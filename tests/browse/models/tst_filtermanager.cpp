@@ -154,8 +154,8 @@ private Q_SLOTS:
         QStringList order;
         connect(manager, &FilterManager::groupChanged, this,
             [&](Group group) { order << QStringLiteral("group %1").arg(int(group)); });
-        connect(manager, &FilterManager::selectChanged, this,
-            [&](const QString &select, Group group) {
+        connect(
+            manager, &FilterManager::selectChanged, this, [&](const QString &select, Group group) {
                 order << QStringLiteral("select %1 ").arg(int(group)) + select;
             });
         manager->setGroup(FilterManager::LastHeardChannelGroup);
@@ -163,7 +163,8 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<ChannelLastHeardFilterModel *>(model));
         QCOMPARE(manager->currentModel(), model);
         QCOMPARE(m_view->model(), model);
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(order.size() >= 3);
         QCOMPARE(order.first(), QStringLiteral("group 6"));
 
@@ -242,7 +243,8 @@ private Q_SLOTS:
         Q_EMIT m_view->activated(model->index(2, 0)); // a leaf filters
         QCOMPARE(model->currentRow(), 2);
         QCOMPARE(selects.count(), 1);
-        QCOMPARE(selects.at(0).at(0).toString(), QStringLiteral("select 7 where row = 2 and text = ''"));
+        QCOMPARE(
+            selects.at(0).at(0).toString(), QStringLiteral("select 7 where row = 2 and text = ''"));
         QCOMPARE(m_hooks->calls, QStringList({"hideEmptyList"}));
         QCOMPARE(m_view->currentIndex(), model->index(2, 0));
     }
@@ -266,7 +268,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recordings");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("own broadcasts, nothing planned") << 8 << false << false << 0 << "firstHelp 8";
+        QTest::newRow("own broadcasts, nothing planned")
+            << 8 << false << false << 0 << "firstHelp 8";
         QTest::newRow("own broadcasts, planned") << 8 << true << false << 0 << "emptyList 8";
         QTest::newRow("running now, planned") << 10 << true << false << 0 << "emptyList 10";
         QTest::newRow("wish lists, two rows") << 11 << false << false << 0 << "emptyList 11";
@@ -299,8 +302,8 @@ private Q_SLOTS:
         m_hooks->recordings = recordings;
         m_hooks->calls.clear();
         // Another group's empty list shows nothing over this one.
-        manager->slotEmptyResult(group == 3 ? FilterManager::NewChannelGroup
-                                            : FilterManager::FavoriteChannelGroup);
+        manager->slotEmptyResult(
+            group == 3 ? FilterManager::NewChannelGroup : FilterManager::FavoriteChannelGroup);
         QCOMPARE(m_hooks->calls, QStringList());
         manager->slotEmptyResult(Group(group));
         QCOMPARE(m_hooks->calls, QStringList({hint}));

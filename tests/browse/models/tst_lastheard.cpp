@@ -18,14 +18,6 @@ using namespace velmora::test;
 namespace
 {
 
-QList<int> ids(const ListModel &list)
-{
-    QList<int> out;
-    for (int row = 0; row < list.rowCount(); ++row)
-        out << list.data(list.index(row, 0)).toInt();
-    return out;
-}
-
 QStringList treeNames(const QAbstractItemModel &model)
 {
     QStringList out;
@@ -80,8 +72,7 @@ private Q_SLOTS:
 
     void treeHoldsTheMainGenresOfTheStationsHeard()
     {
-        QCOMPARE(treeNames(*m_model),
-            QStringList({"TEXT_FILTER_STATIONALL", "Pop", "Rock"}));
+        QCOMPARE(treeNames(*m_model), QStringList({"TEXT_FILTER_STATIONALL", "Pop", "Rock"}));
         QCOMPARE(m_model->currentRow(), 0);
         QCOMPARE(m_model->index(0, 0).data(AbstractFilterModel::IdRole).toInt(), -1);
         QCOMPARE(m_model->index(1, 0).data(AbstractFilterModel::IdRole).toInt(), 1);
@@ -97,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(selects.count(), 1);
         QCOMPARE(selects.at(0).at(0).toString(),
             QStringLiteral("select id from rdb_recent_sender order by position desc Limit 50"));
-        QCOMPARE(ids(*m_list), QList<int>({104, 103, 102, 101}));
+        QCOMPARE(listIds(*m_list), QList<int>({104, 103, 102, 101}));
         // Nothing changed, nothing emitted; a refresh emits again.
         m_model->createQueryListModel();
         QCOMPARE(selects.count(), 1);
@@ -108,12 +99,12 @@ private Q_SLOTS:
     void aGenreListsItsStationsAndThoseOfItsSubGenres()
     {
         m_model->clicked(m_model->index(1, 0)); // Pop, main genre of Schlager
-        QCOMPARE(ids(*m_list), QList<int>({103, 101}));
+        QCOMPARE(listIds(*m_list), QList<int>({103, 101}));
         m_model->clicked(m_model->index(2, 0));
-        QCOMPARE(ids(*m_list), QList<int>({104, 102}));
+        QCOMPARE(listIds(*m_list), QList<int>({104, 102}));
         m_model->clicked(QModelIndex());
         QCOMPARE(m_model->currentRow(), 0);
-        QCOMPARE(ids(*m_list), QList<int>({104, 103, 102, 101}));
+        QCOMPARE(listIds(*m_list), QList<int>({104, 103, 102, 101}));
     }
 
     void searchNarrowsListAndTree_data()
@@ -121,10 +112,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("stations");
         QTest::addColumn<QStringList>("tree");
-        QTest::newRow("channel name") << "Rockland" << QList<int>({102})
-                                      << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
-        QTest::newRow("station name, any case") << "eins" << QList<int>({101})
-                                                << QStringList({"TEXT_FILTER_STATIONALL", "Pop"});
+        QTest::newRow("channel name")
+            << "Rockland" << QList<int>({102}) << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
+        QTest::newRow("station name, any case")
+            << "eins" << QList<int>({101}) << QStringList({"TEXT_FILTER_STATIONALL", "Pop"});
         QTest::newRow("type") << "privat" << QList<int>({104, 103, 102})
                               << QStringList({"TEXT_FILTER_STATIONALL", "Pop", "Rock"});
         QTest::newRow("country") << "oesterreich" << QList<int>({102})
@@ -133,16 +124,17 @@ private Q_SLOTS:
                                   << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
         QTest::newRow("genre") << "schlager" << QList<int>({103})
                                << QStringList({"TEXT_FILTER_STATIONALL", "Pop"});
-        QTest::newRow("two words must both match") << "rock  deutsch" << QList<int>({104})
-                                                   << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
-        QTest::newRow("lower umlaut finds upper") << QString::fromUtf8("\u00fcberall")
-                                                  << QList<int>({103})
-                                                  << QStringList({"TEXT_FILTER_STATIONALL", "Pop"});
-        QTest::newRow("upper umlaut finds lower") << QString::fromUtf8("GR\u00dcN")
-                                                  << QList<int>({104})
-                                                  << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
-        QTest::newRow("never heard is not listed") << "jazz" << QList<int>()
-                                                   << QStringList({"TEXT_FILTER_STATIONALL"});
+        QTest::newRow("two words must both match")
+            << "rock  deutsch" << QList<int>({104})
+            << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
+        QTest::newRow("lower umlaut finds upper")
+            << QString::fromUtf8("\u00fcberall") << QList<int>({103})
+            << QStringList({"TEXT_FILTER_STATIONALL", "Pop"});
+        QTest::newRow("upper umlaut finds lower")
+            << QString::fromUtf8("GR\u00dcN") << QList<int>({104})
+            << QStringList({"TEXT_FILTER_STATIONALL", "Rock"});
+        QTest::newRow("never heard is not listed")
+            << "jazz" << QList<int>() << QStringList({"TEXT_FILTER_STATIONALL"});
     }
     void searchNarrowsListAndTree()
     {
@@ -151,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QStringList, tree);
         m_model->setSearchString(text);
         QVERIFY2(!m_list->lastError().isValid(), qPrintable(m_list->lastError().text()));
-        QCOMPARE(ids(*m_list), stations);
+        QCOMPARE(listIds(*m_list), stations);
         QCOMPARE(treeNames(*m_model), tree);
     }
 
@@ -159,7 +151,7 @@ private Q_SLOTS:
     {
         m_model->clicked(m_model->index(2, 0)); // Rock
         m_model->setSearchString(QStringLiteral("natur"));
-        QCOMPARE(ids(*m_list), QList<int>({104}));
+        QCOMPARE(listIds(*m_list), QList<int>({104}));
         // Rock is still chosen after the tree was narrowed.
         QCOMPARE(m_model->currentRow(), 1);
         QCOMPARE(m_model->index(1, 0).data().toString(), QStringLiteral("Rock"));
@@ -194,7 +186,8 @@ private Q_SLOTS:
         QTest::newRow("leading digit") << "1live" << QList<int>();
         QTest::newRow("percent matches all") << "%" << QList<int>({104, 103, 102, 101});
         QTest::newRow("underscore matches all") << "_" << QList<int>({104, 103, 102, 101});
-        QTest::newRow("nul dropped") << QString(QChar(0)) + QStringLiteral("Rock") << QList<int>({104, 102});
+        QTest::newRow("nul dropped")
+            << QString(QChar(0)) + QStringLiteral("Rock") << QList<int>({104, 102});
         QTest::newRow("5000 characters") << QString(5000, QLatin1Char('x')) << QList<int>();
         QTest::newRow("quote in a word that matches") << "'s" << QList<int>();
     }
@@ -219,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(!ListModelSelect::parse(select).isSequence);
         QVERIFY2(!m_list->lastError().isValid(), qPrintable(m_list->lastError().text()));
         QCOMPARE(counts.count(), 1);
-        QCOMPARE(ids(*m_list), stations);
+        QCOMPARE(listIds(*m_list), stations);
         // The tree select ran too, and is as valid.
         QSqlQuery tree(m_store->db()->connection());
         QVERIFY2(tree.exec(m_model->treeSelect()), qPrintable(tree.lastError().text()));

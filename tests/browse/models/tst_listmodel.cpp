@@ -16,14 +16,6 @@ namespace
 
 const FilterManager::Group kStations = FilterManager::LastHeardChannelGroup;
 
-QList<int> ids(const ListModel &list)
-{
-    QList<int> out;
-    for (int row = 0; row < list.rowCount(); ++row)
-        out << list.data(list.index(row, 0)).toInt();
-    return out;
-}
-
 QList<int> episodes(const ListModel &list, int row)
 {
     QList<int> out;
@@ -50,7 +42,8 @@ private Q_SLOTS:
     {
         m_store = std::make_unique<StoreInstance>();
         fillLastHeardCatalogue(m_store->db());
-        QVERIFY(m_store->exec(QStringLiteral("create table episodes (list_id int, episode_id int)")));
+        QVERIFY(
+            m_store->exec(QStringLiteral("create table episodes (list_id int, episode_id int)")));
         QVERIFY(m_store->exec(
             QStringLiteral("insert into episodes values (101, 1), (101, 2), (103, 3)")));
     }
@@ -76,7 +69,7 @@ private Q_SLOTS:
         m_list->setQuery(
             QStringLiteral("select id from rdb_recent_sender order by position desc Limit 50"),
             kStations);
-        QCOMPARE(ids(*m_list), QList<int>({104, 103, 102, 101}));
+        QCOMPARE(listIds(*m_list), QList<int>({104, 103, 102, 101}));
         QVERIFY(!m_list->canFetchMore());
         QCOMPARE(counts.count(), 1);
         QCOMPARE(counts.at(0).at(0).toInt(), 4);
@@ -98,12 +91,13 @@ private Q_SLOTS:
 
     void episodeListsAreReadOncePerRowUntilTheNextSelect()
     {
-        const QString text = QStringLiteral(
-            "select id from rdb_channels order by id;"
-            "select episode_id from episodes where list_id = ? order by episode_id");
+        const QString text =
+            QStringLiteral("select id from rdb_channels order by id;"
+                           "select episode_id from episodes where list_id = ? order by episode_id");
         m_list->setQuery(text, kStations);
         QCOMPARE(m_list->episodeSelect(),
-            QStringLiteral("select episode_id from episodes where list_id = ? order by episode_id"));
+            QStringLiteral(
+                "select episode_id from episodes where list_id = ? order by episode_id"));
         QCOMPARE(episodes(*m_list, 0), QList<int>({1, 2}));
         QCOMPARE(episodes(*m_list, 2), QList<int>({3}));
         QCOMPARE(episodes(*m_list, 1), QList<int>());
@@ -117,8 +111,8 @@ private Q_SLOTS:
 
     void failingEpisodeSelectGivesAnEmptyList()
     {
-        m_list->setQuery(QStringLiteral("select id from rdb_channels;select nothing from nowhere"),
-            kStations);
+        m_list->setQuery(
+            QStringLiteral("select id from rdb_channels;select nothing from nowhere"), kStations);
         QCOMPARE(m_list->rowCount(), 5);
         QCOMPARE(episodes(*m_list, 0), QList<int>());
     }
@@ -127,14 +121,14 @@ private Q_SLOTS:
     {
         QSignalSpy counts(m_list.get(), &ListModel::newResultCount);
         QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
-        m_list->setQuery(QStringLiteral(
-                             "##SEQ##drop table if exists _step_table"
-                             "##SEQ##this is no statement"
-                             "##SEQ##create temp table _step_table as select id from rdb_channels "
-                             "where id > 102"
-                             "##RESULT##select id from _step_table order by id desc"),
+        m_list->setQuery(
+            QStringLiteral("##SEQ##drop table if exists _step_table"
+                           "##SEQ##this is no statement"
+                           "##SEQ##create temp table _step_table as select id from rdb_channels "
+                           "where id > 102"
+                           "##RESULT##select id from _step_table order by id desc"),
             kStations);
-        QCOMPARE(ids(*m_list), QList<int>({105, 104, 103}));
+        QCOMPARE(listIds(*m_list), QList<int>({105, 104, 103}));
         QCOMPARE(counts.count(), 1);
         QCOMPARE(counts.at(0).at(0).toInt(), 3);
         // Only the result reset the view.
@@ -156,7 +150,7 @@ private Q_SLOTS:
                                         "name like '%##SEQ##%' or name like '%Rock%'"),
             kStations);
         QVERIFY(!m_list->lastError().isValid());
-        QCOMPARE(ids(*m_list), QList<int>({102}));
+        QCOMPARE(listIds(*m_list), QList<int>({102}));
         QCOMPARE(m_list->episodeSelect(), QString());
     }
 
@@ -171,8 +165,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QStringList order;
-        connect(m_list.get(), &ListModel::emptyResult, this,
-            [&](FilterManager::Group group) { order << QStringLiteral("empty %1").arg(int(group)); });
+        connect(m_list.get(), &ListModel::emptyResult, this, [&](FilterManager::Group group) {
+            order << QStringLiteral("empty %1").arg(int(group));
+        });
         connect(m_list.get(), &ListModel::newResultCount, this,
             [&](int count) { order << QStringLiteral("count %1").arg(count); });
         m_list->setQuery(text, kStations);
@@ -185,7 +180,8 @@ private Q_SLOTS:
         m_list->setQuery(QStringLiteral("select id from rdb_channels"), kStations);
         QSignalSpy changes(m_list.get(), &QAbstractItemModel::dataChanged);
         QSignalSpy layouts(m_list.get(), &QAbstractItemModel::layoutChanged);
-        m_list->imageLoaded(QStringLiteral("http://pictures/1.png"), FilterManager::TopChannelGroup);
+        m_list->imageLoaded(
+            QStringLiteral("http://pictures/1.png"), FilterManager::TopChannelGroup);
         QCOMPARE(changes.count(), 0);
         m_list->imageLoaded(QStringLiteral("http://pictures/1.png"), kStations);
         QCOMPARE(changes.count(), 1);
@@ -199,7 +195,8 @@ private Q_SLOTS:
         BrowseScreenHooks *hooks = BrowseScreenHooks::current();
         QVERIFY(!hooks->hasProgrammDefined());
         QVERIFY(!hooks->hasRecordings());
-        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_sendungen (id, status) values (1, 1)")));
+        QVERIFY(
+            m_store->exec(QStringLiteral("insert into pdb_sendungen (id, status) values (1, 1)")));
         QVERIFY(hooks->hasProgrammDefined());
         QVERIFY(!hooks->hasRecordings());
         QVERIFY(m_store->exec(QStringLiteral("update pdb_sendungen set status = 2 where id = 1")));
@@ -210,8 +207,8 @@ private Q_SLOTS:
         QVERIFY(hooks->hasProgrammDefined());
         QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen")));
         QVERIFY(m_store->exec(QStringLiteral("delete from pdb_periodical_recording")));
-        QCOMPARE(hooks->getSkinDependNaviSelect(FilterManager::SkinDependSearchChannelGroup),
-            QString());
+        QCOMPARE(
+            hooks->getSkinDependNaviSelect(FilterManager::SkinDependSearchChannelGroup), QString());
     }
 
     void spokenBroadcastTitles()
@@ -244,7 +241,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("group");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
-        QTest::newRow("station") << 6 << 104 << QString::fromUtf8("TXT_SENDER Natur - Gr\u00fcn FM");
+        QTest::newRow("station") << 6 << 104
+                                 << QString::fromUtf8("TXT_SENDER Natur - Gr\u00fcn FM");
         QTest::newRow("live channel") << 3 << 101 << "TXT_SENDER Eins Radio";
         QTest::newRow("missing station") << 1 << 999 << "Senderliste";
         QTest::newRow("missing broadcast") << 8 << 999 << "Sendungen";

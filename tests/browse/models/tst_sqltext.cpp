@@ -15,13 +15,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("literal");
-        QTest::newRow("plain") << "Rock" << "'Rock'";
-        QTest::newRow("empty") << "" << "''";
-        QTest::newRow("one quote") << "'" << "''''";
-        QTest::newRow("quote and comment") << "';--" << "''';--'";
-        QTest::newRow("doubled quotes") << "a''b" << "'a''''b'";
-        QTest::newRow("nul dropped") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "'ab'";
-        QTest::newRow("umlaut") << QString::fromUtf8("Gr\u00fcn") << QString::fromUtf8("'Gr\u00fcn'");
+        QTest::newRow("plain") << "Rock"
+                               << "'Rock'";
+        QTest::newRow("empty") << ""
+                               << "''";
+        QTest::newRow("one quote") << "'"
+                                   << "''''";
+        QTest::newRow("quote and comment") << "';--"
+                                           << "''';--'";
+        QTest::newRow("doubled quotes") << "a''b"
+                                        << "'a''''b'";
+        QTest::newRow("nul dropped")
+            << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "'ab'";
+        QTest::newRow("umlaut") << QString::fromUtf8("Gr\u00fcn")
+                                << QString::fromUtf8("'Gr\u00fcn'");
     }
     void quotedKeepsEveryWordInsideOneLiteral()
     {
@@ -68,25 +75,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("pieces");
-        QTest::newRow("no separator") << "select 1" << ";" << QStringList {"select 1"};
+        QTest::newRow("no separator") << "select 1"
+                                      << ";" << QStringList {"select 1"};
         QTest::newRow("list and episodes")
-            << "select id from a;select id from b where x = ?" << ";"
-            << QStringList {"select id from a", "select id from b where x = ?"};
+            << "select id from a;select id from b where x = ?"
+            << ";" << QStringList {"select id from a", "select id from b where x = ?"};
         QTest::newRow("semicolon in a literal")
-            << "select 1 where n like '%a;b%'" << ";"
-            << QStringList {"select 1 where n like '%a;b%'"};
+            << "select 1 where n like '%a;b%'"
+            << ";" << QStringList {"select 1 where n like '%a;b%'"};
         QTest::newRow("doubled quote stays inside")
-            << "select 'it''s;x';select 2" << ";" << QStringList {"select 'it''s;x'", "select 2"};
-        QTest::newRow("quote-only literal") << "select '''';x" << ";"
-                                           << QStringList {"select ''''", "x"};
-        QTest::newRow("empty pieces kept") << ";a;;" << ";" << QStringList {"", "a", "", ""};
-        QTest::newRow("empty text") << "" << ";" << QStringList {""};
+            << "select 'it''s;x';select 2"
+            << ";" << QStringList {"select 'it''s;x'", "select 2"};
+        QTest::newRow("quote-only literal") << "select '''';x"
+                                            << ";" << QStringList {"select ''''", "x"};
+        QTest::newRow("empty pieces kept") << ";a;;"
+                                           << ";" << QStringList {"", "a", "", ""};
+        QTest::newRow("empty text") << ""
+                                    << ";" << QStringList {""};
         QTest::newRow("unterminated literal swallows the rest")
-            << "select 'abc;def;x" << ";" << QStringList {"select 'abc;def;x"};
+            << "select 'abc;def;x"
+            << ";" << QStringList {"select 'abc;def;x"};
         QTest::newRow("hashes in a literal")
-            << "##SEQ##a##RESULT##select 1 where n like '%##x##DELETE%'" << "##"
+            << "##SEQ##a##RESULT##select 1 where n like '%##x##DELETE%'"
+            << "##"
             << QStringList {"", "SEQ", "a", "RESULT", "select 1 where n like '%##x##DELETE%'"};
-        QTest::newRow("three hashes") << "a###b" << "##" << QStringList {"a", "#b"};
+        QTest::newRow("three hashes") << "a###b"
+                                      << "##" << QStringList {"a", "#b"};
     }
     void splitterCutsOnlyOutsideLiterals()
     {
@@ -104,20 +118,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("run");
         QTest::addColumn<QString>("episodes");
         QTest::addColumn<Steps>("steps");
-        QTest::newRow("plain") << "select id from a" << false << "select id from a" << ""
-                               << Steps();
+        QTest::newRow("plain") << "select id from a" << false << "select id from a"
+                               << "" << Steps();
         QTest::newRow("list and episodes")
             << "select id from a;select id from b where g = ?" << false << "select id from a"
             << "select id from b where g = ?" << Steps();
         QTest::newRow("sequence")
             << "##SEQ##drop table t##SEQ##create table t (id)##RESULT##select id from t" << true
-            << "##SEQ##drop table t##SEQ##create table t (id)##RESULT##select id from t" << ""
+            << "##SEQ##drop table t##SEQ##create table t (id)##RESULT##select id from t"
+            << ""
             << Steps {"SEQ=drop table t", "SEQ=create table t (id)", "RESULT=select id from t"};
         QTest::newRow("sequence marker inside a literal is a word")
             << "select id from a where n like '%##SEQ##x%'" << false
-            << "select id from a where n like '%##SEQ##x%'" << "" << Steps();
+            << "select id from a where n like '%##SEQ##x%'"
+            << "" << Steps();
         QTest::newRow("tag without statement dropped")
-            << "##SEQ##x##RESULT##" << true << "##SEQ##x##RESULT##" << "" << Steps {"SEQ=x"};
+            << "##SEQ##x##RESULT##" << true << "##SEQ##x##RESULT##"
+            << "" << Steps {"SEQ=x"};
     }
     void selectFormsAreRecognised()
     {
