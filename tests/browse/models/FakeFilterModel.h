@@ -54,7 +54,8 @@ protected:
     {
         clearTree();
         appendItem(QStringLiteral("all"), 0, -1);
-        FilterItem *category = appendItem(QStringLiteral("category"), 1, 10);
+        // A narrowed category: its second column shows the show-all link.
+        FilterItem *category = appendItem(QStringLiteral("category"), 1, 10, 1);
         appendItem(QStringLiteral("first"), 2, 11, 0, category);
         appendItem(QStringLiteral("second"), 2, 12, 0, category);
         appendItem(QStringLiteral("leaf"), 1, 20);

@@ -249,6 +249,17 @@ private Q_SLOTS:
         QCOMPARE(m_view->currentIndex(), model->index(2, 0));
     }
 
+    void onlyRowsWithoutShowAllLinkSpanBothColumns()
+    {
+        showAnew(FilterManager::NewChannelGroup);
+        AbstractFilterModel *model = FilterManager::instance()->currentModel();
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("TEXT_FILTER_ALL"));
+        QVERIFY(m_view->isFirstColumnSpanned(0, QModelIndex()));
+        QVERIFY(!m_view->isFirstColumnSpanned(1, QModelIndex()));
+        QVERIFY(m_view->isFirstColumnSpanned(2, QModelIndex()));
+        QVERIFY(m_view->isFirstColumnSpanned(0, model->index(1, 0)));
+    }
+
     void choiceIsNotSelectedInSearchGroups()
     {
         FilterManager *manager = FilterManager::instance();
