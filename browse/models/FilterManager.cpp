@@ -124,16 +124,14 @@ void FilterManager::setGroup(Group group)
     }
 
     AbstractFilterModel *model = m_currentModel;
-    if (!model) {
-        // A group without a model of its own shows an empty filter tree.
-        m_view->setModel(nullptr);
-        return;
-    }
+    // A group without a model of its own shows an empty filter tree. The view makes a new
+    // selection model for every model it is given and leaves the old one to its owner.
     QItemSelectionModel *previousSelection = m_view->selectionModel();
     m_view->setModel(model);
-    // The view makes a new selection model for every model it is given and leaves the old one.
     if (previousSelection && previousSelection != m_view->selectionModel())
         previousSelection->deleteLater();
+    if (!model)
+        return;
     slotSpanColumn();
     expandItem(model->index(model->currentRow(), 0));
     Q_EMIT searchStringChanged(model->pendingSearchString());

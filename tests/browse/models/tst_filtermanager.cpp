@@ -197,6 +197,24 @@ private Q_SLOTS:
         QCOMPARE(selects.at(0).at(1).value<Group>(), FilterManager::FavoriteChannelGroup);
     }
 
+    void groupWithoutModelShowsAnEmptyTree()
+    {
+        FilterManager *manager = FilterManager::instance();
+        const Group group = FilterManager::SkinDependProgramTipBroadcastGroup;
+        FilterModelFactory::setMaker(group, [] { return nullptr; });
+        QSignalSpy selects(manager, &FilterManager::selectChanged);
+        manager->setGroup(group);
+        QCOMPARE(manager->currentGroup(), group);
+        QVERIFY(!manager->currentModel());
+        QVERIFY(!m_view->model());
+        QCOMPARE(selects.count(), 0);
+        manager->slotClicked(); // nothing to click on
+        manager->updateModel();
+        FilterModelFactory::setMaker(group, [] { return new FakeFilterModel(13); });
+        manager->setGroup(FilterManager::FavoriteChannelGroup);
+        QCOMPARE(m_view->model(), manager->model(FilterManager::FavoriteChannelGroup));
+    }
+
     void rowIsResetOnlyForSomeGroups_data()
     {
         QTest::addColumn<int>("group");
