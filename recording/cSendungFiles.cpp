@@ -314,7 +314,7 @@ bool cSendung::DeleteRecording()
     const auto refreshLists = [] {
         FilterManager *lists = FilterManager::instance();
         QMetaObject::invokeMethod(
-            lists, [lists] { QTimer::singleShot(10, lists, &FilterManager::updateModel); },
+            lists, [lists] { QTimer::singleShot(10, lists, qOverload<>(&FilterManager::updateModel)); },
             Qt::QueuedConnection);
     };
     if (m_isCloud) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "browse/models/FilterManager.h"
+
+#include <QString>
+
+// What the list models ask of the browse screen and of the main window: the hints shown over an
+// empty list, the skin's navigation selects, the navigation tree's current item (for spoken
+// descriptions) and the two questions about stored broadcasts. The browse screen installs its
+// own hooks when it is built; until then (and in tests that install a recording fake) the default
+// below answers: no hints, no skin selects, no navigation item, and the two questions from the
+// store.
+//
+// Thread: GUI thread only.
+class BrowseScreenHooks
+{
+public:
+    virtual ~BrowseScreenHooks() = default;
+
+    // The installed hooks, or the default ones; never null.
+    static BrowseScreenHooks *current();
+    // Installs `hooks` (the caller keeps ownership); null restores the default.
+    static void install(BrowseScreenHooks *hooks);
+
+    virtual void showFirstHelp(FilterManager::Group group);
+    virtual void showLeereListPopup(FilterManager::Group group);
+    virtual void hideLeereListPopup();
+    // The select of the skin's navigation entry for `group`, empty when it has none.
+    virtual QString getSkinDependNaviSelect(FilterManager::Group group);
+    // The texts of the navigation tree's current item and of its parent; empty when there is
+    // none.
+    virtual QString navigationItemText();
+    virtual QString navigationParentText();
+    // A wish list or a planned recording exists.
+    virtual bool hasProgrammDefined();
+    // A recording is running or done.
+    virtual bool hasRecordings();
+};

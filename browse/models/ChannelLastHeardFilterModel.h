@@ -1,0 +1,36 @@
+#pragma once
+
+#include "browse/models/AbstractFilterModel.h"
+
+// The filter model of the stations heard last (group 6): the show-all item followed by the main
+// genres of those stations, and a search over their names, types, countries, languages and
+// genres. Its list shows at most 50 stations, the last heard first.
+//
+// Thread: GUI thread only.
+class ChannelLastHeardFilterModel : public AbstractFilterModel
+{
+    Q_OBJECT
+
+public:
+    // The number of stations the list shows.
+    static constexpr int ListLimit = 50;
+
+    explicit ChannelLastHeardFilterModel(QObject *parent = nullptr);
+
+    // The condition that every search word of `searchText` (split at blanks) occurs in one of a
+    // station's names: channel, broadcaster, type, country, language or genre. A word with an
+    // umlaut also matches with the umlaut's other case (SQLite compares only ASCII without case).
+    // Empty for a text without words. Needs rdb_channels and rdb_stations in the select.
+    static QString stationLikeClause(const QString &searchText);
+
+public Q_SLOTS:
+    void clicked(const QModelIndex &index) override;
+    void setSearchString(const QString &text) override;
+    void createQueryListModel() override;
+
+protected:
+    void executeQuery() override;
+
+private:
+    void createLike();
+};
