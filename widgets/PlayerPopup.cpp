@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -108,7 +110,11 @@ void PlayerPopup::place()
             // setParent hides; the constructor shows it again.
         }
         const QRect r = OverlayHost::rectIn(parent, host);
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2 - lift);
+        const int x = r.x() + (r.width() - width()) / 2;
+        const int y = r.y() + (r.height() - height()) / 2 - lift;
+        // An overlay shows nothing outside its window: a low main window keeps it inside.
+        move(std::max(0, std::min(x, host->width() - width())),
+            std::max(0, std::min(y, host->height() - height())));
         return;
     }
     // No shown window to lie in (start-up): a frameless window of its own, centred on the

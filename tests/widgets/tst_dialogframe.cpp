@@ -138,10 +138,11 @@ private Q_SLOTS:
         }
         QCOMPARE(runTicks(&fader), expected);
         QVERIFY(!fader.isRunning());
-        // The child target fades through its opacity effect.
+        // The child target fades through an opacity effect, which goes once it is fully in.
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(target->graphicsEffect());
-        QVERIFY(effect);
-        QCOMPARE(effect->opacity(), expected.last());
+        QCOMPARE(effect != nullptr, out);
+        if (out)
+            QCOMPARE(effect->opacity(), 0.0);
         // Never inside the tick that reached the end; once afterwards for a fade out only.
         QCOMPARE(finished.count(), 0);
         QTest::qWait(50);
