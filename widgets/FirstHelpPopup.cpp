@@ -32,7 +32,8 @@ FirstHelpPopup::FirstHelpPopup(FilterManager::Group group, QWidget *parent)
 
     m_text = textFor(group);
     picture = pictureFor(group);
-    m_pictureWidth = cResourceManager::instance()->GetResourceWidth(picture);
+    // Picture 0 means no page, not skin resource 0.
+    m_pictureWidth = picture ? cResourceManager::instance()->GetResourceWidth(picture) : 0;
 
     initialize();
     connect(ShellLink::instance(), &ShellLink::browseResized, this,
