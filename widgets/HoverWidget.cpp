@@ -5,6 +5,7 @@
 #include "widgets/cResourceManager.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -137,6 +138,11 @@ void HoverWidget::killMe()
     m_closeAnim->setStartValue(m_currentRect);
     m_closeAnim->setEndValue(m_closedRect);
     m_closeAnim->start();
+    // A disabled focused label would pass the focus on to the panel as if tabbed into, which
+    // opens it again: the panel takes it first, for a reason that opens nothing.
+    for (Label *label : qAsConst(m_labels))
+        if (label->hasFocus())
+            setFocus(Qt::OtherFocusReason);
     for (Label *label : qAsConst(m_labels))
         label->setEnabled(false);
 }
@@ -222,7 +228,9 @@ int HoverWidget::add_small_labels(Label *label, int x, int y, QString tooltip, i
 {
     init_label(label, x, y, tooltip, animId, kSmallHover, 5);
     const int step = cResourceManager::instance()->GetResourceWidth(kSmallHover) + kSmallGap;
-    m_openWidth += step;
+    // A shaped panel keeps the width of its shape.
+    if (m_mask == -1)
+        m_openWidth += step;
     return x + step;
 }
 
@@ -230,6 +238,18 @@ void HoverWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     // The row beneath must not react.
     event->accept();
+}
+
+void HoverWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Esc that a focused action label passed on: the shortcut only sees it when the panel's
+    // window holds the application's focus.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        closeByKey();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HoverWidget::focusInEvent(QFocusEvent *event)
