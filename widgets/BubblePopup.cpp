@@ -93,8 +93,8 @@ void BubblePopup::slotClosePopup()
 void BubblePopup::createBackgroundImage()
 {
     const int b = m_firstLook ? kFirstLookPieces : kPieces;
-    const int tl = b, bl = b + 1, tr = b + 2, br = b + 3, left = b + 4, right = b + 5,
-              top = b + 6, bottom = b + 7, centre = b + 8;
+    const int tl = b, bl = b + 1, tr = b + 2, br = b + 3, left = b + 4, right = b + 5, top = b + 6,
+              bottom = b + 7, centre = b + 8;
     const auto W = [](int id) { return SkinFrame::width(id); };
     const auto H = [](int id) { return SkinFrame::height(id); };
     const int w = width();

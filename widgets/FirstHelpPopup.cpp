@@ -36,8 +36,8 @@ FirstHelpPopup::FirstHelpPopup(FilterManager::Group group, QWidget *parent)
     m_pictureWidth = picture ? cResourceManager::instance()->GetResourceWidth(picture) : 0;
 
     initialize();
-    connect(ShellLink::instance(), &ShellLink::browseResized, this,
-        &FirstHelpPopup::onParentResize);
+    connect(
+        ShellLink::instance(), &ShellLink::browseResized, this, &FirstHelpPopup::onParentResize);
 }
 
 QString FirstHelpPopup::textFor(FilterManager::Group group)

@@ -341,12 +341,13 @@ void HoverWidget::createBackgroundImage()
                 p.drawPixmap(QRect(kBodyColumn, 0, w - kBodyColumn, h), source,
                     QRect(kBodyColumn, 0, 1, source.height()));
             if (source.width() > 5)
-                p.drawPixmap(w + 5 - source.width(), 0, source, 5, 0, source.width() - 5,
-                    source.height());
+                p.drawPixmap(
+                    w + 5 - source.width(), 0, source, 5, 0, source.width() - 5, source.height());
         }
     }
     const QImage maskImage = m_maskPixmap.toImage().convertToFormat(QImage::Format_RGB32);
-    m_maskBitmap = QBitmap::fromImage(maskImage.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor));
+    m_maskBitmap =
+        QBitmap::fromImage(maskImage.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor));
     setMask(m_maskBitmap);
 
     QPainter p(&m_backgroundPixmap);

@@ -39,8 +39,8 @@ public:
     virtual void init(QPoint pos, int background, int mask, int extra);
     virtual void setIndex(int index);
     virtual int index() const;
-    virtual void init_label(Label *label, int x, int y, QString tooltip, int animId,
-        int hoverBackground, int frames);
+    virtual void init_label(
+        Label *label, int x, int y, QString tooltip, int animId, int hoverBackground, int frames);
     void init_labels(Label *label, int x, int y, QString tooltip, int animId, int frames);
     // A compact panel's label; the open width grows by it. Returns the next label's x.
     int add_small_labels(Label *label, int x, int y, QString tooltip, int animId);

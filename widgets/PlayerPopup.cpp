@@ -42,8 +42,8 @@ PlayerPopup::PlayerPopup(
 {
     m_fader = new Fader(this);
     m_fader->setParent(this);
-    connect(ShellLink::instance(), &ShellLink::windowMoved, this,
-        &PlayerPopup::onParentWindowMoved);
+    connect(
+        ShellLink::instance(), &ShellLink::windowMoved, this, &PlayerPopup::onParentWindowMoved);
 
     m_warning = type == PopupFailure || type == PopupWarning;
     cResourceManager *rm = cResourceManager::instance();

@@ -161,10 +161,8 @@ void SeqWidget::paintEvent(QPaintEvent *)
     SkinFrame::corner(&p, 0, h - H(319), pick(319, 318));
     SkinFrame::corner(&p, w - W(315), h - H(315), pick(315, 314));
     SkinFrame::stretch(&p, QRect(W(313), 0, w - W(313) - W(309), H(311)), pick(311, 310));
-    SkinFrame::stretch(
-        &p, QRect(W(319), h - H(317), w - W(319) - W(315), H(317)), pick(317, 316));
+    SkinFrame::stretch(&p, QRect(W(319), h - H(317), w - W(319) - W(315), H(317)), pick(317, 316));
     SkinFrame::stretch(&p, QRect(0, H(313), W(305), h - H(313) - H(319)), pick(305, 304));
-    SkinFrame::stretch(
-        &p, QRect(w - W(307), H(309), W(307), h - H(309) - H(315)), pick(307, 306));
+    SkinFrame::stretch(&p, QRect(w - W(307), H(309), W(307), h - H(309) - H(315)), pick(307, 306));
     SkinFrame::stretch(&p, QRect(W(305), H(313), w - W(313) - W(309), h - H(313) - H(319)), 303);
 }

@@ -20,8 +20,8 @@ namespace
 class TestDialog : public PopupWidget
 {
 public:
-    explicit TestDialog(QWidget *parent, int width = PopupWidget::DefaultWidth,
-        bool okOnlyFades = false)
+    explicit TestDialog(
+        QWidget *parent, int width = PopupWidget::DefaultWidth, bool okOnlyFades = false)
         : PopupWidget(parent)
         , m_width(width)
         , m_okOnlyFades(okOnlyFades)
@@ -117,8 +117,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("out");
         QTest::addColumn<QList<qreal>>("expected");
-        QTest::newRow("in") << false << QList<qreal>{0.16, 0.32, 0.48, 0.64, 0.80, 0.96, 1.0};
-        QTest::newRow("out") << true << QList<qreal>{0.84, 0.68, 0.52, 0.36, 0.20, 0.04, 0.0};
+        QTest::newRow("in") << false << QList<qreal> {0.16, 0.32, 0.48, 0.64, 0.80, 0.96, 1.0};
+        QTest::newRow("out") << true << QList<qreal> {0.84, 0.68, 0.52, 0.36, 0.20, 0.04, 0.0};
     }
     void faderOpacitySequence()
     {

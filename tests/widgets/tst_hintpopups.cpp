@@ -115,10 +115,10 @@ private Q_SLOTS:
         QVERIFY(bubble->isVisible());
         QCOMPARE(bubble->width(), width);
         QCOMPARE(bubble->textLabel()->width(), width - 22);
-        QCOMPARE(bubble->textLabel()->text(),
-            QStringLiteral("<html><body>Kurz</body></html>"));
+        QCOMPARE(bubble->textLabel()->text(), QStringLiteral("<html><body>Kurz</body></html>"));
         const int lineHeight = bubble->textLabel()->sizeHint().height();
-        QVERIFY(lineHeight >= QFontMetrics(*cResourceManager::instance()->GetFont(fontId)).height());
+        QVERIFY(
+            lineHeight >= QFontMetrics(*cResourceManager::instance()->GetFont(fontId)).height());
         QCOMPARE(bubble->height(), lineHeight + 30);
         const QImage image = grabWidget(bubble);
         QCOMPARE(skinPixel(image, 0, 0).section(QLatin1Char('/'), 0, 0), topLeftPiece);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         // Never handed to the desktop unchecked.
         QVERIFY(!label->openExternalLinks());
         Q_EMIT label->linkActivated(link);
-        QCOMPARE(browser.opened, opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+        QCOMPARE(browser.opened, opened ? QList<QUrl> {QUrl(link)} : QList<QUrl> {});
         delete widget;
     }
 
@@ -261,8 +261,7 @@ private Q_SLOTS:
         QTest::newRow("now running") << 10 << "TEXT_FIRSTSTEPS_SENDUNGEN_NOW" << 323;
         QTest::newRow("wish lists") << 11 << "TEXT_FIRSTSTEPS_SENDUNGEN_WISHLIST" << 324;
         QTest::newRow("programme tips") << 12 << podcasts << 325;
-        QTest::newRow("my recordings")
-            << 14 << "TEXT_FIRSTSTEPS_RECORD_ALL mit Testplayer" << 321;
+        QTest::newRow("my recordings") << 14 << "TEXT_FIRSTSTEPS_RECORD_ALL mit Testplayer" << 321;
         QTest::newRow("new recordings") << 15 << "TEXT_FIRSTSTEPS_RECORD_NEW" << 321;
         QTest::newRow("planned") << 16 << "TEXT_FIRSTSTEPS_RECORD_TIMER" << 322;
         QTest::newRow("podcast search") << 19 << podcasts << 325;
@@ -299,8 +298,8 @@ private Q_SLOTS:
     {
         link->name = QStringLiteral("Radio ##player## Eins");
         auto *panel = new FirstHelpPopup(FilterManager::MyPodcastsGroup, host->widget());
-        QCOMPARE(panel->text(),
-            QStringLiteral("TEXT_FIRSTSTEPS_PODCASTS mit Radio ##player## Eins"));
+        QCOMPARE(
+            panel->text(), QStringLiteral("TEXT_FIRSTSTEPS_PODCASTS mit Radio ##player## Eins"));
         delete panel;
     }
 

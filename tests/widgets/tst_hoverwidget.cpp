@@ -245,8 +245,8 @@ private Q_SLOTS:
     void releaseIsConsumed()
     {
         HoverWidget *panel = makePanel(kListBackground, kListMask, 0);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)),
-            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
+            panel->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(panel, &release);
         QVERIFY(release.isAccepted());
     }

@@ -204,10 +204,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("refreshes");
-        QTest::newRow("ticked yes") << true << 1 << "1" << "1" << 1;
-        QTest::newRow("ticked no") << true << 0 << "1" << "0" << 1;
-        QTest::newRow("not ticked yes") << false << 1 << "0" << "" << 0;
-        QTest::newRow("not ticked no") << false << 0 << "0" << "" << 0;
+        QTest::newRow("ticked yes") << true << 1 << "1"
+                                    << "1" << 1;
+        QTest::newRow("ticked no") << true << 0 << "1"
+                                   << "0" << 1;
+        QTest::newRow("not ticked yes") << false << 1 << "0"
+                                        << "" << 0;
+        QTest::newRow("not ticked no") << false << 0 << "0"
+                                       << "" << 0;
     }
     void rememberBox()
     {
@@ -220,8 +224,8 @@ private Q_SLOTS:
         const QString rememberKey = QStringLiteral("CFG_Test_dont_ask_") + tag;
         const QString answerKey = QStringLiteral("CFG_Test_answer_") + tag;
 
-        auto *popup = new PlayerPopup(QStringLiteral("In der Cloud aufnehmen?"), QString(),
-            PopupQuestion, host->widget(), 3);
+        auto *popup = new PlayerPopup(
+            QStringLiteral("In der Cloud aufnehmen?"), QString(), PopupQuestion, host->widget(), 3);
         popup->setWindowModality(Qt::ApplicationModal);
         Label *yes = popup->addWarningButton(1, QStringLiteral("Ja"));
         Label *no = popup->addWarningButton(0, QStringLiteral("Nein"));
@@ -246,8 +250,8 @@ private Q_SLOTS:
     void execReturnsTheClickedValue()
     {
         QPointer<PlayerPopup> popup = question();
-        QTimer::singleShot(30, popup,
-            [popup] { QTest::mouseClick(popup->answers()[2], Qt::LeftButton); });
+        QTimer::singleShot(
+            30, popup, [popup] { QTest::mouseClick(popup->answers()[2], Qt::LeftButton); });
         QCOMPARE(popup->exec(), 2);
         // Waited for: left to its caller.
         QVERIFY(popup);
@@ -284,10 +288,10 @@ private Q_SLOTS:
         QTimer::singleShot(20, outer, [&] {
             inner = question();
             // The outer answer comes while the inner question waits.
-            QTimer::singleShot(30, outer,
-                [&] { QTest::mouseClick(outer->answers()[0], Qt::LeftButton); });
-            QTimer::singleShot(80, inner,
-                [&] { QTest::mouseClick(inner->answers()[1], Qt::LeftButton); });
+            QTimer::singleShot(
+                30, outer, [&] { QTest::mouseClick(outer->answers()[0], Qt::LeftButton); });
+            QTimer::singleShot(
+                80, inner, [&] { QTest::mouseClick(inner->answers()[1], Qt::LeftButton); });
             order << QStringLiteral("inner %1").arg(inner->exec());
             delete inner.data();
         });
@@ -330,8 +334,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("windowHeight");
         QTest::addColumn<QPoint>("pos");
         QTest::newRow("other parent") << false << 600 << QPoint((400 - 297) / 2, (600 - 170) / 2);
-        QTest::newRow("main window") << true << 600
-                                     << QPoint((400 - 297) / 2, (600 - 170) / 2 - 140);
+        QTest::newRow("main window")
+            << true << 600 << QPoint((400 - 297) / 2, (600 - 170) / 2 - 140);
         // An overlay cannot show outside its window: kept inside.
         QTest::newRow("small main window") << true << 300 << QPoint((400 - 297) / 2, 0);
     }

@@ -32,7 +32,8 @@ private:
         for (int i = 0; i < rows; ++i) {
             auto *row = new SeqZeile();
             row->resize(200, 20);
-            row->setText(QStringLiteral("%1.01.2027").arg(i + 1), QStringLiteral("Folge %1").arg(i));
+            row->setText(
+                QStringLiteral("%1.01.2027").arg(i + 1), QStringLiteral("Folge %1").arg(i));
             if (rowHeight > 0)
                 row->setFixedHeight(rowHeight);
             row->setEnabled(i != shown);
@@ -123,9 +124,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("clickedRow");
         QTest::addColumn<bool>("detailPage");
         QTest::addColumn<Parts>("shown");
-        QTest::newRow("enabled row") << 2 << true << Parts{{42, 2}};
-        QTest::newRow("the part shown") << 1 << true << Parts{};
-        QTest::newRow("no detail page") << 2 << false << Parts{};
+        QTest::newRow("enabled row") << 2 << true << Parts {{42, 2}};
+        QTest::newRow("the part shown") << 1 << true << Parts {};
+        QTest::newRow("no detail page") << 2 << false << Parts {};
     }
     void rowReportsItsIdLater()
     {
