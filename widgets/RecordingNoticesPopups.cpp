@@ -2,6 +2,7 @@
 
 #include "widgets/PlayerPopup.h"
 #include "widgets/ShellLink.h"
+#include "widgets/SystemShutdownDlg.h"
 
 void RecordingNoticesPopups::showNotice(
     const QString &title, const QString &text, int type, QWidget *parent)
@@ -9,4 +10,10 @@ void RecordingNoticesPopups::showNotice(
     // A notice releases itself once it has closed.
     new PlayerPopup(
         title, text, type, parent ? parent : ShellLink::instance()->mainWindow(), kSeconds);
+}
+
+void RecordingNoticesPopups::showShutdownCountdown(ShutdownCountdown *countdown)
+{
+    // Releases itself when it closes, at the end of the count either way.
+    new SystemShutdownDlg(countdown, ShellLink::instance()->mainWindow());
 }

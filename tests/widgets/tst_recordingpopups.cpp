@@ -6,15 +6,41 @@
 #include "widgets/PlayerPopup.h"
 #include "widgets/PodcastQuestionsPopups.h"
 #include "widgets/RecordingNoticesPopups.h"
+#include "widgets/SystemShutdownDlg.h"
+
+#include "recording/ShutdownCountdown.h"
+#include "shell/PowerControl.h"
 
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace velmora::test;
 
 namespace
 {
+
+// Stands in for logind: counts the requests.
+class PowerRecorder : public PowerControl
+{
+public:
+    void SystemShutdown() override { ++requests; }
+    int requests = 0;
+};
+
+// The countdown text of the catalogue, with its number mark.
+class CountdownTranslator : public QTranslator
+{
+public:
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        if (QLatin1String(sourceText) == QLatin1String("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"))
+            return QStringLiteral("Ausschalten in %1 Sekunden");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 PlayerPopup *popupIn(QWidget *w)
 {
@@ -31,10 +57,15 @@ private:
     std::unique_ptr<RecordingShellLink> link;
     RecordingNoticesPopups notices;
     PodcastQuestionsPopups questions;
+    PowerRecorder power;
+    CountdownTranslator translator;
 
 private Q_SLOTS:
+    void initTestCase() { QCoreApplication::installTranslator(&translator); }
     void init()
     {
+        power.requests = 0;
+        PowerControl::install(&power);
         setUp();
         link = std::make_unique<RecordingShellLink>();
         link->main = host->widget();
@@ -45,6 +76,7 @@ private Q_SLOTS:
     {
         RecordingNotices::install(nullptr);
         PodcastQuestions::install(nullptr);
+        PowerControl::install(nullptr);
         link.reset();
         tearDown();
     }
@@ -110,6 +142,49 @@ private Q_SLOTS:
             answer);
         // Waited for and then deleted: nothing left behind.
         QTRY_VERIFY(!popupIn(host->widget()));
+    }
+
+    void shutdownCountdown_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("counted down") << "count" << 1;
+        QTest::newRow("cancelled") << "cancel" << 0;
+        QTest::newRow("window gone") << "window" << 0;
+    }
+    void shutdownCountdown()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, requests);
+        auto *countdown = new ShutdownCountdown();
+        countdown->setTickMs(ending == QLatin1String("count") ? 10 : 1000);
+        QPointer<ShutdownCountdown> guard = countdown;
+        RecordingNotices::installed()->showShutdownCountdown(countdown);
+        countdown->start();
+        QPointer<SystemShutdownDlg> dialog =
+            host->widget()->findChild<SystemShutdownDlg *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isWarningLook());
+        QVERIFY(!dialog->autoCloseTimer());
+        QCOMPARE(dialog->textLabel()->text(), QStringLiteral("Ausschalten in 30 Sekunden"));
+        QCOMPARE(
+            dialog->cancelLabel()->y(), dialog->height() - dialog->cancelLabel()->height() - 50);
+        // A click on the window does not end the count.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(150, 5));
+        QVERIFY(dialog->isVisible());
+        if (ending == QLatin1String("cancel")) {
+            QTest::mouseClick(dialog->cancelLabel(), Qt::LeftButton);
+        } else if (ending == QLatin1String("window")) {
+            host->window.reset();
+            host->window = std::make_unique<QWidget>();
+        } else {
+            QTRY_VERIFY(dialog->textLabel()->text().contains(QLatin1String(" 1 ")) ||
+                dialog.isNull() || !dialog->isVisible());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 3000);
+        QTRY_VERIFY(guard.isNull());
+        QTest::qWait(250);
+        QCOMPARE(power.requests, requests);
     }
 };
 
