@@ -4,6 +4,7 @@
 #include "widgets/OverlayHost.h"
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFrame.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
 
 #include <QPainter>
@@ -25,10 +26,7 @@ FirstHelpPopup::FirstHelpPopup(FilterManager::Group group, QWidget *parent)
     resize(PanelWidth, PanelHeight);
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(cg, QPalette::Window, Qt::transparent);
-    setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
 
     m_text = textFor(group);
     picture = pictureFor(group);

@@ -2,6 +2,7 @@
 
 #include "widgets/Label.h"
 #include "widgets/ShellLink.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
 
 #include <QFocusEvent>
@@ -28,10 +29,7 @@ HoverWidget::HoverWidget(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(cg, QPalette::Window, Qt::transparent);
-    setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
     setFocusPolicy(Qt::StrongFocus);
     m_esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_esc->setContext(Qt::WidgetWithChildrenShortcut);

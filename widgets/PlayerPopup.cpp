@@ -7,6 +7,7 @@
 #include "widgets/Label.h"
 #include "widgets/OverlayHost.h"
 #include "widgets/ShellLink.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/animPicture.h"
 #include "widgets/cResourceManager.h"
 
@@ -50,10 +51,7 @@ PlayerPopup::PlayerPopup(
     resize(rm->GetResourceWidth(backgroundId()), rm->GetResourceHeight(backgroundId()));
     const int w = width();
 
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(group, QPalette::Window, Qt::transparent);
-    QLabel::setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
     setAutoFillBackground(false);
     setEnabled(true);
 

@@ -1,3 +1,4 @@
+#include "KeyTranslator.h"
 #include "RecordingShellLink.h"
 #include "TestMain.h"
 #include "WidgetTestKit.h"
@@ -16,30 +17,12 @@
 #include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTranslator>
 #include <QUrl>
 
 using namespace velmora::test;
 
 namespace
 {
-
-// Gives the texts that carry the player's name a catalogue text with the mark; every other key
-// stays as it is.
-class MarkTranslator : public QTranslator
-{
-public:
-    QString translate(const char *, const char *sourceText, const char *, int) const override
-    {
-        const QString key = QString::fromLatin1(sourceText);
-        if (key == QLatin1String("TEXT_FIRSTSTEPS_PODCASTS") ||
-            key == QLatin1String("TEXT_FIRSTSTEPS_RECORD_ALL") ||
-            key == QLatin1String("TEXT_LISTEMPTY_CLOUD"))
-            return key + QStringLiteral(" mit ##player##");
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
 
 // Stands in for the desktop's browser.
 class UrlRecorder : public QObject
@@ -64,7 +47,15 @@ class HintPopupsTest : public QObject, private WidgetFixture
 
 private:
     std::unique_ptr<RecordingShellLink> link;
-    MarkTranslator translator;
+    // The texts that carry the player's name get a catalogue text with the mark.
+    KeyTranslator translator {{
+        {QStringLiteral("TEXT_FIRSTSTEPS_PODCASTS"),
+            QStringLiteral("TEXT_FIRSTSTEPS_PODCASTS mit ##player##")},
+        {QStringLiteral("TEXT_FIRSTSTEPS_RECORD_ALL"),
+            QStringLiteral("TEXT_FIRSTSTEPS_RECORD_ALL mit ##player##")},
+        {QStringLiteral("TEXT_LISTEMPTY_CLOUD"),
+            QStringLiteral("TEXT_LISTEMPTY_CLOUD mit ##player##")},
+    }};
     UrlRecorder browser;
 
 private Q_SLOTS:

@@ -1,3 +1,4 @@
+#include "KeyTranslator.h"
 #include "RecordingShellLink.h"
 #include "TestMain.h"
 #include "WidgetTestKit.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QTranslator>
 
 using namespace velmora::test;
 
@@ -27,19 +27,6 @@ class PowerRecorder : public PowerControl
 public:
     void SystemShutdown() override { ++requests; }
     int requests = 0;
-};
-
-// The countdown text of the catalogue, with its number mark.
-class CountdownTranslator : public QTranslator
-{
-public:
-    QString translate(const char *, const char *sourceText, const char *, int) const override
-    {
-        if (QLatin1String(sourceText) == QLatin1String("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"))
-            return QStringLiteral("Ausschalten in %1 Sekunden");
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
 };
 
 PlayerPopup *popupIn(QWidget *w)
@@ -58,7 +45,8 @@ private:
     RecordingNoticesPopups notices;
     PodcastQuestionsPopups questions;
     PowerRecorder power;
-    CountdownTranslator translator;
+    KeyTranslator translator {{{QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"),
+        QStringLiteral("Ausschalten in %1 Sekunden")}}};
 
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::installTranslator(&translator); }
