@@ -137,6 +137,32 @@ private Q_SLOTS:
         delete bubble;
     }
 
+    void bubbleFollowsTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("windowShown");
+        QTest::addColumn<QPoint>("moved");
+        // In a shown window the bubble moves with it; on its own it follows by the sum.
+        QTest::newRow("overlay") << true << QPoint(0, 0);
+        QTest::newRow("window of its own") << false << QPoint(30, 20);
+    }
+    void bubbleFollowsTheMainWindow()
+    {
+        QFETCH(bool, windowShown);
+        QFETCH(QPoint, moved);
+        QWidget startUp;
+        startUp.move(0, 0);
+        link->main = windowShown ? host->widget() : &startUp;
+        const QPoint mainAt = link->main->pos();
+        auto *bubble = new BubblePopup(
+            1, QStringLiteral("Hilfe"), windowShown ? host->widget() : &startUp, 240);
+        QCOMPARE(bubble->isWindow(), !windowShown);
+        const QPoint start = bubble->pos();
+        Q_EMIT link->windowMoved(mainAt + QPoint(10, 5));
+        Q_EMIT link->windowMoved(mainAt + QPoint(30, 20));
+        QCOMPARE(bubble->pos(), start + moved);
+        delete bubble;
+    }
+
     void bubbleClosesShortlyAfterHoverEnd()
     {
         QPointer<BubblePopup> bubble =

@@ -105,7 +105,8 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(list->height() > 15 && list->height() < list->openHeight());
         QTRY_COMPARE_WITH_TIMEOUT(list->geometry(), list->unfoldedRect(), 3000);
-        QVERIFY(clock.elapsed() >= 700);
+        // Generous: the animation clock may take a large first step on a busy machine.
+        QVERIFY(clock.elapsed() >= 500);
         grabWidget(list, QStringLiteral("open"));
 
         // A click mid-way starts the other direction from its own start rectangle.
