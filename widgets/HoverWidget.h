@@ -33,7 +33,7 @@ public:
     explicit HoverWidget(QWidget *parent);
     ~HoverWidget() override;
 
-    // The right-edge pieces of the row (-1 for none).
+    // The right-edge parts of the row (-1 for none).
     void SetRechtsRand(int top, int bottom);
     virtual void startMe();
     virtual void init(QPoint pos, int background, int mask, int extra);

@@ -69,7 +69,7 @@ QSize sizeOf(int id)
     case 171: // message popup and its warning look
     case 172:
         return {297, 170};
-    case 173: // big message popup: top, bottom and middle piece, both looks
+    case 173: // big message popup: top, bottom and middle part, both looks
     case 176:
         return {297, 100};
     case 174:

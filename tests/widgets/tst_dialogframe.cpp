@@ -58,7 +58,7 @@ private:
 };
 
 // Which skin resource the pixel shows, whatever frame of its strip.
-QString pieceAt(const QImage &image, int x, int y)
+QString resourceAt(const QImage &image, int x, int y)
 {
     return skinPixel(image, x, y).section(QLatin1Char('/'), 0, 0);
 }
@@ -276,18 +276,18 @@ private Q_SLOTS:
         dialog->header()->hide();
         dialog->footer()->hide();
         const QImage image = grabWidget(dialog);
-        QCOMPARE(pieceAt(image, 0, 0), QStringLiteral("163"));
-        QCOMPARE(pieceAt(image, width - 1, 0), QStringLiteral("162"));
-        QCOMPARE(pieceAt(image, width / 2, 2), QStringLiteral("164"));
+        QCOMPARE(resourceAt(image, 0, 0), QStringLiteral("163"));
+        QCOMPARE(resourceAt(image, width - 1, 0), QStringLiteral("162"));
+        QCOMPARE(resourceAt(image, width / 2, 2), QStringLiteral("164"));
         // The bottom row, drawn last, overlaps the top row by three pixels.
-        QCOMPARE(pieceAt(image, 0, 268), QStringLiteral("166"));
-        QCOMPARE(pieceAt(image, width - 1, 268), QStringLiteral("165"));
-        QCOMPARE(pieceAt(image, width / 2, 133), QStringLiteral("167"));
-        QCOMPARE(pieceAt(image, width / 2, 132), QStringLiteral("164"));
+        QCOMPARE(resourceAt(image, 0, 268), QStringLiteral("166"));
+        QCOMPARE(resourceAt(image, width - 1, 268), QStringLiteral("165"));
+        QCOMPARE(resourceAt(image, width / 2, 133), QStringLiteral("167"));
+        QCOMPARE(resourceAt(image, width / 2, 132), QStringLiteral("164"));
         // The side edges have no room (height -3): skipped, never drawn mirrored.
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const QString p = pieceAt(image, x, y);
+                const QString p = resourceAt(image, x, y);
                 QVERIFY2(p != QLatin1String("168") && p != QLatin1String("169"),
                     qPrintable(QStringLiteral("side edge at %1,%2").arg(x).arg(y)));
             }

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("fontId");
-        QTest::addColumn<QString>("topLeftPiece");
+        QTest::addColumn<QString>("topLeftResource");
         QTest::newRow("help 240") << 1 << 240 << 39 << "228";
         QTest::newRow("help 480") << 1 << 480 << 39 << "228";
         QTest::newRow("first look") << 0 << 240 << 38 << "219";
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(int, width);
         QFETCH(int, fontId);
-        QFETCH(QString, topLeftPiece);
+        QFETCH(QString, topLeftResource);
         auto *bubble = new BubblePopup(kind, QStringLiteral("Kurz"), host->widget(), width);
         QCOMPARE(bubble->parentWidget(), host->widget());
         QVERIFY(!bubble->isWindow());
@@ -112,7 +112,7 @@ private Q_SLOTS:
             lineHeight >= QFontMetrics(*cResourceManager::instance()->GetFont(fontId)).height());
         QCOMPARE(bubble->height(), lineHeight + 30);
         const QImage image = grabWidget(bubble);
-        QCOMPARE(skinPixel(image, 0, 0).section(QLatin1Char('/'), 0, 0), topLeftPiece);
+        QCOMPARE(skinPixel(image, 0, 0).section(QLatin1Char('/'), 0, 0), topLeftResource);
         delete bubble;
     }
 

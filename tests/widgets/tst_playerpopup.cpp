@@ -22,7 +22,7 @@ using namespace velmora::test;
 namespace
 {
 
-QString pieceAt(const QImage &image, int x, int y)
+QString resourceAt(const QImage &image, int x, int y)
 {
     return skinPixel(image, x, y).section(QLatin1Char('/'), 0, 0);
 }
@@ -112,7 +112,7 @@ private Q_SLOTS:
         if (autoClose)
             QCOMPARE(popup->autoCloseTimer()->interval(), 3000);
         QTRY_VERIFY(!popup->fader()->isRunning());
-        QCOMPARE(pieceAt(grabWidget(popup), 150, 5), QString::number(background));
+        QCOMPARE(resourceAt(grabWidget(popup), 150, 5), QString::number(background));
 
         QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(150, 5));
         QCOMPARE(popup->isVisible(), !clickCloses);
@@ -371,14 +371,14 @@ private Q_SLOTS:
     void bigPopupSameTopTaller_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QStringList>("parts");
         QTest::newRow("notice") << int(PopupNotice) << QStringList({"173", "175", "174"});
         QTest::newRow("warning") << int(PopupWarning) << QStringList({"176", "178", "177"});
     }
     void bigPopupSameTopTaller()
     {
         QFETCH(int, type);
-        QFETCH(QStringList, pieces);
+        QFETCH(QStringList, parts);
         auto *small = new PlayerPopup(
             QStringLiteral("Titel"), QStringLiteral("Text"), type, host->widget(), 8);
         auto *big = new PlayerPopupBig(
@@ -389,9 +389,9 @@ private Q_SLOTS:
         QCOMPARE(big->textLabel()->height(), small->textLabel()->height() + 40);
         QTRY_VERIFY(!big->fader()->isRunning());
         const QImage image = grabWidget(big);
-        QCOMPARE(pieceAt(image, 150, 2), pieces[0]);
-        QCOMPARE(pieceAt(image, 150, 120), pieces[1]);
-        QCOMPARE(pieceAt(image, 150, 209), pieces[2]);
+        QCOMPARE(resourceAt(image, 150, 2), parts[0]);
+        QCOMPARE(resourceAt(image, 150, 120), parts[1]);
+        QCOMPARE(resourceAt(image, 150, 209), parts[2]);
         delete small;
         delete big;
     }
