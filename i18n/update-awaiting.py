@@ -9,6 +9,7 @@ given their German entry.
 Usage: i18n/update-awaiting.py [--lupdate PATH] [--check]
   --check   write nothing; exit 1 when the file is out of date or the catalogue lacks texts.
 """
+import re
 import argparse
 import os
 import shutil
@@ -22,7 +23,7 @@ ROOT = os.path.dirname(HERE)
 CATALOGUE = os.path.join(HERE, "vlplayer_de.ts")
 AWAITING = os.path.join(HERE, "keys-awaiting-code.txt")
 FOLDERS = os.path.join(HERE, "code-folders.txt")
-MARK = "TEXT_"
+MARK = re.compile(r"\bTE?XT_")
 
 HEADER = """\
 # Source texts of i18n/vlplayer_de.ts that no code passes to tr() yet, one a line.
@@ -64,7 +65,7 @@ def code_sources(lupdate):
                         "-extensions", "cpp,h", *code_folders(), "-ts", out],
                        cwd=ROOT, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        return {s for s in ts_sources(out) if MARK in s}
+        return {s for s in ts_sources(out) if MARK.search(s)}
 
 
 def encode(text):
@@ -81,7 +82,7 @@ def main():
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
 
-    catalogue = [s for s in ts_sources(CATALOGUE) if MARK in s]
+    catalogue = [s for s in ts_sources(CATALOGUE) if MARK.search(s)]
     used = code_sources(find_lupdate(args.lupdate))
     awaiting = [s for s in catalogue if s not in used]
     missing = sorted(used - set(catalogue))

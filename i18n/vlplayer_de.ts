@@ -2028,5 +2028,61 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <source>TEXT_SKIN_SHEET_NOT_LOADED</source>
         <translation>Das Bild der Oberfläche konnte nicht geladen werden.</translation>
     </message>
+    <message>
+        <source>TXT_SENDER</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>TXT_SENDUNG</source>
+        <translation>Sendung</translation>
+    </message>
+    <message>
+        <source>TXT_AUFNAHME</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source>TXT_PODCAST</source>
+        <translation>Podcast</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_60_HZ</source>
+        <translation>Equalizer-Band 60 Hz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_170_HZ</source>
+        <translation>Equalizer-Band 170 Hz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_310_HZ</source>
+        <translation>Equalizer-Band 310 Hz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_600_HZ</source>
+        <translation>Equalizer-Band 600 Hz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_1000_HZ</source>
+        <translation>Equalizer-Band 1 kHz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_3000_HZ</source>
+        <translation>Equalizer-Band 3 kHz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_6000_HZ</source>
+        <translation>Equalizer-Band 6 kHz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_8000_HZ</source>
+        <translation>Equalizer-Band 8 kHz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_10000_HZ</source>
+        <translation>Equalizer-Band 10 kHz</translation>
+    </message>
+    <message>
+        <source>TXT_EQ_SLIDER_12000_HZ</source>
+        <translation>Equalizer-Band 12 kHz</translation>
+    </message>
 </context>
 </TS>

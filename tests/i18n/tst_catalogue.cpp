@@ -20,7 +20,9 @@
 namespace {
 
 // The marker every translated text of the program carries.
-const QString kMark = QStringLiteral("TEXT_");
+// Visible texts are keys beginning with "TEXT_"; the spoken descriptions of list rows and the
+// equaliser's bands use keys beginning with "TXT_".
+const QRegularExpression kMark(QStringLiteral("\\bTE?XT_"));
 const QString kPlayer = QStringLiteral("##player##");
 
 QString sourcePath(const QString &relative)
