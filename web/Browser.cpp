@@ -4,6 +4,7 @@
 #include "web/CookieJar.h"
 #include "web/MyWebPage.h"
 #include "web/WebProxySettings.h"
+#include "widgets/BrowserDummy.h"
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
@@ -23,6 +24,11 @@ QWebEngineProfile *Browser::sharedProfile()
         return p;
     }();
     return profile;
+}
+
+void Browser::installAsPanelView()
+{
+    BrowserDummy::setViewFactory([](QWidget *parent) { return new Browser(parent); });
 }
 
 Browser::Browser(QWidget *parent)

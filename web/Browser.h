@@ -21,6 +21,9 @@ public:
     explicit Browser(QWidget *parent);
     ~Browser() override;
 
+    // Makes the web panel build its views as Browsers; the program calls it once at start.
+    static void installAsPanelView();
+
     // The profile of every embedded page, made on first use after the proxy was applied.
     static QWebEngineProfile *sharedProfile();
 

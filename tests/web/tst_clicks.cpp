@@ -4,12 +4,15 @@
 #include "ClickPages.h"
 
 #include "web/Browser.h"
+#include "web/CookieJar.h"
+#include "widgets/BrowserDummy.h"
 #include "web/ExternOpenWebView.h"
 #include "web/MyWebPage.h"
 #include "widgets/ShellLink.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 using namespace velmora::test;
 
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void fileLinkOpensNothing();
     void scriptWindowWithoutGestureOpensNothing();
     void scriptWindowAfterClickOpensItsAddress();
+    void panelLoadsItsPageInABrowser();
+    void cookiesSurviveTheView();
 
 private:
     // Shows a view with `page` of the loopback server.
@@ -247,6 +252,49 @@ void ClicksTest::scriptWindowAfterClickOpensItsAddress()
     QTRY_COMPARE_WITH_TIMEOUT(ExternOpenWebView::liveCount(), 0, 12000);
     settle();
     QCOMPARE(m_opened.urls.size(), 1);
+}
+
+void ClicksTest::panelLoadsItsPageInABrowser()
+{
+    Browser::installAsPanelView();
+    QWidget window;
+    window.resize(400, 400);
+    auto *panel = new BrowserDummy(&window);
+    panel->setGeometry(0, 0, 400, 400);
+    window.show();
+    auto *view = qobject_cast<Browser *>(panel->webView());
+    QVERIFY(view);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    // No address in the ini or the skin: the service's own page on the loopback server.
+    m_server.setRoute("/partner/velmora/addie_pay", StreamServer::Response::page(200, linkPage()));
+    const QUrl base = m_server.url("/");
+    {
+        TestIniValues values;
+        values.servicePort = base.port();
+        TestDataDir data(values);
+        QVERIFY(AppConfig::instance().load().isEmpty());
+        panel->init();
+    }
+    QVERIFY(AppConfig::instance().load().isEmpty());
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(view->url().path(), QStringLiteral("/partner/velmora/addie_pay"));
+    QCOMPARE(QUrlQuery(view->url()).queryItemValue(QStringLiteral("channel_id")), QStringLiteral("0"));
+    BrowserDummy::setViewFactory({});
+}
+
+void ClicksTest::cookiesSurviveTheView()
+{
+    QFile::remove(CookieJar::defaultPath());
+    m_server.setRoute("/cookie.html",
+        StreamServer::Response::page(200, "<html><body><script>document.cookie = "
+                                          "'visit=yes; max-age=3600; path=/';</script></body></html>"));
+    QVERIFY(show("/cookie.html"));
+    QTest::qWait(500);
+    m_view.reset();
+    QFile file(CookieJar::defaultPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("visit=yes"));
+    QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 }
 
 VELMORA_WEB_TEST_MAIN(ClicksTest)
