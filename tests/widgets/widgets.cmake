@@ -25,3 +25,20 @@ set_tests_properties(widgets_imagecache_tsan PROPERTIES
     ENVIRONMENT "${VELMORA_TEST_ENV};QT_SCALE_FACTOR=1;TSAN_OPTIONS=halt_on_error=1 exitcode=66 suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan/tsan.supp"
     LABELS "sanitizer"
     TIMEOUT 600)
+
+# The level display's test once more with the display and the speaker built under
+# AddressSanitizer: the speaker posts from its engine thread while the display may go.
+set(_asan_flags -fsanitize=address -fno-omit-frame-pointer)
+add_executable(widgets_leveldisplay_asan
+    ${CMAKE_CURRENT_LIST_DIR}/tst_leveldisplay.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/asan/InstrumentedLevelDisplay.cpp)
+set_target_properties(widgets_leveldisplay_asan PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+target_compile_options(widgets_leveldisplay_asan PRIVATE ${_asan_flags})
+target_link_options(widgets_leveldisplay_asan PRIVATE -fsanitize=address)
+target_link_libraries(widgets_leveldisplay_asan PRIVATE velmora_lib velmora_testsupport Qt6::Test)
+add_test(NAME widgets_leveldisplay_asan COMMAND widgets_leveldisplay_asan)
+set_tests_properties(widgets_leveldisplay_asan PROPERTIES
+    ENVIRONMENT "${VELMORA_TEST_ENV};QT_SCALE_FACTOR=1;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:exitcode=66"
+    LABELS "sanitizer"
+    TIMEOUT 600)
