@@ -1,5 +1,7 @@
 #include "LinkPolicy.h"
 
+#include "widgets/PageView.h"
+
 #include <QRegularExpression>
 
 namespace
@@ -11,7 +13,7 @@ const QString kCommandScheme = QStringLiteral("vlradio");
 
 void LinkPolicy::setHomeAddress(const QUrl &address)
 {
-    m_homeHost = isWebAddress(address) ? address.host().toLower() : QString();
+    m_homeHost = PageView::isWebAddress(address) ? address.host().toLower() : QString();
 }
 
 void LinkPolicy::setServiceHost(const QString &host)
@@ -21,17 +23,10 @@ void LinkPolicy::setServiceHost(const QString &host)
 
 bool LinkPolicy::isAllowedPage(const QUrl &page) const
 {
-    if (!isWebAddress(page))
+    if (!PageView::isWebAddress(page))
         return false;
     const QString host = page.host().toLower();
     return !host.isEmpty() && (host == m_homeHost || host == m_serviceHost);
-}
-
-bool LinkPolicy::isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 
 QString LinkPolicy::commandText(const QUrl &link)
@@ -78,7 +73,7 @@ LinkPolicy::Decision LinkPolicy::decide(
     // main page only.
     if (target.scheme() == kCommandScheme)
         return userClick && mainFrame ? externCommand(target, page) : d;
-    if (!isWebAddress(target))
+    if (!PageView::isWebAddress(target))
         return d;
     // Frames inside a page (players, adverts) load what they load; they never leave the view.
     if (!mainFrame || isAllowedPage(target)) {
@@ -100,7 +95,7 @@ LinkPolicy::Decision LinkPolicy::decideNewWindow(
         return d;
     if (target.scheme() == kCommandScheme)
         return externCommand(target, page);
-    if (isWebAddress(target)) {
+    if (PageView::isWebAddress(target)) {
         d.outcome = OpenExternally;
         d.url = target;
     }

@@ -42,7 +42,6 @@ public:
     static QString commandText(const QUrl &link);
     // A command whose fields name "quit" or "SystemToSleep" (any case).
     static bool isRefusedCommand(const QString &command);
-    static bool isWebAddress(const QUrl &url);
 
 private:
     Decision externCommand(const QUrl &target, const QUrl &page) const;

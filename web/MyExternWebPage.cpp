@@ -1,6 +1,6 @@
 #include "MyExternWebPage.h"
 
-#include "web/LinkPolicy.h"
+#include "widgets/PageView.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -13,7 +13,7 @@ MyExternWebPage::MyExternWebPage(QWebEngineProfile *profile, QObject *parent)
 bool MyExternWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
     qDebug() << "new window asks for" << url;
-    if (isMainFrame && m_openPending && LinkPolicy::isWebAddress(url)) {
+    if (isMainFrame && m_openPending && PageView::isWebAddress(url)) {
         m_openPending = false;
         QDesktopServices::openUrl(url);
         Q_EMIT opened(url);

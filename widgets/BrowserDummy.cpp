@@ -21,12 +21,6 @@ BrowserDummy::ViewFactory &viewFactory()
     return factory;
 }
 
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
-
 // One piece of the frame: resource `id` at `place`, stretched when the place has a size.
 struct FramePiece {
     int maskId;
@@ -59,10 +53,10 @@ BrowserDummy::BrowserDummy(QWidget *parent)
 QUrl BrowserDummy::choosePageAddress()
 {
     const QUrl configured(AppConfig::instance().browserUrl().trimmed());
-    if (isWebAddress(configured))
+    if (PageView::isWebAddress(configured))
         return configured;
     const QUrl fromSkin(ShellLink::instance()->GetParam(QStringLiteral("payURL")).trimmed());
-    if (isWebAddress(fromSkin))
+    if (PageView::isWebAddress(fromSkin))
         return fromSkin;
     return QUrl(ServiceWebAddress::base() + QStringLiteral("/partner/velmora/addie_pay"));
 }

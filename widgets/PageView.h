@@ -10,4 +10,14 @@ class PageView
 public:
     virtual ~PageView() = default;
     virtual void loadPage(const QUrl &url) = 0;
+
+    // The only addresses an embedded page loads or hands to the system's browser: http and
+    // https with a host.
+    static bool isWebAddress(const QUrl &url)
+    {
+        const QString scheme = url.scheme();
+        return url.isValid()
+            && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            && !url.host().isEmpty();
+    }
 };
