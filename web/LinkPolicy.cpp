@@ -45,8 +45,8 @@ bool LinkPolicy::isRefusedCommand(const QString &command)
     const QStringList fields = command.split(separators, Qt::SkipEmptyParts);
     for (const QString &field : fields) {
         const QString f = field.trimmed();
-        if (f.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0
-            || f.compare(QLatin1String("SystemToSleep"), Qt::CaseInsensitive) == 0)
+        if (f.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0 ||
+            f.compare(QLatin1String("SystemToSleep"), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -38,8 +38,8 @@ void WebProxySettings::apply(Database *db)
 
 bool WebProxySettings::fillCredentials(Database *db, QAuthenticator *authenticator)
 {
-    if (!db || !authenticator || !db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"))
-        || !db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_auth")))
+    if (!db || !authenticator || !db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy")) ||
+        !db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_auth")))
         return false;
     authenticator->setUser(db->GetDBSettings(QStringLiteral("CFG_Internet_auth_user"), true));
     authenticator->setPassword(db->GetDBSettings(QStringLiteral("CFG_Internet_auth_pw"), true));

@@ -92,13 +92,14 @@ void BrowserDummy::AddChannelIdToUrl()
         items.append({QStringLiteral("player_version"),
             db->GetDBSettings(QStringLiteral("PlayerVersion"), true)});
     if (!hasSkin)
-        items.append({QStringLiteral("skin_key"), db->GetDBSettings(QStringLiteral("SkinId"), true)});
+        items.append(
+            {QStringLiteral("skin_key"), db->GetDBSettings(QStringLiteral("SkinId"), true)});
     // Built from decoded values, each encoded exactly once: a value holding "&", "=" or "%"
     // stays one value.
     QStringList parts;
     for (const auto &item : items)
-        parts << QString::fromLatin1(QUrl::toPercentEncoding(item.first) + '='
-            + QUrl::toPercentEncoding(item.second));
+        parts << QString::fromLatin1(
+            QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second));
     m_url.setQuery(parts.join(QLatin1Char('&')), QUrl::StrictMode);
 }
 
@@ -155,8 +156,7 @@ void BrowserDummy::expandBrowser()
 {
     m_snapshot = QPixmap(size());
     m_snapshot.fill(Qt::transparent);
-    render(&m_snapshot, QPoint(), QRegion(),
-        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    render(&m_snapshot, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     m_animating = true;
     m_button->hide();
     m_view->hide();
@@ -167,8 +167,8 @@ void BrowserDummy::collapseBrowser()
 {
     m_button->hide();
     m_animating = true;
-    slide(QRect(QPoint(m_animationX, ShellLink::instance()->browseScreenHeight() - height()),
-              size()),
+    slide(
+        QRect(QPoint(m_animationX, ShellLink::instance()->browseScreenHeight() - height()), size()),
         true);
 }
 
@@ -227,13 +227,15 @@ void BrowserDummy::paintEvent(QPaintEvent *)
     if (picture.isNull() || from >= picture.height())
         return;
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, from), picture, QRect(0, from, picture.width(), picture.height() - from));
+    painter.drawPixmap(
+        QPoint(0, from), picture, QRect(0, from, picture.width(), picture.height() - from));
 }
 
 void BrowserDummy::resizeEvent(QResizeEvent *event)
 {
     buildFramePictures();
-    m_button->move(width() / 2 - cResourceManager::instance()->GetResourceWidth(ToggleButtonId) / 10,
+    m_button->move(
+        width() / 2 - cResourceManager::instance()->GetResourceWidth(ToggleButtonId) / 10,
         height() - m_arrowY);
     placeWebView();
     QWidget::resizeEvent(event);
@@ -282,7 +284,8 @@ void BrowserDummy::placeWebView()
 {
     const ShellLink *shell = ShellLink::instance();
     if (shell->GetParam(QStringLiteral("ADDY-Art")) == QLatin1String("cx-variabel")) {
-        const QStringList numbers = shell->GetParam(QStringLiteral("ADDY-Layout")).split(QLatin1Char(','));
+        const QStringList numbers =
+            shell->GetParam(QStringLiteral("ADDY-Layout")).split(QLatin1Char(','));
         if (numbers.size() >= 4) {
             int margins[4];
             bool allNumbers = true;

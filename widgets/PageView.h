@@ -16,8 +16,8 @@ public:
     static bool isWebAddress(const QUrl &url)
     {
         const QString scheme = url.scheme();
-        return url.isValid()
-            && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-            && !url.host().isEmpty();
+        return url.isValid() &&
+            (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+            !url.host().isEmpty();
     }
 };

@@ -100,8 +100,8 @@ bool SpectrumAnalyzer::event(QEvent *event)
         std::array<int, 10> bands {};
         for (int i = 0; i < 10 && i < levels.size(); ++i)
             bands[size_t(i)] = levels.at(i);
-        setLevel(bands[0], bands[1], bands[2], bands[3], bands[4], bands[5], bands[6],
-            bands[7], bands[8], bands[9]);
+        setLevel(bands[0], bands[1], bands[2], bands[3], bands[4], bands[5], bands[6], bands[7],
+            bands[8], bands[9]);
     } else {
         setLevel(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
@@ -109,8 +109,8 @@ bool SpectrumAnalyzer::event(QEvent *event)
     return true;
 }
 
-void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int band5,
-    int band6, int band7, int band8, int band9, int band10)
+void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int band5, int band6,
+    int band7, int band8, int band9, int band10)
 {
     const bool left = g_columnToggle;
     g_columnToggle = !g_columnToggle;

@@ -118,8 +118,8 @@ void Timebar::mouseMoveEvent(QMouseEvent *event)
         QWidget *owner = ShellLink::instance()->mainView();
         if (!owner)
             owner = parentWidget();
-        m_tooltip = new TooltipPopup(QPoint(x() + pos.x(), y() + pos.y() - 2 * h),
-            TooltipFontId, text, owner);
+        m_tooltip = new TooltipPopup(
+            QPoint(x() + pos.x(), y() + pos.y() - 2 * h), TooltipFontId, text, owner);
         connect(this, &Timebar::leaveTimeBar, m_tooltip.data(), &TooltipPopup::slotCloseToolTip);
         connect(this, &Timebar::moveOverTimeBar, m_tooltip.data(), &TooltipPopup::slotMoved);
     }

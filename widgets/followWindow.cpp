@@ -12,6 +12,6 @@ followWindow::~followWindow()
     ShellLink::instance()->removeFromFocusOrder(this);
 }
 
-void followWindow::init() {}
+void followWindow::init() { }
 
-void followWindow::onParentWindowMoved(QPoint) {}
+void followWindow::onParentWindowMoved(QPoint) { }

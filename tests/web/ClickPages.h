@@ -35,9 +35,9 @@ inline QByteArray popupPage()
 // The link page of another host filling a frame of an allowed page.
 inline QByteArray framePage(const QByteArray &inner)
 {
-    return "<!doctype html><html><body style=\"margin: 0\"><iframe src=\"" + inner
-        + "\" style=\"position: absolute; left: 0; top: 0; width: 400px; height: 400px; "
-          "border: 0\"></iframe></body></html>";
+    return "<!doctype html><html><body style=\"margin: 0\"><iframe src=\"" + inner +
+        "\" style=\"position: absolute; left: 0; top: 0; width: 400px; height: 400px; "
+        "border: 0\"></iframe></body></html>";
 }
 
 } // namespace velmora::test

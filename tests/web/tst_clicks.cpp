@@ -1,13 +1,13 @@
+#include "ClickPages.h"
 #include "StoreInstance.h"
 #include "StreamServer.h"
 #include "WebTestMain.h"
-#include "ClickPages.h"
 
 #include "web/Browser.h"
 #include "web/CookieJar.h"
-#include "widgets/BrowserDummy.h"
 #include "web/ExternOpenWebView.h"
 #include "web/MyWebPage.h"
+#include "widgets/BrowserDummy.h"
 #include "widgets/ShellLink.h"
 
 #include <QDesktopServices>
@@ -60,7 +60,8 @@ private Q_SLOTS:
         m_server.setRoute("/popup.html", StreamServer::Response::page(200, popupPage()));
         QUrl inner = m_server.url("/links.html");
         inner.setHost(QStringLiteral("localhost"));
-        m_server.setRoute("/frame.html", StreamServer::Response::page(200, framePage(inner.toEncoded())));
+        m_server.setRoute(
+            "/frame.html", StreamServer::Response::page(200, framePage(inner.toEncoded())));
     }
     void cleanupTestCase()
     {
@@ -158,8 +159,9 @@ void ClicksTest::scriptsCannotSendCommands()
     QVERIFY(show("/links.html"));
     runScript(QStringLiteral("document.getElementById('cmd').click()"));
     runScript(QStringLiteral("location.href = 'vlradio:%257Cchannelid%257C78'"));
-    runScript(QStringLiteral("var f = document.createElement('iframe');"
-                             "f.src = 'vlradio:%257Cchannelid%257C79'; document.body.appendChild(f)"));
+    runScript(
+        QStringLiteral("var f = document.createElement('iframe');"
+                       "f.src = 'vlradio:%257Cchannelid%257C79'; document.body.appendChild(f)"));
     settle();
     QVERIFY(m_shell.commands.isEmpty());
     QVERIFY(m_opened.urls.isEmpty());
@@ -278,7 +280,8 @@ void ClicksTest::panelLoadsItsPageInABrowser()
     QVERIFY(AppConfig::instance().load().isEmpty());
     QVERIFY(finished.wait(20000));
     QCOMPARE(view->url().path(), QStringLiteral("/partner/velmora/addie_pay"));
-    QCOMPARE(QUrlQuery(view->url()).queryItemValue(QStringLiteral("channel_id")), QStringLiteral("0"));
+    QCOMPARE(
+        QUrlQuery(view->url()).queryItemValue(QStringLiteral("channel_id")), QStringLiteral("0"));
     BrowserDummy::setViewFactory({});
 }
 
@@ -286,15 +289,17 @@ void ClicksTest::cookiesSurviveTheView()
 {
     QFile::remove(CookieJar::defaultPath());
     m_server.setRoute("/cookie.html",
-        StreamServer::Response::page(200, "<html><body><script>document.cookie = "
-                                          "'visit=yes; max-age=3600; path=/';</script></body></html>"));
+        StreamServer::Response::page(200,
+            "<html><body><script>document.cookie = "
+            "'visit=yes; max-age=3600; path=/';</script></body></html>"));
     QVERIFY(show("/cookie.html"));
     QTest::qWait(500);
     m_view.reset();
     QFile file(CookieJar::defaultPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("visit=yes"));
-    QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions());
 }
 
 VELMORA_WEB_TEST_MAIN(ClicksTest)

@@ -66,37 +66,35 @@ void WebRulesTest::navigation_data()
     QTest::addColumn<QString>("result");
 
     const QString cmd = QStringLiteral("vlradio:%257Cchannelid%257C77");
-    QTest::newRow("command clicked") << cmd << kHome << true << true << LinkPolicy::ExternCommand
-                                     << "vlradio:|channelid|77";
+    QTest::newRow("command clicked")
+        << cmd << kHome << true << true << LinkPolicy::ExternCommand << "vlradio:|channelid|77";
     QTest::newRow("command on service page")
         << cmd << "http://service.velmora.invalid/x" << true << true << LinkPolicy::ExternCommand
         << "vlradio:|channelid|77";
     QTest::newRow("command by script") << cmd << kHome << false << true << LinkPolicy::Refuse << "";
-    QTest::newRow("command in a frame") << cmd << kHome << true << false << LinkPolicy::Refuse << "";
+    QTest::newRow("command in a frame")
+        << cmd << kHome << true << false << LinkPolicy::Refuse << "";
     QTest::newRow("command from other host")
         << cmd << "https://evil.invalid/" << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("command from file page")
         << cmd << "file:///tmp/x.html" << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("quit") << "vlradio:%257Cquit" << kHome << true << true << LinkPolicy::Refuse
                           << "";
-    QTest::newRow("Quit any case") << "vlradio://QUIT" << kHome << true << true
-                                   << LinkPolicy::Refuse << "";
+    QTest::newRow("Quit any case")
+        << "vlradio://QUIT" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("sleep") << "vlradio:%257csystemtosleep%257c1" << kHome << true << true
                            << LinkPolicy::Refuse << "";
-    QTest::newRow("quitting is no quit")
-        << "vlradio:%257Cquitting" << kHome << true << true << LinkPolicy::ExternCommand
-        << "vlradio:|quitting";
+    QTest::newRow("quitting is no quit") << "vlradio:%257Cquitting" << kHome << true << true
+                                         << LinkPolicy::ExternCommand << "vlradio:|quitting";
     QTest::newRow("scheme merely contains the name")
         << "xvlradio:%257Cchannelid%257C1" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("name in a web address")
-        << "https://www.velmora.invalid/vlradio" << kHome << true << true << LinkPolicy::Load
-        << "";
+        << "https://www.velmora.invalid/vlradio" << kHome << true << true << LinkPolicy::Load << "";
     QTest::newRow("home page loads") << kHome << "" << false << true << LinkPolicy::Load << "";
     QTest::newRow("service page loads")
         << "http://SERVICE.velmora.invalid/a" << kHome << false << true << LinkPolicy::Load << "";
-    QTest::newRow("other site clicked")
-        << "https://news.invalid/a" << kHome << true << true << LinkPolicy::OpenExternally
-        << "https://news.invalid/a";
+    QTest::newRow("other site clicked") << "https://news.invalid/a" << kHome << true << true
+                                        << LinkPolicy::OpenExternally << "https://news.invalid/a";
     QTest::newRow("other site by script")
         << "https://news.invalid/a" << kHome << false << true << LinkPolicy::Refuse << "";
     QTest::newRow("other site in a frame")
@@ -123,8 +121,8 @@ void WebRulesTest::navigation()
     QFETCH(bool, mainFrame);
     QFETCH(LinkPolicy::Outcome, outcome);
     QFETCH(QString, result);
-    const LinkPolicy::Decision d = policy().decide(
-        QUrl::fromEncoded(target.toLatin1()), QUrl(page), userClick, mainFrame);
+    const LinkPolicy::Decision d =
+        policy().decide(QUrl::fromEncoded(target.toLatin1()), QUrl(page), userClick, mainFrame);
     QCOMPARE(d.outcome, outcome);
     if (outcome == LinkPolicy::ExternCommand)
         QCOMPARE(d.command, result);
@@ -137,15 +135,15 @@ void WebRulesTest::newWindow_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("userInitiated");
     QTest::addColumn<LinkPolicy::Outcome>("outcome");
-    QTest::newRow("web address clicked") << "https://news.invalid/a" << true
-                                         << LinkPolicy::OpenExternally;
+    QTest::newRow("web address clicked")
+        << "https://news.invalid/a" << true << LinkPolicy::OpenExternally;
     QTest::newRow("home host clicked") << kHome << true << LinkPolicy::OpenExternally;
-    QTest::newRow("web address by script") << "https://news.invalid/a" << false
-                                           << LinkPolicy::Refuse;
-    QTest::newRow("command clicked") << "vlradio:%257Cchannelid%257C5" << true
-                                     << LinkPolicy::ExternCommand;
-    QTest::newRow("command by script") << "vlradio:%257Cchannelid%257C5" << false
-                                       << LinkPolicy::Refuse;
+    QTest::newRow("web address by script")
+        << "https://news.invalid/a" << false << LinkPolicy::Refuse;
+    QTest::newRow("command clicked")
+        << "vlradio:%257Cchannelid%257C5" << true << LinkPolicy::ExternCommand;
+    QTest::newRow("command by script")
+        << "vlradio:%257Cchannelid%257C5" << false << LinkPolicy::Refuse;
     QTest::newRow("file clicked") << "file:///etc/passwd" << true << LinkPolicy::Refuse;
 }
 
@@ -164,9 +162,12 @@ void WebRulesTest::commandText_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("text");
-    QTest::newRow("upper") << "vlradio:%257Cchannelid%257C77" << "vlradio:|channelid|77";
-    QTest::newRow("lower") << "vlradio:%257cplay%257c1" << "vlradio:|play|1";
-    QTest::newRow("other escapes kept") << "vlradio:%257Cname%257CA%2520B" << "vlradio:|name|A%2520B";
+    QTest::newRow("upper") << "vlradio:%257Cchannelid%257C77"
+                           << "vlradio:|channelid|77";
+    QTest::newRow("lower") << "vlradio:%257cplay%257c1"
+                           << "vlradio:|play|1";
+    QTest::newRow("other escapes kept") << "vlradio:%257Cname%257CA%2520B"
+                                        << "vlradio:|name|A%2520B";
 }
 
 void WebRulesTest::commandText()
@@ -202,8 +203,8 @@ void WebRulesTest::cookieFileRoundTrip()
     QVERIFY(lines.at(0).endsWith(';'));
     QVERIFY(lines.at(2).isEmpty());
     QCOMPARE(file.permissions(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-            | QFileDevice::WriteUser);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+            QFileDevice::WriteUser);
     file.close();
     // No temporary file stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"browser.tmp"}));
@@ -266,18 +267,28 @@ void WebRulesTest::proxyFromSettings_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("portOut");
     QTest::addColumn<QString>("user");
-    QTest::newRow("off") << "0" << "8080" << "1" << int(QNetworkProxy::DefaultProxy) << ""
-                         << 0 << "";
-    QTest::newRow("unset") << "" << "8080" << "1" << int(QNetworkProxy::DefaultProxy) << ""
-                           << 0 << "";
-    QTest::newRow("without auth") << "1" << "8080" << "0" << int(QNetworkProxy::HttpProxy)
-                                  << "proxy.invalid" << 8080 << "";
-    QTest::newRow("with auth") << "1" << "3128" << "1" << int(QNetworkProxy::HttpProxy)
-                               << "proxy.invalid" << 3128 << "anna";
-    QTest::newRow("port no number") << "1" << "80a" << "0" << int(QNetworkProxy::HttpProxy)
-                                    << "proxy.invalid" << 0 << "";
-    QTest::newRow("port too large") << "1" << "70000" << "0" << int(QNetworkProxy::HttpProxy)
-                                    << "proxy.invalid" << 0 << "";
+    QTest::newRow("off") << "0"
+                         << "8080"
+                         << "1" << int(QNetworkProxy::DefaultProxy) << "" << 0 << "";
+    QTest::newRow("unset") << ""
+                           << "8080"
+                           << "1" << int(QNetworkProxy::DefaultProxy) << "" << 0 << "";
+    QTest::newRow("without auth") << "1"
+                                  << "8080"
+                                  << "0" << int(QNetworkProxy::HttpProxy) << "proxy.invalid" << 8080
+                                  << "";
+    QTest::newRow("with auth") << "1"
+                               << "3128"
+                               << "1" << int(QNetworkProxy::HttpProxy) << "proxy.invalid" << 3128
+                               << "anna";
+    QTest::newRow("port no number")
+        << "1"
+        << "80a"
+        << "0" << int(QNetworkProxy::HttpProxy) << "proxy.invalid" << 0 << "";
+    QTest::newRow("port too large")
+        << "1"
+        << "70000"
+        << "0" << int(QNetworkProxy::HttpProxy) << "proxy.invalid" << 0 << "";
 }
 
 void WebRulesTest::proxyFromSettings()

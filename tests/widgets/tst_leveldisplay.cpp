@@ -184,8 +184,8 @@ void LevelDisplayTest::eventLists_data()
     QTest::newRow("empty list") << QList<int>() << none;
     QTest::newRow("three entries") << QList<int>({10, 20, 30}) << three;
     QTest::newRow("ten entries") << QList<int>({10, 20, 30, 0, 0, 0, 0, 0, 0, 99}) << ten;
-    QTest::newRow("twelve entries") << QList<int>({10, 20, 30, 0, 0, 0, 0, 0, 0, 99, 77, 77})
-                                    << ten;
+    QTest::newRow("twelve entries")
+        << QList<int>({10, 20, 30, 0, 0, 0, 0, 0, 0, 99, 77, 77}) << ten;
     QList<int> capped = none;
     capped[1] = 100;
     QTest::newRow("out of range") << QList<int>({250, -5}) << capped;
@@ -238,8 +238,8 @@ void LevelDisplayTest::speakerRaisesLevelsOnGuiThread()
 void LevelDisplayTest::displayDestroyedWhilePlaying()
 {
     cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
-    std::atomic<bool> stop{false};
-    std::atomic<int> chunks{0};
+    std::atomic<bool> stop {false};
+    std::atomic<int> chunks {0};
     auto *display = new SpectrumAnalyzer(host->widget());
     display->attach(&speaker);
     std::thread engine([&] {

@@ -38,8 +38,8 @@ public:
 
 void sendDrag(QWidget *w, QPoint pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
-        Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
 }
 
@@ -350,7 +350,8 @@ void SlidersTest::volumeStoresLastValue()
         Volume volume(nullptr, Qt::Horizontal);
         volume.setValue(35);
     }
-    QCOMPARE(m_store->db()->GetDBSettings(QStringLiteral("lastVolume"), true), QStringLiteral("35"));
+    QCOMPARE(
+        m_store->db()->GetDBSettings(QStringLiteral("lastVolume"), true), QStringLiteral("35"));
     const QVariant stored =
         m_store->scalar(QStringLiteral("select value from sys_val where key='lastVolume'"));
     QVERIFY(stored.isValid());

@@ -57,7 +57,8 @@ private Q_SLOTS:
         setUp();
         m_shell = std::make_unique<PanelShell>();
         ShellLink::install(m_shell.get());
-        m_store->db()->SetDBSettings(QStringLiteral("PlayerVersion"), QStringLiteral("3.0.1"), true);
+        m_store->db()->SetDBSettings(
+            QStringLiteral("PlayerVersion"), QStringLiteral("3.0.1"), true);
         m_store->db()->SetDBSettings(QStringLiteral("SkinId"), QStringLiteral("blue sky"), true);
         m_store->db()->SetDBSettings(QStringLiteral("ExtraScreenBrowserExpanded"), QString(), true);
     }
@@ -108,15 +109,23 @@ void WebPanelTest::pageAddress_data()
     QTest::addColumn<QString>("payUrl");
     QTest::addColumn<QString>("expected");
     const QString fallback = ServiceWebAddress::base() + "/partner/velmora/addie_pay";
-    QTest::newRow("ini first") << "https://ini.invalid/p" << "https://skin.invalid/p"
+    QTest::newRow("ini first") << "https://ini.invalid/p"
+                               << "https://skin.invalid/p"
                                << "https://ini.invalid/p";
-    QTest::newRow("skin second") << "" << "https://skin.invalid/p" << "https://skin.invalid/p";
-    QTest::newRow("default last") << "" << "" << fallback;
-    QTest::newRow("one character") << "" << "x" << fallback;
-    QTest::newRow("file in the ini") << "file:///etc/passwd" << "" << fallback;
-    QTest::newRow("file in the ini, skin next")
-        << "file:///etc/passwd" << "http://skin.invalid/p" << "http://skin.invalid/p";
-    QTest::newRow("script in the skin") << "" << "javascript:alert(1)" << fallback;
+    QTest::newRow("skin second") << ""
+                                 << "https://skin.invalid/p"
+                                 << "https://skin.invalid/p";
+    QTest::newRow("default last") << ""
+                                  << "" << fallback;
+    QTest::newRow("one character") << ""
+                                   << "x" << fallback;
+    QTest::newRow("file in the ini") << "file:///etc/passwd"
+                                     << "" << fallback;
+    QTest::newRow("file in the ini, skin next") << "file:///etc/passwd"
+                                                << "http://skin.invalid/p"
+                                                << "http://skin.invalid/p";
+    QTest::newRow("script in the skin") << ""
+                                        << "javascript:alert(1)" << fallback;
 }
 
 void WebPanelTest::pageAddress()
@@ -158,16 +167,16 @@ void WebPanelTest::queryCompletion_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("station");
     QTest::addColumn<QString>("query");
-    QTest::newRow("items kept in order")
-        << "http://x.invalid/p?channel_id=5&skin_key=x" << 1234
-        << "channel_id=1234&skin_key=x&player_version=3.0.1";
+    QTest::newRow("items kept in order") << "http://x.invalid/p?channel_id=5&skin_key=x" << 1234
+                                         << "channel_id=1234&skin_key=x&player_version=3.0.1";
     QTest::newRow("no query") << "http://x.invalid/p" << 0
                               << "channel_id=0&player_version=3.0.1&skin_key=blue%20sky";
     QTest::newRow("values encoded once")
         << "http://x.invalid/p?q=a%26b%3Dc%25d&player_version=7" << 9
         << "q=a%26b%3Dc%25d&player_version=7&channel_id=9&skin_key=blue%20sky";
-    QTest::newRow("other items stay") << "http://x.invalid/p?a=1&b=2&channel_id=3" << 4
-                                      << "a=1&b=2&channel_id=4&player_version=3.0.1&skin_key=blue%20sky";
+    QTest::newRow("other items stay")
+        << "http://x.invalid/p?a=1&b=2&channel_id=3" << 4
+        << "a=1&b=2&channel_id=4&player_version=3.0.1&skin_key=blue%20sky";
 }
 
 void WebPanelTest::queryCompletion()
@@ -230,8 +239,8 @@ void WebPanelTest::toggleStates_data()
     QTest::addColumn<bool>("slides");
     QTest::addColumn<QString>("stored");
     // The press flips the selection: 3 becomes 1 (close), 1 becomes 3 (open).
-    QTest::newRow("open and hovered: closes") << int(ButtonHover | ButtonSelected) << true
-                                              << "false";
+    QTest::newRow("open and hovered: closes")
+        << int(ButtonHover | ButtonSelected) << true << "false";
     QTest::newRow("closed and hovered: opens") << int(ButtonHover) << true << "true";
     // A press from code (no pointer over it) that leaves the state at 2 or 0.
     QTest::newRow("selected only: no slide") << int(ButtonSelected) << false << "true";
@@ -253,8 +262,8 @@ void WebPanelTest::toggleStates()
         Q_EMIT button->clicked();
     }
     QCOMPARE(panel->isAnimating(), slides);
-    QCOMPARE(m_store->db()->GetDBSettings(QStringLiteral("ExtraScreenBrowserExpanded"), true),
-        stored);
+    QCOMPARE(
+        m_store->db()->GetDBSettings(QStringLiteral("ExtraScreenBrowserExpanded"), true), stored);
     if (before & ButtonHover)
         QTest::mouseRelease(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!panel->isAnimating(), 5000);
@@ -289,10 +298,14 @@ void WebPanelTest::viewMargins_data()
     QTest::addColumn<QString>("art");
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("margins") << "cx-variabel" << "10,20,5,15" << QRect(10, 20, 185, 266);
-    QTest::newRow("two numbers") << "cx-variabel" << "14,2" << QRect(0, 0, 200, 301);
-    QTest::newRow("not numbers") << "cx-variabel" << "a,b,c,d" << QRect(0, 0, 200, 301);
-    QTest::newRow("fixed art") << "fix" << "10,20,5,15" << QRect(0, 0, 200, 301);
+    QTest::newRow("margins") << "cx-variabel"
+                             << "10,20,5,15" << QRect(10, 20, 185, 266);
+    QTest::newRow("two numbers") << "cx-variabel"
+                                 << "14,2" << QRect(0, 0, 200, 301);
+    QTest::newRow("not numbers") << "cx-variabel"
+                                 << "a,b,c,d" << QRect(0, 0, 200, 301);
+    QTest::newRow("fixed art") << "fix"
+                               << "10,20,5,15" << QRect(0, 0, 200, 301);
 }
 
 void WebPanelTest::viewMargins()
