@@ -66,6 +66,34 @@ void ShellLink::showDetailPart(int, int) { }
 
 void ShellLink::refreshSettingsPage() { }
 
+cChannelPlayer *ShellLink::currentChannelPlayer() const
+{
+    return nullptr;
+}
+
+int ShellLink::currentStationId() const
+{
+    return 0;
+}
+
+void ShellLink::OnVolumeChanged(int) {}
+
+void ShellLink::OnExternCall(const QString &) {}
+
+void ShellLink::OnChildMaskChanged() {}
+
+QString ShellLink::GetParam(const QString &) const
+{
+    return QString();
+}
+
+int ShellLink::browseScreenHeight() const
+{
+    return 0;
+}
+
+void ShellLink::removeFromFocusOrder(QWidget *) {}
+
 QString ShellLink::withPlayerName(const QString &text)
 {
     QString out = text;

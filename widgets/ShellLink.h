@@ -5,6 +5,7 @@
 #include <QString>
 
 class QWidget;
+class cChannelPlayer;
 
 // What the widget kit needs of the main window, the browse screen and the settings pages,
 // reached through one object that the shell installs once those exist. Until then (and in
@@ -45,6 +46,23 @@ public:
 
     // Has the settings page that is shown reload its values from the store.
     virtual void refreshSettingsPage();
+
+    // The playback controller's current channel player (null when there is none) and the id of
+    // the station it plays or last played (0 when none).
+    virtual cChannelPlayer *currentChannelPlayer() const;
+    virtual int currentStationId() const;
+    // The volume slider moved: the controller stores the value and sets the speaker's gain.
+    virtual void OnVolumeChanged(int value);
+    // Carries out one extern command ("vlradio|..." with "|"-separated fields).
+    virtual void OnExternCall(const QString &command);
+    // A child of the main window changed its shape: the window rebuilds its background.
+    virtual void OnChildMaskChanged();
+    // A parameter of the active skin's layout; empty when the skin gives none.
+    virtual QString GetParam(const QString &name) const;
+    // The browse screen's height, which the web panel slides down to.
+    virtual int browseScreenHeight() const;
+    // A widget placed over the main view goes; the main window forgets it in its focus order.
+    virtual void removeFromFocusOrder(QWidget *widget);
 
     // An already translated text with every "##player##" replaced in one pass, so a name that
     // itself holds the mark is not expanded again.

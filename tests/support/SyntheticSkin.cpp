@@ -78,7 +78,25 @@ QSize sizeOf(int id)
     case 175:
     case 178:
         return {297, 1};
+    case 326: // equaliser band fill and frame: 100 high
+    case 327:
+        return {20, 100};
+    case 142: // volume track and fill: 101 wide, so the knob runs over 100 pixels
+    case 143:
+        return {101, 10};
+    case 187: // volume knob strip, frames 10 wide
+        return {50, 16};
+    case 188: // time bar fill, bar and disabled bar
+    case 189:
+    case 242:
+        return {100, 8};
+    case 347: // cloud bar over-limit markers, wider than the bar
+    case 351:
+        return {60, 10};
     default:
+        // Lit columns of the level display: 40 high.
+        if (id >= 119 && id <= 136)
+            return {10, 40};
         return {50, 10};
     }
 }

@@ -7,10 +7,14 @@
 
 // Use in place of QTEST_MAIN: the temporary home is in place before the application object
 // exists and is removed after it is gone.
-#define VELMORA_TEST_MAIN(TestObject)                                                              \
+#define VELMORA_TEST_MAIN(TestObject) VELMORA_TEST_MAIN_BEFORE_APP(TestObject, (void)0)
+
+// The same with a statement run before the application object exists.
+#define VELMORA_TEST_MAIN_BEFORE_APP(TestObject, beforeApp)                                        \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         velmora::test::TestHome testHome;                                                          \
+        beforeApp;                                                                                 \
         int result = 0;                                                                            \
         {                                                                                          \
             QApplication app(argc, argv);                                                          \

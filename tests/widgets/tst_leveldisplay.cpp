@@ -1,0 +1,277 @@
+#include "TestMain.h"
+#include "WidgetTestKit.h"
+
+#include "../playback/SpeakerFeed.h"
+
+#include "playback/SpectrumChangedEvent.h"
+#include "playback/cWavOutput.h"
+#include "widgets/ImageGetEvent.h"
+#include "widgets/ShellLink.h"
+#include "widgets/SpectrumAnalyzer.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace velmora::test;
+
+namespace
+{
+
+// Which resource the pixel shows ("-" for none); the synthetic skin colours a plain picture in
+// five bands, so the frame part says nothing here.
+QString skinId(const QImage &image, int x, int y)
+{
+    return skinPixel(image, x, y).section(QLatin1Char('/'), 0, 0);
+}
+
+QList<int> bands(int band1, int band3 = 0, int band10 = 0)
+{
+    return {band1, 0, band3, 0, 0, 0, 0, 0, 0, band10};
+}
+
+void deliver(SpectrumAnalyzer *display, const QList<int> &levels)
+{
+    QCoreApplication::postEvent(display, new SpectrumChangedEvent(levels));
+    QCoreApplication::sendPostedEvents(display, SpectrumChangedEvent::SpectrumChanged);
+}
+
+QList<int> allLevels(const SpectrumAnalyzer *display)
+{
+    QList<int> out;
+    for (int i = 0; i < SpectrumAnalyzer::ColumnCount; ++i)
+        out << display->level(i);
+    return out;
+}
+
+class FocusShell : public ShellLink
+{
+public:
+    void removeFromFocusOrder(QWidget *widget) override { removed << widget; }
+    QList<QWidget *> removed;
+};
+
+} // namespace
+
+class LevelDisplayTest : public QObject, public WidgetFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        setUp();
+        SpectrumAnalyzer::setColumnToggle(false);
+    }
+    void cleanup() { tearDown(); }
+
+    void sizeFromBackgroundColumns();
+    void eventsAlternateBetweenColumns();
+    void levelsOnlyRise();
+    void litPartFollowsLevel();
+    void decayStepsByFive();
+    void decayStartsWithBand10Silent();
+    void decayStopsAndStartsAgain();
+    void eventLists_data();
+    void eventLists();
+    void otherEventsAsPlainWidget();
+    void speakerRaisesLevelsOnGuiThread();
+    void displayDestroyedWhilePlaying();
+    void goingWidgetLeavesFocusOrder();
+};
+
+void LevelDisplayTest::sizeFromBackgroundColumns()
+{
+    SpectrumAnalyzer display(host->widget());
+    // 101 is 52 wide, 102 100, the other sixteen 50.
+    QCOMPARE(display.sizeHint(), QSize(52 + 100 + 16 * 50, 10));
+    display.setPos(QPoint(7, 9));
+    QCOMPARE(display.geometry(), QRect(7, 9, 952, 10));
+    QVERIFY(display.testAttribute(Qt::WA_NoSystemBackground));
+    const QImage image = grabWidget(&display);
+    QCOMPARE(skinId(image, 0, 5), QStringLiteral("101"));
+    QCOMPARE(skinId(image, 52, 5), QStringLiteral("102"));
+    QCOMPARE(skinId(image, 951, 5), QStringLiteral("118"));
+}
+
+void LevelDisplayTest::eventsAlternateBetweenColumns()
+{
+    SpectrumAnalyzer display(host->widget());
+    deliver(&display, bands(60));
+    deliver(&display, bands(30));
+    QCOMPARE(display.level(1), 60);
+    QCOMPARE(display.level(0), 30);
+}
+
+void LevelDisplayTest::levelsOnlyRise()
+{
+    SpectrumAnalyzer display(host->widget());
+    display.setLevel(0, 0, 0, 0, 0, 0, 0, 0, 40, 70);
+    display.setLevel(0, 0, 0, 0, 0, 0, 0, 0, 20, 90);
+    QCOMPARE(display.level(16), 40);
+    QCOMPARE(display.level(17), 90);
+}
+
+void LevelDisplayTest::litPartFollowsLevel()
+{
+    SpectrumAnalyzer display(host->widget());
+    display.setPos(QPoint(0, 0));
+    display.resize(display.width(), 40);
+    deliver(&display, bands(0, 50));
+    const int column = display.level(5) == 50 ? 5 : 4;
+    QCOMPARE(display.level(column), 50);
+    const int x = 52 + 100 + 50 * (column - 2);
+    const QImage image = grabWidget(&display);
+    const QString lit = QString::number(119 + column);
+    QCOMPARE(skinId(image, x + 1, 39), lit);
+    QCOMPARE(skinId(image, x + 1, 20), lit);
+    QCOMPARE(skinId(image, x + 1, 19), QStringLiteral("-"));
+    // The other column of the pair shows nothing lit.
+    const int other = column == 5 ? x - 50 : x + 50;
+    QCOMPARE(skinId(image, other + 1, 39), QStringLiteral("-"));
+}
+
+void LevelDisplayTest::decayStepsByFive()
+{
+    SpectrumAnalyzer display(host->widget());
+    display.setLevel(12, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    QCOMPARE(display.level(1), 12);
+    display.OnTimer();
+    QCOMPARE(display.level(1), 7);
+    QVERIFY(display.decayRunning());
+    display.OnTimer();
+    QCOMPARE(display.level(1), 2);
+    display.OnTimer();
+    QCOMPARE(display.level(1), 0);
+    QVERIFY(!display.decayRunning());
+}
+
+void LevelDisplayTest::decayStartsWithBand10Silent()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    deliver(display, bands(100, 80, 0));
+    QTRY_VERIFY(display->decayRunning());
+    // 100 falls to 0 in 20 steps of 100 ms.
+    QTRY_VERIFY_WITH_TIMEOUT(allLevels(display) == QList<int>(18, 0), 10000);
+    QTRY_VERIFY(!display->decayRunning());
+}
+
+void LevelDisplayTest::decayStopsAndStartsAgain()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    deliver(display, bands(0, 0, 10));
+    QTRY_VERIFY_WITH_TIMEOUT(allLevels(display) == QList<int>(18, 0), 5000);
+    QTRY_VERIFY(!display->decayRunning());
+    deliver(display, bands(0, 0, 30));
+    QTRY_VERIFY(display->decayRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(display->level(17) < 30, 5000);
+}
+
+void LevelDisplayTest::eventLists_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QList<int>>("columns");
+    QList<int> none(18, 0);
+    QList<int> three = none;
+    three[1] = 10;
+    three[3] = 20;
+    three[5] = 30;
+    QList<int> ten = three;
+    ten[17] = 99;
+    QTest::newRow("empty list") << QList<int>() << none;
+    QTest::newRow("three entries") << QList<int>({10, 20, 30}) << three;
+    QTest::newRow("ten entries") << QList<int>({10, 20, 30, 0, 0, 0, 0, 0, 0, 99}) << ten;
+    QTest::newRow("twelve entries")
+        << QList<int>({10, 20, 30, 0, 0, 0, 0, 0, 0, 99, 77, 77}) << ten;
+    QList<int> capped = none;
+    capped[1] = 100;
+    QTest::newRow("out of range") << QList<int>({250, -5}) << capped;
+}
+
+void LevelDisplayTest::eventLists()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(QList<int>, columns);
+    SpectrumAnalyzer display(host->widget());
+    SpectrumChangedEvent event(levels);
+    QVERIFY(display.event(&event));
+    QCOMPARE(allLevels(&display), columns);
+    // Every event flips the toggle, an empty one as well.
+    QVERIFY(SpectrumAnalyzer::columnToggle());
+}
+
+void LevelDisplayTest::otherEventsAsPlainWidget()
+{
+    SpectrumAnalyzer display(host->widget());
+    // The picture cache's event shares the number.
+    QEvent plain(QEvent::Type(1000));
+    QWidget plainWidget;
+    QCOMPARE(QCoreApplication::sendEvent(&display, &plain),
+        QCoreApplication::sendEvent(&plainWidget, &plain));
+    QVERIFY(!SpectrumAnalyzer::columnToggle());
+    QEvent enter(QEvent::Show);
+    display.event(&enter);
+    QCOMPARE(allLevels(&display), QList<int>(18, 0));
+}
+
+void LevelDisplayTest::speakerRaisesLevelsOnGuiThread()
+{
+    cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->attach(&speaker);
+    QCOMPARE(speaker.m_eventReceiver, display);
+    std::thread engine([&speaker] {
+        speakertest::PcmSource source;
+        speaker.Init();
+        source.feedTone(speaker, 1000.0, 0.5, 16384, 4096);
+    });
+    engine.join();
+    // Band 5 (1 kHz) lies in columns 8 and 9.
+    QTRY_VERIFY(display->level(8) > 0 || display->level(9) > 0);
+    delete display;
+    QCOMPARE(speaker.m_eventReceiver, nullptr);
+}
+
+void LevelDisplayTest::displayDestroyedWhilePlaying()
+{
+    cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
+    std::atomic<bool> stop {false};
+    std::atomic<int> chunks {0};
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->attach(&speaker);
+    std::thread engine([&] {
+        speakertest::PcmSource source;
+        speaker.Init();
+        while (!stop) {
+            source.feedTone(speaker, 440.0, 0.5, 1024, 1024);
+            ++chunks;
+        }
+    });
+    QTRY_VERIFY(chunks > 20);
+    QCoreApplication::processEvents();
+    delete display;
+    const int atDeletion = chunks;
+    QTRY_VERIFY(chunks > atDeletion + 20);
+    stop = true;
+    engine.join();
+    // Whatever was posted before the deletion went with the display.
+    QCoreApplication::processEvents();
+    QCOMPARE(speaker.m_eventReceiver, nullptr);
+}
+
+void LevelDisplayTest::goingWidgetLeavesFocusOrder()
+{
+    FocusShell shell;
+    ShellLink::install(&shell);
+    auto *display = new SpectrumAnalyzer(host->widget());
+    QWidget *asWidget = display;
+    delete display;
+    ShellLink::install(nullptr);
+    QCOMPARE(shell.removed, QList<QWidget *>({asWidget}));
+}
+
+VELMORA_TEST_MAIN(LevelDisplayTest)
+#include "tst_leveldisplay.moc"

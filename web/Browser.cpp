@@ -1,0 +1,57 @@
+#include "Browser.h"
+
+#include "store/Database.h"
+#include "web/CookieJar.h"
+#include "web/MyWebPage.h"
+#include "web/WebProxySettings.h"
+#include "widgets/BrowserDummy.h"
+
+#include <QCoreApplication>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+QWebEngineProfile *Browser::sharedProfile()
+{
+    static QWebEngineProfile *profile = [] {
+        // The engine reads the application proxy when its first profile is made.
+        WebProxySettings::apply(Database::instance());
+        auto *p = new QWebEngineProfile(QCoreApplication::instance());
+        p->setHttpUserAgent(QString::fromLatin1(MyWebPage::userAgent()));
+        p->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+        p->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+        return p;
+    }();
+    return profile;
+}
+
+void Browser::installAsPanelView()
+{
+    BrowserDummy::setViewFactory([](QWidget *parent) { return new Browser(parent); });
+}
+
+Browser::Browser(QWidget *parent)
+    : QWebEngineView(parent)
+    , m_page(new MyWebPage(sharedProfile(), this))
+    , m_jar(new CookieJar(this))
+{
+    setPage(m_page);
+    setFocusPolicy(Qt::ClickFocus);
+    QWebEngineCookieStore *store = sharedProfile()->cookieStore();
+    for (const QNetworkCookie &cookie : m_jar->cookies())
+        store->setCookie(cookie);
+    connect(store, &QWebEngineCookieStore::cookieAdded, m_jar,
+        [jar = m_jar](const QNetworkCookie &cookie) { jar->insertCookie(cookie); });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, m_jar,
+        [jar = m_jar](const QNetworkCookie &cookie) { jar->deleteCookie(cookie); });
+}
+
+// The page and the jar are children; the jar writes the cookie file as it goes.
+Browser::~Browser() = default;
+
+void Browser::loadPage(const QUrl &url)
+{
+    m_page->linkPolicy().setHomeAddress(url);
+    load(url);
+}

@@ -1,0 +1,171 @@
+#include "SpectrumAnalyzer.h"
+
+#include "playback/SpectrumChangedEvent.h"
+#include "playback/cOutputDevice.h"
+#include "widgets/cResourceManager.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace
+{
+
+bool g_columnToggle = false;
+
+} // namespace
+
+SpectrumAnalyzer::SpectrumAnalyzer(QWidget *parent)
+    : followWindow(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    for (int i = 0; i < ColumnCount; ++i)
+        m_lit[size_t(i)] = cResourceManager::instance()->GetResourceImage(FirstLitId + i);
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer()
+{
+    detach();
+}
+
+bool SpectrumAnalyzer::columnToggle()
+{
+    return g_columnToggle;
+}
+
+void SpectrumAnalyzer::setColumnToggle(bool toggle)
+{
+    g_columnToggle = toggle;
+}
+
+void SpectrumAnalyzer::attach(cOutputDevice *speaker)
+{
+    detach();
+    if (!speaker)
+        return;
+    speaker->LockDevice();
+    speaker->m_eventReceiver = this;
+    speaker->UnlockDevice();
+    m_speaker = speaker;
+}
+
+void SpectrumAnalyzer::detach()
+{
+    if (!m_speaker)
+        return;
+    m_speaker->LockDevice();
+    if (m_speaker->m_eventReceiver == this)
+        m_speaker->m_eventReceiver = nullptr;
+    m_speaker->UnlockDevice();
+    m_speaker = nullptr;
+}
+
+void SpectrumAnalyzer::setPos(QPoint pos)
+{
+    setGeometry(QRect(pos, sizeHint()));
+}
+
+QSize SpectrumAnalyzer::sizeHint() const
+{
+    const cResourceManager *rm = cResourceManager::instance();
+    int total = 0;
+    for (int i = 0; i < ColumnCount; ++i) {
+        m_widths[size_t(i)] = rm->GetResourceWidth(FirstBackgroundId + i);
+        total += m_widths[size_t(i)];
+    }
+    const int height = rm->GetResourceHeight(FirstBackgroundId);
+    m_background = QPixmap(std::max(total, 0), std::max(height, 0));
+    m_background.fill(Qt::transparent);
+    if (!m_background.isNull()) {
+        QPainter painter(&m_background);
+        int x = 0;
+        for (int i = 0; i < ColumnCount; ++i) {
+            rm->ResDrawBitmap(&painter, x, 0, FirstBackgroundId + i);
+            x += m_widths[size_t(i)];
+        }
+    }
+    return QSize(total, height);
+}
+
+bool SpectrumAnalyzer::event(QEvent *event)
+{
+    if (event->type() != SpectrumChangedEvent::SpectrumChanged)
+        return followWindow::event(event);
+    // Other events share the type number (the picture cache's); only level events are ours.
+    const auto *spectrum = dynamic_cast<const SpectrumChangedEvent *>(event);
+    if (!spectrum)
+        return followWindow::event(event);
+    const QList<int> &levels = spectrum->levels();
+    if (!levels.isEmpty()) {
+        // A short list feeds the bands it has; the others get 0, which raises nothing.
+        std::array<int, 10> bands {};
+        for (int i = 0; i < 10 && i < levels.size(); ++i)
+            bands[size_t(i)] = levels.at(i);
+        setLevel(bands[0], bands[1], bands[2], bands[3], bands[4], bands[5], bands[6], bands[7],
+            bands[8], bands[9]);
+    } else {
+        setLevel(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    update();
+    return true;
+}
+
+void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int band5, int band6,
+    int band7, int band8, int band9, int band10)
+{
+    const bool left = g_columnToggle;
+    g_columnToggle = !g_columnToggle;
+    const int pairs[8] = {band1, band2, band3, band4, band5, band6, band7, band8};
+    auto raise = [this](int column, int value) {
+        int &level = m_levels[size_t(column)];
+        if (value > level)
+            level = std::min(value, 100);
+    };
+    for (int band = 0; band < 8; ++band)
+        raise(2 * band + (left ? 0 : 1), pairs[band]);
+    raise(16, band9);
+    raise(17, band10);
+    update();
+}
+
+bool SpectrumAnalyzer::anyLevelAboveZero() const
+{
+    for (int level : m_levels)
+        if (level > 0)
+            return true;
+    return false;
+}
+
+void SpectrumAnalyzer::OnTimer()
+{
+    m_decayRunning = true;
+    for (int &level : m_levels)
+        level = level > DecayStep ? level - DecayStep : 0;
+    update();
+    if (anyLevelAboveZero())
+        QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
+    else
+        m_decayRunning = false;
+}
+
+void SpectrumAnalyzer::paintEvent(QPaintEvent *)
+{
+    if (m_background.isNull() && !size().isEmpty())
+        sizeHint();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+    const int h = height();
+    int x = 0;
+    for (int i = 0; i < ColumnCount; ++i) {
+        const int d = m_levels[size_t(i)] * h / 100;
+        const int w = m_widths[size_t(i)];
+        if (d > 0 && w > 0)
+            painter.drawImage(QPoint(x, h - d), m_lit[size_t(i)], QRect(0, h - d, w, d));
+        x += w;
+    }
+    // Any lit column starts the fall, not only band 10: speech and low bit rates leave the
+    // highest band empty and would keep the other bars lit for ever.
+    if (!m_decayRunning && anyLevelAboveZero()) {
+        m_decayRunning = true;
+        QTimer::singleShot(DecayStartMs, this, &SpectrumAnalyzer::OnTimer);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "widgets/followWindow.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+
+#include <array>
+
+class cOutputDevice;
+
+// The ten-band level display beside the transport controls: 18 columns (bands 1 to 8 two
+// columns each, fed in turn, bands 9 and 10 one each) that jump up with every level event the
+// speaker posts and fall by 5 % of the height every 100 ms.
+//
+// Thread: GUI thread. The speaker posts its events from the engine thread while it holds its
+// device lock; attach() and the destructor change the speaker's receiver under that lock, so no
+// event is posted to a display that is gone.
+class SpectrumAnalyzer : public followWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColumnCount = 18;
+    static constexpr int FirstBackgroundId = 101;
+    static constexpr int FirstLitId = 119;
+    static constexpr int DecayStartMs = 70;
+    static constexpr int DecayStepMs = 100;
+    static constexpr int DecayStep = 5;
+
+    explicit SpectrumAnalyzer(QWidget *parent);
+    ~SpectrumAnalyzer() override;
+
+    void setPos(QPoint pos);
+    QSize sizeHint() const override;
+    bool event(QEvent *event) override;
+
+    // Makes this display the receiver of `speaker`'s level events (null detaches).
+    void attach(cOutputDevice *speaker);
+
+    int level(int column) const { return m_levels[size_t(column)]; }
+    bool decayRunning() const { return m_decayRunning; }
+    // The process-wide toggle that picks the column of a pair the next values feed.
+    static bool columnToggle();
+    static void setColumnToggle(bool toggle);
+
+public Q_SLOTS:
+    void setLevel(int band1, int band2, int band3, int band4, int band5, int band6, int band7,
+        int band8, int band9, int band10);
+    void OnTimer();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void detach();
+    bool anyLevelAboveZero() const;
+
+    std::array<int, ColumnCount> m_levels {};
+    mutable std::array<int, ColumnCount> m_widths {};
+    std::array<QImage, ColumnCount> m_lit;
+    mutable QPixmap m_background;
+    bool m_decayRunning = false;
+    QPointer<cOutputDevice> m_speaker;
+};
