@@ -169,7 +169,8 @@ public:
     qint64 bytesReceived = 0;
     bool tooLarge = false; // a plain transfer was stopped at its byte limit
     QString resultText;
-    PlayerPopup *attachedPopup = nullptr; // the creator's; never used here
+    // The creator's popup; the creator may close it while the request runs, so it is held weakly.
+    QPointer<PlayerPopup> attachedPopup; // never used here
     bool toFile = false;
     QTemporaryFile *tempFile = nullptr;
     CopyFileThread *copyThread = nullptr;

@@ -1,0 +1,293 @@
+#include "PlayerPopup.h"
+
+#include "store/Database.h"
+#include "widgets/CheckBox.h"
+#include "widgets/Fader.h"
+#include "widgets/InputShield.h"
+#include "widgets/Label.h"
+#include "widgets/OverlayHost.h"
+#include "widgets/ShellLink.h"
+#include "widgets/animPicture.h"
+#include "widgets/cResourceManager.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace
+{
+
+constexpr int kTitleFont = 36;
+constexpr int kTextFont = 37;
+constexpr int kAnswerFont = 33;
+constexpr int kRememberFont = 10;
+constexpr int kAnimInterval = 120;
+
+} // namespace
+
+PlayerPopup::PlayerPopup(
+    const QString &title, const QString &text, int type, QWidget *parent, int seconds)
+    : QLabel(nullptr)
+    , m_type(type)
+    , m_title(title)
+    , m_text(text)
+    , m_parentWidget(parent)
+{
+    m_fader = new Fader(this);
+    m_fader->setParent(this);
+    connect(ShellLink::instance(), &ShellLink::windowMoved, this,
+        &PlayerPopup::onParentWindowMoved);
+
+    m_warning = type == PopupFailure || type == PopupWarning;
+    cResourceManager *rm = cResourceManager::instance();
+    resize(rm->GetResourceWidth(backgroundId()), rm->GetResourceHeight(backgroundId()));
+    const int w = width();
+
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setBrush(group, QPalette::Window, Qt::transparent);
+    QLabel::setPalette(pal);
+    setAutoFillBackground(false);
+    setEnabled(true);
+
+    m_answerRow = new QWidget(this);
+    m_answerRow->setGeometry(18, 92, w - 38, 35);
+    m_answerLayout = new QHBoxLayout(m_answerRow);
+
+    m_titleLabel = new Label(kTitleFont, title, this);
+    m_titleLabel->setGeometry(19, 17, w - 40, 52);
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_titleLabel->setFocusPolicy(Qt::NoFocus);
+    m_titleLabel->setAccessibleName(title + text);
+
+    m_textLabel = new Label(kTextFont, text, this);
+    m_textLabel->setGeometry(22, 65, w - 40, 35);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    if (type != PopupWait && seconds > 0) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(seconds * 1000);
+        connect(m_timer, &QTimer::timeout, this, &PlayerPopup::closePopup);
+        m_timer->start();
+    }
+
+    if (parent)
+        connect(parent, &QObject::destroyed, this, &PlayerPopup::parentGone);
+    place();
+
+    if (type != PopupNoticeQuick && type != PopupQuestion)
+        m_fader->FadeIn();
+    setVisible(true);
+    raise();
+}
+
+PlayerPopup::~PlayerPopup()
+{
+    delete m_shield;
+}
+
+int PlayerPopup::backgroundId() const
+{
+    return m_warning ? 172 : 171;
+}
+
+void PlayerPopup::place()
+{
+    QWidget *parent = m_parentWidget;
+    QWidget *host = OverlayHost::of(parent);
+    const int lift = parent && parent == ShellLink::instance()->mainWindow() ? MainWindowLift : 0;
+    if (host) {
+        if (parentWidget() != host) {
+            setParent(host);
+            // setParent hides; the constructor shows it again.
+        }
+        const QRect r = OverlayHost::rectIn(parent, host);
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2 - lift);
+        return;
+    }
+    // No shown window to lie in (start-up): a frameless window of its own, centred on the
+    // screen, owned by the parent widget.
+    setParent(parent, Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QRect r(QPoint(0, 0), size());
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+}
+
+Label *PlayerPopup::addWarningButton(int value, const QString &text)
+{
+    if (m_timer)
+        m_timer->stop();
+
+    auto *label = new Label(kAnswerFont, text, this);
+    label->setWordWrap(false);
+    label->value = value;
+    label->setHandCursor(true);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    label->setHoverEnabled(true);
+
+    if (!m_answers.isEmpty()) {
+        auto *separator = new Label(kAnswerFont, tr("TEXT_EXTRA_TRENNER"), this);
+        separator->setWordWrap(false);
+        separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_answerLayout->addWidget(separator, 0, Qt::AlignRight);
+        separator->setStatus(4);
+    } else {
+        m_answerLayout->addStretch();
+    }
+    m_answers.append(label);
+    m_answerLayout->addWidget(label, 0, Qt::AlignRight);
+    connect(label, &Label::clicked, this, &PlayerPopup::btn_clicked);
+    return label;
+}
+
+void PlayerPopup::addRemember(const QString &rememberKey, const QString &answerKey)
+{
+    m_rememberKey = rememberKey;
+    m_answerKey = answerKey;
+    m_rememberBox = new CheckBox(this);
+    m_rememberBox->move(26, 105);
+    m_rememberCaption = new Label(kRememberFont, tr("TEXT_ANTWORT_MERKEN"), this);
+    m_rememberCaption->setGeometry(41, 105, 140, 12);
+    m_rememberCaption->setFocusProxy(m_rememberBox);
+    m_rememberBox->setAccessibleName(m_rememberCaption->text());
+    connect(m_rememberCaption, &Label::clicked, m_rememberBox, &CheckBox::toggleChecked);
+    m_rememberBox->show();
+    m_rememberCaption->show();
+}
+
+void PlayerPopup::addAnimSymbol(int resourceId)
+{
+    m_anim = new animPicture(this);
+    m_anim->init(resourceId, kAnimInterval);
+    m_anim->move(21, 65);
+    m_anim->show();
+    const int x = m_anim->width() + 26;
+    m_textLabel->setGeometry(x, 64, 280 - x + 1, 30);
+}
+
+int PlayerPopup::exec()
+{
+    m_waited = true;
+    if (!isVisible())
+        return answer;
+    QPointer<PlayerPopup> self(this);
+    QEventLoop loop;
+    connect(this, &PlayerPopup::hidden, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (m_parentWidget)
+        connect(m_parentWidget, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    // Destroyed inside the loop: nothing of it may be touched any more.
+    if (!self)
+        return 0;
+    return answer;
+}
+
+void PlayerPopup::setText(const QString &text)
+{
+    m_text = text;
+    m_textLabel->setText(text);
+}
+
+void PlayerPopup::removeWarnPopupButtons()
+{
+    if (m_timer)
+        m_timer->start();
+    for (Label *label : qAsConst(m_answers))
+        m_answerLayout->removeWidget(label);
+}
+
+void PlayerPopup::setWindowModality(Qt::WindowModality modality)
+{
+    if (isWindow()) {
+        QLabel::setWindowModality(modality);
+        return;
+    }
+    if (modality == Qt::NonModal) {
+        delete m_shield;
+        return;
+    }
+    if (!m_shield && parentWidget()) {
+        m_shield = new InputShield(parentWidget());
+        m_shield->setVisible(isVisible());
+        m_shield->raise();
+        raise();
+    }
+}
+
+void PlayerPopup::closePopup()
+{
+    if (m_type == PopupNoticeQuick || m_type == PopupQuestion) {
+        close();
+        return;
+    }
+    connect(m_fader, &Fader::FadeOutFinished, this, &QWidget::close, Qt::UniqueConnection);
+    m_fader->FadeOut();
+}
+
+void PlayerPopup::onParentWindowMoved(QPoint)
+{
+    // An overlay moves with its window; it only keeps its place over the parent.
+    if (!isWindow())
+        place();
+}
+
+void PlayerPopup::btn_clicked()
+{
+    if (auto *label = qobject_cast<Label *>(sender()))
+        answer = label->value;
+    if (m_rememberBox) {
+        Database *db = Database::instance();
+        const bool remember = m_rememberBox->isChecked();
+        db->SetDBSettingsBool(m_rememberKey, remember);
+        if (remember) {
+            db->SetDBSettingsBool(m_answerKey, answer == 1);
+            ShellLink::instance()->refreshSettingsPage();
+        }
+    }
+    close();
+}
+
+void PlayerPopup::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_answers.isEmpty() && m_type != PopupWait)
+        close();
+}
+
+void PlayerPopup::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    cResourceManager::instance()->ResDrawBitmap(&p, 0, 0, backgroundId());
+}
+
+void PlayerPopup::closeEvent(QCloseEvent *event)
+{
+    QLabel::closeEvent(event);
+    if (event->isAccepted() && !m_waited)
+        deleteLater();
+}
+
+void PlayerPopup::hideEvent(QHideEvent *event)
+{
+    QLabel::hideEvent(event);
+    if (m_shield)
+        m_shield->hide();
+    Q_EMIT hidden();
+}
+
+void PlayerPopup::parentGone()
+{
+    hide();
+    deleteLater();
+}

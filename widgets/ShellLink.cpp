@@ -1,0 +1,73 @@
+#include "ShellLink.h"
+
+#include "shell/AppConfig.h"
+
+#include <QPointer>
+
+namespace
+{
+
+QPointer<ShellLink> g_installed;
+
+} // namespace
+
+ShellLink::ShellLink(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ShellLink::~ShellLink() = default;
+
+ShellLink *ShellLink::instance()
+{
+    if (g_installed)
+        return g_installed;
+    // Kept for the run: widgets connect to its signals and may outlive any installed link.
+    static ShellLink *fallback = new ShellLink();
+    return fallback;
+}
+
+void ShellLink::install(ShellLink *link)
+{
+    g_installed = link;
+}
+
+QWidget *ShellLink::mainWindow() const
+{
+    return nullptr;
+}
+
+QWidget *ShellLink::mainView() const
+{
+    return nullptr;
+}
+
+QString ShellLink::playerName() const
+{
+    return AppConfig::instance().playerName();
+}
+
+QWidget *ShellLink::popupParent() const
+{
+    return nullptr;
+}
+
+bool ShellLink::hasDetailPage() const
+{
+    return false;
+}
+
+int ShellLink::currentDetailId() const
+{
+    return 0;
+}
+
+void ShellLink::showDetailPart(int, int) {}
+
+void ShellLink::refreshSettingsPage() {}
+
+QString ShellLink::withPlayerName(const QString &text)
+{
+    QString out = text;
+    return out.replace(QStringLiteral("##player##"), instance()->playerName());
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRect>
+
+class QPainter;
+
+// Draws the pieces of the skinned frames (dialog, bubbles, first-steps panel, fold-out list)
+// with the resource manager. A stretched piece whose computed width or height is 0 or less is
+// skipped: a negative size would draw the piece mirrored over its neighbours.
+//
+// Thread: GUI thread only.
+class SkinFrame
+{
+public:
+    static void corner(QPainter *painter, int x, int y, int id);
+    static void stretch(QPainter *painter, const QRect &rect, int id);
+    static int width(int id);
+    static int height(int id);
+};
