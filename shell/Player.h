@@ -106,6 +106,8 @@ public:
     void setCloseAsker(CloseAsker asker) { m_closeAsker = std::move(asker); }
     // Ends the run (the application's quit by default).
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+    // How long closing waits for recording files at most (tests shorten it).
+    void setCloseBoundMs(int ms) { m_closeBoundMs = ms; }
     // Now, for the periodic synchronisation.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // Starts a synchronisation run (with the maintenance and planned-timer checks of the
@@ -201,6 +203,7 @@ private:
     QDateTime m_lastPeriodicRun;
     int m_syncRuns = 0;
     int m_closeChecks = 0;
+    int m_closeBoundMs = kCloseBoundMs;
     bool m_closing = false;
     bool m_closeWithoutQuestion = false;
     bool m_soundNoticeShown = false;

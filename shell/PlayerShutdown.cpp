@@ -79,7 +79,7 @@ void Player::TermAfterRecordingClosed()
 {
     const int openFiles = MAC_FileWrite::openFiles();
     const bool recording = isRecording();
-    if ((recording || openFiles > 0) && m_closeChecks * kCloseCheckMs < kCloseBoundMs) {
+    if ((recording || openFiles > 0) && m_closeChecks * kCloseCheckMs < m_closeBoundMs) {
         ++m_closeChecks;
         QTimer::singleShot(kCloseCheckMs, this, &Player::TermAfterRecordingClosed);
         return;
@@ -90,7 +90,11 @@ void Player::TermAfterRecordingClosed()
                 .arg(QString::number(100 + m_closeChecks * kCloseCheckMs), QString::number(openFiles),
                     recording ? QStringLiteral(" and a broadcast still marked as recording")
                               : QString()));
-    QTimer::singleShot(100, this, [this] { m_quit(); });
+    QTimer::singleShot(100, this, [this] {
+        m_quit();
+        // The loop ends with the quit; were it to go on, a later close starts afresh.
+        m_closing = false;
+    });
 }
 
 void Player::pressViewButton(int id)

@@ -320,7 +320,6 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
-    // Last: the window is closing afterwards.
     void closeWithoutRecordingQuitsSoon()
     {
         int asked = 0;
@@ -332,6 +331,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         m_player->close();
+        // A second close while closing does nothing more.
+        m_player->close();
         QCOMPARE(asked, 0);
         QCOMPARE(closing.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_quits, 1, 3000);
@@ -340,11 +341,55 @@ private Q_SLOTS:
         QCOMPARE(settingOf(Player::kHeight), QString::number(m_player->height()));
         QCOMPARE(settingOf(Player::kPosX), QString::number(m_player->x()));
         QCOMPARE(settingOf(Player::kPosY), QString::number(m_player->y()));
-        // A second close while closing does nothing more.
-        m_player->close();
         QTest::qWait(400);
         QCOMPARE(m_quits, 1);
         QCOMPARE(closing.size(), 1);
+    }
+
+    // "Yes" closes, and the quit waits until the recording has ended.
+    void acceptedCloseWaitsForTheRecording()
+    {
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
+        m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
+        const int quitsBefore = m_quits;
+        QElapsedTimer clock;
+        clock.start();
+        m_player->close();
+        QTest::qWait(700);
+        QCOMPARE(m_quits, quitsBefore);
+        QVERIFY(exec(QStringLiteral("update pdb_sendungen set status=? where id=?"), {2, 904}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_quits, quitsBefore + 1, 3000);
+        QVERIFY(clock.elapsed() >= 700);
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    // A recording that never ends does not keep the program from ending.
+    void recordingThatNeverEndsQuitsAtTheBound()
+    {
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {905, 3}));
+        m_player->setCloseBoundMs(1000);
+        m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
+        const int quitsBefore = m_quits;
+        QElapsedTimer clock;
+        clock.start();
+        m_player->close();
+        QTRY_COMPARE_WITH_TIMEOUT(m_quits, quitsBefore + 1, 5000);
+        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        m_player->setCloseBoundMs(Player::kCloseBoundMs);
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    void shortcutsWithoutTheirButtonDoNothing()
+    {
+        // Ctrl+P presses play; a view without button 1 would do nothing (no crash).
+        Button *play = m_player->mainView->GetButton(1);
+        QSignalSpy pressed(play, &Button::clicked);
+        m_player->OnKeyP();
+        QCOMPARE(pressed.size(), 1);
+        m_player->OnKeyR();
+        m_player->OnKeyM();
+        m_player->FocusToListe();
+        m_player->OpenMainHover();
     }
 };
 
