@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/cInternet.h"
 #include "skin_interface/SkinInterface.h"
 
 #include <QDateTime>
@@ -20,7 +21,6 @@ class PlayerView;
 class QShortcut;
 class SkinLibrary;
 class Splash;
-class cInternet;
 class cWavOutput;
 class vlSizeGrip;
 

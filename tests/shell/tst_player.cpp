@@ -2,11 +2,14 @@
 // shortcuts, splash timings, recording-state queries and closing.
 
 #include "Gallery.h"
+#include "ServiceDouble.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
+#include "playback/PlayerControl.h"
+#include "service/cInternet.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
@@ -14,6 +17,7 @@
 #include "shell/Splash.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
 #include "widgets/cResourceManager.h"
 
 #include <QDir>
@@ -37,6 +41,7 @@ class PlayerTest : public QObject
 {
     Q_OBJECT
 
+    ServiceDouble m_service;
     std::unique_ptr<TestDataDir> m_data;
     MemoryCredentialStore m_credentials;
     Player *m_player = nullptr;
@@ -60,6 +65,7 @@ private Q_SLOTS:
     {
         TestIniValues values;
         values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
+        values.servicePort = m_service.port();
         m_data = std::make_unique<TestDataDir>(values);
         QVERIFY(QDir().mkpath(m_data->path() + QStringLiteral("/skins")));
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
@@ -265,6 +271,33 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
         QVERIFY(m_player->hasProgrammDefined());
         QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    // Two stations without stream addresses: each play asks the service for the station's data,
+    // the second only once the first answer came, and each wait popup goes with its answer.
+    void stationlessPlaysRunInTurn()
+    {
+        QVERIFY(exec(QStringLiteral("delete from rdb_streams where channel_id in (71, 72)")));
+        const QByteArray answer = "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>20990101000000"
+                                  "</Timestamp><Page>1</Page><MorePages>0</MorePages><Stations>"
+                                  "</Stations><Channels></Channels><Streams></Streams></UpdateDBResp>";
+        m_service.clearRecord();
+        m_service.onRequest(QStringLiteral("UpdateChannel"), ServiceAnswer::xml(answer).delayed(400));
+        PlayerControl *control = PlayerControl::instance();
+        QTimer::singleShot(0, control, [control] { control->playChannel(71); });
+        QTimer::singleShot(150, control, [control] { control->playChannel(72); });
+        QVERIFY(m_service.waitForRequests(1, 5000));
+        // While the first waits for its answer the second has not been sent.
+        QTest::qWait(250);
+        QCOMPARE(m_service.requests(QStringLiteral("UpdateChannel")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(QStringLiteral("UpdateChannel")).size(), 2, 5000);
+        const QList<ServiceRequest> sent = m_service.requests(QStringLiteral("UpdateChannel"));
+        QVERIFY(sent.at(0).document.contains("<ChannelId>71</ChannelId>"));
+        QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_player->pendingRequest, 5000);
+        // Neither brought stream addresses: nothing played, and the wait popups are gone.
+        QCOMPARE(control->playCount(), 0);
+        QTRY_VERIFY(m_player->findChildren<PlayerPopup *>().isEmpty());
     }
 
     void escapeClosesOnlyAnOpenPane()
