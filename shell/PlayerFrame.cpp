@@ -77,17 +77,7 @@ void Player::createBackgroundImage()
     }
     m_colorLayer = QPixmap::fromImage(layer);
     // Without a compositor X11 ignores the alpha: the shape is the window's mask as well.
-    QImage alpha(m_shapeImage.size(), QImage::Format_MonoLSB);
-    alpha.setColor(0, qRgb(255, 255, 255));
-    alpha.setColor(1, qRgb(0, 0, 0));
-    alpha.fill(0);
-    for (int y = 0; y < m_shapeImage.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(m_shapeImage.constScanLine(y));
-        for (int x = 0; x < m_shapeImage.width(); ++x)
-            if (qAlpha(line[x]) != 0)
-                alpha.setPixel(x, y, 1);
-    }
-    setMask(QBitmap::fromImage(alpha));
+    setMask(PlayerView::shapeOf(m_shapeImage));
     update();
 }
 

@@ -20,9 +20,11 @@ constexpr int kBrowseHiddenCorner = 38;
 constexpr int kMaskResource = 41;
 constexpr int kTimebarId = 188;
 
+} // namespace
+
 // Every pixel whose alpha is not 0 belongs to the shape; QImage::createAlphaMask would drop the
 // faint edge pixels below its threshold.
-QBitmap shapeOf(const QImage &picture)
+QBitmap PlayerView::shapeOf(const QImage &picture)
 {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     QImage bits(argb.size(), QImage::Format_MonoLSB);
@@ -37,8 +39,6 @@ QBitmap shapeOf(const QImage &picture)
     }
     return QBitmap::fromImage(bits);
 }
-} // namespace
-
 PlayerView::PlayerView(QWidget *parent)
     : QWidget(parent)
 {

@@ -58,6 +58,9 @@ public:
     const QPixmap &maskPixmap() const { return m_maskPixmap; }
     QWidget *actionPanel() const { return m_actionPanel; }
 
+    // The pixels of `picture` whose alpha is not 0, as a widget or window mask.
+    static QBitmap shapeOf(const QImage &picture);
+
     // The tooltip and accessible-name key of a main-view button ("" for ids without one).
     static const char *buttonTextKey(int id);
 
