@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSlider>
@@ -186,6 +187,17 @@ private Q_SLOTS:
         QCOMPARE(m_player->colorLayer().size(), window + QSize(30, 20));
         m_player->resize(window);
         QTRY_COMPARE(m_player->extraScreen->size(), browse);
+    }
+
+    // A resize without an old size (the first one, before the window was shown) changes nothing.
+    void resizeWithoutOldSizeIgnored()
+    {
+        const QSize browse = m_player->extraScreen->size();
+        const QSize layer = m_player->colorLayer().size();
+        QResizeEvent first(m_player->size() + QSize(50, 50), QSize(-1, -1));
+        QCoreApplication::sendEvent(m_player, &first);
+        QCOMPARE(m_player->extraScreen->size(), browse);
+        QCOMPARE(m_player->colorLayer().size(), layer);
     }
 
     void focusChainInOrder()
