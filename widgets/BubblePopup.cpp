@@ -16,8 +16,8 @@ namespace
 constexpr int kFirstLookFont = 38;
 constexpr int kFont = 39;
 // Kind 0 draws its frame from 219 on, every other kind from 228 on.
-constexpr int kFirstLookPieces = 219;
-constexpr int kPieces = 228;
+constexpr int kFirstLookParts = 219;
+constexpr int kParts = 228;
 constexpr int kCloseDelayMs = 5;
 
 } // namespace
@@ -92,9 +92,9 @@ void BubblePopup::slotClosePopup()
 
 void BubblePopup::createBackgroundImage()
 {
-    const int b = m_firstLook ? kFirstLookPieces : kPieces;
-    const int tl = b, bl = b + 1, tr = b + 2, br = b + 3, left = b + 4, right = b + 5,
-              top = b + 6, bottom = b + 7, centre = b + 8;
+    const int b = m_firstLook ? kFirstLookParts : kParts;
+    const int tl = b, bl = b + 1, tr = b + 2, br = b + 3, left = b + 4, right = b + 5, top = b + 6,
+              bottom = b + 7, centre = b + 8;
     const auto W = [](int id) { return SkinFrame::width(id); };
     const auto H = [](int id) { return SkinFrame::height(id); };
     const int w = width();

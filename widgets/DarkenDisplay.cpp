@@ -13,8 +13,8 @@
 DarkenDisplay::DarkenDisplay(QWidget *parent)
     : QWidget(parent)
 {
-    connect(ShellLink::instance(), &ShellLink::windowMoved, this,
-        &DarkenDisplay::onParentWindowMoved);
+    connect(
+        ShellLink::instance(), &ShellLink::windowMoved, this, &DarkenDisplay::onParentWindowMoved);
 }
 
 DarkenDisplay::~DarkenDisplay()

@@ -38,6 +38,9 @@ void Fader::onTimeOut()
         x = 1.0;
     }
     apply(m_fadingOut ? 1.0 - x : x);
+    // Fully faded in, an overlay needs no effect: it would only render it through a pixmap.
+    if (!m_fadingOut && !m_timer.isActive() && m_target && !m_target->isWindow())
+        m_target->setGraphicsEffect(nullptr);
 }
 
 void Fader::timeFinished()

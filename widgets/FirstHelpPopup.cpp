@@ -4,6 +4,7 @@
 #include "widgets/OverlayHost.h"
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFrame.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
 
 #include <QPainter>
@@ -25,18 +26,16 @@ FirstHelpPopup::FirstHelpPopup(FilterManager::Group group, QWidget *parent)
     resize(PanelWidth, PanelHeight);
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(cg, QPalette::Window, Qt::transparent);
-    setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
 
     m_text = textFor(group);
     picture = pictureFor(group);
-    m_pictureWidth = cResourceManager::instance()->GetResourceWidth(picture);
+    // Picture 0 means no page, not skin resource 0.
+    m_pictureWidth = picture ? cResourceManager::instance()->GetResourceWidth(picture) : 0;
 
     initialize();
-    connect(ShellLink::instance(), &ShellLink::browseResized, this,
-        &FirstHelpPopup::onParentResize);
+    connect(
+        ShellLink::instance(), &ShellLink::browseResized, this, &FirstHelpPopup::onParentResize);
 }
 
 QString FirstHelpPopup::textFor(FilterManager::Group group)

@@ -2,9 +2,11 @@
 
 #include "widgets/Label.h"
 #include "widgets/ShellLink.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -27,10 +29,7 @@ HoverWidget::HoverWidget(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(cg, QPalette::Window, Qt::transparent);
-    setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
     setFocusPolicy(Qt::StrongFocus);
     m_esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_esc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -137,6 +136,11 @@ void HoverWidget::killMe()
     m_closeAnim->setStartValue(m_currentRect);
     m_closeAnim->setEndValue(m_closedRect);
     m_closeAnim->start();
+    // A disabled focused label would pass the focus on to the panel as if tabbed into, which
+    // opens it again: the panel takes it first, for a reason that opens nothing.
+    for (Label *label : qAsConst(m_labels))
+        if (label->hasFocus())
+            setFocus(Qt::OtherFocusReason);
     for (Label *label : qAsConst(m_labels))
         label->setEnabled(false);
 }
@@ -222,7 +226,9 @@ int HoverWidget::add_small_labels(Label *label, int x, int y, QString tooltip, i
 {
     init_label(label, x, y, tooltip, animId, kSmallHover, 5);
     const int step = cResourceManager::instance()->GetResourceWidth(kSmallHover) + kSmallGap;
-    m_openWidth += step;
+    // A shaped panel keeps the width of its shape.
+    if (m_mask == -1)
+        m_openWidth += step;
     return x + step;
 }
 
@@ -230,6 +236,18 @@ void HoverWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     // The row beneath must not react.
     event->accept();
+}
+
+void HoverWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Esc that a focused action label passed on: the shortcut only sees it when the panel's
+    // window holds the application's focus.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        closeByKey();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HoverWidget::focusInEvent(QFocusEvent *event)
@@ -321,12 +339,13 @@ void HoverWidget::createBackgroundImage()
                 p.drawPixmap(QRect(kBodyColumn, 0, w - kBodyColumn, h), source,
                     QRect(kBodyColumn, 0, 1, source.height()));
             if (source.width() > 5)
-                p.drawPixmap(w + 5 - source.width(), 0, source, 5, 0, source.width() - 5,
-                    source.height());
+                p.drawPixmap(
+                    w + 5 - source.width(), 0, source, 5, 0, source.width() - 5, source.height());
         }
     }
     const QImage maskImage = m_maskPixmap.toImage().convertToFormat(QImage::Format_RGB32);
-    m_maskBitmap = QBitmap::fromImage(maskImage.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor));
+    m_maskBitmap =
+        QBitmap::fromImage(maskImage.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor));
     setMask(m_maskBitmap);
 
     QPainter p(&m_backgroundPixmap);

@@ -33,14 +33,14 @@ public:
     explicit HoverWidget(QWidget *parent);
     ~HoverWidget() override;
 
-    // The right-edge pieces of the row (-1 for none).
+    // The right-edge parts of the row (-1 for none).
     void SetRechtsRand(int top, int bottom);
     virtual void startMe();
     virtual void init(QPoint pos, int background, int mask, int extra);
     virtual void setIndex(int index);
     virtual int index() const;
-    virtual void init_label(Label *label, int x, int y, QString tooltip, int animId,
-        int hoverBackground, int frames);
+    virtual void init_label(
+        Label *label, int x, int y, QString tooltip, int animId, int hoverBackground, int frames);
     void init_labels(Label *label, int x, int y, QString tooltip, int animId, int frames);
     // A compact panel's label; the open width grows by it. Returns the next label's x.
     int add_small_labels(Label *label, int x, int y, QString tooltip, int animId);
@@ -74,6 +74,7 @@ public Q_SLOTS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;

@@ -7,6 +7,7 @@
 #include "widgets/Label.h"
 #include "widgets/OverlayHost.h"
 #include "widgets/ShellLink.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/animPicture.h"
 #include "widgets/cResourceManager.h"
 
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -40,18 +43,15 @@ PlayerPopup::PlayerPopup(
 {
     m_fader = new Fader(this);
     m_fader->setParent(this);
-    connect(ShellLink::instance(), &ShellLink::windowMoved, this,
-        &PlayerPopup::onParentWindowMoved);
+    connect(
+        ShellLink::instance(), &ShellLink::windowMoved, this, &PlayerPopup::onParentWindowMoved);
 
     m_warning = type == PopupFailure || type == PopupWarning;
     cResourceManager *rm = cResourceManager::instance();
     resize(rm->GetResourceWidth(backgroundId()), rm->GetResourceHeight(backgroundId()));
     const int w = width();
 
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(group, QPalette::Window, Qt::transparent);
-    QLabel::setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
     setAutoFillBackground(false);
     setEnabled(true);
 
@@ -108,7 +108,11 @@ void PlayerPopup::place()
             // setParent hides; the constructor shows it again.
         }
         const QRect r = OverlayHost::rectIn(parent, host);
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2 - lift);
+        const int x = r.x() + (r.width() - width()) / 2;
+        const int y = r.y() + (r.height() - height()) / 2 - lift;
+        // An overlay shows nothing outside its window: a low main window keeps it inside.
+        move(std::max(0, std::min(x, host->width() - width())),
+            std::max(0, std::min(y, host->height() - height())));
         return;
     }
     // No shown window to lie in (start-up): a frameless window of its own, centred on the

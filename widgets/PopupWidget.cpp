@@ -69,7 +69,7 @@ QString PopupWidget::getFootText()
     return QString();
 }
 
-void PopupWidget::setContentWidget(QWidget *) {}
+void PopupWidget::setContentWidget(QWidget *) { }
 
 void PopupWidget::init()
 {
@@ -153,8 +153,8 @@ void PopupWidget::onOk()
 
 void PopupWidget::onClose()
 {
-    connect(m_fader, &Fader::FadeOutFinished, this, &PopupWidget::onFadeOutReady,
-        Qt::UniqueConnection);
+    connect(
+        m_fader, &Fader::FadeOutFinished, this, &PopupWidget::onFadeOutReady, Qt::UniqueConnection);
     m_fader->FadeOut();
 }
 

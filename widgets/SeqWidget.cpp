@@ -4,6 +4,7 @@
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFrame.h"
 #include "widgets/StretchButton.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
 
 #include <QFile>
@@ -16,10 +17,7 @@ SeqWidget::SeqWidget(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(cg, QPalette::Window, Qt::transparent);
-    setPalette(pal);
+    WidgetColours::set(this, Qt::transparent, {QPalette::Window});
     m_open = false;
 
     // The skin plug-in styles the scroll bar; its resource is text up to the first NUL.
@@ -49,10 +47,7 @@ SeqWidget::SeqWidget(QWidget *parent)
     m_content = new QWidget();
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_content->setAutoFillBackground(true);
-    QPalette contentPal = m_content->palette();
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        contentPal.setColor(cg, QPalette::Window, QColor(0xfd, 0xf9, 0xed));
-    m_content->setPalette(contentPal);
+    WidgetColours::set(m_content, QColor(0xfd, 0xf9, 0xed), {QPalette::Window});
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
@@ -161,10 +156,8 @@ void SeqWidget::paintEvent(QPaintEvent *)
     SkinFrame::corner(&p, 0, h - H(319), pick(319, 318));
     SkinFrame::corner(&p, w - W(315), h - H(315), pick(315, 314));
     SkinFrame::stretch(&p, QRect(W(313), 0, w - W(313) - W(309), H(311)), pick(311, 310));
-    SkinFrame::stretch(
-        &p, QRect(W(319), h - H(317), w - W(319) - W(315), H(317)), pick(317, 316));
+    SkinFrame::stretch(&p, QRect(W(319), h - H(317), w - W(319) - W(315), H(317)), pick(317, 316));
     SkinFrame::stretch(&p, QRect(0, H(313), W(305), h - H(313) - H(319)), pick(305, 304));
-    SkinFrame::stretch(
-        &p, QRect(w - W(307), H(309), W(307), h - H(309) - H(315)), pick(307, 306));
+    SkinFrame::stretch(&p, QRect(w - W(307), H(309), W(307), h - H(309) - H(315)), pick(307, 306));
     SkinFrame::stretch(&p, QRect(W(305), H(313), w - W(313) - W(309), h - H(313) - H(319)), 303);
 }

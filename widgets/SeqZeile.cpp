@@ -1,5 +1,6 @@
 #include "SeqZeile.h"
 
+#include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
 
 #include <QEnterEvent>
@@ -82,11 +83,7 @@ void SeqZeile::updateHighlight()
 {
     const bool lit = m_enabled && (m_left.underMouse() || m_right.underMouse());
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    const QBrush brush = lit ? QBrush(kHighlight) : QBrush(Qt::transparent);
-    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(cg, QPalette::Window, brush);
-    QWidget::setPalette(pal);
+    WidgetColours::set(this, lit ? kHighlight : QColor(Qt::transparent), {QPalette::Window});
     update();
 }
 

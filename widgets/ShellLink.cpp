@@ -62,9 +62,9 @@ int ShellLink::currentDetailId() const
     return 0;
 }
 
-void ShellLink::showDetailPart(int, int) {}
+void ShellLink::showDetailPart(int, int) { }
 
-void ShellLink::refreshSettingsPage() {}
+void ShellLink::refreshSettingsPage() { }
 
 QString ShellLink::withPlayerName(const QString &text)
 {

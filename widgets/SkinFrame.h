@@ -4,9 +4,9 @@
 
 class QPainter;
 
-// Draws the pieces of the skinned frames (dialog, bubbles, first-steps panel, fold-out list)
-// with the resource manager. A stretched piece whose computed width or height is 0 or less is
-// skipped: a negative size would draw the piece mirrored over its neighbours.
+// Draws the parts of the skinned frames (dialog, bubbles, first-steps panel, fold-out list)
+// with the resource manager. A stretched part whose computed width or height is 0 or less is
+// skipped: a negative size would draw the part mirrored over its neighbours.
 //
 // Thread: GUI thread only.
 class SkinFrame

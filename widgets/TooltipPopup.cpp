@@ -23,8 +23,8 @@ TooltipPopup::TooltipPopup(QPoint position, int fontId, const QString &text, QWi
 
 QSize TooltipPopup::calculatedSize() const
 {
-    const QRect r = QFontMetrics(*cResourceManager::instance()->GetFont(m_fontId))
-                        .boundingRect(m_text);
+    const QRect r =
+        QFontMetrics(*cResourceManager::instance()->GetFont(m_fontId)).boundingRect(m_text);
     return QSize(r.width() + 20, r.height() - 1);
 }
 

@@ -46,6 +46,38 @@ QSize sizeOf(int id)
         return {25, 14};
     case 328: // text button
         return {400, 20};
+    case 36: // list row action panel: frames 19 wide
+        return {95, 19};
+    case 238: // its shape
+        return {210, 19};
+    case 161: // full panel label hover
+        return {83, 18};
+    case 283: // compact panel: frames 15 wide
+        return {75, 18};
+    case 285: // compact panel label hover
+        return {24, 18};
+    case 162: // dialog frame: corners and top and bottom edges taller than half the dialog
+    case 163:
+    case 164:
+    case 165:
+    case 166:
+    case 167:
+        return {16, 136};
+    case 168: // dialog frame sides, single rows
+    case 169:
+        return {16, 1};
+    case 171: // message popup and its warning look
+    case 172:
+        return {297, 170};
+    case 173: // big message popup: top, bottom and middle part, both looks
+    case 176:
+        return {297, 100};
+    case 174:
+    case 177:
+        return {297, 70};
+    case 175:
+    case 178:
+        return {297, 1};
     default:
         return {50, 10};
     }

@@ -25,3 +25,20 @@ set_tests_properties(widgets_imagecache_tsan PROPERTIES
     ENVIRONMENT "${VELMORA_TEST_ENV};QT_SCALE_FACTOR=1;TSAN_OPTIONS=halt_on_error=1 exitcode=66 suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan/tsan.supp"
     LABELS "sanitizer"
     TIMEOUT 600)
+
+# The dialog frame's test once more with the dialog, its veil and its fader built under
+# AddressSanitizer: a covered widget or a whole window destroyed while its dialog is open.
+set(_asan_flags -fsanitize=address -fno-omit-frame-pointer)
+add_executable(widgets_dialogframe_asan
+    ${CMAKE_CURRENT_LIST_DIR}/tst_dialogframe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/asan/InstrumentedDialogFrame.cpp)
+set_target_properties(widgets_dialogframe_asan PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+target_compile_options(widgets_dialogframe_asan PRIVATE ${_asan_flags})
+target_link_options(widgets_dialogframe_asan PRIVATE -fsanitize=address)
+target_link_libraries(widgets_dialogframe_asan PRIVATE velmora_lib velmora_testsupport Qt6::Test)
+add_test(NAME widgets_dialogframe_asan COMMAND widgets_dialogframe_asan)
+set_tests_properties(widgets_dialogframe_asan PROPERTIES
+    ENVIRONMENT "${VELMORA_TEST_ENV};QT_SCALE_FACTOR=1;ASAN_OPTIONS=detect_leaks=0 halt_on_error=1"
+    LABELS "sanitizer"
+    TIMEOUT 600)

@@ -1,0 +1,33 @@
+#include "recording/PodcastQuestions.h"
+
+#include <QtDebug>
+
+namespace
+{
+PodcastQuestions *g_installed = nullptr;
+} // namespace
+
+PodcastQuestions::~PodcastQuestions() = default;
+
+PodcastQuestions::UnsubscribeAnswer PodcastQuestions::askUnsubscribe(
+    const QString &title, const QString &)
+{
+    qDebug() << "podcast question without an answerer, cancelled:" << title;
+    return CancelUnsubscribe;
+}
+
+void PodcastQuestions::showNotice(const QString &title, const QString &text)
+{
+    qDebug() << "podcast notice:" << title << text;
+}
+
+PodcastQuestions *PodcastQuestions::instance()
+{
+    static PodcastQuestions fallback;
+    return g_installed ? g_installed : &fallback;
+}
+
+void PodcastQuestions::install(PodcastQuestions *questions)
+{
+    g_installed = questions;
+}

@@ -1,0 +1,19 @@
+#include "RecordingNoticesPopups.h"
+
+#include "widgets/PlayerPopup.h"
+#include "widgets/ShellLink.h"
+#include "widgets/SystemShutdownDlg.h"
+
+void RecordingNoticesPopups::showNotice(
+    const QString &title, const QString &text, int type, QWidget *parent)
+{
+    // A notice releases itself once it has closed.
+    new PlayerPopup(
+        title, text, type, parent ? parent : ShellLink::instance()->mainWindow(), kSeconds);
+}
+
+void RecordingNoticesPopups::showShutdownCountdown(ShutdownCountdown *countdown)
+{
+    // Releases itself when it closes, at the end of the count either way.
+    new SystemShutdownDlg(countdown, ShellLink::instance()->mainWindow());
+}
