@@ -1325,6 +1325,14 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Neue Version</translation>
     </message>
     <message>
+        <source>TEXT_POPUP_NO_SOUND_TEXT</source>
+        <translation>Es wurde keine Tonausgabe gefunden. Die Wiedergabe läuft lautlos weiter, Aufnahmen werden weiter geschrieben.</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_NO_SOUND_TITEL</source>
+        <translation>Keine Tonausgabe</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_NEIN</source>
         <translation>Nein</translation>
     </message>

@@ -167,6 +167,7 @@ void MAC_FileWrite::OpenFile()
         mFile.close();
         return;
     }
+    s_openFiles.fetch_add(1);
     {
         QMutexLocker lock(&mNameMutex);
         mUsedPath = path;
@@ -217,6 +218,7 @@ void MAC_FileWrite::closeFile()
     if (mFormat == FormatWav && m_format && !writeWavHeader(quint64(mSize.load())))
         qDebug() << "MAC_FileWrite: the WAV header of" << mFile.fileName() << "could not be written";
     mFile.close();
+    s_openFiles.fetch_sub(1);
 }
 
 void MAC_FileWrite::AddData()

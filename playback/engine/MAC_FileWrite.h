@@ -55,6 +55,10 @@ public:
     void SetNewFileName(QString name) override;
     QString GetAktFilePath() const override;
 
+    // Recording files open in this process right now, any thread. Closing the program waits
+    // for it to reach 0: a file cut off before its writer closed it (WAV sizes) is broken.
+    static int openFiles() { return s_openFiles.load(); }
+
     // Keep the given name even for AAC packets (the time-shift file).
     void SetKeepFileName(bool keep) { mKeepFileName = keep; }
     // Where a WAV file asks for its next part and how large it may grow; tests use small ones.
@@ -85,6 +89,7 @@ private:
     QString mPendingName;
     std::atomic<bool> mSwitchPending { false };
     QFile mFile;
+    static inline std::atomic<int> s_openFiles {0};
     QString mPath;                          // the planned path of the current or next file
     QString mUsedPath;                      // the file really written
     quint64 mPacketsWritten = 0;

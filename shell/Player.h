@@ -1,0 +1,211 @@
+#pragma once
+
+#include "service/cInternet.h"
+#include "skin_interface/SkinInterface.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BrowserDummy;
+class PlayerExtraScreen;
+class PlayerOptionBrowser;
+class PlayerView;
+class QShortcut;
+class SkinLibrary;
+class Splash;
+class cWavOutput;
+class vlSizeGrip;
+
+// The main window and the program's controller: one frameless, translucent top-level widget
+// holding the player bar filled by the skin plug-in, the browse screen, the web side panel and
+// the options pane; it drives the start-up phases (init, initStartup, readyToStart,
+// playerBereit, AutoPlayLastChannel), binds the skin, paints its colour layer cut to the union
+// of its children's shapes, and closes in order: a recording is asked about, and the program
+// only quits once every recording file is closed.
+//
+// Thread: GUI thread only. splashClosed lives in ShellFlags (atomic) for the threads that read it.
+class Player : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The settings that remember the window's place between runs (enciphered).
+    static const QString kPosX;
+    static const QString kPosY;
+    static const QString kWidth;
+    static const QString kHeight;
+
+    // How long closing waits for recordings to end, and how often it looks.
+    static constexpr int kCloseCheckMs = 200;
+    static constexpr int kCloseBoundMs = 30000;
+    // Periodic synchronisation: looked at every hour, run every twelve.
+    static constexpr int kPeriodicCheckMs = 3600000;
+    static constexpr qint64 kPeriodicRunSecs = 43200;
+
+    // The main window, made on the first call (after the application and its name exist).
+    static Player *instance();
+    // The main window when it exists, else null (never creates it).
+    static Player *existing();
+    ~Player() override;
+
+    // Waits `ms` while events keep being processed.
+    static void MySleep(int ms);
+
+    // Phase 1. False when no skin plug-in could be bound (the entry then exits with 1).
+    bool init();
+    bool loadSkin(const QString &name);
+
+    // --- places ------------------------------------------------------------------------------
+    // Where a window of `size` goes at start-up, from the stored x and y texts and the usable
+    // area of the screen.
+    static QPoint initialPosition(
+        const QString &storedX, const QString &storedY, const QRect &area, const QSize &size);
+    // The usable area of the screen the window is placed in (tests hand in their own).
+    void setScreenArea(std::function<QRect()> area) { m_screenArea = std::move(area); }
+
+    // --- frame -------------------------------------------------------------------------------
+    void createColorLayer();
+    void createBackgroundImage();
+    void createTabOrderList();
+    void createTabOrder();
+    void Restore();
+    const QPixmap &colorLayer() const { return m_colorLayer; }
+    const QImage &shapeImage() const { return m_shapeImage; }
+    const QList<QWidget *> &tabOrderList() const { return m_tabOrderList; }
+    bool isBrowseScreenShown() const;
+    void setBrowseScreenShown(bool shown);
+
+    // --- recording state ---------------------------------------------------------------------
+    bool isRecording();
+    bool hasProgrammDefined();
+    bool hasRecordings();
+    void resetAktiveAufnahmen();
+    void UpdateChannelOnPlay(int channelId);
+
+    QString GetModus() const { return modus; }
+    bool GetUseTimeActive() const;
+    void SetUseTimeActive(bool val);
+    void addToIndependentChildWidgets(QWidget *widget);
+    void removeFromIndependentChildWidgets(QWidget *widget);
+    bool isExternReady() const { return externReady; }
+    QList<QShortcut *> shortcutList() const { return m_shortcuts; }
+    // The extern commands handed over so far (carried out by the extern-command work).
+    QStringList queuedExternCommands() const { return m_externQueue; }
+
+    // --- seams for the parts that land later, and for tests ------------------------------------
+    // Asks the close question; returns the answer (1 yes, 0 no).
+    using CloseAsker = std::function<int(const QString &title, const QString &text)>;
+    void setCloseAsker(CloseAsker asker) { m_closeAsker = std::move(asker); }
+    // Ends the run (the application's quit by default).
+    void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+    // How long closing waits for recording files at most (tests shorten it).
+    void setCloseBoundMs(int ms) { m_closeBoundMs = ms; }
+    // Now, for the periodic synchronisation.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Starts a synchronisation run (with the maintenance and planned-timer checks of the
+    // periodic update). Until the synchronisation lands this only logs.
+    void setSyncRunStarter(std::function<void()> start) { m_startSyncRun = std::move(start); }
+    int syncRunsStarted() const { return m_syncRuns; }
+
+    // Members other parts read.
+    PlayerView *mainView = nullptr;
+    PlayerExtraScreen *extraScreen = nullptr;
+    BrowserDummy *webPanel = nullptr;
+    PlayerOptionBrowser *optionBrowser = nullptr;
+    SkinLibrary *skinLibrary = nullptr;
+    skin_version skinVersion;
+    skin_version playerVersion;
+    SKIN_HOOKS skinHooks;
+    cWavOutput *speaker = nullptr;
+    QString playerName;
+    QString modus;
+    Splash *splash = nullptr;
+    QString externCommand;
+    bool externReady = false;
+    QPointer<cInternet> pendingRequest;
+    vlSizeGrip *sizeGrip = nullptr;
+    int detailsSendungId = 0;
+
+Q_SIGNALS:
+    void windowMoved(QPoint pos);
+    void closingApp();
+    void setSplashTimer(int seconds);
+    void updateReady();
+    // The window was shown by readyToStart (once).
+    void shownAtStart();
+
+public Q_SLOTS:
+    void initSplash();
+    void doPlayAfterSplash();
+    void MoveFocusToStartPosition();
+    void doVersionCheck();
+    void OpenMainHover();
+    void OnKeyEscape();
+    void OnKeyP();
+    void OnKeyS();
+    void OnKeyR();
+    void OnKeyM();
+    void FocusToListe();
+    void readyToStart();
+    void db_updateReady();
+    void splash_closed();
+    void OnExternCall(const QString &command);
+    void OnChildMaskChanged();
+    void showNormal();
+    void initStartup();
+    void Minimize();
+    void UpdateChannelOnPlayReady(int requestType);
+    void TermAfterRecordingClosed();
+    void PeriodicalUpdateDB();
+    void AutoPlayLastChannel();
+    // The speaker lost (false) or found again (true) the sound server.
+    void onSoundServerChanged(bool available);
+    // SIGTERM, SIGINT, SIGHUP: close without the question.
+    void terminateBySignal();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // The frameless window moves and resizes through the window system: a press near an edge
+    // resizes, elsewhere on the window's own background it moves.
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    explicit Player(QWidget *parent = nullptr);
+    void playerBereit();
+    void startClosing();
+    void pressViewButton(int id);
+    QRect screenArea() const;
+    int askClose(const QString &title, const QString &text);
+
+    QList<QWidget *> m_tabOrderList;
+    QList<QWidget *> m_independentChildWidgets;
+    QList<QShortcut *> m_shortcuts;
+    QStringList m_externQueue;
+    QPixmap m_colorLayer;
+    QImage m_shapeImage;
+    std::function<QRect()> m_screenArea;
+    CloseAsker m_closeAsker;
+    std::function<void()> m_quit;
+    std::function<QDateTime()> m_clock;
+    std::function<void()> m_startSyncRun;
+    QDateTime m_lastPeriodicRun;
+    int m_syncRuns = 0;
+    int m_closeChecks = 0;
+    int m_closeBoundMs = kCloseBoundMs;
+    bool m_closing = false;
+    bool m_closeWithoutQuestion = false;
+    bool m_soundNoticeShown = false;
+    bool m_restoring = false;
+};

@@ -1,0 +1,223 @@
+// The main window's colour layer, shape, re-layout, focus chain, minimising and restoring.
+
+#include "shell/Player.h"
+
+#include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PlayerOptionBrowser.h"
+#include "shell/PlayerView.h"
+#include "widgets/BrowserDummy.h"
+#include "widgets/Button.h"
+#include "widgets/ShellLink.h"
+#include "widgets/vlSizeGrip.h"
+
+#include <QBitmap>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QSlider>
+#include <QTimer>
+#include <QWindow>
+
+namespace
+{
+// How close to an edge a press resizes instead of moving.
+constexpr int kEdge = 6;
+} // namespace
+
+void Player::createColorLayer()
+{
+    const QSize area = size().isEmpty() ? QSize(1, 1) : size();
+    m_colorLayer = QPixmap(area);
+    m_colorLayer.fill(Qt::transparent);
+    m_shapeImage = QImage(area, QImage::Format_ARGB32_Premultiplied);
+    m_shapeImage.fill(Qt::transparent);
+}
+
+void Player::createBackgroundImage()
+{
+    if (m_shapeImage.isNull())
+        return;
+    m_shapeImage.fill(Qt::transparent);
+    {
+        QPainter painter(&m_shapeImage);
+        if (extraScreen && extraScreen->isVisibleTo(this) && !extraScreen->maskImage.isNull())
+            painter.drawImage(extraScreen->pos(), extraScreen->maskImage);
+        // Bitwise OR of the pixel values: the raster operation works on QImage only.
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        if (mainView && !mainView->maskPixmap().isNull())
+            painter.drawImage(mainView->pos(), mainView->maskPixmap().toImage());
+        if (optionBrowser) {
+            const QImage mask = optionBrowser->getAlphaMask();
+            painter.drawImage(QPoint(optionBrowser->x(),
+                                  optionBrowser->y() + optionBrowser->height() - mask.height()),
+                mask);
+        }
+        if (webPanel && webPanel->isVisibleTo(this)) {
+            const QImage mask = webPanel->getAlphaMask();
+            painter.drawImage(
+                QPoint(webPanel->x(), webPanel->y() + webPanel->height() - mask.height()), mask);
+        }
+    }
+
+    QColor colour(255, 255, 255, 150);
+    if (mainView) {
+        const QList<int> rgba = mainView->GetParamNumbers(QStringLiteral("RGBA_COLOR_LAYER"));
+        if (rgba.size() == 4)
+            colour = QColor(qBound(0, rgba[0], 255), qBound(0, rgba[1], 255),
+                qBound(0, rgba[2], 255), qBound(0, rgba[3], 255));
+    }
+    QImage layer(m_shapeImage.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(colour);
+    {
+        // The layer keeps its colour only where a child has shape.
+        QPainter painter(&layer);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, m_shapeImage);
+    }
+    m_colorLayer = QPixmap::fromImage(layer);
+    // Without a compositor X11 ignores the alpha: the shape is the window's mask as well.
+    setMask(PlayerView::shapeOf(m_shapeImage));
+    update();
+}
+
+void Player::OnChildMaskChanged()
+{
+    createBackgroundImage();
+}
+
+bool Player::isBrowseScreenShown() const
+{
+    return extraScreen && extraScreen->isVisibleTo(this);
+}
+
+void Player::setBrowseScreenShown(bool shown)
+{
+    if (!extraScreen)
+        return;
+    extraScreen->setVisible(shown);
+    if (webPanel)
+        webPanel->setVisible(shown);
+    if (mainView)
+        mainView->createBackgroundImage(shown);
+    createBackgroundImage();
+}
+
+void Player::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(event->rect(), m_colorLayer, event->rect());
+}
+
+void Player::resizeEvent(QResizeEvent *event)
+{
+    // The first resize, before the window was first shown, carries no old size.
+    if (event->oldSize().width() < 0 || event->oldSize().height() < 0)
+        return;
+    if (extraScreen) {
+        const QSize delta = event->size() - event->oldSize();
+        extraScreen->resize(extraScreen->width() + delta.width(), extraScreen->height() + delta.height());
+    }
+    QWidget::resizeEvent(event);
+    createColorLayer();
+    createBackgroundImage();
+    if (sizeGrip)
+        sizeGrip->repos();
+}
+
+void Player::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Q_EMIT windowMoved(pos());
+    Q_EMIT ShellLink::instance()->windowMoved(pos());
+}
+
+void Player::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_restoring)
+        Restore();
+}
+
+void Player::mousePressEvent(QMouseEvent *event)
+{
+    QWindow *window = windowHandle();
+    if (!window || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    Qt::Edges edges;
+    if (p.x() < kEdge)
+        edges |= Qt::LeftEdge;
+    if (p.x() >= width() - kEdge)
+        edges |= Qt::RightEdge;
+    if (p.y() < kEdge)
+        edges |= Qt::TopEdge;
+    if (p.y() >= height() - kEdge)
+        edges |= Qt::BottomEdge;
+    if (edges ? window->startSystemResize(edges) : window->startSystemMove())
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void Player::createTabOrderList()
+{
+    m_tabOrderList.clear();
+    for (int id : {180, 181, 183, 184, 1, 2, 3, 185, 186, 145})
+        m_tabOrderList << (mainView ? static_cast<QWidget *>(mainView->GetButton(id)) : nullptr);
+    m_tabOrderList << (mainView ? static_cast<QWidget *>(mainView->volumeSlider()) : nullptr);
+    m_tabOrderList << (optionBrowser ? static_cast<QWidget *>(optionBrowser->openButton()) : nullptr);
+}
+
+void Player::createTabOrder()
+{
+    m_tabOrderList.removeAll(nullptr);
+    for (int i = 0; i + 1 < m_tabOrderList.size(); ++i)
+        QWidget::setTabOrder(m_tabOrderList.at(i), m_tabOrderList.at(i + 1));
+}
+
+void Player::MoveFocusToStartPosition()
+{
+    // The first-run wizard, when it is open, holds the start position; it joins with the
+    // settings work.
+    if (!mainView)
+        return;
+    mainView->activateWindow();
+    if (Button *play = mainView->GetButton(1))
+        play->setFocus(Qt::OtherFocusReason);
+}
+
+void Player::Minimize()
+{
+    QTimer::singleShot(20, this, &QWidget::showMinimized);
+}
+
+void Player::showNormal()
+{
+    Restore();
+}
+
+void Player::Restore()
+{
+    m_restoring = true;
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    setVisible(true);
+    for (QWidget *widget : m_independentChildWidgets)
+        widget->setVisible(true);
+    update();
+    if (optionBrowser)
+        optionBrowser->update();
+    if (webPanel)
+        webPanel->update();
+    if (extraScreen)
+        extraScreen->update();
+    MoveFocusToStartPosition();
+    // One pixel larger and back: the resize handling rebuilds the layer and the shape.
+    const QSize current = size();
+    resize(current + QSize(1, 1));
+    resize(current);
+    m_restoring = false;
+}

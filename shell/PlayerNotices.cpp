@@ -1,0 +1,151 @@
+// The splash control, the station-data refresh before play, the recording-state queries and
+// the notices of the main window.
+
+#include "shell/Player.h"
+
+#include "browse/views/PlayerExtraScreen.h"
+#include "playback/PlayerControl.h"
+#include "playback/cChannel.h"
+#include "service/ShellFlags.h"
+#include "service/cInternet.h"
+#include "shell/Splash.h"
+#include "store/Database.h"
+#include "store/Log.h"
+#include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+// cSendung::Status values.
+constexpr int kPlanned = 1;
+constexpr int kRecorded = 2;
+constexpr int kRecordingNow = 3;
+// cSendung::Periodical: a wish list.
+constexpr int kWishList = 3;
+
+bool hasRow(const QString &sql, const QList<int> &values)
+{
+    QSqlQuery query(Database::instance()->connection());
+    query.prepare(sql);
+    for (int v : values)
+        query.addBindValue(v);
+    return query.exec() && query.next();
+}
+
+int count(const QString &sql, const QList<int> &values)
+{
+    QSqlQuery query(Database::instance()->connection());
+    query.prepare(sql);
+    for (int v : values)
+        query.addBindValue(v);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+} // namespace
+
+void Player::initSplash()
+{
+    delete splash;
+    splash = new Splash;
+    connect(splash, &Splash::splash_closed, this, &Player::splash_closed);
+    connect(this, &Player::setSplashTimer, splash, &Splash::onSetSplashTimer);
+    ShellFlags::splashClosed.store(true);
+    splash->init();
+}
+
+void Player::doPlayAfterSplash()
+{
+    if (!splash)
+        initSplash();
+    PlayerControl *control = PlayerControl::instance();
+    disconnect(splash, &Splash::splash_closed, control, &PlayerControl::OnPlayButton);
+    connect(splash, &Splash::splash_closed, control, &PlayerControl::OnPlayButton);
+    ShellFlags::splashClosed.store(false);
+    splash->showMe();
+}
+
+bool Player::isRecording()
+{
+    return count(QStringLiteral("select count(id) from pdb_sendungen where status=?"),
+               {kRecordingNow}) > 0;
+}
+
+bool Player::hasProgrammDefined()
+{
+    return hasRow(QStringLiteral("select eintrag_typ from pdb_periodical_recording where "
+                                 "eintrag_typ=? limit 1"),
+               {kWishList}) ||
+        hasRow(QStringLiteral("select id from pdb_sendungen where status=? limit 1"), {kPlanned});
+}
+
+bool Player::hasRecordings()
+{
+    return count(QStringLiteral("select count(id) from pdb_sendungen where status in (?,?)"),
+               {kRecordingNow, kRecorded}) > 0;
+}
+
+void Player::resetAktiveAufnahmen()
+{
+    QSqlQuery query(Database::instance()->connection());
+    query.prepare(QStringLiteral("update pdb_sendungen set status=? where status=?"));
+    query.addBindValue(kRecorded);
+    query.addBindValue(kRecordingNow);
+    query.exec();
+}
+
+void Player::UpdateChannelOnPlay(int channelId)
+{
+    auto *popup = new PlayerPopup(QStringLiteral("Achtung"),
+        QStringLiteral("Keine Channel-Daten gefunden, hole aktuelle Daten..."), PopupWait, this, 3);
+    popup->setProperty("channelId", channelId);
+    popup->addAnimSymbol(195);
+    QPointer<PlayerPopup> guard(popup);
+    MySleep(50);
+    while (pendingRequest)
+        MySleep(100);
+    auto *request = new cInternet(this);
+    pendingRequest = request;
+    request->attachedPopup = guard;
+    request->setProperty("channelId", channelId);
+    connect(request, &cInternet::RequestComplete, this, &Player::UpdateChannelOnPlayReady);
+    request->UpdateChannel(channelId);
+}
+
+void Player::UpdateChannelOnPlayReady(int)
+{
+    auto *request = qobject_cast<cInternet *>(sender());
+    if (!request)
+        return;
+    const int channelId = request->property("channelId").toInt();
+    // The wait popup is freed here: it never closes by itself.
+    if (PlayerPopup *popup = request->attachedPopup) {
+        popup->closePopup();
+        popup->deleteLater();
+    }
+    request->deleteLater();
+    if (pendingRequest == request)
+        pendingRequest = nullptr;
+    if (channelId >= cChannel::OwnStationOffset)
+        return;
+    cChannel *channel = Database::instance()->GetChannel(channelId);
+    if (channel && !channel->GetStreams().isEmpty())
+        PlayerControl::instance()->playChannel(channelId);
+}
+
+void Player::onSoundServerChanged(bool available)
+{
+    if (available) {
+        m_soundNoticeShown = false;
+        return;
+    }
+    // Playback goes on silently; the user hears why once per loss.
+    if (m_soundNoticeShown)
+        return;
+    m_soundNoticeShown = true;
+    QWidget *parent = PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent() : this;
+    new PlayerPopup(tr("TEXT_POPUP_NO_SOUND_TITEL"), tr("TEXT_POPUP_NO_SOUND_TEXT"), PopupNotice,
+        parent, 3);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "widgets/ShellLink.h"
+
+// What the widget kit asks of the shell, answered by the main window and the browse screen.
+//
+// Thread: GUI thread only.
+class PlayerShellLink : public ShellLink
+{
+    Q_OBJECT
+
+public:
+    explicit PlayerShellLink(QObject *parent = nullptr);
+
+    QWidget *mainWindow() const override;
+    QWidget *mainView() const override;
+    QString playerName() const override;
+    QWidget *popupParent() const override;
+};

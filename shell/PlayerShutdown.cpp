@@ -1,0 +1,169 @@
+// Closing the main window, its keyboard shortcuts and the periodic synchronisation trigger.
+
+#include "shell/Player.h"
+
+#include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PlayerOptionBrowser.h"
+#include "playback/ApplicationClosing.h"
+#include "playback/engine/MAC_FileWrite.h"
+#include "shell/PlayerView.h"
+#include "store/Database.h"
+#include "store/Log.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QtDebug>
+
+int Player::askClose(const QString &title, const QString &text)
+{
+    if (m_closeAsker)
+        return m_closeAsker(title, text);
+    QPointer<PlayerPopup> popup = new PlayerPopup(title, text, PopupQuestion, this, 3);
+    popup->addWarningButton(1, tr("TEXT_POPUP_JA"));
+    popup->addWarningButton(0, tr("TEXT_POPUP_NEIN"));
+    const int answer = popup->exec();
+    delete popup.data();
+    return answer;
+}
+
+void Player::closeEvent(QCloseEvent *event)
+{
+    // The window never closes by the event: the run ends through the quit below.
+    event->ignore();
+    if (m_closing)
+        return;
+    if (!m_closeWithoutQuestion && isRecording()) {
+        // The name is put in after translation, in one pass.
+        QString title = tr("TEXT_POPUP_CLOSE_TITEL");
+        QString text = tr("TEXT_POPUP_CLOSE_TEXT");
+        title.replace(QStringLiteral("##player##"), playerName);
+        text.replace(QStringLiteral("##player##"), playerName);
+        if (askClose(title, text) == 0)
+            return;
+    }
+    startClosing();
+}
+
+void Player::startClosing()
+{
+    m_closing = true;
+    Q_EMIT closingApp();
+    ApplicationClosing::instance()->announce();
+    const QList<QWidget *> independent = m_independentChildWidgets;
+    for (QWidget *widget : independent)
+        widget->hide();
+    Database *db = Database::instance();
+    db->SetDBSettings(kWidth, QString::number(width()), true);
+    db->SetDBSettings(kHeight, QString::number(height()), true);
+    db->SetDBSettings(kPosX, QString::number(x()), true);
+    db->SetDBSettings(kPosY, QString::number(y()), true);
+    m_closeChecks = 0;
+    QTimer::singleShot(100, this, &Player::TermAfterRecordingClosed);
+}
+
+void Player::terminateBySignal()
+{
+    Log::instance()->writeToFile(QStringLiteral("termination signal: closing"));
+    m_closeWithoutQuestion = true;
+    close();
+    // A window never shown gets no close event.
+    if (!m_closing)
+        startClosing();
+}
+
+void Player::TermAfterRecordingClosed()
+{
+    const int openFiles = MAC_FileWrite::openFiles();
+    const bool recording = isRecording();
+    if ((recording || openFiles > 0) && m_closeChecks * kCloseCheckMs < m_closeBoundMs) {
+        ++m_closeChecks;
+        QTimer::singleShot(kCloseCheckMs, this, &Player::TermAfterRecordingClosed);
+        return;
+    }
+    if (recording || openFiles > 0)
+        Log::instance()->writeToFile(
+            QStringLiteral("closing after %1 ms with %2 recording file(s) still open%3")
+                .arg(QString::number(100 + m_closeChecks * kCloseCheckMs), QString::number(openFiles),
+                    recording ? QStringLiteral(" and a broadcast still marked as recording")
+                              : QString()));
+    QTimer::singleShot(100, this, [this] {
+        m_quit();
+        // The loop ends with the quit; were it to go on, a later close starts afresh.
+        m_closing = false;
+    });
+}
+
+void Player::pressViewButton(int id)
+{
+    if (!mainView)
+        return;
+    if (Button *button = mainView->GetButton(id))
+        button->firePressedEvent();
+}
+
+void Player::OnKeyEscape()
+{
+    if (!optionBrowser)
+        return;
+    Button *button = optionBrowser->openButton();
+    if (button && (button->state() & ButtonSelected))
+        button->firePressedEvent();
+}
+
+void Player::OnKeyP()
+{
+    pressViewButton(1);
+}
+
+void Player::OnKeyS()
+{
+    pressViewButton(2);
+}
+
+void Player::OnKeyR()
+{
+    pressViewButton(3);
+}
+
+void Player::OnKeyM()
+{
+    pressViewButton(145);
+}
+
+void Player::OpenMainHover()
+{
+    if (!mainView)
+        return;
+    mainView->activateWindow();
+    mainView->openHoverWidget();
+}
+
+void Player::FocusToListe()
+{
+    if (!extraScreen)
+        return;
+    if (QWidget *list = extraScreen->currentListView())
+        list->setFocus(Qt::OtherFocusReason);
+}
+
+void Player::PeriodicalUpdateDB()
+{
+    const QDateTime now = m_clock();
+    if (!m_lastPeriodicRun.isValid())
+        m_lastPeriodicRun = now;
+    const QDateTime due = m_lastPeriodicRun.addSecs(kPeriodicRunSecs);
+    qDebug() << "Next DB-Update: " << due;
+    if (due < now) {
+        m_lastPeriodicRun = now;
+        ++m_syncRuns;
+        if (m_startSyncRun)
+            m_startSyncRun();
+        else
+            Log::instance()->writeToFile(QStringLiteral("periodic synchronisation due"));
+    }
+    QTimer::singleShot(kPeriodicCheckMs, this, &Player::PeriodicalUpdateDB);
+}

@@ -1,0 +1,257 @@
+#include "shell/PlayerView.h"
+
+#include "browse/views/PlayerExtraScreen.h"
+#include "playback/PlayerControl.h"
+#include "store/Database.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/ScrollLabel.h"
+#include "widgets/cResourceManager.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QTimer>
+
+namespace
+{
+constexpr int kBackgroundResource = 40;
+constexpr int kBrowseHiddenCorner = 38;
+constexpr int kMaskResource = 41;
+constexpr int kTimebarId = 188;
+
+} // namespace
+
+// Every pixel whose alpha is not 0 belongs to the shape; QImage::createAlphaMask would drop the
+// faint edge pixels below its threshold.
+QBitmap PlayerView::shapeOf(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage bits(argb.size(), QImage::Format_MonoLSB);
+    bits.setColor(0, qRgb(255, 255, 255));
+    bits.setColor(1, qRgb(0, 0, 0));
+    bits.fill(0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                bits.setPixel(x, y, 1);
+    }
+    return QBitmap::fromImage(bits);
+}
+PlayerView::PlayerView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+PlayerView::~PlayerView() = default;
+
+const char *PlayerView::buttonTextKey(int id)
+{
+    switch (id) {
+    case 1: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_PLAY");
+    case 2: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_STOP");
+    case 3: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_RECORD");
+    case 145: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_MUTE");
+    case 180: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_HELP");
+    case 181: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_MINIMIZE");
+    case 183: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_CLOSE");
+    case 184: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_PAUSE");
+    case 185: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_BACK");
+    case 186: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_FORWARD");
+    default: return "";
+    }
+}
+
+void PlayerView::SetDimensionMainWindow(int minWidth, int minHeight, int maxWidth, int maxHeight)
+{
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    window->setMaximumSize(maxWidth, maxHeight);
+    window->setMinimumSize(minWidth, minHeight);
+}
+
+void PlayerView::setupButton(Button *button, int id, int x, int y, bool toggle)
+{
+    button->setId(id);
+    button->move(x, y);
+    button->toggle = toggle;
+    const char *key = buttonTextKey(id);
+    const QString text = *key ? tr(key) : QString();
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    if (id == 179 || id == 334 || id == 336)
+        button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &Button::clicked, PlayerControl::instance(), &PlayerControl::on_btn_pressed);
+    m_buttons.insert(id, button);
+}
+
+int PlayerView::AddButton(int id, int x, int y, void *, bool toggle)
+{
+    setupButton(new Button(this), id, x, y, toggle);
+    return 0;
+}
+
+int PlayerView::AddExtraButton(int id, int x, int y, bool toggle)
+{
+    setupButton(new Button(PlayerExtraScreen::instance()), id, x, y, toggle);
+    return 0;
+}
+
+int PlayerView::AddLabel(int id, int fontId, bool hover, QRect rect, Qt::Alignment alignment)
+{
+    Label *label = (id == 0 || id == 1) ? new ScrollLabel(this) : new Label(this);
+    if (id >= 2 && id <= 4)
+        label->setFocusPolicy(Qt::NoFocus);
+    label->setGeometry(rect);
+    label->value = id;
+    label->setFont(cResourceManager::instance()->GetFont(fontId));
+    label->setHoverEnabled(hover);
+    label->setAlignment(alignment);
+    label->setText(QString());
+    label->setWordWrap(false);
+    m_labels.insert(id, label);
+    return 0;
+}
+
+void PlayerView::SetParam(const QString &key, const QString &value)
+{
+    m_params.insert(key, value);
+}
+
+int PlayerView::SetEquilizer(int x, int y)
+{
+    m_equaliserPos = QPoint(x, y);
+    QTimer::singleShot(500, this, &PlayerView::createEquilizer);
+    return 0;
+}
+
+int PlayerView::SetTimebar(int x, int y)
+{
+    m_timebar = new QSlider(Qt::Horizontal, this);
+    m_timebar->move(x, y);
+    m_timebar->setRange(0, 1000);
+    m_timebar->setValue(0);
+    m_timebar->setEnabled(false);
+    return 0;
+}
+
+int PlayerView::SetVolume(int x, int y)
+{
+    m_volume = new QSlider(Qt::Horizontal, this);
+    m_volume->move(x, y);
+    m_volume->setRange(0, 100);
+    bool ok = false;
+    const int stored =
+        Database::instance()->GetDBSettings(QStringLiteral("lastVolume"), true).toInt(&ok, 10);
+    m_volume->setValue(ok ? stored : 70);
+    return 0;
+}
+
+QString PlayerView::GetParam(const QString &key) const
+{
+    return m_params.value(key);
+}
+
+QList<int> PlayerView::GetParamNumbers(const QString &key) const
+{
+    QList<int> numbers;
+    const QString value = GetParam(key);
+    if (value.isEmpty())
+        return numbers;
+    for (const QString &part : value.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok, 10);
+        numbers << (ok ? n : 0);
+    }
+    return numbers;
+}
+
+Button *PlayerView::GetButton(int id) const
+{
+    if (id == kTimebarId)
+        return nullptr;
+    return m_buttons.value(id);
+}
+
+Label *PlayerView::GetLabel(int id) const
+{
+    return m_labels.value(id);
+}
+
+void PlayerView::SetText(int id, const QString &text)
+{
+    Label *label = m_labels.value(id);
+    if (!label)
+        return;
+    label->setText(text);
+    label->setAccessibleName(text);
+    if (id == 1) {
+        if (Button *play = m_buttons.value(1))
+            play->setAccessibleName(text + QLatin1Char(' ') + tr("TEXT_BTN_PLAY"));
+    }
+}
+
+void PlayerView::init()
+{
+    createBackgroundImage(true);
+    resize(m_background.size());
+    if (m_actionPanel)
+        delete m_actionPanel.data();
+}
+
+void PlayerView::createBackgroundImage(bool browseShown)
+{
+    cResourceManager *resources = cResourceManager::instance();
+    QImage background = resources->GetResourceImage(kBackgroundResource)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!browseShown && !background.isNull()) {
+        const QImage corner = resources->GetResourceImage(kBrowseHiddenCorner);
+        if (!corner.isNull()) {
+            // Replaced pixel for pixel, transparency included.
+            QPainter painter(&background);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(background.width() - corner.width(), 0, corner);
+        }
+    }
+    m_background = QPixmap::fromImage(background);
+    const QImage mask = resources->GetResourceImage(kMaskResource);
+    m_maskPixmap = QPixmap::fromImage(mask);
+    if (!mask.isNull()) {
+        m_maskBitmap = shapeOf(mask);
+        setMask(m_maskBitmap);
+    }
+    update();
+}
+
+void PlayerView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.drawPixmap(event->rect(), m_background, event->rect());
+}
+
+void PlayerView::initHoverWidget(int currentRow, int type)
+{
+    Q_UNUSED(currentRow);
+    Q_UNUSED(type);
+    if (m_actionPanel) {
+        m_actionPanel->close();
+        delete m_actionPanel.data();
+    }
+}
+
+void PlayerView::openHoverWidget()
+{
+    if (!m_actionPanel)
+        return;
+    m_actionPanel->activateWindow();
+    m_actionPanel->show();
+}
+
+void PlayerView::createEquilizer()
+{
+    // The level display joins the view with the level display's own work; until then its
+    // place is kept in equaliserPos().
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "skin_interface/SkinInterface.h"
+
+#include <QBitmap>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class Button;
+class Label;
+class QSlider;
+
+// The player bar of the main window. The skin plug-in's SetupElements builds it through the
+// layout operations; the view keeps what was built in three registries (buttons, labels, layout
+// parameters) through which the rest of the program reaches the controls.
+//
+// Thread: GUI thread only.
+class PlayerView : public QWidget, public cSkinLayoutInterface
+{
+    Q_OBJECT
+
+public:
+    explicit PlayerView(QWidget *parent = nullptr);
+    ~PlayerView() override;
+
+    // --- skin layout operations --------------------------------------------------------------
+    void SetDimensionMainWindow(int minWidth, int minHeight, int maxWidth, int maxHeight) override;
+    int AddButton(int id, int x, int y, void *unused, bool toggle) override;
+    int AddLabel(int id, int fontId, bool hover, QRect rect, Qt::Alignment alignment) override;
+    void SetParam(const QString &key, const QString &value) override;
+    int SetEquilizer(int x, int y) override;
+    int SetTimebar(int x, int y) override;
+    int SetVolume(int x, int y) override;
+    int AddExtraButton(int id, int x, int y, bool toggle) override;
+
+    // --- what the rest of the program reads -------------------------------------------------
+    // The stored value, or a null text for a key the skin did not set.
+    QString GetParam(const QString &key) const;
+    // A parameter's comma-separated numbers (a part that is not a number reads as 0).
+    QList<int> GetParamNumbers(const QString &key) const;
+    // Buttons only; the time bar is timebar().
+    Button *GetButton(int id) const;
+    Label *GetLabel(int id) const;
+    QSlider *timebar() const { return m_timebar; }
+    QSlider *volumeSlider() const { return m_volume; }
+    QPoint equaliserPos() const { return m_equaliserPos; }
+
+    void SetText(int id, const QString &text);
+    void init();
+    void createBackgroundImage(bool browseShown);
+    // Nothing to register on this platform: the desktop entry names the link scheme.
+    void RegisterVLProtokoll() {}
+
+    const QPixmap &backgroundPixmap() const { return m_background; }
+    const QPixmap &maskPixmap() const { return m_maskPixmap; }
+    QWidget *actionPanel() const { return m_actionPanel; }
+
+    // The pixels of `picture` whose alpha is not 0, as a widget or window mask.
+    static QBitmap shapeOf(const QImage &picture);
+
+    // The tooltip and accessible-name key of a main-view button ("" for ids without one).
+    static const char *buttonTextKey(int id);
+
+public Q_SLOTS:
+    // The action panel of the playing item. The panel kinds join with the action panels; kinds
+    // without a panel (local files, unknown kinds) only close the open one.
+    void initHoverWidget(int currentRow = -1, int type = 0);
+    void openHoverWidget();
+    void createEquilizer();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setupButton(Button *button, int id, int x, int y, bool toggle);
+
+    QPixmap m_background;
+    QPixmap m_maskPixmap;
+    QBitmap m_maskBitmap;
+    QSlider *m_timebar = nullptr;
+    QSlider *m_volume = nullptr;
+    QPoint m_equaliserPos;
+    QPointer<QWidget> m_actionPanel;
+    QHash<int, Button *> m_buttons;
+    QHash<int, Label *> m_labels;
+    QHash<QString, QString> m_params;
+};

@@ -1,0 +1,442 @@
+// The main window in-process: skin binding with the built plug-in, start-up, frame, focus,
+// shortcuts, splash timings, recording-state queries and closing.
+
+#include "Gallery.h"
+#include "ServiceDouble.h"
+#include "StoreInstance.h"
+#include "TestMain.h"
+
+#include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PlayerOptionBrowser.h"
+#include "playback/PlayerControl.h"
+#include "service/cInternet.h"
+#include "shell/CatalogueTranslator.h"
+#include "shell/Player.h"
+#include "shell/PlayerHelpers.h"
+#include "shell/PlayerView.h"
+#include "shell/Splash.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
+#include "widgets/cResourceManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QSlider>
+
+using namespace velmora::test;
+
+namespace
+{
+QString settingOf(const QString &key)
+{
+    return Database::instance()->GetDBSettings(key, true);
+}
+} // namespace
+
+class PlayerTest : public QObject
+{
+    Q_OBJECT
+
+    ServiceDouble m_service;
+    std::unique_ptr<TestDataDir> m_data;
+    MemoryCredentialStore m_credentials;
+    Player *m_player = nullptr;
+    int m_quits = 0;
+
+    bool exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(Database::instance()->connection());
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            qWarning() << sql << q.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestIniValues values;
+        values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
+        values.servicePort = m_service.port();
+        m_data = std::make_unique<TestDataDir>(values);
+        QVERIFY(QDir().mkpath(m_data->path() + QStringLiteral("/skins")));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
+            m_data->path() + QStringLiteral("/skins/liborvikSkin.so")));
+        QCOMPARE(AppConfig::instance().load(), QString());
+        Database::setInstanceCredentialStore(&m_credentials);
+        QCoreApplication::setApplicationName(AppConfig::instance().playerName());
+        QVERIFY(CatalogueTranslator::installCatalogue(
+            QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), this));
+
+        m_player = Player::instance();
+        m_player->setScreenArea([] { return QRect(0, 0, 1600, 1200); });
+        m_player->setQuit([this] { ++m_quits; });
+        QSignalSpy shown(m_player, &Player::shownAtStart);
+        QVERIFY(m_player->init());
+        QVERIFY(shown.wait(5000));
+        QVERIFY(m_player->isVisible());
+    }
+
+    void skinIsBoundAndStored()
+    {
+        QVERIFY(m_player->mainView);
+        QCOMPARE(m_player->skinVersion.version, QStringLiteral("3.03.7"));
+        QCOMPARE(settingOf(QStringLiteral("SkinVersion")), QStringLiteral("3.03.7"));
+        QCOMPARE(settingOf(QStringLiteral("PlayerVersion")), QStringLiteral("3.03.7"));
+        const QString active = PlayerHelpers::getPath(PlayerHelpers::SkinPath) +
+            QStringLiteral("liborvikSkin.so");
+        QVERIFY(QFile::exists(active));
+        // The window takes the skin's bounds.
+        QCOMPARE(m_player->minimumSize(), QSize(930, 647));
+        QCOMPARE(m_player->mainView->GetParam(QStringLiteral("MAIN-Pos")), QStringLiteral("0,56"));
+        QVERIFY(m_player->mainView->GetParam(QStringLiteral("NO-SUCH-KEY")).isNull());
+    }
+
+    void buttonsOnlyThroughGetButton()
+    {
+        PlayerView *view = m_player->mainView;
+        QVERIFY(view->timebar());
+        QVERIFY(!view->GetButton(188));
+        QVERIFY(view->GetButton(182));
+        QCOMPARE(view->GetButton(182)->toolTip(), QString());
+        QCOMPARE(view->timebar()->maximum(), 1000);
+        QVERIFY(!view->timebar()->isEnabled());
+        QCOMPARE(view->volumeSlider()->value(), 70);
+    }
+
+    void playButtonSpeaksGerman()
+    {
+        Button *play = m_player->mainView->GetButton(1);
+        QVERIFY(play);
+        const QString german = QCoreApplication::translate("PlayerView", "TEXT_BTN_PLAY");
+        QVERIFY(german != QStringLiteral("TEXT_BTN_PLAY"));
+        QCOMPARE(play->toolTip(), german);
+        QVERIFY(play->accessibleName().startsWith(german));
+
+        m_player->mainView->SetText(1, QStringLiteral("Radio Eins"));
+        QVERIFY(play->accessibleName().startsWith(QStringLiteral("Radio Eins ") + german));
+        m_player->mainView->SetText(7, QStringLiteral("nobody")); // no label 7: nothing happens
+    }
+
+    void readyToStartRunsOnce()
+    {
+        QCOMPARE(m_player->shortcutList().size(), 8);
+        const QPoint before = m_player->pos();
+        m_player->readyToStart();
+        QCOMPARE(m_player->shortcutList().size(), 8);
+        QCOMPARE(m_player->pos(), before);
+        QCOMPARE(m_player->mainView->GetLabel(0)->accessibleName(),
+            QCoreApplication::translate("Player", "TEXT_PLAYER_READY"));
+    }
+
+    void windowPicture()
+    {
+        QTest::qWait(50);
+        const QImage picture = grabWidget(m_player);
+        QVERIFY(!picture.isNull());
+        // The colour layer is the skin's colour inside the browse screen's shape.
+        const QPoint inBrowse = m_player->extraScreen->geometry().center();
+        const QColor layer = m_player->colorLayer().toImage().pixelColor(inBrowse);
+        QCOMPARE(layer, QColor(218, 0, 0, 255));
+        QVERIFY(!m_player->mask().isEmpty());
+        QVERIFY(m_player->mask().contains(inBrowse));
+        // Hiding the browse screen takes its area out of the shape and the mask.
+        m_player->setBrowseScreenShown(false);
+        grabWidget(m_player, QStringLiteral("browseHidden"));
+        QVERIFY(!m_player->mask().contains(inBrowse));
+        QCOMPARE(qAlpha(m_player->shapeImage().pixel(inBrowse)), 0);
+        m_player->setBrowseScreenShown(true);
+        QVERIFY(m_player->mask().contains(inBrowse));
+    }
+
+    void backgroundCornerWithoutBrowseScreen()
+    {
+        PlayerView *view = m_player->mainView;
+        view->createBackgroundImage(true);
+        const QImage shown = view->backgroundPixmap().toImage();
+        view->createBackgroundImage(false);
+        const QImage hidden = view->backgroundPixmap().toImage();
+        view->createBackgroundImage(true);
+        const int cornerWidth = cResourceManager::instance()->GetResourceWidth(38);
+        const int cornerHeight = cResourceManager::instance()->GetResourceHeight(38);
+        QVERIFY(cornerWidth > 0 && cornerHeight > 0);
+        QCOMPARE(shown.size(), hidden.size());
+        QVERIFY(shown != hidden);
+        // Only the top-right corner changes.
+        const QRect corner(shown.width() - cornerWidth, 0, cornerWidth, cornerHeight);
+        QCOMPARE(shown.copy(0, cornerHeight, shown.width(), shown.height() - cornerHeight),
+            hidden.copy(0, cornerHeight, hidden.width(), hidden.height() - cornerHeight));
+        QVERIFY(shown.copy(corner) != hidden.copy(corner));
+    }
+
+    void growingMovesBrowseScreenAndGrip()
+    {
+        const QSize browse = m_player->extraScreen->size();
+        const QSize window = m_player->size();
+        m_player->resize(window + QSize(30, 20));
+        QTRY_COMPARE(m_player->extraScreen->size(), browse + QSize(30, 20));
+        QCOMPARE(m_player->colorLayer().size(), window + QSize(30, 20));
+        m_player->resize(window);
+        QTRY_COMPARE(m_player->extraScreen->size(), browse);
+    }
+
+    // A resize without an old size (the first one, before the window was shown) changes nothing.
+    void resizeWithoutOldSizeIgnored()
+    {
+        const QSize browse = m_player->extraScreen->size();
+        const QSize layer = m_player->colorLayer().size();
+        QResizeEvent first(m_player->size() + QSize(50, 50), QSize(-1, -1));
+        QCoreApplication::sendEvent(m_player, &first);
+        QCOMPARE(m_player->extraScreen->size(), browse);
+        QCOMPARE(m_player->colorLayer().size(), layer);
+    }
+
+    void focusChainInOrder()
+    {
+        const QList<QWidget *> chain = m_player->tabOrderList();
+        QVERIFY(!chain.contains(nullptr));
+        PlayerView *view = m_player->mainView;
+        QList<QWidget *> expected;
+        for (int id : {180, 181, 183, 184, 1, 2, 3, 185, 186, 145})
+            expected << view->GetButton(id);
+        expected << view->volumeSlider() << m_player->optionBrowser->openButton();
+        QCOMPARE(chain, expected);
+        for (int i = 0; i + 1 < chain.size(); ++i)
+            QCOMPARE(chain.at(i)->nextInFocusChain(), chain.at(i + 1));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("stored inside") << "100" << "200" << QRect(0, 0, 1600, 1200) << QPoint(100, 200);
+        QTest::newRow("first run, area below a bar")
+            << "" << "" << QRect(0, 22, 1600, 1178) << QPoint(1, 23);
+        QTest::newRow("left edge zero: centred without the offset")
+            << "0" << "300" << QRect(0, 0, 1600, 1200) << QPoint((1600 - 930) / 2, (1200 - 647) / 2);
+        QTest::newRow("outside the screen") << "5000" << "40" << QRect(10, 10, 1600, 1200)
+                                            << QPoint(11, 11);
+        QTest::newRow("not a number") << "abc" << "12" << QRect(0, 0, 1600, 1200)
+                                      << QPoint((1600 - 930) / 2, (1200 - 647) / 2);
+    }
+
+    void placement()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, expected);
+        QCOMPARE(Player::initialPosition(x, y, area, QSize(930, 647)), expected);
+    }
+
+    void splashTimings()
+    {
+        Splash *splash = m_player->splash;
+        QVERIFY(splash);
+        QSignalSpy closed(splash, &Splash::splash_closed);
+        QElapsedTimer clock;
+        clock.start();
+        splash->showMe();
+        QVERIFY(closed.wait(2000));
+        QVERIFY(clock.elapsed() < 1500);
+        QVERIFY(!splash->isCounting());
+
+        closed.clear();
+        splash->onSetSplashTimer(1);
+        QVERIFY(splash->isCounting());
+        clock.restart();
+        QVERIFY(closed.wait(3000));
+        QVERIFY(clock.elapsed() >= 400);
+        QCOMPARE(closed.size(), 1);
+
+        splash->onSetSplashTimer(0);
+        QCOMPARE(splash->durationMs(), splash->elapsedMs() + 30000);
+        splash->timeFinished();
+        splash->onDownloadProgress(QString());
+        QCOMPARE(splash->textLabel()->text(), QStringLiteral("Herrunterladen - "));
+    }
+
+    void recordingQueries()
+    {
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(exec(QStringLiteral("delete from pdb_periodical_recording")));
+        QVERIFY(!m_player->isRecording());
+        QVERIFY(!m_player->hasRecordings());
+        QVERIFY(!m_player->hasProgrammDefined());
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {901, 3}));
+        QVERIFY(m_player->isRecording());
+        QVERIFY(m_player->hasRecordings());
+        m_player->resetAktiveAufnahmen();
+        QVERIFY(!m_player->isRecording());
+        QVERIFY(m_player->hasRecordings());
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
+        QVERIFY(m_player->hasProgrammDefined());
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    // Two stations without stream addresses: each play asks the service for the station's data,
+    // the second only once the first answer came, and each wait popup goes with its answer.
+    void stationlessPlaysRunInTurn()
+    {
+        QVERIFY(exec(QStringLiteral("delete from rdb_streams where channel_id in (71, 72)")));
+        const QByteArray answer = "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>20990101000000"
+                                  "</Timestamp><Page>1</Page><MorePages>0</MorePages><Stations>"
+                                  "</Stations><Channels></Channels><Streams></Streams></UpdateDBResp>";
+        m_service.clearRecord();
+        m_service.onRequest(QStringLiteral("UpdateChannel"), ServiceAnswer::xml(answer).delayed(400));
+        PlayerControl *control = PlayerControl::instance();
+        QTimer::singleShot(0, control, [control] { control->playChannel(71); });
+        QTimer::singleShot(150, control, [control] { control->playChannel(72); });
+        QVERIFY(m_service.waitForRequests(1, 5000));
+        // While the first waits for its answer the second has not been sent.
+        QTest::qWait(250);
+        QCOMPARE(m_service.requests(QStringLiteral("UpdateChannel")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(QStringLiteral("UpdateChannel")).size(), 2, 5000);
+        const QList<ServiceRequest> sent = m_service.requests(QStringLiteral("UpdateChannel"));
+        QVERIFY(sent.at(0).document.contains("<ChannelId>71</ChannelId>"));
+        QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_player->pendingRequest, 5000);
+        // Neither brought stream addresses: nothing played, and the wait popups are gone.
+        QCOMPARE(control->playCount(), 0);
+        QTRY_VERIFY(m_player->findChildren<PlayerPopup *>().isEmpty());
+    }
+
+    void escapeClosesOnlyAnOpenPane()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        QVERIFY(!pane->isOpen());
+        m_player->OnKeyEscape();
+        QVERIFY(!pane->isOpen());
+        pane->setOpen(true);
+        m_player->OnKeyEscape();
+        QVERIFY(!pane->isOpen());
+    }
+
+    void periodicRunEveryTwelveHours()
+    {
+        const QDateTime start = QDateTime::currentDateTime();
+        QDateTime now = start;
+        m_player->setClock([&now] { return now; });
+        int started = 0;
+        m_player->setSyncRunStarter([&started] { ++started; });
+        // The first call sets the clock (unless the one 1000 ms after start-up did already).
+        m_player->PeriodicalUpdateDB();
+        QCOMPARE(started, 0);
+        now = start.addSecs(3600);
+        m_player->PeriodicalUpdateDB();
+        QCOMPARE(started, 0);
+        now = start.addSecs(Player::kPeriodicRunSecs + 5);
+        m_player->PeriodicalUpdateDB();
+        QCOMPARE(started, 1);
+        m_player->PeriodicalUpdateDB();
+        QCOMPARE(started, 1);
+        m_player->setSyncRunStarter({});
+        m_player->setClock([] { return QDateTime::currentDateTime(); });
+    }
+
+    void declinedCloseStoresNothing()
+    {
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {903, 3}));
+        QString askedTitle;
+        m_player->setCloseAsker([&askedTitle](const QString &title, const QString &) {
+            askedTitle = title;
+            return 0;
+        });
+        QSignalSpy closing(m_player, &Player::closingApp);
+        m_player->close();
+        QVERIFY(askedTitle.contains(QStringLiteral("velmora-Player")));
+        QVERIFY(!askedTitle.contains(QStringLiteral("##player##")));
+        QCOMPARE(closing.size(), 0);
+        QCOMPARE(settingOf(Player::kWidth), QString());
+        QVERIFY(m_player->isVisible());
+        QTest::qWait(400);
+        QCOMPARE(m_quits, 0);
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    void closeWithoutRecordingQuitsSoon()
+    {
+        int asked = 0;
+        m_player->setCloseAsker([&asked](const QString &, const QString &) {
+            ++asked;
+            return 1;
+        });
+        QSignalSpy closing(m_player, &Player::closingApp);
+        QElapsedTimer clock;
+        clock.start();
+        m_player->close();
+        // A second close while closing does nothing more.
+        m_player->close();
+        QCOMPARE(asked, 0);
+        QCOMPARE(closing.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_quits, 1, 3000);
+        QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(settingOf(Player::kWidth), QString::number(m_player->width()));
+        QCOMPARE(settingOf(Player::kHeight), QString::number(m_player->height()));
+        QCOMPARE(settingOf(Player::kPosX), QString::number(m_player->x()));
+        QCOMPARE(settingOf(Player::kPosY), QString::number(m_player->y()));
+        QTest::qWait(400);
+        QCOMPARE(m_quits, 1);
+        QCOMPARE(closing.size(), 1);
+    }
+
+    // "Yes" closes, and the quit waits until the recording has ended.
+    void acceptedCloseWaitsForTheRecording()
+    {
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
+        m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
+        const int quitsBefore = m_quits;
+        QElapsedTimer clock;
+        clock.start();
+        m_player->close();
+        QTest::qWait(700);
+        QCOMPARE(m_quits, quitsBefore);
+        QVERIFY(exec(QStringLiteral("update pdb_sendungen set status=? where id=?"), {2, 904}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_quits, quitsBefore + 1, 3000);
+        QVERIFY(clock.elapsed() >= 700);
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    // A recording that never ends does not keep the program from ending.
+    void recordingThatNeverEndsQuitsAtTheBound()
+    {
+        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {905, 3}));
+        m_player->setCloseBoundMs(1000);
+        m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
+        const int quitsBefore = m_quits;
+        QElapsedTimer clock;
+        clock.start();
+        m_player->close();
+        QTRY_COMPARE_WITH_TIMEOUT(m_quits, quitsBefore + 1, 5000);
+        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        m_player->setCloseBoundMs(Player::kCloseBoundMs);
+        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    void shortcutsWithoutTheirButtonDoNothing()
+    {
+        // Ctrl+P presses play; a view without button 1 would do nothing (no crash).
+        Button *play = m_player->mainView->GetButton(1);
+        QSignalSpy pressed(play, &Button::clicked);
+        m_player->OnKeyP();
+        QCOMPARE(pressed.size(), 1);
+        m_player->OnKeyR();
+        m_player->OnKeyM();
+        m_player->FocusToListe();
+        m_player->OpenMainHover();
+    }
+};
+
+VELMORA_TEST_MAIN(PlayerTest)
+#include "tst_player.moc"
