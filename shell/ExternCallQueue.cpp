@@ -40,11 +40,9 @@ ExternCallQueue::ExternCallQueue(ExternCallTarget *target, QObject *parent)
     connect(&m_retry, &QTimer::timeout, this, &ExternCallQueue::runNext);
 }
 
-ExternCallQueue::~ExternCallQueue()
-{
-    if (m_search && m_target->pendingRequest() == m_search)
-        m_target->pendingRequest() = nullptr;
-}
+// The search is a child of the queue and goes with it; the window's slot is a QPointer and frees
+// itself. The window may already be half destroyed here, so it is not asked anything.
+ExternCallQueue::~ExternCallQueue() = default;
 
 void ExternCallQueue::setDelays(int recordPressMs, int suspendMs, int detailsMs)
 {
@@ -62,7 +60,7 @@ void ExternCallQueue::OnExternCall(const QString &text, ExternCommand::Source so
             log(QStringLiteral("OnExternCall refused: ") + command.refusal() + QStringLiteral(": ") +
                 ExternCommand::loggable(command.text()));
         else
-            m_target->setSplashTimer(command.seconds());
+            m_target->emitSplashTimer(command.seconds());
         return;
     }
     m_queue.append(std::move(command));
@@ -165,7 +163,7 @@ void ExternCallQueue::SystemSuspend()
 
 bool ExternCallQueue::startTimerSearch()
 {
-    QPointer<cInternet> &slot = m_target->pendingRequest();
+    QPointer<cInternet> &slot = m_target->pendingRequestSlot();
     if (slot)
         return false;
     m_timerWaitsForSlot = false;
@@ -212,8 +210,8 @@ void ExternCallQueue::OnSearchTimerLink(int)
     request->disconnect(this);
     request->deleteLater();
     m_search = nullptr;
-    if (m_target->pendingRequest() == request)
-        m_target->pendingRequest() = nullptr;
+    if (m_target->pendingRequestSlot() == request)
+        m_target->pendingRequestSlot() = nullptr;
     timerDone(plannedId);
 }
 

@@ -21,7 +21,7 @@ public:
     virtual bool isReadyForExternCalls() = 0;
     // Raises and activates the main window.
     virtual void raiseWindow() = 0;
-    virtual void setSplashTimer(int seconds) = 0;
+    virtual void emitSplashTimer(int seconds) = 0;
     virtual void playChannel(int channelId) = 0;
     // Presses the player bar's record button when the skin has one.
     virtual void pressRecordButton() = 0;
@@ -37,5 +37,5 @@ public:
     // A podcast the podcast command created: its outcome signals are the window's to report.
     virtual void watchNewPodcast(cPodcast *podcast) = 0;
     // The one service request the main window waits on, null when free.
-    virtual QPointer<cInternet> &pendingRequest() = 0;
+    virtual QPointer<cInternet> &pendingRequestSlot() = 0;
 };

@@ -31,7 +31,7 @@ public:
 
     bool isReadyForExternCalls() override { return ready; }
     void raiseWindow() override { calls << QStringLiteral("raise"); }
-    void setSplashTimer(int seconds) override
+    void emitSplashTimer(int seconds) override
     {
         calls << QStringLiteral("splash(%1)").arg(seconds);
     }
@@ -67,7 +67,7 @@ public:
         podcasts << podcast;
         calls << QStringLiteral("newPodcast");
     }
-    QPointer<cInternet> &pendingRequest() override { return slot; }
+    QPointer<cInternet> &pendingRequestSlot() override { return slot; }
 };
 
 const QString kLongTitle = QString(10000, QLatin1Char('x'));
