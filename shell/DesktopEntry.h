@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // Helpers for the desktop entries the programs write (autostart, the URL handler).
@@ -12,4 +14,10 @@ public:
     // characters that are special inside them escaped, the string-level backslash escape applied
     // on top and "%" doubled, so any path survives the launcher's parsing unchanged.
     static QString quotedExecArgument(const QString &program);
+
+    // The keys of the file's "[Desktop Entry]" group with their values, string escapes (\s, \n,
+    // \t, \r, \\) undone. Localised keys ("Name[de]") are kept under their full name.
+    static QHash<QString, QString> mainGroup(const QByteArray &content);
+    // The program an Exec value starts: its first word, with the Exec quoting undone.
+    static QString execProgram(const QString &exec);
 };

@@ -1,6 +1,6 @@
 #include "shell/PowerControl.h"
 
-#include "store/Log.h"
+#include "shell/LogindPowerControl.h"
 
 #include <atomic>
 
@@ -17,17 +17,12 @@ PowerControl::~PowerControl()
     g_installed.compare_exchange_strong(self, nullptr);
 }
 
-void PowerControl::SystemShutdown()
-{
-    Log::instance()->writeToFile(
-        QStringLiteral("PowerControl: shut-down requested; no power control installed, ignored"));
-}
+void PowerControl::setKeepAwake(bool) { }
 
 PowerControl *PowerControl::installed()
 {
-    static PowerControl plain;
     PowerControl *control = g_installed.load();
-    return control ? control : &plain;
+    return control ? control : LogindPowerControl::programDefault();
 }
 
 void PowerControl::install(PowerControl *control)

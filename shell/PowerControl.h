@@ -1,8 +1,8 @@
 #pragma once
 
-// Powers the computer off when a recording asked for it. The desktop integration installs the
-// implementation over logind; until then the plain one only writes a log line, so nothing here
-// can switch a machine off by accident (tests install a recorder of their own).
+// What the recording side asks of the machine's power: switching it off after a recording, and
+// keeping it awake while one runs. The program's own implementation talks to logind
+// (LogindPowerControl); tests install a recorder of their own.
 //
 // Thread: GUI thread. install() belongs to start-up and tests.
 class PowerControl
@@ -11,10 +11,14 @@ public:
     virtual ~PowerControl();
 
     // Ask the system to power off now.
-    virtual void SystemShutdown();
+    virtual void SystemShutdown() = 0;
+    // Whether a recording runs now: while one does, the machine must not idle into sleep.
+    // The recording clock's question, every second, sets it.
+    virtual void setKeepAwake(bool recording);
 
-    // The installed implementation (not owned), else the logging one.
+    // The installed implementation (not owned), else the program's logind one on the system
+    // bus, made on the first call and living as long as the application object.
     static PowerControl *installed();
-    // Null brings the logging one back.
+    // Null brings the program's own back.
     static void install(PowerControl *control);
 };

@@ -5,9 +5,11 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QtEndian>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +23,25 @@ void putLE16(char* p, quint16 v)
     qToLittleEndian(v, reinterpret_cast<uchar*>(p));
 }
 
+// Every writer alive, for syncOpenFiles(). Lock order: the registry, then a writer's file.
+QMutex& registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<MAC_FileWrite*>& registry()
+{
+    static QSet<MAC_FileWrite*> writers;
+    return writers;
+}
+
+void enrol(MAC_FileWrite* writer)
+{
+    QMutexLocker lock(&registryMutex());
+    registry().insert(writer);
+}
+
 } // namespace
 
 MAC_FileWrite::MAC_FileWrite(const char* path, int format, int bitrate, int samplerate, bool vbr)
@@ -32,6 +53,7 @@ MAC_FileWrite::MAC_FileWrite(const char* path, int format, int bitrate, int samp
 {
     Init();
     m_dataKey = KeyPackets;
+    enrol(this);
 }
 
 MAC_FileWrite::MAC_FileWrite(const char* path, int format)
@@ -40,13 +62,38 @@ MAC_FileWrite::MAC_FileWrite(const char* path, int format)
 {
     Init();
     m_dataKey = format == FormatWav ? KeyPcm : KeyPackets;
+    enrol(this);
 }
 
 MAC_FileWrite::~MAC_FileWrite()
 {
     // Normally the engine has closed the file already (detaching comes first); a WAV file
     // left open would keep placeholder sizes.
+    {
+        QMutexLocker lock(&registryMutex());
+        registry().remove(this);
+    }
+    QMutexLocker lock(&mFileMutex);
     closeFile();
+}
+
+int MAC_FileWrite::syncOpenFiles()
+{
+    QMutexLocker registryLock(&registryMutex());
+    int synced = 0;
+    for (MAC_FileWrite* writer : std::as_const(registry())) {
+        QMutexLocker lock(&writer->mFileMutex);
+        if (!writer->mFile.isOpen())
+            continue;
+        if (writer->mFormat == FormatWav && writer->m_format
+            && !writer->writeWavHeader(quint64(writer->mSize.load())))
+            qDebug() << "MAC_FileWrite: the WAV header of" << writer->mFile.fileName()
+                     << "could not be written";
+        if (::fdatasync(writer->mFile.handle()) != 0)
+            qDebug() << "MAC_FileWrite: cannot sync" << writer->mFile.fileName();
+        ++synced;
+    }
+    return synced;
 }
 
 void MAC_FileWrite::SetCPlay(CAudioPlay* audioPlay)
@@ -56,6 +103,7 @@ void MAC_FileWrite::SetCPlay(CAudioPlay* audioPlay)
 
 void MAC_FileWrite::Init()
 {
+    QMutexLocker lock(&mFileMutex);
     closeFile();
     mPacketsWritten = 0;
     mFramesWritten = 0;
@@ -76,6 +124,7 @@ void MAC_FileWrite::WaitForDeviceFinished() { }
 void MAC_FileWrite::DeInit()
 {
     qDebug() << "Close File Device" << mPath;
+    QMutexLocker lock(&mFileMutex);
     closeFile();
     mPath.clear();
 }
@@ -223,6 +272,7 @@ void MAC_FileWrite::closeFile()
 
 void MAC_FileWrite::AddData()
 {
+    QMutexLocker fileLock(&mFileMutex);
     if (mFailed)
         return;
     if (mSwitchPending) {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 
 #include <atomic>
@@ -68,6 +69,11 @@ public:
         mWavMaxSize = maxSize;
     }
 
+    // Brings every recording file open in this process to a consistent state on disk: a WAV
+    // file's header gets the sizes written so far, and every file's data is synced. Called before
+    // the machine sleeps, from which it may never wake. Returns the number of files; any thread.
+    static int syncOpenFiles();
+
 private:
     void OpenFile();
     bool writeWavHeader(quint64 dataBytes);
@@ -100,4 +106,7 @@ private:
     bool mPartHasFile = false;              // this part has written a file already
     qint64 mWavAskAt = kWavAskForNextPart;
     qint64 mWavMaxSize = kWavMaxFileSize;
+    // Keeps the file still while syncOpenFiles() works on it from another thread; held by
+    // every operation that writes, opens or closes the file.
+    QRecursiveMutex mFileMutex;
 };

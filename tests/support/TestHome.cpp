@@ -24,6 +24,10 @@ TestHome::TestHome()
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+    // No test may reach the machine's system bus (logind would power it off): a test that
+    // needs one starts its own and points this variable there.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+        "unix:path=" + QFile::encodeName(root + QStringLiteral("/no-system-bus")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_current = this;
