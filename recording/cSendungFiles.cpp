@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 namespace
@@ -343,6 +344,12 @@ bool cSendung::DeleteRecording()
             Qt::QueuedConnection);
     };
     if (m_isCloud) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            // Requests to the service are made and answered on the GUI thread only.
+            log(QStringLiteral("DeleteRecording: cloud recording %1 not removed off the GUI thread")
+                    .arg(id));
+            return false;
+        }
         // The service removes a cloud recording; its answer arrives at OnCloudDeleteReady, which
         // tells the user and asks the lists again. Nothing is deleted here yet.
         auto *request = new cInternet;

@@ -225,6 +225,8 @@ private:
     // a row holding no password (empty, or the old marker) is removed. False on a failure.
     bool carryLegacyPassword(QSqlDatabase db, const QString &key);
     QString GetDBSettings_version2(const QString &key, bool encrypted);
+    // A planned or finished cloud list with removal, then the cloud cache emptied.
+    bool syncCloudList(const QList<cSendung *> &list, bool planned);
 
     ReadResult readSetting(QSqlDatabase db, const QString &key, bool encrypted, QString *value);
     ReadResult readSettingBytes(QSqlDatabase db, const QString &key, QByteArray *bytes);

@@ -233,22 +233,20 @@ bool Database::UpdateCloudRecordings(const QList<cSendung *> &list, bool planned
 
 bool Database::UpdateScheduledCloudRecordings(const QList<cSendung *> &list)
 {
-    if (!UpdateCloudRecordings(list, true, true))
-        return false;
-    {
-        // The cached records stay alive: views and downloads may hold them.
-        QMutexLocker lock(&m_cacheMutex);
-        cloudHash.clear();
-    }
-    Q_EMIT cloudHashCleared();
-    return true;
+    return syncCloudList(list, true);
 }
 
 bool Database::UpdateReadyCloudRecordings(const QList<cSendung *> &list)
 {
-    if (!UpdateCloudRecordings(list, false, true))
+    return syncCloudList(list, false);
+}
+
+bool Database::syncCloudList(const QList<cSendung *> &list, bool planned)
+{
+    if (!UpdateCloudRecordings(list, planned, true))
         return false;
     {
+        // The cached records stay alive: views and downloads may hold them.
         QMutexLocker lock(&m_cacheMutex);
         cloudHash.clear();
     }

@@ -5,6 +5,7 @@
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "service/cInternet.h"
+#include "shell/CatalogueTranslator.h"
 
 #include <QSignalSpy>
 
@@ -199,6 +200,23 @@ private Q_SLOTS:
         const QList<ServiceRequest> seen = env.service.requests(root);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].document, document);
+    }
+
+    void weekdaysStayEnglishUnderTheGermanCatalogue()
+    {
+        // The test's own data folder has no catalogue; the build's has.
+        const QString path =
+            QStringLiteral(VELMORA_BUILD_DATA_DIR) + QStringLiteral("/i18n/vlplayer_de.qm");
+        CatalogueTranslator *german = CatalogueTranslator::installCatalogue(path);
+        QVERIFY2(german, qPrintable(path));
+        env.service.onRequest("changeRecording", ServiceAnswer::emptyBody());
+        runExchange([](cInternet *r) {
+            r->changeRecording(QStringLiteral("1"), QString(), QString(), QStringLiteral("series"),
+                QStringLiteral("weekly"), {6}, 0);
+        });
+        QCoreApplication::removeTranslator(german);
+        delete german;
+        QVERIFY(env.service.requests("changeRecording").value(0).document.contains(days({6})));
     }
 
     void throttle_data()

@@ -5,7 +5,9 @@
 #include "recording/cSendung.h"
 #include "store/Database.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -44,6 +46,8 @@ class CloudWritersTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<StoreInstance> store;
+    QTemporaryDir files;
+    QString copyFile() const { return files.path() + QStringLiteral("/copy_00.mp3"); }
 
     QStringList rows(const QString &sql) { return sqlRows(store->db()->connection(), sql); }
     void exec(const QString &sql) { execOrFail(store->db()->connection(), sql); }
@@ -52,8 +56,13 @@ class CloudWritersTest : public QObject
     void addLocalCopy()
     {
         exec("insert into pdb_sendungen (id, sendung_name, status) values (500, 'copy', 2)");
-        exec("insert into rel_sendungen_dateien (sendungen_id, dateiname, index_nr) values "
-             "(500, 'copy_00.mp3', 0)");
+        QFile file(copyFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("audio");
+        file.close();
+        QVERIFY(store->exec("insert into rel_sendungen_dateien (sendungen_id, dateiname, index_nr) "
+                            "values (500, ?, 0)",
+            {copyFile()}));
         exec("insert into rel_cloud_lokale_sendung (sendungen_id, sendungen_lokal_id) values "
              "(1, 500)");
         exec("insert into pdb_group_recording (periodical_recording_id, sendungen_id) values "
@@ -64,7 +73,8 @@ class CloudWritersTest : public QObject
         QCOMPARE(rows("select id, sendung_name, status from pdb_sendungen"),
             QStringList("500|copy|2"));
         QCOMPARE(rows("select sendungen_id, dateiname from rel_sendungen_dateien"),
-            QStringList("500|copy_00.mp3"));
+            QStringList("500|" + copyFile()));
+        QCOMPARE(QFileInfo(copyFile()).size(), 5);
         QCOMPARE(rows("select * from rel_cloud_lokale_sendung"), QStringList("1|500"));
         QCOMPARE(rows("select * from pdb_group_recording"), QStringList("-9|500"));
     }
