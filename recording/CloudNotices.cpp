@@ -22,7 +22,8 @@ CloudNotices::~CloudNotices()
         g_installed = nullptr;
 }
 
-void CloudNotices::showPopup(const QString &title, const QString &text, int type, int seconds, bool big)
+void CloudNotices::showPopup(
+    const QString &title, const QString &text, int type, int seconds, bool big)
 {
     log(QStringLiteral("cloud notice (%1, %2 s%3): %4 - %5")
             .arg(QString::number(type), QString::number(seconds),
@@ -43,9 +44,7 @@ void CloudNotices::openCloudLogin(cSendung *)
     log(QStringLiteral("cloud login asked for; no window to show it"));
 }
 
-void CloudNotices::showSplashCloudDownload(cFileInCloud *)
-{
-}
+void CloudNotices::showSplashCloudDownload(cFileInCloud *) { }
 
 void CloudNotices::cloudAuthenticationFailed()
 {
@@ -66,9 +65,7 @@ void CloudNotices::updateCloudRecordings()
     (new cInternet)->UpdateCloudRecordings(true);
 }
 
-void CloudNotices::repaintList()
-{
-}
+void CloudNotices::repaintList() { }
 
 CloudNotices *CloudNotices::installed()
 {

@@ -21,7 +21,8 @@ public:
 
     // A message popup with translated texts closing after `seconds`; `big` asks for the larger
     // popup (long texts).
-    virtual void showPopup(const QString &title, const QString &text, int type, int seconds, bool big);
+    virtual void showPopup(
+        const QString &title, const QString &text, int type, int seconds, bool big);
     // Whether the cloud account is connected; the plain one reads the stored quota (above 0).
     virtual bool isOnline();
     // Opens the cloud login over the browse screen; when it closes, `retry`'s DoCloudRecording()

@@ -131,8 +131,8 @@ bool CloudXMLHandler::endElement(const QString &, const QString &, const QString
         s->status = localStatus(toSigned(text));
     } else if (name == QLatin1String("startTime")) {
         const QDateTime start = QDateTime::fromString(text, QLatin1String(kServiceTime));
-        s->datum = start.isValid() ? start.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"))
-                                   : QString();
+        s->datum =
+            start.isValid() ? start.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) : QString();
     } else if (name == QLatin1String("endTime")) {
         const QDateTime start = PlayerHelpers::getQDateTime(s->datum);
         const QDateTime end = QDateTime::fromString(text, QLatin1String(kServiceTime));

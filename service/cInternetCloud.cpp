@@ -69,9 +69,8 @@ bool isWhole(const QByteArray &document)
 
 void later(int ms, void (CloudNotices::*notice)())
 {
-    QTimer::singleShot(ms, QCoreApplication::instance(), [notice] {
-        (CloudNotices::installed()->*notice)();
-    });
+    QTimer::singleShot(
+        ms, QCoreApplication::instance(), [notice] { (CloudNotices::installed()->*notice)(); });
 }
 
 } // namespace
@@ -107,7 +106,8 @@ void cInternet::sendCloudList(int type, bool automaticRefresh)
     delete requestContext;
     requestContext = context;
     const QString fields = element("PId", context->playerId) + QStringLiteral("<Page>1</Page>") +
-        account() + (planned ? QStringLiteral("<filter>1</filter>") : QStringLiteral("<filter>2</filter>"));
+        account() +
+        (planned ? QStringLiteral("<filter>1</filter>") : QStringLiteral("<filter>2</filter>"));
     startServiceRequest(type, RequestText::document(QStringLiteral("getRecordingsList"), fields));
 }
 
@@ -124,7 +124,8 @@ void cInternet::GetCloudRecordingDetails(const QString &recordingId)
     context->playerId = playerId();
     delete requestContext;
     requestContext = context;
-    const QString fields = element("PId", context->playerId) + account() + element("id", recordingId);
+    const QString fields =
+        element("PId", context->playerId) + account() + element("id", recordingId);
     startServiceRequest(CloudRecordingDetailsRequest,
         RequestText::document(QStringLiteral("getRecordingDetail"), fields));
 }
@@ -143,8 +144,8 @@ void cInternet::SendCloudRecordingCommandSendung(const QString &broadcastId,
             element("startTime", startTime) + element("endTime", endTime) +
             element("title", title) + element("genreId", QString::number(genreId));
     }
-    startServiceRequest(
-        CloudRecordSendungRequest, RequestText::document(QStringLiteral("recordBroadcast"), fields));
+    startServiceRequest(CloudRecordSendungRequest,
+        RequestText::document(QStringLiteral("recordBroadcast"), fields));
 }
 
 void cInternet::RemoveCloudRecording(const QString &recordingId)
@@ -177,7 +178,8 @@ void cInternet::changeRecording(const QString &recordingId, const QString &start
     // The service reads the weekday elements by their English names, whatever the language.
     QString dayText;
     for (int day = 0; day < 7; ++day)
-        dayText += element(kWeekdays[day], days.contains(day) ? QStringLiteral("1") : QStringLiteral("0"));
+        dayText +=
+            element(kWeekdays[day], days.contains(day) ? QStringLiteral("1") : QStringLiteral("0"));
     QString weekText;
     if (repetitionType == QLatin1String("monthly")) {
         weekText = QStringLiteral("<weeks>");
@@ -276,7 +278,8 @@ void cInternet::DO_UpdateCloudStatus()
         Database *db = Database::instance();
         if (getXMLTag(text, QStringLiteral("status")) == QLatin1String("0")) {
             db->SetCloudStatus(getXMLTag(text, QStringLiteral("quota")),
-                getXMLTag(text, QStringLiteral("used")), getXMLTag(text, QStringLiteral("planned")));
+                getXMLTag(text, QStringLiteral("used")),
+                getXMLTag(text, QStringLiteral("planned")));
         } else {
             const QString none = QStringLiteral("-1");
             db->SetCloudStatus(none, none, none);
@@ -307,7 +310,8 @@ void cInternet::DO_SendCloudRecordSendung()
         if (status == QLatin1String("0")) {
             resultText = getXMLTag(text, QStringLiteral("recordingId"));
             db->SetCloudStatus(getXMLTag(text, QStringLiteral("quota")),
-                getXMLTag(text, QStringLiteral("used")), getXMLTag(text, QStringLiteral("planned")));
+                getXMLTag(text, QStringLiteral("used")),
+                getXMLTag(text, QStringLiteral("planned")));
             db->lastCloudScheduledUpdate = QDateTime();
             later(kRefreshAfterOrderMs, &CloudNotices::updateCloudRecordings);
         } else if (status == QLatin1String("1")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
-#include <QDateTime>
 #include <QTime>
 #include <QTimer>
 

@@ -127,8 +127,7 @@ bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
             {s.id});
     }
     ok = ok &&
-        run(q,
-            QStringLiteral("delete from pdb_cloud_periodical_recording where sendungen_id = ?"),
+        run(q, QStringLiteral("delete from pdb_cloud_periodical_recording where sendungen_id = ?"),
             {s.id}) &&
         run(q, QStringLiteral("delete from pdb_cloud_group_recording where sendungen_id = ?"),
             {s.id});
@@ -147,9 +146,9 @@ bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
     }
     // A record without a file list keeps the one stored (the lists name no files).
     if (ok && !s.m_playlist.isEmpty()) {
-        ok = run(q,
-            QStringLiteral("delete from rel_cloud_sendungen_dateien where sendungen_id = ?"),
-            {s.id});
+        ok =
+            run(q, QStringLiteral("delete from rel_cloud_sendungen_dateien where sendungen_id = ?"),
+                {s.id});
         for (int i = 0; ok && i < s.m_playlist.size(); ++i)
             ok = run(q,
                 QStringLiteral("insert into rel_cloud_sendungen_dateien (sendungen_id, dateiname, "
@@ -161,7 +160,8 @@ bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
 
 } // namespace
 
-bool Database::UpdateCloudRecordings(const QList<cSendung *> &list, bool planned, bool removeMissing)
+bool Database::UpdateCloudRecordings(
+    const QList<cSendung *> &list, bool planned, bool removeMissing)
 {
     QList<const cSendung *> records;
     QList<int> ids;
@@ -196,8 +196,10 @@ bool Database::UpdateCloudRecordings(const QList<cSendung *> &list, bool planned
                 removed << q.value(0).toInt();
             if (ok && !removed.isEmpty()) {
                 const QString in = idList(removed);
-                ok = run(q, QStringLiteral("delete from pdb_cloud_recordings where id in (%1)").arg(in),
-                         {}) &&
+                ok =
+                    run(q,
+                        QStringLiteral("delete from pdb_cloud_recordings where id in (%1)").arg(in),
+                        {}) &&
                     run(q,
                         QStringLiteral("delete from pdb_cloud_recording_settings where "
                                        "sendungen_id in (%1)")
@@ -211,7 +213,8 @@ bool Database::UpdateCloudRecordings(const QList<cSendung *> &list, bool planned
         for (int i = 0; ok && i < records.size(); ++i) {
             const cSendung &s = *records.at(i);
             if (!rows.write(cloudValues(s))) {
-                logFailure(QStringLiteral("storing cloud recording %1").arg(s.id), rows.errorText());
+                logFailure(
+                    QStringLiteral("storing cloud recording %1").arg(s.id), rows.errorText());
                 ok = false;
                 break;
             }
@@ -223,7 +226,8 @@ bool Database::UpdateCloudRecordings(const QList<cSendung *> &list, bool planned
             ok = transaction.commit();
     }
     if (!ok) {
-        Log::instance()->writeToFile(QStringLiteral("store: cloud list not stored; nothing changed"));
+        Log::instance()->writeToFile(
+            QStringLiteral("store: cloud list not stored; nothing changed"));
         return false;
     }
     FilterManager *lists = FilterManager::instance();

@@ -22,7 +22,8 @@ const QByteArray kDecl = "<?xml version=\"1.0\"?>";
 QByteArray orderAnswer(const QByteArray &quota, const QByteArray &used, const QByteArray &planned)
 {
     return kDecl + "<recordBroadcastResp><quota>" + quota + "</quota><used>" + used +
-        "</used><planned>" + planned + "</planned><status>0</status><recordingId>991"
+        "</used><planned>" + planned +
+        "</planned><status>0</status><recordingId>991"
         "</recordingId></recordBroadcastResp>";
 }
 
@@ -101,7 +102,9 @@ class CloudRecordingsTest : public QObject
         return kDecl + "<getRecordingDetailResp><recording><id>" + QByteArray::number(id) +
             "</id><status>2</status><title>Cloud Show " + QByteArray::number(id) +
             "</title><startTime>20300501200000</startTime><endTime>20300501200100</endTime>"
-            "<fileList>" + m_details.value(id) + "</fileList></recording><status>0</status>"
+            "<fileList>" +
+            m_details.value(id) +
+            "</fileList></recording><status>0</status>"
             "</getRecordingDetailResp>";
     }
     QMutex m_detailLock;
@@ -130,11 +133,12 @@ private Q_SLOTS:
             m_details.clear();
         }
         folder = std::make_unique<QTemporaryDir>();
-        Database::instance()->SetDBSettings(QStringLiteral("AUFNAHME_ORDNER"), folder->path(), false);
-        for (const char *table : {"pdb_cloud_recordings", "pdb_cloud_recording_settings",
-                 "pdb_cloud_group_recording", "rel_cloud_sendungen_dateien",
-                 "rel_cloud_lokale_sendung", "pdb_sendungen", "rel_sendungen_dateien",
-                 "pdb_group_recording", "rdb_user_stations"})
+        Database::instance()->SetDBSettings(
+            QStringLiteral("AUFNAHME_ORDNER"), folder->path(), false);
+        for (const char *table :
+            {"pdb_cloud_recordings", "pdb_cloud_recording_settings", "pdb_cloud_group_recording",
+                "rel_cloud_sendungen_dateien", "rel_cloud_lokale_sendung", "pdb_sendungen",
+                "rel_sendungen_dateien", "pdb_group_recording", "rdb_user_stations"})
             env.exec(QStringLiteral("delete from ") + QLatin1String(table));
         env.exec("insert or replace into rdb_stations (id, name) values (33, 'Station')");
         env.exec("insert or replace into rdb_channels (id, station_id, name, changetime) values "
@@ -214,14 +218,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("status"); // of the local row afterwards
         const QString failed = QStringLiteral("popup 0 3 small TEXT_POPUP_PLANNED_IN_CLOUD_FAILED");
         QTest::newRow("accepted") << ServiceAnswer::xml(orderAnswer("36000", "30000", "6000"))
-                                  << QStringLiteral("popup 0 3 small TEXT_POPUP_PLANNED_IN_CLOUD_OK")
+                                  << QStringLiteral(
+                                         "popup 0 3 small TEXT_POPUP_PLANNED_IN_CLOUD_OK")
                                   << 0;
-        QTest::newRow("over quota") << ServiceAnswer::xml(orderAnswer("36000", "30000", "7200"))
-                                    << QStringLiteral("popup 0 6 big TEXT_POPUP_PLANNED_IN_CLOUD_OK")
-                                    << 0;
+        QTest::newRow("over quota")
+            << ServiceAnswer::xml(orderAnswer("36000", "30000", "7200"))
+            << QStringLiteral("popup 0 6 big TEXT_POPUP_PLANNED_IN_CLOUD_OK") << 0;
         QTest::newRow("quota 0") << ServiceAnswer::xml(orderAnswer("0", "0", "0")) << failed << 1;
-        QTest::newRow("refused") << ServiceAnswer::xml(kDecl + "<recordBroadcastResp><status>1"
-                                                               "</status></recordBroadcastResp>")
+        QTest::newRow("refused") << ServiceAnswer::xml(kDecl +
+                                        "<recordBroadcastResp><status>1"
+                                        "</status></recordBroadcastResp>")
                                  << failed << 1;
         QTest::newRow("transport error")
             << ServiceAnswer::closedMidAnswer(orderAnswer("36000", "0", "0"), true) << failed << 1;
@@ -235,7 +241,8 @@ private Q_SLOTS:
         Database::instance()->SetCloudStatus(
             QStringLiteral("36000"), QStringLiteral("1"), QStringLiteral("1"));
         env.service.onRequest("recordBroadcast", answer);
-        env.service.onRequest("changeRecording", ServiceAnswer::xml(kDecl + "<r><status>0</status></r>"));
+        env.service.onRequest(
+            "changeRecording", ServiceAnswer::xml(kDecl + "<r><status>0</status></r>"));
         cSendung *s = planned(130, 0, 33, cSendung::Monthly);
         s->DoCloudRecording();
         // An accepted order also asks for the lists later ("refresh"); only popups count here.
@@ -257,7 +264,8 @@ private Q_SLOTS:
                 "<id>991</id><startTime></startTime><endTime></endTime><periodic>series</periodic>"
                 "<OS>MAC</OS><scheduleInformation><repetitionType>monthly</repetitionType><days>"
                 "<monday>1</monday>"));
-            QVERIFY(schedules[0].document.contains("<week1>1</week1><week2>0</week2><week3>1</week3>"));
+            QVERIFY(
+                schedules[0].document.contains("<week1>1</week1><week2>0</week2><week3>1</week3>"));
         } else {
             QCOMPARE(schedules.size(), 0);
         }
@@ -279,9 +287,12 @@ private Q_SLOTS:
         env.exec("insert into pdb_cloud_recordings (id, status) values (40, 4)");
         cSendung *s = Database::instance()->GetCloudSendung(40);
         QVERIFY(s);
-        const QByteArray answer = kDecl + (ok ? "<r><status>0</status></r>" : "<r><status>1</status></r>");
-        env.service.onRequest(removal ? "removeRecording" : "changeRecording", ServiceAnswer::xml(answer));
-        env.service.onRequest("getRecordingsList", ServiceAnswer::xml(kDecl + "<x><status>0</status></x>"));
+        const QByteArray answer =
+            kDecl + (ok ? "<r><status>0</status></r>" : "<r><status>1</status></r>");
+        env.service.onRequest(
+            removal ? "removeRecording" : "changeRecording", ServiceAnswer::xml(answer));
+        env.service.onRequest(
+            "getRecordingsList", ServiceAnswer::xml(kDecl + "<x><status>0</status></x>"));
         if (removal)
             QVERIFY(!s->DeleteRecording());
         else
@@ -289,8 +300,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!notices.calls.isEmpty());
         const QString kind = removal ? QStringLiteral("DELETE") : QStringLiteral("CHANGE");
         QCOMPARE(notices.calls.first(),
-            ok ? QStringLiteral("popup 0 3 small TEXT_POPUP_%1_OK_TITEL | TEXT_POPUP_%1_OK_TEXT").arg(kind)
-               : QStringLiteral("popup 1 3 small TEXT_POPUP_%1_FAIL_TITEL | TEXT_POPUP_%1_FAIL_TEXT").arg(kind));
+            ok ? QStringLiteral("popup 0 3 small TEXT_POPUP_%1_OK_TITEL | TEXT_POPUP_%1_OK_TEXT")
+                     .arg(kind)
+               : QStringLiteral(
+                     "popup 1 3 small TEXT_POPUP_%1_FAIL_TITEL | TEXT_POPUP_%1_FAIL_TEXT")
+                     .arg(kind));
         QTest::qWait(300);
         QCOMPARE(env.service.requests("getRecordingsList").size(), ok ? 2 : 0);
     }
@@ -313,9 +327,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, firstTaken);
         const int id = firstTaken ? 5 : 1;
-        cSendung *s = finished(id, {ServiceAnswer::sized(3000), ServiceAnswer::sized(70000),
-                                      ServiceAnswer::sized(5)},
-            9);
+        cSendung *s = finished(id,
+            {ServiceAnswer::sized(3000), ServiceAnswer::sized(70000), ServiceAnswer::sized(5)}, 9);
         QVERIFY(s);
         const QString base = recordings() + s->FileNameFromDBEntry(nullptr);
         if (firstTaken) {
@@ -347,7 +360,8 @@ private Q_SLOTS:
         QCOMPARE(env.rows("select * from rel_cloud_lokale_sendung"),
             QStringList(QString::number(id) + "|" + localId));
         QCOMPARE(env.rows("select * from pdb_group_recording"), QStringList("-9|" + localId));
-        QCOMPARE(env.rows("select dateiname, index_nr from rel_sendungen_dateien order by index_nr"),
+        QCOMPARE(
+            env.rows("select dateiname, index_nr from rel_sendungen_dateien order by index_nr"),
             QStringList({names[0] + "|0", names[1] + "|1", names[2] + "|2"}));
         QVERIFY(s->HasAlreadyBeenDownloaded());
         QCOMPARE(s->GetDownloadedSendung(), localId.toInt());

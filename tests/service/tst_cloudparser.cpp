@@ -69,9 +69,9 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         QFETCH(int, local);
-        const Parsed p = parse(answer(
-            recording("<id>5</id><status>" + QByteArray::number(code) + "</status>") +
-            "<status>0</status>"));
+        const Parsed p =
+            parse(answer(recording("<id>5</id><status>" + QByteArray::number(code) + "</status>") +
+                "<status>0</status>"));
         QVERIFY(p.whole);
         QCOMPARE(p.items.size(), 1);
         QCOMPARE(p.items[0]->status, local);
@@ -97,13 +97,14 @@ private Q_SLOTS:
 
     void fieldsAndTimes()
     {
-        const Parsed p = parse(answer(recording(
-            "<id>42</id><startTime>20240131235900</startTime><endTime>20240201003000</endTime>"
-            "<title>T &amp; U</title><description>D</description><currentPart>2</currentPart>"
-            "<numberOfParts>5</numberOfParts><bild>http://x/pics/show.jpg</bild>"
-            "<bild_quelle>Q</bild_quelle><bild_fotograf>F</bild_fotograf><groupId>9</groupId>"
-            "<channelId>33</channelId><broadcast_id>4711</broadcast_id><preTime>90</preTime>"
-            "<postTime>120</postTime><genreList><id>3</id><id>7</id></genreList>") +
+        const Parsed p = parse(answer(
+            recording(
+                "<id>42</id><startTime>20240131235900</startTime><endTime>20240201003000</endTime>"
+                "<title>T &amp; U</title><description>D</description><currentPart>2</currentPart>"
+                "<numberOfParts>5</numberOfParts><bild>http://x/pics/show.jpg</bild>"
+                "<bild_quelle>Q</bild_quelle><bild_fotograf>F</bild_fotograf><groupId>9</groupId>"
+                "<channelId>33</channelId><broadcast_id>4711</broadcast_id><preTime>90</preTime>"
+                "<postTime>120</postTime><genreList><id>3</id><id>7</id></genreList>") +
             "<status>0</status>"));
         QVERIFY(p.whole);
         const cSendung &s = *p.items[0];
@@ -130,8 +131,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("fields");
         QTest::addColumn<QString>("datum");
         QTest::addColumn<int>("dauer");
-        QTest::newRow("end without start") << QByteArray("<endTime>20240201003000</endTime>")
-                                           << QString() << 0;
+        QTest::newRow("end without start")
+            << QByteArray("<endTime>20240201003000</endTime>") << QString() << 0;
         QTest::newRow("bad start") << QByteArray("<startTime>2024</startTime><endTime>"
                                                  "20240201003000</endTime>")
                                    << QString() << 0;
@@ -153,10 +154,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("path") << "http://h/pics/show.jpg" << "show.jpg";
-        QTest::newRow("placeholder") << "http://h/img/platzhalter_123.gif" << "";
-        QTest::newRow("no slash") << "plain.png" << "plain.png";
-        QTest::newRow("trailing slash") << "http://h/pics/" << "";
+        QTest::newRow("path") << "http://h/pics/show.jpg"
+                              << "show.jpg";
+        QTest::newRow("placeholder") << "http://h/img/platzhalter_123.gif"
+                                     << "";
+        QTest::newRow("no slash") << "plain.png"
+                                  << "plain.png";
+        QTest::newRow("trailing slash") << "http://h/pics/"
+                                        << "";
     }
     void pictureNames()
     {
@@ -172,33 +177,32 @@ private Q_SLOTS:
         auto file = [](const QByteArray &pos, const QByteArray &url) {
             return "<file><position>" + pos + "</position><url>" + url + "</url></file>";
         };
-        QTest::newRow("ordered by position")
-            << file("2", "u3") + file("0", "u1") + file("1", "u2") << QStringList{"u1", "u2", "u3"};
+        QTest::newRow("ordered by position") << file("2", "u3") + file("0", "u1") + file("1", "u2")
+                                             << QStringList {"u1", "u2", "u3"};
         QTest::newRow("seq counts too")
             << QByteArray("<file><seq>1</seq><url>b</url></file><file><seq>0</seq><url>a</url>"
                           "</file>")
-            << QStringList{"a", "b"};
-        QTest::newRow("bad positions dropped")
-            << file("1", "u2") + file("0", "u1") + file("x", "u3") + file("01", "u4") +
-                file("-1", "u5") + file("+2", "u6")
-            << QStringList{"u1", "u2"};
+            << QStringList {"a", "b"};
+        QTest::newRow("bad positions dropped") << file("1", "u2") + file("0", "u1") +
+                file("x", "u3") + file("01", "u4") + file("-1", "u5") +
+                file("+2", "u6") << QStringList {"u1", "u2"};
         QTest::newRow("url before position dropped")
             << QByteArray("<file><url>z</url><position>0</position></file>") + file("1", "u2")
-            << QStringList{"u2"};
+            << QStringList {"u2"};
         QTest::newRow("position and seq dropped")
             << QByteArray("<file><position>0</position><seq>0</seq><url>z</url></file>") +
                 file("1", "u2")
-            << QStringList{"u2"};
+            << QStringList {"u2"};
         QTest::newRow("first of a position wins")
-            << file("0", "first") + file("0", "second") << QStringList{"first"};
+            << file("0", "first") + file("0", "second") << QStringList {"first"};
         QTest::newRow("nothing usable") << file("x", "u") << QStringList();
     }
     void fileLists()
     {
         QFETCH(QByteArray, files);
         QFETCH(QStringList, playlist);
-        const Parsed p = parse(
-            answer(recording("<id>8</id><fileList>" + files + "</fileList>") + "<status>0</status>"));
+        const Parsed p = parse(answer(
+            recording("<id>8</id><fileList>" + files + "</fileList>") + "<status>0</status>"));
         QVERIFY(p.whole);
         QCOMPARE(p.items[0]->m_playlist, playlist);
     }
@@ -227,9 +231,8 @@ private Q_SLOTS:
 
     void cutAnswerIsNotWhole()
     {
-        const QByteArray full =
-            answer(recording("<id>1</id><title>A</title>") + recording("<id>2</id>") +
-                "<status>0</status>");
+        const QByteArray full = answer(recording("<id>1</id><title>A</title>") +
+            recording("<id>2</id>") + "<status>0</status>");
         const Parsed p = parse(full.left(full.indexOf("<id>2")));
         QVERIFY(!p.whole);
         QVERIFY(!p.sawStatus);

@@ -39,8 +39,8 @@ QByteArray days(const QList<int> &ones)
         "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
     QByteArray out;
     for (int d = 0; d < 7; ++d)
-        out += QByteArray("<") + names[d] + ">" + (ones.contains(d) ? "1" : "0") + "</" +
-            names[d] + ">";
+        out += QByteArray("<") + names[d] + ">" + (ones.contains(d) ? "1" : "0") + "</" + names[d] +
+            ">";
     return out;
 }
 
@@ -115,44 +115,49 @@ private Q_SLOTS:
         QTest::addColumn<int>("which");
         QTest::addColumn<QByteArray>("document");
         const QByteArray end = "<OS>MAC</OS>";
-        QTest::newRow("18 planned list") << "getRecordingsList" << 18
+        QTest::newRow("18 planned list")
+            << "getRecordingsList" << 18
             << kDecl + "<getRecordingsList><PId>pid-1</PId><Page>1</Page>" + kAccount +
                 "<filter>1</filter>" + end + "</getRecordingsList>";
-        QTest::newRow("19 finished list") << "getRecordingsList" << 19
+        QTest::newRow("19 finished list")
+            << "getRecordingsList" << 19
             << kDecl + "<getRecordingsList><PId>pid-1</PId><Page>1</Page>" + kAccount +
                 "<filter>2</filter>" + end + "</getRecordingsList>";
-        QTest::newRow("20 status") << "getCloudSpace" << 20
+        QTest::newRow("20 status")
+            << "getCloudSpace" << 20
             << kDecl + "<getCloudSpace>" + kAccount + "<PId>pid-1</PId>" + end + "</getCloudSpace>";
         QTest::newRow("21 guide order") << "recordBroadcast" << 21
-            << kDecl + "<recordBroadcast><PId>pid-1</PId>" + kAccount +
+                                        << kDecl + "<recordBroadcast><PId>pid-1</PId>" + kAccount +
                 "<broadcastId>1234#20300501200000</broadcastId>" + end + "</recordBroadcast>";
         QTest::newRow("21 free order") << "recordBroadcast" << 210
-            << kDecl + "<recordBroadcast><PId>pid-1</PId>" + kAccount +
+                                       << kDecl + "<recordBroadcast><PId>pid-1</PId>" + kAccount +
                 "<channelId>0</channelId><url>http://s/a?x=1&amp;y=%2</url>"
                 "<startTime>20300501200000</startTime><endTime>20300501210000</endTime>"
                 "<title>T&amp;U %1</title><genreId>0</genreId>" +
                 end + "</recordBroadcast>";
         QTest::newRow("22 detail") << "getRecordingDetail" << 22
-            << kDecl + "<getRecordingDetail><PId>pid-1</PId>" + kAccount + "<id>77</id>" + end +
-                "</getRecordingDetail>";
+                                   << kDecl + "<getRecordingDetail><PId>pid-1</PId>" + kAccount +
+                "<id>77</id>" + end + "</getRecordingDetail>";
         QTest::newRow("23 removal") << "removeRecording" << 23
-            << kDecl + "<removeRecording><PId>pid-1</PId>" + kAccount + "<id>77</id>" + end +
-                "</removeRecording>";
+                                    << kDecl + "<removeRecording><PId>pid-1</PId>" + kAccount +
+                "<id>77</id>" + end + "</removeRecording>";
         QTest::newRow("24 stop now") << "changeRecording" << 24
-            << kDecl + "<changeRecording><PId>pid-1</PId>" + kAccount +
+                                     << kDecl + "<changeRecording><PId>pid-1</PId>" + kAccount +
                 "<id>77</id><startTime></startTime><endTime>NOW</endTime><periodic></periodic>" +
                 end + "</changeRecording>";
         const QByteArray head = kDecl + "<changeRecording><PId>pid-1</PId>" + kAccount +
             "<id>77</id><startTime></startTime><endTime></endTime><periodic>series</periodic>" +
             end + "<scheduleInformation>";
         QTest::newRow("24 weekly") << "changeRecording" << 240
-            << head + "<repetitionType>weekly</repetitionType><days>" + days({0, 4}) +
-                "</days></scheduleInformation></changeRecording>";
-        QTest::newRow("24 monthly") << "changeRecording" << 241
+                                   << head + "<repetitionType>weekly</repetitionType><days>" +
+                days({0, 4}) + "</days></scheduleInformation></changeRecording>";
+        QTest::newRow("24 monthly")
+            << "changeRecording" << 241
             << head + "<repetitionType>monthly</repetitionType><days>" + days({0, 4}) +
                 "</days><weeks><week1>1</week1><week2>0</week2><week3>1</week3><week4>0</week4>"
                 "<week5>1</week5></weeks></scheduleInformation></changeRecording>";
-        QTest::newRow("24 monthly no weeks") << "changeRecording" << 242
+        QTest::newRow("24 monthly no weeks")
+            << "changeRecording" << 242
             << head + "<repetitionType>monthly</repetitionType><days>" + days({}) +
                 "</days><weeks><week1>0</week1><week2>0</week2><week3>0</week3><week4>0</week4>"
                 "<week5>0</week5></weeks></scheduleInformation></changeRecording>";
@@ -165,9 +170,15 @@ private Q_SLOTS:
         env.service.onRequest(root, ServiceAnswer::emptyBody());
         runExchange([which](cInternet *r) {
             switch (which) {
-            case 18: r->UpdateScheduledCloudRecordings(false); break;
-            case 19: r->UpdateCloudRecordings(false); break;
-            case 20: r->UpdateCloudStatus(); break;
+            case 18:
+                r->UpdateScheduledCloudRecordings(false);
+                break;
+            case 19:
+                r->UpdateCloudRecordings(false);
+                break;
+            case 20:
+                r->UpdateCloudStatus();
+                break;
             case 21:
                 r->SendCloudRecordingCommandSendung(QStringLiteral("1234"),
                     QStringLiteral("20300501200000"), QStringLiteral("x"), QStringLiteral("y"), 5,
@@ -178,10 +189,15 @@ private Q_SLOTS:
                     QStringLiteral("20300501210000"), QStringLiteral("T&U %1"), 0,
                     QStringLiteral("http://s/a?x=1&y=%2"), 0);
                 break;
-            case 22: r->GetCloudRecordingDetails(QStringLiteral("77")); break;
-            case 23: r->RemoveCloudRecording(QStringLiteral("77")); break;
+            case 22:
+                r->GetCloudRecordingDetails(QStringLiteral("77"));
+                break;
+            case 23:
+                r->RemoveCloudRecording(QStringLiteral("77"));
+                break;
             case 24:
-                r->changeRecording(QStringLiteral("77"), QString(), QStringLiteral("NOW"), QString());
+                r->changeRecording(
+                    QStringLiteral("77"), QString(), QStringLiteral("NOW"), QString());
                 break;
             case 240:
                 r->changeRecording(QStringLiteral("77"), QString(), QString(),
@@ -286,27 +302,28 @@ private Q_SLOTS:
                                             << QStringList({"1|6"}) << fresh << QStringList();
         QTest::newRow("empty finished list") << false << ServiceAnswer::xml(listAnswer({}))
                                              << QStringList({"2|4"}) << fresh << QStringList();
-        QTest::newRow("finished list") << false
-                                       << ServiceAnswer::xml(listAnswer(rec(1, 3) + rec(3, 2)))
-                                       << QStringList({"1|7", "2|4", "3|6"}) << fresh
-                                       << QStringList();
-        QTest::newRow("figures missing") << false
-                                         << ServiceAnswer::xml(listAnswer(rec(1, 2), "<status>0</status>", "<quota>5</quota>"))
-                                         << QStringList({"1|6", "2|4"}) << old << QStringList();
-        QTest::newRow("login refused") << true
-                                       << ServiceAnswer::xml(listAnswer({}, "<status>2</status>"))
-                                       << QStringList({"1|6", "2|4"}) << old << QStringList("auth");
-        QTest::newRow("other failure") << true
-                                       << ServiceAnswer::xml(listAnswer({}, "<status>5</status>"))
-                                       << QStringList({"1|6", "2|4"}) << old << QStringList("unknown");
+        QTest::newRow("finished list")
+            << false << ServiceAnswer::xml(listAnswer(rec(1, 3) + rec(3, 2)))
+            << QStringList({"1|7", "2|4", "3|6"}) << fresh << QStringList();
+        QTest::newRow("figures missing")
+            << false
+            << ServiceAnswer::xml(listAnswer(rec(1, 2), "<status>0</status>", "<quota>5</quota>"))
+            << QStringList({"1|6", "2|4"}) << old << QStringList();
+        QTest::newRow("login refused")
+            << true << ServiceAnswer::xml(listAnswer({}, "<status>2</status>"))
+            << QStringList({"1|6", "2|4"}) << old << QStringList("auth");
+        QTest::newRow("other failure")
+            << true << ServiceAnswer::xml(listAnswer({}, "<status>5</status>"))
+            << QStringList({"1|6", "2|4"}) << old << QStringList("unknown");
         QTest::newRow("without status") << true << ServiceAnswer::xml(listAnswer({}, {}))
                                         << QStringList({"1|6", "2|4"}) << old << QStringList();
         const QByteArray whole = listAnswer(rec(3, 2) + rec(4, 2));
         QTest::newRow("cut list") << false
-                                  << ServiceAnswer::xml(whole.left(whole.indexOf("<recording><id>4")))
+                                  << ServiceAnswer::xml(
+                                         whole.left(whole.indexOf("<recording><id>4")))
                                   << QStringList({"1|6", "2|4"}) << old << QStringList();
-        QTest::newRow("garbage") << false << ServiceAnswer::garbage()
-                                 << QStringList({"1|6", "2|4"}) << old << QStringList();
+        QTest::newRow("garbage") << false << ServiceAnswer::garbage() << QStringList({"1|6", "2|4"})
+                                 << old << QStringList();
     }
     void listAnswers()
     {
@@ -340,11 +357,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("usable") << kDecl + "<getCloudSpaceResp><quota>9</quota><used>1</used>"
-                                           "<planned></planned><status>0</status></getCloudSpaceResp>"
+        QTest::newRow("usable") << kDecl +
+                "<getCloudSpaceResp><quota>9</quota><used>1</used>"
+                "<planned></planned><status>0</status></getCloudSpaceResp>"
                                 << QStringList({"9", "1", ""}) << false;
-        QTest::newRow("refused") << kDecl + "<getCloudSpaceResp><quota>9</quota><status>1</status>"
-                                            "</getCloudSpaceResp>"
+        QTest::newRow("refused") << kDecl +
+                "<getCloudSpaceResp><quota>9</quota><status>1</status>"
+                "</getCloudSpaceResp>"
                                  << QStringList({"-1", "-1", "-1"}) << true;
         QTest::newRow("other root") << kDecl + "<other><status>0</status></other>"
                                     << QStringList({"1000", "1", "2"}) << false;
@@ -378,15 +397,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<bool>("stampCleared");
-        const QByteArray ok = kDecl + "<recordBroadcastResp><quota>36000</quota><used>30000</used>"
-                                      "<planned>7200</planned><status>0</status>"
-                                      "<recordingId>991</recordingId></recordBroadcastResp>";
+        const QByteArray ok = kDecl +
+            "<recordBroadcastResp><quota>36000</quota><used>30000</used>"
+            "<planned>7200</planned><status>0</status>"
+            "<recordingId>991</recordingId></recordBroadcastResp>";
         QTest::newRow("accepted") << ServiceAnswer::xml(ok) << "991"
                                   << QStringList({"36000", "30000", "7200"}) << true;
         QByteArray blank = ok;
         blank.replace("<status>0</status>", "<status>0 </status>");
-        QTest::newRow("zero and blank") << ServiceAnswer::xml(blank) << ""
-                                        << QStringList({"1000", "1", "2"}) << false;
+        QTest::newRow("zero and blank")
+            << ServiceAnswer::xml(blank) << "" << QStringList({"1000", "1", "2"}) << false;
         QByteArray refused = ok;
         refused.replace("<status>0</status>", "<status>1</status>");
         QTest::newRow("refused") << ServiceAnswer::xml(refused) << ""
@@ -409,8 +429,8 @@ private Q_SLOTS:
         QString seen;
         const ExchangeOutcome out = runExchange([&seen](cInternet *r) {
             QObject::connect(r, &cInternet::RequestComplete, [&seen, r] { seen = r->resultText; });
-            r->SendCloudRecordingCommandSendung(QStringLiteral("5"), QStringLiteral("20300501200000"),
-                QString(), QString(), 0, QString(), 0);
+            r->SendCloudRecordingCommandSendung(QStringLiteral("5"),
+                QStringLiteral("20300501200000"), QString(), QString(), 0, QString(), 0);
         });
         QCOMPARE(out.completions, 1);
         QVERIFY(!out.freedItself);
@@ -442,15 +462,16 @@ private Q_SLOTS:
         Database *db = Database::instance();
         db->lastCloudScheduledUpdate = QDateTime::currentDateTime();
         db->lastCloudReadyUpdate = QDateTime::currentDateTime();
-        env.service.onRequest(removal ? "removeRecording" : "changeRecording",
-            ServiceAnswer::xml(answer));
+        env.service.onRequest(
+            removal ? "removeRecording" : "changeRecording", ServiceAnswer::xml(answer));
         QString seen;
         runExchange([&seen, removal](cInternet *r) {
             QObject::connect(r, &cInternet::RequestComplete, [&seen, r] { seen = r->resultText; });
             if (removal)
                 r->RemoveCloudRecording(QStringLiteral("4"));
             else
-                r->changeRecording(QStringLiteral("4"), QString(), QStringLiteral("NOW"), QString());
+                r->changeRecording(
+                    QStringLiteral("4"), QString(), QStringLiteral("NOW"), QString());
         });
         QCOMPARE(seen, result);
         const bool ok = result.endsWith(QLatin1String(" ok"));
@@ -462,11 +483,12 @@ private Q_SLOTS:
     {
         seedMirror();
         env.service.onRequest("getRecordingDetail",
-            ServiceAnswer::xml(kDecl + "<getRecordingDetailResp><recording><id>1</id><status>3"
-                                       "</status><fileList><file><position>1</position><url>u2"
-                                       "</url></file><file><position>0</position><url>u1</url>"
-                                       "</file></fileList></recording><status>0</status>"
-                                       "</getRecordingDetailResp>"));
+            ServiceAnswer::xml(kDecl +
+                "<getRecordingDetailResp><recording><id>1</id><status>3"
+                "</status><fileList><file><position>1</position><url>u2"
+                "</url></file><file><position>0</position><url>u1</url>"
+                "</file></fileList></recording><status>0</status>"
+                "</getRecordingDetailResp>"));
         const ExchangeOutcome out =
             runExchange([](cInternet *r) { r->GetCloudRecordingDetails(QStringLiteral("1")); });
         QVERIFY(out.freedItself);

@@ -70,8 +70,8 @@ class CloudWritersTest : public QObject
     }
     void expectLocalCopy()
     {
-        QCOMPARE(rows("select id, sendung_name, status from pdb_sendungen"),
-            QStringList("500|copy|2"));
+        QCOMPARE(
+            rows("select id, sendung_name, status from pdb_sendungen"), QStringList("500|copy|2"));
         QCOMPARE(rows("select sendungen_id, dateiname from rel_sendungen_dateien"),
             QStringList("500|" + copyFile()));
         QCOMPARE(QFileInfo(copyFile()).size(), 5);

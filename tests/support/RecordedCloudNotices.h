@@ -20,7 +20,8 @@ public:
     int repaints = 0;
     bool online = true;
 
-    void showPopup(const QString &title, const QString &text, int type, int seconds, bool big) override
+    void showPopup(
+        const QString &title, const QString &text, int type, int seconds, bool big) override
     {
         calls << QStringLiteral("popup %1 %2 %3 %4 | %5")
                      .arg(QString::number(type), QString::number(seconds),
