@@ -479,6 +479,20 @@ private Q_SLOTS:
         QCOMPARE(db->lastCloudScheduledUpdate.isNull(), ok && !removal);
     }
 
+    void refusedDetailShowsTheLoginNoticeOnly()
+    {
+        seedMirror();
+        env.service.onRequest("getRecordingDetail",
+            ServiceAnswer::xml(kDecl +
+                "<getRecordingDetailResp><recording><id>1</id><status>3"
+                "</status></recording><status>2</status>"
+                "</getRecordingDetailResp>"));
+        runExchange([](cInternet *r) { r->GetCloudRecordingDetails(QStringLiteral("1")); });
+        QTest::qWait(200);
+        QCOMPARE(notices.calls, QStringList("auth"));
+        expectMirrorUnchanged();
+    }
+
     void detailStoresRecordingWithFiles()
     {
         seedMirror();
