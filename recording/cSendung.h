@@ -247,6 +247,25 @@ public:
     static QString wiederholungstageText(const QList<int> &days);
     static QList<int> parseWiederholungstage(const QString &text);
 
+    // --- cloud recordings (recording/cSendungCloud.cpp) ----------------------------------------
+    // The state groups as the texts of SQL status lists: planned 5,4,16,15; finished 6..14.
+    static QString listOfCloudPlannedStates();
+    static QString listOfCloudReadyStates();
+    bool isScheduledCloudRecording() const;
+    bool isCloudReadyState() const;
+    // Of a guide broadcast: the status of the cloud recording of the same airing, 0 for none.
+    int getCloudRecordingStatus();
+    // The local copy of this cloud recording (rel_cloud_lokale_sendung), 0 for none.
+    int GetDownloadedSendung();
+    bool HasAlreadyBeenDownloaded();
+    QString getDownloadProgress() const;
+    bool isDownloading() const { return m_cloudDownloading; }
+    // The cloud options row: pre- and post-roll in whole minutes, or no row when both are 0.
+    void saveCloudRecordingSettings();
+    // Sends a change of this cloud recording (nothing for a local one); its result arrives at
+    // OnCloudChangeReady.
+    void changeRecording(const QString &start, const QString &end, const QString &periodic);
+
 public Q_SLOTS:
     void OnStartRecordTimer();
     void DoRecording();
@@ -263,6 +282,16 @@ public Q_SLOTS:
     void OnFileOpened(const QString &path);
     void ResetFolgen();
     void OnUpdateRecording();
+    // Cloud orders, changes, removals and downloads, and their results.
+    void DoCloudRecording();
+    void OnPlannedInCloud();
+    void OnCloudChangeReady();
+    void OnCloudDeleteReady();
+    void downloadFilesFromCloud();
+    void downloadGroupFromCloud();
+    void OnCloudDetailInfoReady();
+    void OnFileDownloadReady();
+    void OnCloudHashCleared();
 
 private:
     // Creates an engine for this broadcast, registered as its only holder, and plays the

@@ -2,6 +2,8 @@
 // on to its next part, protection against the disk quota, and deletion of files and rows.
 #include "recording/cSendung.h"
 
+#include "service/cInternet.h"
+
 #include "browse/models/FilterManager.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 namespace
@@ -318,9 +321,17 @@ bool cSendung::DeleteRecording()
             Qt::QueuedConnection);
     };
     if (m_isCloud) {
-        // Cloud recordings are removed through the service, which is not reachable from here.
-        log(QStringLiteral("DeleteRecording: cloud recording not deleted id ") +
-            QString::number(id));
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            // Requests to the service are made and answered on the GUI thread only.
+            log(QStringLiteral("DeleteRecording: cloud recording %1 not removed off the GUI thread")
+                    .arg(id));
+            return false;
+        }
+        // The service removes a cloud recording; its answer arrives at OnCloudDeleteReady, which
+        // tells the user and asks the lists again. Nothing is deleted here yet.
+        auto *request = new cInternet;
+        connect(request, &cInternet::RequestComplete, this, &cSendung::OnCloudDeleteReady);
+        request->RemoveCloudRecording(QString::number(id));
         refreshLists();
         return false;
     }

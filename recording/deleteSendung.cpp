@@ -2,7 +2,6 @@
 
 #include "recording/RecordingNotices.h"
 #include "recording/cSendung.h"
-#include "store/Log.h"
 
 deleteSendung::deleteSendung(cSendung *sendung, QWidget *popupParent, QObject *parent)
     : QObject(parent)
@@ -33,9 +32,7 @@ void deleteSendung::DoCloudRecording()
 {
     if (!m_item)
         return;
-    Log::instance()->writeToFile(
-        QStringLiteral("deleteSendung: cloud recording not available id ") +
-        QString::number(m_item->id));
+    m_item->DoCloudRecording();
     deleteLater();
 }
 

@@ -22,8 +22,7 @@ public:
 
 public Q_SLOTS:
     void DoDelete();
-    // Cloud recordings are ordered through the service; that path is not available here yet,
-    // so the broadcast is left as it is.
+    // Orders the broadcast as a cloud recording (its result arrives at the broadcast).
     void DoCloudRecording();
     void DoRecording();
     // `flag` is the protection as the menu shows it now: true unprotects.

@@ -633,6 +633,27 @@ void cInternet::dispatchAnswer()
     case UpdatePodcastFolgenRequest:
         DO_UpdatePodcastFolgen();
         break;
+    case ScheduledCloudRecordingsRequest:
+        DO_UpdateScheduledCloudRecordings();
+        break;
+    case CloudRecordingsRequest:
+        DO_UpdateCloudRecordings();
+        break;
+    case CloudStatusRequest:
+        DO_UpdateCloudStatus();
+        break;
+    case CloudRecordSendungRequest:
+        DO_SendCloudRecordSendung();
+        break;
+    case CloudRecordingDetailsRequest:
+        DO_GetCloudRecordingDetail();
+        break;
+    case RemoveCloudRecordingRequest:
+        DO_RemoveCloudRecording();
+        break;
+    case ChangeCloudRecordingRequest:
+        DO_ChangeCloudRecording();
+        break;
     default:
         DO_ServiceAnswer();
         break;

@@ -146,6 +146,25 @@ public:
     void FindeSendung(int channelId, const QString &von, const QString &bis);
     void SendungenWebsearch(const QString &stichwort, int genreId);
 
+    // --- cloud recordings (cInternetCloud.cpp) --------------------------------------------------
+    // The account's figures (type 20), one recording with its files (type 22, frees itself), an
+    // order (21; resultText = the new recording's id, empty when the order failed), a removal
+    // (23; "delete ok" / "delete failed") and a change (24; "change ok" / "change failed"), in the
+    // plain form or with a repeat schedule (weekdays 0 = Monday .. 6; week flags bit 0 = first
+    // week of the month .. bit 4 = fifth, sent for "monthly" only). The creator of 21, 23 and 24
+    // frees the object after RequestComplete.
+    void UpdateCloudStatus();
+    void GetCloudRecordingDetails(const QString &recordingId);
+    void SendCloudRecordingCommandSendung(const QString &broadcastId, const QString &startTime,
+        const QString &endTime, const QString &title, int channelId, const QString &url,
+        int genreId);
+    void RemoveCloudRecording(const QString &recordingId);
+    void changeRecording(const QString &recordingId, const QString &startTime,
+        const QString &endTime, const QString &periodic);
+    void changeRecording(const QString &recordingId, const QString &startTime,
+        const QString &endTime, const QString &periodic, const QString &repetitionType,
+        const QList<int> &days, int weeks);
+
     // --- plain transfers --------------------------------------------------------------------
     // GET of an http or https address kept in memory (responseData); `limit` bytes at most,
     // -1 for none. Redirects are followed up to 10 times. A further call drops a running transfer
@@ -196,6 +215,11 @@ public Q_SLOTS:
     void ChunkReady();
     // The transfer with this id has finished; `error` when it did not deliver a whole answer.
     void ReceivedRequest(int id, bool error);
+    // The planned (type 18) and finished (type 19) cloud lists. A request within the list's
+    // pause after the previous one (120 s for an automatic refresh; 10 s planned, 5 s finished
+    // for a user's) is dropped: nothing is sent, no signal comes and the object frees itself.
+    void UpdateScheduledCloudRecordings(bool automatic_refresh = false);
+    void UpdateCloudRecordings(bool automatic_refresh = false);
 
 Q_SIGNALS:
     void RequestComplete(int id);
@@ -252,6 +276,18 @@ private:
     void DO_UpdateSendungenWebsearch();
     void DO_FindeSendung();
     void DO_GuideAnswer(bool websearch);
+    // cInternetCloud.cpp
+    void sendCloudList(int type, bool automaticRefresh);
+    void DO_UpdateScheduledCloudRecordings();
+    void DO_UpdateCloudRecordings();
+    // The planned or finished list, or one recording's detail (type 22).
+    void DO_CloudListAnswer();
+    void DO_UpdateCloudStatus();
+    void DO_SendCloudRecordSendung();
+    void DO_GetCloudRecordingDetail();
+    void DO_RemoveCloudRecording();
+    void DO_ChangeCloudRecording();
+    void DO_CloudCommandAnswer(const QString &okText, const QString &failedText);
 
     // The context the request's builder left for its answer; null when the request was posted
     // without one, and then the answer has already been read and the request ended.

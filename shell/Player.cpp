@@ -240,23 +240,25 @@ bool Player::loadSkin(const QString &name)
     if (webPanel) {
         const QList<int> pos = mainView->GetParamNumbers(QStringLiteral("EXTRA-BrowserPos"));
         webPanel->move(part(pos, 0), part(pos, 1));
-        webPanel->setOpenY(part(pos, 1));
+        webPanel->setOpenTop(part(pos, 1));
     }
     const QList<int> optionHeight = mainView->GetParamNumbers(QStringLiteral("MAIN-OptionHeight"));
     optionBrowser->resize(optionBrowser->width(), part(optionHeight, 0));
     optionBrowser->setClosedVisibleHeight(part(optionHeight, 1));
     if (webPanel) {
         const QList<int> anim = mainView->GetParamNumbers(QStringLiteral("EXTRA-BrowserAnimationPos"));
-        webPanel->setAnimation(part(anim, 0), part(anim, 1), part(anim, 2));
+        webPanel->setAnimationX(part(anim, 0));
+        webPanel->setAnimationY(part(anim, 1));
+        webPanel->setAnimationArrowY(part(anim, 2));
         QList<int> size = mainView->GetParamNumbers(QStringLiteral("EXTRA-BrowserSize"));
         if (size.isEmpty())
             size = {619, 260};
         webPanel->resize(extraScreen->width(), part(size, 1));
         const QString expanded = db->GetDBSettings(QStringLiteral("ExtraScreenBrowserExpanded"), true);
         if (expanded == QLatin1String("true"))
-            webPanel->setExpanded(true);
+            webPanel->setClosed(false);
         else if (expanded == QLatin1String("false"))
-            webPanel->setExpanded(false);
+            webPanel->setClosed(true);
     }
     extraScreen->raise();
     const QList<int> mainPos = mainView->GetParamNumbers(QStringLiteral("MAIN-Pos"));

@@ -54,7 +54,7 @@ void Player::createBackgroundImage()
                 mask);
         }
         if (webPanel && webPanel->isVisibleTo(this)) {
-            const QImage mask = webPanel->getAlphaMask();
+            const QImage mask = webPanel->getAlphaMask().toImage();
             painter.drawImage(
                 QPoint(webPanel->x(), webPanel->y() + webPanel->height() - mask.height()), mask);
         }

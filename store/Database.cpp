@@ -189,8 +189,8 @@ void Database::SetCloudStatus(const QString &quota, const QString &used, const Q
         cloudPlanned = planned;
     }
     if (userChanged) {
-        lastCloudScheduledUpdate = QTime();
-        lastCloudReadyUpdate = QTime();
+        lastCloudScheduledUpdate = QDateTime();
+        lastCloudReadyUpdate = QDateTime();
     }
     Q_EMIT cloudStatusChanged();
 }

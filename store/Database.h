@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -202,6 +203,21 @@ public:
     int AddPeriodicalRecording(int anchorId, int kind, int sendungId, int anzahlTeil,
         const QString &stichwort, int genreId);
 
+    // Cloud recordings mirrored from the service (store/DatabaseCloud.cpp), each in one write
+    // transaction, rolled back on any failure (false then). Only the four cloud tables and the
+    // cloud file lists change: a downloaded local copy (its pdb_sendungen row, file rows, link
+    // in rel_cloud_lokale_sendung and its files) is never touched. UpdateCloudRecordings stores
+    // the records (insert, else update by id; the pre- and post-roll row; the group rows; the
+    // file list when the record carries one) and, with `removeMissing`, first deletes the rows
+    // of the state group (`planned`, else finished) that the list no longer holds. The two list
+    // writers do that with removal and then empty the cloud cache (cloudHashCleared()).
+    bool UpdateCloudRecordings(const QList<cSendung *> &list, bool planned, bool removeMissing);
+    bool UpdateScheduledCloudRecordings(const QList<cSendung *> &list);
+    bool UpdateReadyCloudRecordings(const QList<cSendung *> &list);
+    // Empties the four cloud tables and nulls both list stamps; the lists are refreshed at once
+    // without opening the cloud login (cloudPromptAllowed is false meanwhile).
+    void ResetAllCloudRecordings();
+
     // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
     bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,
                         const QString &infoUrl, const QString &infoSize);
@@ -210,9 +226,10 @@ public:
     // the cloud login by itself.
     std::atomic<bool> cloudPromptAllowed {true};
 
-    // Pacing of the two cloud-list requests and of the broadcast search; null means "at once".
-    QTime lastCloudScheduledUpdate;
-    QTime lastCloudReadyUpdate;
+    // Pacing of the two cloud-list requests (points in time on ServiceClock, so that a pause
+    // across midnight still counts) and of the broadcast search; null means "at once".
+    QDateTime lastCloudScheduledUpdate;
+    QDateTime lastCloudReadyUpdate;
     QTime lastWebsearchTime;
 
 public Q_SLOTS:
@@ -252,6 +269,8 @@ private:
     QString GetDBSettings_version2(const QString &key, bool encrypted);
     // DB_Time from the channels, on the caller's open write transaction.
     bool writeDumpTime(QSqlDatabase db);
+    // A planned or finished cloud list with removal, then the cloud cache emptied.
+    bool syncCloudList(const QList<cSendung *> &list, bool planned);
 
     ReadResult readSetting(QSqlDatabase db, const QString &key, bool encrypted, QString *value);
     ReadResult readSettingBytes(QSqlDatabase db, const QString &key, QByteArray *bytes);

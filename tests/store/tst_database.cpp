@@ -67,8 +67,8 @@ private Q_SLOTS:
         Database db(m_file->path(), m_credentials.get());
         QVERIFY(db.SetDBSettings(
             QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("neu"), true));
-        db.lastCloudScheduledUpdate = QTime::currentTime();
-        db.lastCloudReadyUpdate = QTime::currentTime();
+        db.lastCloudScheduledUpdate = QDateTime::currentDateTime();
+        db.lastCloudReadyUpdate = QDateTime::currentDateTime();
         QSignalSpy changed(&db, &Database::cloudStatusChanged);
         db.SetCloudStatus(QString(), QString(), QString());
         QCOMPARE(changed.count(), 1);
@@ -87,8 +87,8 @@ private Q_SLOTS:
         QVERIFY(db.SetDBSettings(
             QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true));
         db.SetCloudStatus(QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("5"));
-        db.lastCloudScheduledUpdate = QTime::currentTime();
-        db.lastCloudReadyUpdate = QTime::currentTime();
+        db.lastCloudScheduledUpdate = QDateTime::currentDateTime();
+        db.lastCloudReadyUpdate = QDateTime::currentDateTime();
 
         // The same user again keeps the times.
         db.SetCloudStatus(QStringLiteral("100"), QStringLiteral("11"), QStringLiteral("5"));

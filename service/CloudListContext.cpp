@@ -1,0 +1,8 @@
+#include "service/CloudListContext.h"
+
+#include "recording/cSendung.h"
+
+CloudListContext::~CloudListContext()
+{
+    qDeleteAll(sendungen);
+}
