@@ -308,6 +308,11 @@ void cInternet::beginRequest(int type)
 void cInternet::startServiceRequest(int type, const QString &document)
 {
     beginRequest(type);
+    if (type == SendRunInfoRequest) {
+        // A usage report posted is the one in flight until it ends.
+        ShellFlags::playInfoPending = true;
+        m_holdsPlayInfo = true;
+    }
     setProxy();
     SendRequest(document);
 }
