@@ -1,3 +1,4 @@
+#include "GeneratedCatalogue.h"
 #include "MessageCapture.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
@@ -52,23 +53,6 @@ bool startRecorded(RunRecord &record, QObject *receiver, const ServiceDouble &se
         QObject::connect(worker, &db_updater::dbupdateReady, worker,
             [&record, worker] { record.maskAtReady = worker->doneMask; }, Qt::DirectConnection);
     });
-}
-
-QByteArray catalogue(int stations)
-{
-    QByteArray se, ch, st;
-    for (int i = 1; i <= stations; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        se += "<Se><Id>" + n + "</Id><N>Sender " + n + "</N><U>http://home/" + n + "</U><Logo>" +
-            n + ".png</Logo><T>1</T><L>2</L></Se>";
-        ch += "<Ch><Id>" + n + "</Id><SId>" + n + "</SId><N>Kanal " + n +
-            "</N><Tx>t</Tx><Tx_ENG>e</Tx_ENG><S>3</S><G>1</G><TimeCreated>20230101000000"
-            "</TimeCreated><TimeChanged>20240101000000</TimeChanged></Ch>";
-        st += "<St><U>http://stream/" + n + "</U><Id>" + n + "</Id><CId>" + n +
-            "</CId><F>3</F><Q>128</Q></St>";
-    }
-    return kDecl + "<UpdateDBResp><Page>1</Page><MorePages>0</MorePages><Stations>" + se +
-        "</Stations><Channels>" + ch + "</Channels><Streams>" + st + "</Streams></UpdateDBResp>";
 }
 
 } // namespace
@@ -302,7 +286,7 @@ private Q_SLOTS:
     void guiThreadKeepsTurning()
     {
         scriptAll(ServiceAnswer::serverError());
-        env.service.onRequest("UpdateDB", ServiceAnswer::xml(catalogue(3000)));
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(generatedCatalogue(3000)));
         QElapsedTimer sinceTick;
         qint64 longestGap = 0;
         QTimer tick;
