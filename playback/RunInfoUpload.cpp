@@ -1,7 +1,8 @@
 #include "playback/RunInfoUpload.h"
 
+#include "service/RunInfoSender.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMetaObject>
 
 #include <atomic>
@@ -21,7 +22,9 @@ RunInfoUpload::~RunInfoUpload()
 
 RunInfoUpload *RunInfoUpload::installed()
 {
-    return g_installed.load();
+    static RunInfoSender service;
+    RunInfoUpload *upload = g_installed.load();
+    return upload ? upload : &service;
 }
 
 void RunInfoUpload::install(RunInfoUpload *upload)
@@ -31,8 +34,7 @@ void RunInfoUpload::install(RunInfoUpload *upload)
 
 bool RunInfoUpload::uploadInFlight()
 {
-    RunInfoUpload *upload = g_installed.load();
-    return upload && upload->inFlight();
+    return installed()->inFlight();
 }
 
 void RunInfoUpload::sendFromGuiThread()
@@ -43,11 +45,7 @@ void RunInfoUpload::sendFromGuiThread()
     QMetaObject::invokeMethod(
         app,
         [] {
-            RunInfoUpload *upload = g_installed.load();
-            if (!upload) {
-                qDebug() << "RunInfoUpload: no sender installed; the statistics wait";
-                return;
-            }
+            RunInfoUpload *upload = installed();
             // Two engines may have asked at once; one upload is enough.
             if (!upload->inFlight())
                 upload->send();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Sends the collected usage statistics (listening and recording periods) to the service. The
-// usage-report code installs the sender; until then nothing is sent and the rows wait.
+// Sends the collected usage statistics (listening and recording periods) to the service. By
+// default the service's usage report (RunInfoSender) does; tests install a sender of their own.
 //
 // Thread: inFlight() may be read on any thread; send() runs on the GUI thread, which lives for
 // the whole run (an engine thread may end before an answer comes).
@@ -15,11 +15,12 @@ public:
     // Starts one upload of the statistics tables.
     virtual void send() = 0;
 
+    // The sender in place; never null.
     static RunInfoUpload *installed();
-    // Not owned; null removes it. Start-up and tests.
+    // Not owned; null puts the service's sender back. Tests.
     static void install(RunInfoUpload *upload);
 
-    // Whether an upload is on its way (false without a sender).
+    // Whether an upload is on its way.
     static bool uploadInFlight();
     // Has the GUI thread start an upload unless one is on its way by then; any thread.
     static void sendFromGuiThread();

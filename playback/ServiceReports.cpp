@@ -1,6 +1,6 @@
 #include "playback/ServiceReports.h"
 
-#include <QtDebug>
+#include "service/ServiceReportSender.h"
 
 #include <atomic>
 
@@ -9,23 +9,9 @@ namespace
 
 std::atomic<ServiceReports *> g_reports {nullptr};
 
-ServiceReports *senderOrNote(const char *what)
-{
-    ServiceReports *reports = g_reports.load(std::memory_order_acquire);
-    if (!reports)
-        qDebug() << "service report dropped, no sender installed:" << what;
-    return reports;
-}
-
 } // namespace
 
 ServiceReports::~ServiceReports() = default;
-
-void ServiceReports::recordingPlanned(int sendungId, int vorschauId)
-{
-    qDebug() << "service report dropped, not sent by this sender: recording planned" << sendungId
-             << vorschauId;
-}
 
 void ServiceReports::install(ServiceReports *reports)
 {
@@ -34,35 +20,32 @@ void ServiceReports::install(ServiceReports *reports)
 
 ServiceReports *ServiceReports::installed()
 {
-    return g_reports.load(std::memory_order_acquire);
+    static ServiceReportSender service;
+    ServiceReports *reports = g_reports.load(std::memory_order_acquire);
+    return reports ? reports : &service;
 }
 
 void ServiceReports::sendFavoriteChanged(int channelId, int added)
 {
-    if (ServiceReports *reports = senderOrNote("favourite"))
-        reports->favoriteChanged(channelId, added);
+    installed()->favoriteChanged(channelId, added);
 }
 
 void ServiceReports::sendStationRated(int channelId, int rating)
 {
-    if (ServiceReports *reports = senderOrNote("station vote"))
-        reports->stationRated(channelId, rating);
+    installed()->stationRated(channelId, rating);
 }
 
 void ServiceReports::sendStationPlayed(int channelId)
 {
-    if (ServiceReports *reports = senderOrNote("station played"))
-        reports->stationPlayed(channelId);
+    installed()->stationPlayed(channelId);
 }
 
 void ServiceReports::sendPodcastRated(int podcastId, int rating)
 {
-    if (ServiceReports *reports = senderOrNote("podcast rating"))
-        reports->podcastRated(podcastId, rating);
+    installed()->podcastRated(podcastId, rating);
 }
 
 void ServiceReports::sendRecordingPlanned(int sendungId, int vorschauId)
 {
-    if (ServiceReports *reports = senderOrNote("recording planned"))
-        reports->recordingPlanned(sendungId, vorschauId);
+    installed()->recordingPlanned(sendungId, vorschauId);
 }

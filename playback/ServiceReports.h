@@ -2,11 +2,11 @@
 
 // The fire-and-forget reports that the station and podcast records send to the service: a
 // favourite added or removed, a vote, a station played, a podcast rated, a guide broadcast
-// planned for recording. The request layer installs the sender that turns them into requests;
-// until one is installed a report is written to the debug output and dropped.
+// planned for recording. By default they go to the service as requests (ServiceReportSender);
+// tests install a sender of their own in its place.
 //
 // Thread: the reports are made on the caller's thread (the GUI thread); the installed sender
-// decides where its requests run. install() belongs to start-up and tests, before reports flow.
+// decides where its requests run. install() belongs to tests, before reports flow.
 class ServiceReports
 {
 public:
@@ -20,15 +20,15 @@ public:
     virtual void stationPlayed(int channelId) = 0;
     // The user rated a podcast.
     virtual void podcastRated(int podcastId, int rating) = 0;
-    // A programme-guide broadcast was planned for recording; sent in the background. A sender
-    // that does not send it drops it with a debug line.
-    virtual void recordingPlanned(int sendungId, int vorschauId);
+    // A programme-guide broadcast was planned for recording; sent in the background.
+    virtual void recordingPlanned(int sendungId, int vorschauId) = 0;
 
-    // The installed sender (not owned), or null.
+    // Puts a sender (not owned) in place of the service's; null puts the service's back.
     static void install(ServiceReports *reports);
+    // The sender in place; never null.
     static ServiceReports *installed();
 
-    // Forward to the installed sender, or drop with a debug line.
+    // Forward to the sender in place.
     static void sendFavoriteChanged(int channelId, int added);
     static void sendStationRated(int channelId, int rating);
     static void sendStationPlayed(int channelId);

@@ -132,6 +132,9 @@ cInternet::~cInternet()
 {
     m_ended = true; // nothing is reported from here on
     dropTransfer();
+    // A report freed before its end must not keep every later one from being sent.
+    if (m_holdsPlayInfo)
+        ShellFlags::playInfoPending = false;
     if (copyThread) {
         copyThread->wait();
         delete copyThread;
@@ -305,6 +308,11 @@ void cInternet::beginRequest(int type)
 void cInternet::startServiceRequest(int type, const QString &document)
 {
     beginRequest(type);
+    if (type == SendRunInfoRequest) {
+        // A usage report posted is the one in flight until it ends.
+        ShellFlags::playInfoPending = true;
+        m_holdsPlayInfo = true;
+    }
     setProxy();
     SendRequest(document);
 }
@@ -627,6 +635,12 @@ void cInternet::dispatchAnswer()
     case FindeSendungRequest:
         DO_FindeSendung();
         break;
+    case SendRunInfoRequest:
+        DO_SendRunInfo();
+        break;
+    case StdResponseRequest:
+        DO_StdResponse();
+        break;
     case UpdatePodcastsRequest:
         DO_UpdatePodcasts();
         break;
@@ -721,8 +735,10 @@ void cInternet::endRequest()
         delete requestContext;
         requestContext = nullptr;
     }
-    if (type == SendRunInfoRequest)
+    if (type == SendRunInfoRequest && m_holdsPlayInfo) {
+        m_holdsPlayInfo = false;
         ShellFlags::playInfoPending = false;
+    }
     QPointer<cInternet> self(this);
     Q_EMIT RequestComplete(type);
     if (!self || !freesItself(type))

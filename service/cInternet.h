@@ -164,6 +164,22 @@ public:
     void changeRecording(const QString &recordingId, const QString &startTime,
         const QString &endTime, const QString &periodic, const QString &repetitionType,
         const QList<int> &days, int weeks);
+    // --- usage report and single messages (cInternetReports.cpp) -------------------------------
+    // The usage report (type 13): the statistics rows gathered since the last confirmed report.
+    // One report is in flight process-wide (ShellFlags::playInfoPending); a request made while
+    // another is in flight, or with no rows to report, posts nothing and completes at once.
+    // A confirmed report deletes exactly the rows it carried.
+    void SendRunInfo();
+    // Single messages (type 11): the answer is not read.
+    void SendRecentStation(int channelId);
+    void SendRecordingEntry(int sendungId, int vorschauId);
+    void SendFavoriteEntry(int channelId, bool added);
+    void SendBewertung(int channelId, int rating);
+    void SendBewertungPodcasts(int podcastId, int rating);
+    // Confirmed messages (type 14): requestOk tells whether the service confirmed the message.
+    void SendNewsletterAbo(const QString &email);
+    void SendRecommend(const QString &senderAdr, const QString &receiverAdr, int typ, int id,
+        const QString &zusatzinfo, const QString &nachricht);
 
     // --- plain transfers --------------------------------------------------------------------
     // GET of an http or https address kept in memory (responseData); `limit` bytes at most,
@@ -288,6 +304,10 @@ private:
     void DO_RemoveCloudRecording();
     void DO_ChangeCloudRecording();
     void DO_CloudCommandAnswer(const QString &okText, const QString &failedText);
+    // cInternetReports.cpp
+    void DO_SendRunInfo();
+    void DO_StdResponse();
+    void startSingleMessage(int type, const QString &root, const QString &fields);
 
     // The context the request's builder left for its answer; null when the request was posted
     // without one, and then the answer has already been read and the request ended.
@@ -302,6 +322,8 @@ private:
     bool m_writeFailed = false;
     // The type 10 request is a scanner report, whose answer is not read.
     bool m_plainPost = false;
+    // This usage report set ShellFlags::playInfoPending and clears it when it ends.
+    bool m_holdsPlayInfo = false;
 };
 
 template<class Context> Context *cInternet::builderContext()

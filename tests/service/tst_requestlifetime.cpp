@@ -15,7 +15,9 @@ using namespace velmora::test;
 namespace
 {
 
-const QByteArray kAnswer = "<?xml version=\"1.0\"?><ProbeResp><status>0</status></ProbeResp>";
+// Confirmed, so that the confirmed messages (type 14) count it as answered too.
+const QByteArray kAnswer =
+    "<?xml version=\"1.0\"?><ProbeResp><status>0</status><Resp>1</Resp></ProbeResp>";
 const QString kRequest = QStringLiteral("<?xml version=\"1.0\"?><Probe><OS>MAC</OS></Probe>");
 
 // Who frees a request object of each type after RequestComplete, and how long after.
