@@ -105,26 +105,27 @@ private Q_SLOTS:
     void runningRecordingStartsAgainAfterThePause()
     {
         m_store->plan(m_now, -120, 3600);
-        makeTimer(20, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 1, 2000);
+        // A long pause against short waits: a loaded machine may sleep well past a short wait.
+        makeTimer(20, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 1, 5000);
         QVERIFY(!m_timer->isChecking());
         // The user closes the player at once: nothing happens during the pause …
         QTest::qWait(300);
         QCOMPARE(m_world.started.size(), 1);
         // … and the next check after it starts the player again.
-        QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 2, 10000);
     }
 
     void runningPlayerIsNotStartedButThePauseHolds()
     {
         m_store->plan(m_now, 60, 3600);
         m_world.playerPresent = true;
-        makeTimer(20, 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_timer->isChecking(), 2000);
+        makeTimer(20, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_timer->isChecking(), 5000);
         QTest::qWait(300);
         QVERIFY(!m_timer->isChecking());
         QVERIFY(m_world.started.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(m_timer->isChecking(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_timer->isChecking(), 10000);
         QVERIFY(m_world.started.isEmpty());
     }
 
