@@ -8,17 +8,23 @@
 #include "playback/cChannel.h"
 #include "playback/cWavOutput.h"
 #include "recording/RecordingControl.h"
+#include "recording/cPodcast.h"
 #include "service/ShellFlags.h"
 #include "shell/AppConfig.h"
+#include "shell/Autostart.h"
+#include "shell/ExternCallQueue.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
+#include "shell/PowerControl.h"
 #include "shell/SkinInstaller.h"
 #include "shell/Splash.h"
 #include "skin_interface/SkinLibrary.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "widgets/BrowserDummy.h"
+#include "widgets/Button.h"
 #include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
 #include "widgets/PlayerPopupBig.h"
 #include "widgets/cResourceManager.h"
 #include "widgets/vlSizeGrip.h"
@@ -84,6 +90,7 @@ Player::Player(QWidget *parent)
     m_clock = [] { return QDateTime::currentDateTime(); };
     modus = AppConfig::instance().modus();
     playerName = AppConfig::instance().playerName();
+    m_externCalls = new ExternCallQueue(this, this);
     qDebug() << "ini" << AppConfig::iniPath();
 }
 
@@ -372,7 +379,11 @@ void Player::playerBereit()
         optionBrowser->setNavigationGeometry(
             QRect(part(navi, 0), part(navi, 1), part(navi, 2), part(navi, 3)));
     }
-    RecordingControl::instance();
+    // The login manager keeps the computer awake while a recording runs, and lets open
+    // recording files reach a consistent state before it sleeps: held from the start on.
+    PowerControl *power = PowerControl::installed();
+    connect(RecordingControl::instance(), &RecordingControl::ticked, this,
+        [this, power] { power->setKeepAwake(isRecording()); });
     createTabOrder();
     if (webPanel && extraScreen)
         webPanel->stackUnder(extraScreen);
@@ -438,13 +449,109 @@ void Player::doVersionCheck()
     // The timer helper keeps running: planned recordings would be missed without it.
 }
 
-void Player::OnExternCall(const QString &command)
+void Player::OnExternCall(const QString &command, ExternCommand::Source source)
 {
-    // The commands themselves are carried out by the extern-command work; until then they are
-    // kept in order and logged.
-    m_externQueue << command;
     externCommand = command;
-    Log::instance()->writeToFile(QStringLiteral("extern call queued: ") + command);
+    Log::instance()->writeToFile(
+        QStringLiteral("extern call queued: ") + ExternCommand::loggable(command));
+    m_externCalls->OnExternCall(command, source);
+}
+
+void Player::SystemSuspend()
+{
+    m_externCalls->SystemSuspend();
+}
+
+int Player::SystemShutdown()
+{
+    PowerControl::installed()->SystemShutdown();
+    return 0;
+}
+
+void Player::AddPlayerToAutostart(bool add)
+{
+    if (add)
+        Autostart::mac_do_autostart();
+    else
+        Autostart::mac_remove_autostart();
+}
+
+bool Player::IsPlayerInAutostart()
+{
+    return Autostart::mac_is_autostart();
+}
+
+bool Player::isReadyForExternCalls()
+{
+    return isVisible() && externReady;
+}
+
+void Player::raiseWindow()
+{
+    raise();
+    activateWindow();
+}
+
+void Player::emitSplashTimer(int seconds)
+{
+    Q_EMIT setSplashTimer(seconds);
+}
+
+void Player::playChannel(int channelId)
+{
+    PlayerControl::instance()->playChannel(channelId);
+}
+
+void Player::pressRecordButton()
+{
+    if (Button *record = mainView ? mainView->GetButton(3) : nullptr)
+        record->firePressedEvent();
+}
+
+void Player::playUrl(const QString &url, const QString &title)
+{
+    // Stream addresses play once the player bar's controller lands; until then it is logged.
+    Log::instance()->writeToFile(QStringLiteral("extern call: stream address not played yet: ") +
+        ExternCommand::loggable(url + QLatin1Char(' ') + title));
+}
+
+void Player::closeWindow()
+{
+    close();
+}
+
+bool Player::selectNavItem(int menu, int child)
+{
+    // The navigation tree comes with the browse screen.
+    Q_UNUSED(menu);
+    Q_UNUSED(child);
+    return false;
+}
+
+void Player::showPopup(const QString &title, const QString &text, PopupKind kind)
+{
+    new PlayerPopup(title, text, kind == PopupKind::Warning ? PopupWarning : PopupNotice,
+        extraScreen ? static_cast<QWidget *>(extraScreen) : this, 3);
+}
+
+void Player::showDetails(int sendungId)
+{
+    detailsSendungId = sendungId;
+}
+
+void Player::watchNewPodcast(cPodcast *podcast)
+{
+    connect(podcast, &cPodcast::podcastsInserted, this, [] {
+        Log::instance()->writeToFile(QStringLiteral("extern call: podcast subscribed"));
+    });
+    connect(podcast, &cPodcast::podcastsFaild, this, [] {
+        Log::instance()->writeToFile(QStringLiteral("extern call: podcast feed failed"));
+    });
+}
+
+QPointer<cInternet> &Player::pendingRequestSlot()
+{
+    return pendingRequest;
 }
 
 bool Player::GetUseTimeActive() const

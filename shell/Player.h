@@ -1,6 +1,8 @@
 #pragma once
 
 #include "service/cInternet.h"
+#include "shell/ExternCallTarget.h"
+#include "shell/ExternCommand.h"
 #include "skin_interface/SkinInterface.h"
 
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <memory>
 
 class BrowserDummy;
+class ExternCallQueue;
 class PlayerExtraScreen;
 class PlayerOptionBrowser;
 class PlayerView;
@@ -32,7 +35,7 @@ class vlSizeGrip;
 // only quits once every recording file is closed.
 //
 // Thread: GUI thread only. splashClosed lives in ShellFlags (atomic) for the threads that read it.
-class Player : public QWidget
+class Player : public QWidget, public ExternCallTarget
 {
     Q_OBJECT
 
@@ -84,7 +87,7 @@ public:
     void setBrowseScreenShown(bool shown);
 
     // --- recording state ---------------------------------------------------------------------
-    bool isRecording();
+    bool isRecording() override;
     bool hasProgrammDefined();
     bool hasRecordings();
     void resetAktiveAufnahmen();
@@ -97,8 +100,6 @@ public:
     void removeFromIndependentChildWidgets(QWidget *widget);
     bool isExternReady() const { return externReady; }
     QList<QShortcut *> shortcutList() const { return m_shortcuts; }
-    // The extern commands handed over so far (carried out by the extern-command work).
-    QStringList queuedExternCommands() const { return m_externQueue; }
 
     // --- seams for the parts that land later, and for tests ------------------------------------
     // Asks the close question; returns the answer (1 yes, 0 no).
@@ -157,7 +158,30 @@ public Q_SLOTS:
     void readyToStart();
     void db_updateReady();
     void splash_closed();
-    void OnExternCall(const QString &command);
+    // A command of the command line, a second start, an opened link (Local) or a link in one of
+    // the program's web pages (WebPage): queued and carried out in order once the window is ready.
+    void OnExternCall(const QString &command,
+        ExternCommand::Source source = ExternCommand::Source::Local);
+    // Closes the window unless a recording runs (the "SystemToSleep" command).
+    void SystemSuspend();
+    // Powers the computer off through the login manager (after a recording's countdown).
+    int SystemShutdown();
+    void AddPlayerToAutostart(bool add);
+    bool IsPlayerInAutostart();
+
+    // ExternCallTarget: what the extern commands do with the window.
+    bool isReadyForExternCalls() override;
+    void raiseWindow() override;
+    void emitSplashTimer(int seconds) override;
+    void playChannel(int channelId) override;
+    void pressRecordButton() override;
+    void playUrl(const QString &url, const QString &title) override;
+    void closeWindow() override;
+    bool selectNavItem(int menu, int child) override;
+    void showPopup(const QString &title, const QString &text, PopupKind kind) override;
+    void showDetails(int sendungId) override;
+    void watchNewPodcast(cPodcast *podcast) override;
+    QPointer<cInternet> &pendingRequestSlot() override;
     void OnChildMaskChanged();
     void showNormal();
     void initStartup();
@@ -192,7 +216,7 @@ private:
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;
     QList<QShortcut *> m_shortcuts;
-    QStringList m_externQueue;
+    ExternCallQueue *m_externCalls = nullptr;
     QPixmap m_colorLayer;
     QImage m_shapeImage;
     std::function<QRect()> m_screenArea;

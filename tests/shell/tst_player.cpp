@@ -138,6 +138,24 @@ private Q_SLOTS:
             QCoreApplication::translate("Player", "TEXT_PLAYER_READY"));
     }
 
+    // Commands of a second start or a link reach the window's queue: refused ones do nothing,
+    // the rest run in order once the window is ready.
+    void externCommandsRunThroughTheWindow()
+    {
+        QSignalSpy splashTimer(m_player, &Player::setSplashTimer);
+        // A refused text does nothing; "splash" acts at once.
+        m_player->OnExternCall(QStringLiteral("vlradio|splash|2x"));
+        m_player->OnExternCall(QStringLiteral("vlradio%7Csplash%7C20"));
+        QTRY_COMPARE_WITH_TIMEOUT(splashTimer.size(), 1, 5000);
+        QCOMPARE(splashTimer.first().first().toInt(), 20);
+        // From a web page, "quit" is refused: the window stays.
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
+        m_player->OnExternCall(QStringLiteral("vlradio|quit"), ExternCommand::Source::WebPage);
+        QTest::qWait(200);
+        QVERIFY(m_player->isVisible());
+        QCOMPARE(m_quits, 0);
+    }
+
     void windowPicture()
     {
         QTest::qWait(50);
