@@ -23,6 +23,7 @@ namespace
 struct World {
     QStringList started;
     bool playerPresent = false;
+    int presenceProbes = 0;
     QStringList notices;
     int quits = 0;
     int autostarts = 0;
@@ -105,27 +106,31 @@ private Q_SLOTS:
     void runningRecordingStartsAgainAfterThePause()
     {
         m_store->plan(m_now, -120, 3600);
-        // A long pause against short waits: a loaded machine may sleep well past a short wait.
-        makeTimer(20, 3000);
+        // The pause is counted in the check's ticks, which a loaded machine delivers late: the
+        // bounds on what follows the pause are generous.
+        makeTimer(20, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 1, 5000);
         QVERIFY(!m_timer->isChecking());
         // The user closes the player at once: nothing happens during the pause …
         QTest::qWait(300);
         QCOMPARE(m_world.started.size(), 1);
         // … and the next check after it starts the player again.
-        QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_world.started.size(), 2, 30000);
     }
 
     void runningPlayerIsNotStartedButThePauseHolds()
     {
         m_store->plan(m_now, 60, 3600);
         m_world.playerPresent = true;
-        makeTimer(20, 3000);
+        makeTimer(20, 2000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_timer->isChecking(), 5000);
         QTest::qWait(300);
         QVERIFY(!m_timer->isChecking());
+        QCOMPARE(m_world.presenceProbes, 1);
         QVERIFY(m_world.started.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(m_timer->isChecking(), 10000);
+        // The checks resume after the pause (and find the player again at once, so the window
+        // in which they run is too short to watch): the presence is asked again.
+        QTRY_VERIFY_WITH_TIMEOUT(m_world.presenceProbes >= 2, 30000);
         QVERIFY(m_world.started.isEmpty());
     }
 
@@ -280,7 +285,10 @@ private:
             m_world.started << program;
             return true;
         };
-        env.playerRunning = [this] { return m_world.playerPresent; };
+        env.playerRunning = [this] {
+            ++m_world.presenceProbes;
+            return m_world.playerPresent;
+        };
         env.notice = [this](const QString &text) { m_world.notices << text; };
         env.quitApplication = [this] { ++m_world.quits; };
         env.autostart = [this] { ++m_world.autostarts; };
