@@ -24,6 +24,7 @@ class PlayerView;
 class QShortcut;
 class SkinLibrary;
 class Splash;
+class cFileInCloud;
 class cWavOutput;
 class vlSizeGrip;
 
@@ -146,6 +147,9 @@ Q_SIGNALS:
 public Q_SLOTS:
     void initSplash();
     void doPlayAfterSplash();
+    // Only while the splash is idle: shows the progress of `file`'s download, or without a file
+    // the start of a timed recording. The splash then closes without pressing play.
+    void showSplashCloudDownload(cFileInCloud *file);
     void MoveFocusToStartPosition();
     void doVersionCheck();
     void OpenMainHover();

@@ -6,6 +6,7 @@
 #include "browse/views/PlayerExtraScreen.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
+#include "recording/cFileInCloud.h"
 #include "service/ShellFlags.h"
 #include "service/cInternet.h"
 #include "shell/Splash.h"
@@ -65,6 +66,25 @@ void Player::doPlayAfterSplash()
     connect(splash, &Splash::splash_closed, control, &PlayerControl::OnPlayButton);
     ShellFlags::splashClosed.store(false);
     splash->showMe();
+}
+
+void Player::showSplashCloudDownload(cFileInCloud *file)
+{
+    if (!ShellFlags::splashClosed.load())
+        return;
+    if (!splash)
+        initSplash();
+    disconnect(splash, &Splash::splash_closed, PlayerControl::instance(), &PlayerControl::OnPlayButton);
+    splash->init();
+    ShellFlags::splashClosed.store(false);
+    if (file) {
+        connect(file, &cFileInCloud::downloadProgress, splash, &Splash::onDownloadProgress);
+        splash->showMe();
+        splash->onDownloadProgress(QString());
+    } else {
+        splash->showMe();
+        splash->SplashStartRecording();
+    }
 }
 
 bool Player::isRecording()

@@ -31,3 +31,9 @@ QWidget *PlayerShellLink::popupParent() const
     return PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent()
                                        : Player::existing();
 }
+
+void PlayerShellLink::showSplashCloudDownload(cFileInCloud *file)
+{
+    if (Player *player = Player::existing())
+        player->showSplashCloudDownload(file);
+}

@@ -16,4 +16,5 @@ public:
     QWidget *mainView() const override;
     QString playerName() const override;
     QWidget *popupParent() const override;
+    void showSplashCloudDownload(cFileInCloud *file) override;
 };

@@ -9,7 +9,10 @@
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
 #include "store/Log.h"
+#include "widgets/CloudNoticesPopups.h"
+#include "widgets/PodcastQuestionsPopups.h"
 #include "widgets/ProxyStyle.h"
+#include "widgets/RecordingNoticesPopups.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +101,13 @@ int main(int argc, char **argv)
     }
     PlayerShellLink link;
     ShellLink::install(&link);
+    // The recording, podcast and cloud sides show their notices and questions as popups.
+    RecordingNoticesPopups recordingNotices;
+    RecordingNotices::install(&recordingNotices);
+    PodcastQuestionsPopups podcastQuestions;
+    PodcastQuestions::install(&podcastQuestions);
+    CloudNoticesPopups cloudNotices;
+    CloudNotices::install(&cloudNotices);
     QObject::connect(&single, &SingleInstance::messageReceived, player, [player](const QString &text) {
         if (text.trimmed().isEmpty()) {
             player->showNormal();
@@ -127,6 +137,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
+    CloudNotices::install(nullptr);
+    PodcastQuestions::install(nullptr);
+    RecordingNotices::install(nullptr);
     ShellLink::install(nullptr);
     return code;
 }

@@ -94,6 +94,10 @@ int ShellLink::browseScreenHeight() const
 
 void ShellLink::removeFromFocusOrder(QWidget *) {}
 
+void ShellLink::showSplashCloudDownload(cFileInCloud *) {}
+
+void ShellLink::repaintCurrentList() {}
+
 QString ShellLink::withPlayerName(const QString &text)
 {
     QString out = text;

@@ -6,6 +6,7 @@
 
 class QWidget;
 class cChannelPlayer;
+class cFileInCloud;
 
 // What the widget kit needs of the main window, the browse screen and the settings pages,
 // reached through one object that the shell installs once those exist. Until then (and in
@@ -63,6 +64,11 @@ public:
     virtual int browseScreenHeight() const;
     // A widget placed over the main view goes; the main window forgets it in its focus order.
     virtual void removeFromFocusOrder(QWidget *widget);
+    // The splash window shows the progress of a cloud download (`file` first of its files), or,
+    // without a file, the start of a timed recording; only while the splash is idle.
+    virtual void showSplashCloudDownload(cFileInCloud *file);
+    // The browse screen's current result list is repainted (download progress changed).
+    virtual void repaintCurrentList();
 
     // An already translated text with every "##player##" replaced in one pass, so a name that
     // itself holds the mark is not expanded again.

@@ -15,6 +15,8 @@
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
 #include "shell/Splash.h"
+#include "recording/cFileInCloud.h"
+#include "service/ShellFlags.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
@@ -283,6 +285,27 @@ private Q_SLOTS:
         splash->timeFinished();
         splash->onDownloadProgress(QString());
         QCOMPARE(splash->textLabel()->text(), QStringLiteral("Herrunterladen - "));
+    }
+
+    void cloudDownloadSplashOnlyWhileIdle()
+    {
+        Splash *splash = m_player->splash;
+        QVERIFY(splash);
+        QTRY_VERIFY_WITH_TIMEOUT(ShellFlags::splashClosed.load(), 3000);
+        cFileInCloud file;
+        QSignalSpy closed(splash, &Splash::splash_closed);
+        m_player->showSplashCloudDownload(&file);
+        QVERIFY(!ShellFlags::splashClosed.load());
+        // The file's progress drives the splash text.
+        Q_EMIT file.downloadProgress(QStringLiteral("50%"));
+        QVERIFY(splash->textLabel()->text().endsWith(QStringLiteral("50%")));
+        // A second call while the first sequence runs does nothing.
+        cFileInCloud other;
+        m_player->showSplashCloudDownload(&other);
+        Q_EMIT other.downloadProgress(QStringLiteral("7%"));
+        QVERIFY(!splash->textLabel()->text().endsWith(QStringLiteral("7%")));
+        QVERIFY(closed.wait(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(ShellFlags::splashClosed.load(), 3000);
     }
 
     void recordingQueries()

@@ -4,7 +4,9 @@
 #include "WidgetTestKit.h"
 
 #include "widgets/Label.h"
+#include "widgets/CloudNoticesPopups.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/PlayerPopupBig.h"
 #include "widgets/PodcastQuestionsPopups.h"
 #include "widgets/RecordingNoticesPopups.h"
 #include "widgets/SystemShutdownDlg.h"
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<RecordingShellLink> link;
     RecordingNoticesPopups notices;
     PodcastQuestionsPopups questions;
+    CloudNoticesPopups cloudNotices;
     PowerRecorder power;
     KeyTranslator translator {{{QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"),
         QStringLiteral("Ausschalten in %1 Sekunden")}}};
@@ -59,11 +62,13 @@ private Q_SLOTS:
         link->main = host->widget();
         RecordingNotices::install(&notices);
         PodcastQuestions::install(&questions);
+        CloudNotices::install(&cloudNotices);
     }
     void cleanup()
     {
         RecordingNotices::install(nullptr);
         PodcastQuestions::install(nullptr);
+        CloudNotices::install(nullptr);
         PowerControl::install(nullptr);
         link.reset();
         tearDown();
@@ -96,6 +101,48 @@ private Q_SLOTS:
         QCOMPARE(popup->type(), int(PopupFailure));
         QVERIFY(popup->isWarningLook());
         QCOMPARE(popup->autoCloseTimer()->interval(), RecordingNotices::kSeconds * 1000);
+    }
+
+    void cloudNoticesOverTheContentArea_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("big");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("plain notice") << "notice" << "Geplant" << false << 3;
+        QTest::newRow("big notice") << "big" << "Kontingent überschritten" << true << 10;
+        QTest::newRow("login refused") << "auth" << "TEXT_POPUP_UPDATECLOUD_FAIL_AUTH_TEXT" << false
+                                       << 3;
+        QTest::newRow("other failure") << "unknown" << "TEXT_POPUP_UPDATECLOUD_FAIL_UNKNOWN_TEXT"
+                                       << false << 3;
+    }
+    void cloudNoticesOverTheContentArea()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, text);
+        QFETCH(bool, big);
+        QFETCH(int, seconds);
+        auto *area = new QWidget(host->widget());
+        area->setGeometry(0, 0, 400, 300);
+        area->show();
+        link->popupParentWidget = area;
+        CloudNotices *shown = CloudNotices::installed();
+        if (call == QLatin1String("auth"))
+            shown->cloudAuthenticationFailed();
+        else if (call == QLatin1String("unknown"))
+            shown->unknownCloudError();
+        else
+            shown->showPopup(QStringLiteral("Cloud"), text, CloudNotices::PopupNotice, seconds, big);
+        PlayerPopup *popup = popupIn(host->widget());
+        QVERIFY(popup);
+        QCOMPARE(bool(qobject_cast<PlayerPopupBig *>(popup)), big);
+        QCOMPARE(popup->textLabel()->text(), text);
+        QCOMPARE(popup->type(), int(PopupNotice));
+        QCOMPARE(popup->autoCloseTimer()->interval(), seconds * 1000);
+        if (call == QLatin1String("auth") || call == QLatin1String("unknown"))
+            QCOMPARE(popup->titleLabel()->text(), QStringLiteral("TEXT_POPUP_UPDATECLOUD_FAIL_TITEL"));
+        delete popup;
+        delete area;
     }
 
     void unsubscribeAnswers_data()
