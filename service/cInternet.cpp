@@ -800,8 +800,12 @@ void cInternet::DO_HttpGet()
         bytesReceived += rest.size();
         if (!appendToTempFile(rest))
             requestOk = false;
-        if (tempFile)
-            tempFile->flush();
+        // The last buffered bytes reach the disk here; a full disk shows only now.
+        if (tempFile && !tempFile->flush()) {
+            log(QStringLiteral("cInternet: writing the download failed: ") + tempFile->errorString());
+            m_writeFailed = true;
+            requestOk = false;
+        }
     }
     responseData = toFile ? QByteArray() : reply->readAll();
     responseHeader = HttpResponseHeader::fromReply(reply);

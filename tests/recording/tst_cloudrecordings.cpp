@@ -12,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
+
 using namespace velmora::test;
 
 namespace
@@ -39,6 +44,35 @@ QStringList ownTemporaryFiles()
 {
     return entries(QDir::tempPath(), QCoreApplication::applicationName());
 }
+
+constexpr qint64 kFullDiskAnswer = 16 * 1024 * 1024;
+
+// Lowers this process's file-size limit for its lifetime: writes past `bytes` in any file fail
+// (EFBIG, with the signal ignored) as they would on a full disk. The store's files stay far
+// below it.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace
 
@@ -381,6 +415,9 @@ private Q_SLOTS:
         QTest::newRow("cut after 200000 of 1000000")
             << 22 << ServiceAnswer::sized(1000000).cutAfter(200000);
         QTest::newRow("no files") << 23 << ServiceAnswer();
+        // A file-size limit on this process stands in for a full disk: every write past it
+        // fails, in the download's temporary file and in the copy alike.
+        QTest::newRow("full disk") << 24 << ServiceAnswer::sized(kFullDiskAnswer);
     }
     void failedDownloadLeavesNothing()
     {
@@ -390,8 +427,12 @@ private Q_SLOTS:
         cSendung *s = id == 23
             ? finished(id, {})
             : finished(id, {ServiceAnswer::sized(150000), bad, ServiceAnswer::sized(10)});
+        std::unique_ptr<FileSizeLimit> fullDisk;
+        if (id == 24)
+            fullDisk = std::make_unique<FileSizeLimit>(kFullDiskAnswer / 2);
         s->downloadFilesFromCloud();
         QVERIFY(waitForDownload(s));
+        fullDisk.reset();
         QCOMPARE(notices.calls.filter(QStringLiteral("popup")),
             QStringList("popup 0 3 small TEXT_POPUP_CLOUD_DOWNLOAD_FAILED_TITEL | "
                         "TEXT_POPUP_CLOUD_DOWNLOAD_FAILED_TEXT"));
