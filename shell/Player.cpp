@@ -6,12 +6,15 @@
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
+#include "playback/cTestMaster.h"
 #include "playback/cWavOutput.h"
 #include "recording/RecordingControl.h"
+#include "recording/fs_maintenance.h"
 #include "recording/cPodcast.h"
 #include "service/ShellFlags.h"
 #include "shell/AppConfig.h"
 #include "shell/Autostart.h"
+#include "shell/DbDump.h"
 #include "shell/ExternCallQueue.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
@@ -158,6 +161,11 @@ bool Player::init()
     createTabOrder();
     // The cloud status request joins with the cloud work.
     QTimer::singleShot(10, this, &Player::initStartup);
+    // The live check of played streams reports through the global checker.
+    if (modus == QLatin1String("LIVESTREAMCHECK")) {
+        if (!gMaster.load())
+            gMaster.store(new cTestMaster);
+    }
     return true;
 }
 
@@ -287,10 +295,16 @@ bool Player::loadSkin(const QString &name)
 
 void Player::initStartup()
 {
-    // The stream scanner, the maintenance thread and the dump check join with their own work;
-    // the dump check ends by starting the start-up synchronisation run.
-    if (m_startSyncRun && modus != QLatin1String("STREAMSCANNER"))
-        m_startSyncRun();
+    if (modus == QLatin1String("STREAMSCANNER"))
+        startStreamScanner();
+    else
+        fs_maintenance::start_fs_maintenance(PlayerHelpers::getPath(PlayerHelpers::RecordingPath));
+    // The dump check ends, at once or after its download, with the start-up synchronisation run.
+    if (!m_dbDump) {
+        m_dbDump = new DbDump(&pendingRequest, this);
+        connect(m_dbDump, &DbDump::startupSynchronisationDue, this, &Player::startStartupSyncRun);
+    }
+    m_dbDump->getDBDump();
     if (mainView)
         mainView->SetText(0, tr("TEXT_PLAYER_READY"));
     QTimer::singleShot(1000, this, &Player::PeriodicalUpdateDB);
@@ -362,7 +376,10 @@ void Player::readyToStart()
             m_shortcuts << shortcut;
         }
         playerBereit();
+        fs_maintenance::run_check_for_planned_recordings();
         MoveFocusToStartPosition();
+        connect(Database::instance(), &Database::cloudStatusChanged, this,
+            &Player::OnUpdateCloudRecordings, Qt::UniqueConnection);
         Q_EMIT shownAtStart();
     }
     qDebug() << "readyToStart";

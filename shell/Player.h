@@ -17,6 +17,7 @@
 #include <memory>
 
 class BrowserDummy;
+class DbDump;
 class ExternCallQueue;
 class PlayerExtraScreen;
 class PlayerOptionBrowser;
@@ -112,8 +113,8 @@ public:
     void setCloseBoundMs(int ms) { m_closeBoundMs = ms; }
     // Now, for the periodic synchronisation.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-    // Starts a synchronisation run (with the maintenance and planned-timer checks of the
-    // periodic update). Until the synchronisation lands this only logs.
+    // Starts the periodic synchronisation run with the maintenance and planned-timer checks;
+    // empty (the default) starts the real ones.
     void setSyncRunStarter(std::function<void()> start) { m_startSyncRun = std::move(start); }
     int syncRunsStarted() const { return m_syncRuns; }
 
@@ -194,6 +195,13 @@ public Q_SLOTS:
     void TermAfterRecordingClosed();
     void PeriodicalUpdateDB();
     void AutoPlayLastChannel();
+    // The cloud storage figures are asked for again (after the cloud settings were saved).
+    void OnUpdateCloudStatus();
+    // Both cloud lists are asked for when the account has a quota (the figures changed).
+    void OnUpdateCloudRecordings();
+    // The dump check has ended: the start-up synchronisation run starts, its version answer
+    // leads to doVersionCheck and its end to db_updateReady.
+    void startStartupSyncRun();
     // The speaker lost (false) or found again (true) the sound server.
     void onSoundServerChanged(bool available);
     // SIGTERM, SIGINT, SIGHUP: close without the question.
@@ -216,6 +224,10 @@ private:
     void pressViewButton(int id);
     QRect screenArea() const;
     int askClose(const QString &title, const QString &text);
+    // The stream-scanner mode's status lines and scanner, in place of the maintenance thread.
+    void startStreamScanner();
+    // The periodic run: synchronisation, maintenance thread, planned-recording timers.
+    void startPeriodicRun();
 
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;
@@ -228,6 +240,7 @@ private:
     std::function<void()> m_quit;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_startSyncRun;
+    DbDump *m_dbDump = nullptr;
     QDateTime m_lastPeriodicRun;
     int m_syncRuns = 0;
     int m_closeChecks = 0;

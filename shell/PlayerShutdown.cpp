@@ -163,7 +163,7 @@ void Player::PeriodicalUpdateDB()
         if (m_startSyncRun)
             m_startSyncRun();
         else
-            Log::instance()->writeToFile(QStringLiteral("periodic synchronisation due"));
+            startPeriodicRun();
     }
     QTimer::singleShot(kPeriodicCheckMs, this, &Player::PeriodicalUpdateDB);
 }

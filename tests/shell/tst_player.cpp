@@ -10,7 +10,9 @@
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/PlayerControl.h"
 #include "service/cInternet.h"
+#include "service/db_updater.h"
 #include "shell/CatalogueTranslator.h"
+#include "shell/DbDump.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
@@ -86,6 +88,17 @@ private Q_SLOTS:
         QVERIFY(m_player->init());
         QVERIFY(shown.wait(5000));
         QVERIFY(m_player->isVisible());
+    }
+
+    void startUpRunsTheDumpCheckThenTheSynchronisation()
+    {
+        // A catalogue without time stamp asks for the dump first; its failure (the double has
+        // none) still leads to the start-up synchronisation run, which asks for the version.
+        const QByteArray dumpPath = "/download/db_dump/" +
+            DbDump::fileName(settingOf(QStringLiteral("DB_VERSION"))).toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service.requestsForPath(dumpPath).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service.requests(QStringLiteral("VersionCheck")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!db_updater::runInFlight(), 30000);
     }
 
     void skinIsBoundAndStored()
