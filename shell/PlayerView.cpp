@@ -2,10 +2,13 @@
 
 #include "browse/views/PlayerExtraScreen.h"
 #include "playback/PlayerControl.h"
+#include "playback/cWavOutput.h"
+#include "shell/Player.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/ScrollLabel.h"
+#include "widgets/SpectrumAnalyzer.h"
 #include "widgets/cResourceManager.h"
 
 #include <QPaintEvent>
@@ -252,6 +255,17 @@ void PlayerView::openHoverWidget()
 
 void PlayerView::createEquilizer()
 {
-    // The level display joins the view with the level display's own work; until then its
-    // place is kept in equaliserPos().
+    if (!isVisible()) {
+        QTimer::singleShot(100, this, &PlayerView::createEquilizer);
+        return;
+    }
+    delete spectrumDisplay;
+    spectrumDisplay = new SpectrumAnalyzer(this);
+    spectrumDisplay->setPos(m_equaliserPos);
+    spectrumDisplay->show();
+    if (Player *player = Player::existing())
+        spectrumDisplay->attach(player->speaker);
+    if (m_actionPanel)
+        m_actionPanel->activateWindow();
+    activateWindow();
 }

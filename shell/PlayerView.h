@@ -12,6 +12,7 @@
 class Button;
 class Label;
 class QSlider;
+class SpectrumAnalyzer;
 
 // The player bar of the main window. The skin plug-in's SetupElements builds it through the
 // layout operations; the view keeps what was built in three registries (buttons, labels, layout
@@ -47,6 +48,8 @@ public:
     QSlider *timebar() const { return m_timebar; }
     QSlider *volumeSlider() const { return m_volume; }
     QPoint equaliserPos() const { return m_equaliserPos; }
+    // The level display, made by createEquilizer once the view shows; the view owns it.
+    QPointer<SpectrumAnalyzer> spectrumDisplay;
 
     void SetText(int id, const QString &text);
     void init();

@@ -9,6 +9,7 @@
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
 #include "store/Log.h"
+#include "web/Browser.h"
 #include "widgets/CloudNoticesPopups.h"
 #include "widgets/PodcastQuestionsPopups.h"
 #include "widgets/ProxyStyle.h"
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
         break;
     }
 
+    // The web panel shows its pages in real web views.
+    Browser::installAsPanelView();
     Player *player = Player::instance();
     // First run: the shipped database, when the installation has one, starts the store.
     const QString database = PlayerHelpers::getPath(PlayerHelpers::UserDataPath) + QStringLiteral("vl_db.db");

@@ -22,6 +22,8 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/SpectrumAnalyzer.h"
+#include "playback/SpectrumChangedEvent.h"
 #include "widgets/cResourceManager.h"
 
 #include <QDir>
@@ -126,6 +128,19 @@ private Q_SLOTS:
         QCOMPARE(view->timebar()->maximum(), 1000);
         QVERIFY(!view->timebar()->isEnabled());
         QCOMPARE(view->volumeSlider()->value(), 70);
+    }
+
+    void levelDisplayFollowsTheSpeaker()
+    {
+        PlayerView *view = m_player->mainView;
+        QTRY_VERIFY_WITH_TIMEOUT(view->spectrumDisplay, 3000);
+        QCOMPARE(view->spectrumDisplay->parentWidget(), view);
+        QVERIFY(view->spectrumDisplay->isVisible());
+        QCOMPARE(view->spectrumDisplay->pos(), view->equaliserPos());
+        // A level event posted the way the speaker posts it reaches the display.
+        QCoreApplication::postEvent(view->spectrumDisplay,
+            new SpectrumChangedEvent({100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
+        QTRY_VERIFY(view->spectrumDisplay->level(0) > 0 || view->spectrumDisplay->level(1) > 0);
     }
 
     void playButtonSpeaksGerman()
