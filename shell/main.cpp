@@ -47,6 +47,9 @@ void preferXcb(int argc, char **argv)
 int main(int argc, char **argv)
 {
     preferXcb(argc, argv);
+    // The web views render through a context shared with the application's; it must be asked
+    // for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     myapplication app(argc, argv);
 
     const QString problem = AppConfig::instance().load();
