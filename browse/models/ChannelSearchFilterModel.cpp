@@ -4,6 +4,7 @@
 #include "browse/models/FilterItem.h"
 #include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
+#include "browse/models/StationSearchIndex.h"
 #include "store/Database.h"
 
 #include <QDebug>
@@ -206,6 +207,12 @@ void ChannelSearchFilterModel::setSearchString(const QString &text)
 void ChannelSearchFilterModel::createLike()
 {
     m_likeClause = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
+    m_candidates = StationSearchIndex::candidateSelects(m_searchString);
+    // The index only narrows what the LIKE clause then tests: the rows listed stay the same.
+    const QString narrowed =
+        StationSearchIndex::condition(m_candidates, QStringLiteral("rdb_channels.id"));
+    if (!narrowed.isEmpty() && !m_likeClause.isEmpty())
+        m_likeClause = narrowed + QStringLiteral(" and ") + m_likeClause;
 }
 
 void ChannelSearchFilterModel::createWhere()
@@ -424,8 +431,17 @@ void ChannelSearchFilterModel::createQueryType()
                 {key(Country, 2), kCountryMemberCondition}}));
 }
 
-QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText)
+QString ChannelSearchFilterModel::relevanceSequence(
+    const QString &searchText, const QStringList &candidates)
 {
+    // Every listed channel holds every word, so scoring only the candidates loses no score of a
+    // listed one.
+    const QString channelsOnly = candidates.isEmpty() ? QString()
+                                                      : QStringLiteral(" and ") +
+            StationSearchIndex::condition(candidates, QStringLiteral("rdb_channels.id"));
+    const QString linksOnly = candidates.isEmpty() ? QString()
+                                                   : QStringLiteral(" and ") +
+            StationSearchIndex::condition(candidates, QStringLiteral("channel_id"));
     static const QString stations = QStringLiteral(
         " as relevanz,rdb_channels.id as id from rdb_channels,rdb_stations where rdb_stations.id "
         "= rdb_channels.station_id and ");
@@ -435,26 +451,31 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText)
         " as relevanz,channel_id  as id from define_genre,relation_channel_genre where "
         "relation_channel_genre.genre_id = id AND ");
     QString scored;
-    scored += scoredSelect(true, 10, stations,
-        QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(searchText));
-    scored += scoredSelect(
-        false, 10, stations, QStringLiteral("rdb_stations.name = ") + SqlText::quoted(searchText));
+    auto add = [&scored](int score, const QString &rowsFrom, const QString &condition,
+                   const QString &restriction) {
+        scored += scoredSelect(scored.isEmpty(), score, rowsFrom, condition + restriction);
+    };
+    add(10, stations, QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(searchText),
+        channelsOnly);
+    add(10, stations, QStringLiteral("rdb_stations.name = ") + SqlText::quoted(searchText),
+        channelsOnly);
     for (const QString &word : SearchWords::words(searchText)) {
-        scored += scoredSelect(false, 20, stations,
-            QStringLiteral("rdb_stations.name like ") + SqlText::quoted(word + QLatin1Char('%')));
-        scored += scoredSelect(
-            false, 10, stations, QStringLiteral("rdb_stations.name = ") + SqlText::quoted(word));
-        scored += scoredSelect(false, 7, stations,
+        add(20, stations,
+            QStringLiteral("rdb_stations.name like ") + SqlText::quoted(word + QLatin1Char('%')),
+            channelsOnly);
+        add(10, stations, QStringLiteral("rdb_stations.name = ") + SqlText::quoted(word),
+            channelsOnly);
+        add(7, stations,
             QStringLiteral("rdb_stations.name like ") +
-                SqlText::quoted(word + QStringLiteral(" %")));
-        scored += scoredSelect(false, 5, stations,
-            QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(word));
-        scored += scoredSelect(false, 4, channels,
-            QStringLiteral("rdb_channels.name like ") + SqlText::likeContains(word));
-        scored += scoredSelect(false, 2, genres,
-            QStringLiteral("define_genre.name like ") + SqlText::likeContains(word));
-        scored += scoredSelect(
-            false, 50, genres, QStringLiteral("define_genre.name = ") + SqlText::quoted(word));
+                SqlText::quoted(word + QStringLiteral(" %")),
+            channelsOnly);
+        add(5, stations, QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(word),
+            channelsOnly);
+        add(4, channels, QStringLiteral("rdb_channels.name like ") + SqlText::likeContains(word),
+            channelsOnly);
+        add(2, genres, QStringLiteral("define_genre.name like ") + SqlText::likeContains(word),
+            linksOnly);
+        add(50, genres, QStringLiteral("define_genre.name = ") + SqlText::quoted(word), linksOnly);
     }
     // A table of this connection only: the shared store file is never written by a search, so
     // a catalogue writer holding its lock cannot stall the typing.
@@ -504,7 +525,7 @@ void ChannelSearchFilterModel::createQueryListModel()
         select = base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")) +
             kOrderByName;
     } else {
-        select = QStringLiteral("##SEQ##") + relevanceSequence(m_searchString) +
+        select = QStringLiteral("##SEQ##") + relevanceSequence(m_searchString, m_candidates) +
             QStringLiteral("##RESULT##") + base +
             QStringLiteral(" left join _temp_table as r on rdb_channels.id = r.id  where ") +
             conditions.join(QStringLiteral(" and ")) +
