@@ -135,9 +135,10 @@ QString searchedText(const QString &channel, const QString &station)
 }
 
 // The station search's word index: a trigram index over each channel's searched text, so that
-// a word of three or more characters finds its candidate channels without reading every
-// channel. Positions are not kept (detail none): the LIKE that asks is checked on the stored
-// text. Triggers keep it in step with every writer of channels and stations.
+// a word of three or more characters finds its candidate channels (those holding all of its
+// trigrams) without reading every channel. Positions are not kept (detail none), which keeps
+// the index small; the search's LIKE clause decides. Triggers keep it in step with every writer
+// of channels and stations.
 QStringList searchTableStatements()
 {
     const QString stationName =
@@ -212,7 +213,9 @@ QStringList StoreSchema::createStatements()
         // The station search joins and narrows by these on every keystroke.
         if (qstrcmp(table.first, "relation_channel_sprachen") == 0) {
             out << QStringLiteral("create index if not exists index_channel_sprachen_channel on "
-                                  "relation_channel_sprachen (channel_id)");
+                                  "relation_channel_sprachen (channel_id)")
+                << QStringLiteral("create index if not exists index_channel_sprachen_sprache on "
+                                  "relation_channel_sprachen (sprachen_id)");
         }
         if (qstrcmp(table.first, "rdb_stations") == 0) {
             out << QStringLiteral(

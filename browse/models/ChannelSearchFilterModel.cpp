@@ -39,12 +39,6 @@ constexpr int key(int position, int state)
     return position * 10 + state;
 }
 
-QString scoredSelect(bool first, int score, const QString &rowsFrom, const QString &condition)
-{
-    return (first ? QStringLiteral("select ") : QStringLiteral("union all select ")) +
-        QString::number(score) + rowsFrom + condition + QLatin1Char(' ');
-}
-
 } // namespace
 
 ChannelSearchFilterModel::ChannelSearchFilterModel(QObject *parent)
@@ -207,10 +201,9 @@ void ChannelSearchFilterModel::setSearchString(const QString &text)
 void ChannelSearchFilterModel::createLike()
 {
     m_likeClause = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
-    m_candidates = StationSearchIndex::candidateSelects(m_searchString);
     // The index only narrows what the LIKE clause then tests: the rows listed stay the same.
-    const QString narrowed =
-        StationSearchIndex::condition(m_candidates, QStringLiteral("rdb_channels.id"));
+    const QString narrowed = StationSearchIndex::condition(
+        StationSearchIndex::candidateSelects(m_searchString), QStringLiteral("rdb_channels.id"));
     if (!narrowed.isEmpty() && !m_likeClause.isEmpty())
         m_likeClause = narrowed + QStringLiteral(" and ") + m_likeClause;
 }
@@ -432,57 +425,56 @@ void ChannelSearchFilterModel::createQueryType()
 }
 
 QString ChannelSearchFilterModel::relevanceSequence(
-    const QString &searchText, const QStringList &candidates)
+    const QString &searchText, const QString &hitsSelect)
 {
-    // Every listed channel holds every word, so scoring only the candidates loses no score of a
-    // listed one.
-    const QString channelsOnly = candidates.isEmpty() ? QString()
-                                                      : QStringLiteral(" and ") +
-            StationSearchIndex::condition(candidates, QStringLiteral("rdb_channels.id"));
-    const QString linksOnly = candidates.isEmpty() ? QString()
-                                                   : QStringLiteral(" and ") +
-            StationSearchIndex::condition(candidates, QStringLiteral("channel_id"));
-    static const QString stations = QStringLiteral(
-        " as relevanz,rdb_channels.id as id from rdb_channels,rdb_stations where rdb_stations.id "
-        "= rdb_channels.station_id and ");
-    static const QString channels =
-        QStringLiteral(" as relevanz,rdb_channels.id as id from rdb_channels where ");
-    static const QString genres = QStringLiteral(
-        " as relevanz,channel_id  as id from define_genre,relation_channel_genre where "
-        "relation_channel_genre.genre_id = id AND ");
-    QString scored;
-    auto add = [&scored](int score, const QString &rowsFrom, const QString &condition,
-                   const QString &restriction) {
-        scored += scoredSelect(scored.isEmpty(), score, rowsFrom, condition + restriction);
+    // Each channel's score is the sum of the points of the conditions it meets: the whole text
+    // in (10) or equal to (10) the broadcaster's name; per word the broadcaster's name beginning
+    // with it (20), equal to it (10), beginning with it and a blank (7), holding it (5); the
+    // channel's name holding it (4); and per genre link, the genre's name holding it (2) or
+    // equal to it (50). Only the channels listed are scored, in one pass over them.
+    auto points = [](const QString &test, int score) {
+        return QStringLiteral("case when ") + test + QStringLiteral(" then ") +
+            QString::number(score) + QStringLiteral(" else 0 end");
     };
-    add(10, stations, QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(searchText),
-        channelsOnly);
-    add(10, stations, QStringLiteral("rdb_stations.name = ") + SqlText::quoted(searchText),
-        channelsOnly);
+    QStringList station = {
+        points(QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(searchText), 10),
+        points(QStringLiteral("rdb_stations.name = ") + SqlText::quoted(searchText), 10)};
+    QStringList genre;
     for (const QString &word : SearchWords::words(searchText)) {
-        add(20, stations,
-            QStringLiteral("rdb_stations.name like ") + SqlText::quoted(word + QLatin1Char('%')),
-            channelsOnly);
-        add(10, stations, QStringLiteral("rdb_stations.name = ") + SqlText::quoted(word),
-            channelsOnly);
-        add(7, stations,
-            QStringLiteral("rdb_stations.name like ") +
-                SqlText::quoted(word + QStringLiteral(" %")),
-            channelsOnly);
-        add(5, stations, QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(word),
-            channelsOnly);
-        add(4, channels, QStringLiteral("rdb_channels.name like ") + SqlText::likeContains(word),
-            channelsOnly);
-        add(2, genres, QStringLiteral("define_genre.name like ") + SqlText::likeContains(word),
-            linksOnly);
-        add(50, genres, QStringLiteral("define_genre.name = ") + SqlText::quoted(word), linksOnly);
+        station << points(QStringLiteral("rdb_stations.name like ") +
+                           SqlText::quoted(word + QLatin1Char('%')),
+                       20)
+                << points(QStringLiteral("rdb_stations.name = ") + SqlText::quoted(word), 10)
+                << points(QStringLiteral("rdb_stations.name like ") +
+                           SqlText::quoted(word + QStringLiteral(" %")),
+                       7)
+                << points(
+                       QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(word), 5)
+                << points(
+                       QStringLiteral("rdb_channels.name like ") + SqlText::likeContains(word), 4);
+        genre << points(QStringLiteral("define_genre.name like ") + SqlText::likeContains(word), 2)
+              << points(QStringLiteral("define_genre.name = ") + SqlText::quoted(word), 50);
     }
-    // A table of this connection only: the shared store file is never written by a search, so
+    QString scores = QStringLiteral("create temp table _temp_table as select id, sum(relevanz) "
+                                    "as relevanz from ( select rdb_channels.id as id, ") +
+        station.join(QStringLiteral(" + ")) +
+        QStringLiteral(" as relevanz from temp._temp_hits as h join rdb_channels on "
+                       "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
+                       "rdb_channels.station_id");
+    if (!genre.isEmpty()) {
+        scores += QStringLiteral(" union all select relation_channel_genre.channel_id as id, ") +
+            genre.join(QStringLiteral(" + ")) +
+            QStringLiteral(" as relevanz from temp._temp_hits as h join relation_channel_genre "
+                           "on relation_channel_genre.channel_id = h.id join define_genre on "
+                           "define_genre.id = relation_channel_genre.genre_id");
+    }
+    scores += QStringLiteral(" ) group by id");
+    // Tables of this connection only: the shared store file is never written by a search, so
     // a catalogue writer holding its lock cannot stall the typing.
-    return QStringLiteral("drop table if exists temp._temp_table##SEQ##create temp table "
-                          "_temp_table as select sum(relevanz) as relevanz ,id from ( ") +
-        scored +
-        QStringLiteral(") group by id ##SEQ##CREATE INDEX temp.index_id ON _temp_table (id ASC)");
+    return QStringLiteral("drop table if exists temp._temp_table##SEQ##drop table if exists "
+                          "temp._temp_hits##SEQ##create temp table _temp_hits as ") +
+        hitsSelect + QStringLiteral("##SEQ##") + scores +
+        QStringLiteral("##SEQ##CREATE INDEX temp.index_id ON _temp_table (id ASC)");
 }
 
 void ChannelSearchFilterModel::createQueryListModel()
@@ -525,10 +517,13 @@ void ChannelSearchFilterModel::createQueryListModel()
         select = base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")) +
             kOrderByName;
     } else {
-        select = QStringLiteral("##SEQ##") + relevanceSequence(m_searchString, m_candidates) +
+        // The listed channels first, then their scores; the list joins both.
+        select = QStringLiteral("##SEQ##") +
+            relevanceSequence(m_searchString,
+                base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))) +
             QStringLiteral("##RESULT##") + base +
-            QStringLiteral(" left join _temp_table as r on rdb_channels.id = r.id  where ") +
-            conditions.join(QStringLiteral(" and ")) +
+            QStringLiteral(" join temp._temp_hits as h on h.id = rdb_channels.id left join "
+                           "_temp_table as r on rdb_channels.id = r.id ") +
             QStringLiteral(" order by r.relevanz desc,rdb_stations.name "
                            "collate NOCASE,rdb_channels.name collate NOCASE");
     }

@@ -25,10 +25,9 @@ public:
 
     // The base select of the list: every channel with a stream of format 3, once.
     virtual QString getListSelectString() const;
-    // The sequence statements (without the leading "##SEQ##") that score the channels matching
-    // `searchText` into _temp_table; only `candidates` (StationSearchIndex) are scored.
-    static QString relevanceSequence(
-        const QString &searchText, const QStringList &candidates = QStringList());
+    // The sequence statements (without the leading "##SEQ##") that keep the channels of
+    // `hitsSelect` in _temp_hits and their scores for `searchText` in _temp_table.
+    static QString relevanceSequence(const QString &searchText, const QString &hitsSelect);
     void closeCategory() override;
 
 public Q_SLOTS:
@@ -65,6 +64,4 @@ private:
     std::array<FilterItem *, 4> m_categoryItems {};
     std::array<FilterItem *, 2> m_savedGroupItems {};
     bool m_categoryOpen = false;
-    // The search index's candidate selects of the current search words.
-    QStringList m_candidates;
 };

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -49,20 +51,43 @@ QStringList StationSearchIndex::candidateSelects(const QString &searchText)
         anyLong = anyLong || word.size() >= MinimumLength;
     if (!anyLong || !available())
         return out;
+
     for (const QString &word : words) {
-        if (word.size() < MinimumLength)
+        // A "%" or "_" is a wildcard to LIKE but a character to the index: such a word is left
+        // to the LIKE clause alone.
+        QString plain = word;
+        plain.remove(QChar::Null);
+        const bool surrogates =
+            std::any_of(plain.begin(), plain.end(), [](QChar c) { return c.isSurrogate(); });
+        if (plain.size() < MinimumLength || plain.contains(QLatin1Char('%')) ||
+            plain.contains(QLatin1Char('_')) || surrogates)
             continue;
-        // The word as typed and in both cases: the LIKE clause also tries the other case of
-        // umlauts, which SQLite's LIKE does not fold.
-        QStringList variants = {word, word.toLower(), word.toUpper()};
+        // The index folds case, umlauts included; SQLite's LIKE folds ASCII letters only, and
+        // the LIKE clause tries the other case of umlauts: the names are looked up in both.
+        QStringList variants = {word};
+        if (word != word.toLower() || word != word.toUpper()) {
+            for (const QChar c : word) {
+                if (c.unicode() > 0x7f && c.isLetter()) {
+                    variants << word.toLower() << word.toUpper();
+                    break;
+                }
+            }
+        }
         variants.removeDuplicates();
         QStringList patterns;
-        QStringList parts;
-        for (const QString &variant : std::as_const(variants)) {
+        for (const QString &variant : std::as_const(variants))
             patterns << QLatin1Char('%') + variant + QLatin1Char('%');
-            parts << QStringLiteral("select rowid from rdb_channel_search where searched like ") +
-                    SqlText::likeContains(variant);
+        // Every trigram of the word, each a quoted token (its double quotes doubled).
+        QStringList trigrams;
+        for (qsizetype i = 0; i + MinimumLength <= plain.size(); ++i) {
+            QString token = plain.mid(i, MinimumLength);
+            token.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            trigrams << QLatin1Char('"') + token + QLatin1Char('"');
         }
+        trigrams.removeDuplicates();
+        QStringList parts = {QStringLiteral("select rowid from rdb_channel_search where "
+                                            "rdb_channel_search match ") +
+            SqlText::quoted(trigrams.join(QStringLiteral(" AND ")))};
         const QString types = idsNamed(QStringLiteral("define_stationtyp"), patterns);
         const QString countries = idsNamed(QStringLiteral("define_land"), patterns);
         const QString languages = idsNamed(QStringLiteral("define_sprache"), patterns);

@@ -4,10 +4,11 @@
 #include <QStringList>
 
 // Narrows the station search before its LIKE clause runs: for each search word of three or more
-// characters, the channels that can hold it at all, taken from the store's trigram index of
-// channel, station and description texts (rdb_channel_search) and from the ids of the types,
-// countries, languages and genres whose names hold it. The search's own LIKE clause stays the
-// final test, so the result is the same; only the rows read shrink.
+// characters (without LIKE wildcards), the channels that can hold it at all: those with all of
+// its trigrams in the store's trigram index of channel, station and description texts
+// (rdb_channel_search), and those whose type, country, language or genre name holds it. The
+// search's own LIKE clause stays the final test, so the result is the same; only the rows read
+// shrink.
 //
 // Thread: GUI thread (reads on the GUI thread's store connection).
 class StationSearchIndex

@@ -124,10 +124,11 @@ private Q_SLOTS:
             m_store->column(base + QStringLiteral(" where ") + plainClause + " order by 1"))
             plain << id.toInt();
         QCOMPARE(listed, plain);
-        // Long words are narrowed by the index.
+        // Long words without wildcards are narrowed by the index.
         const QStringList words = SearchWords::words(text);
-        const bool anyLong = std::any_of(
-            words.begin(), words.end(), [](const QString &w) { return w.size() >= 3; });
+        const bool anyLong = std::any_of(words.begin(), words.end(), [](const QString &w) {
+            return w.size() >= 3 && !w.contains('%') && !w.contains('_');
+        });
         QCOMPARE(m.model->likeClause().contains(QStringLiteral("rdb_channel_search")), anyLong);
     }
 

@@ -142,7 +142,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(parsed.isSequence);
             QVERIFY(select.startsWith("##SEQ##drop table if exists temp._temp_table"));
-            QCOMPARE(select.count("union all select ") + 1, scoredSelects);
+            // One scoring term per condition: two for the whole text, seven per word.
+            QCOMPARE(select.count("case when "), scoredSelects);
         }
         QVERIFY(!m_m->listFailed());
     }
