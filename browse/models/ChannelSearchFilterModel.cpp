@@ -455,18 +455,20 @@ QString ChannelSearchFilterModel::relevanceSequence(
         genre << points(QStringLiteral("define_genre.name like ") + SqlText::likeContains(word), 2)
               << points(QStringLiteral("define_genre.name = ") + SqlText::quoted(word), 50);
     }
+    // The temporary tables have no statistics: "cross join" keeps the listed channels first.
     QString scores = QStringLiteral("create temp table _temp_table as select id, sum(relevanz) "
                                     "as relevanz from ( select rdb_channels.id as id, ") +
         station.join(QStringLiteral(" + ")) +
-        QStringLiteral(" as relevanz from temp._temp_hits as h join rdb_channels on "
+        QStringLiteral(" as relevanz from temp._temp_hits as h cross join rdb_channels on "
                        "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
                        "rdb_channels.station_id");
     if (!genre.isEmpty()) {
         scores += QStringLiteral(" union all select relation_channel_genre.channel_id as id, ") +
             genre.join(QStringLiteral(" + ")) +
-            QStringLiteral(" as relevanz from temp._temp_hits as h join relation_channel_genre "
-                           "on relation_channel_genre.channel_id = h.id join define_genre on "
-                           "define_genre.id = relation_channel_genre.genre_id");
+            QStringLiteral(
+                " as relevanz from temp._temp_hits as h cross join relation_channel_genre "
+                "on relation_channel_genre.channel_id = h.id join define_genre on "
+                "define_genre.id = relation_channel_genre.genre_id");
     }
     scores += QStringLiteral(" ) group by id");
     // Tables of this connection only: the shared store file is never written by a search, so
@@ -517,15 +519,16 @@ void ChannelSearchFilterModel::createQueryListModel()
         select = base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")) +
             kOrderByName;
     } else {
-        // The listed channels first, then their scores; the list joins both.
+        // The listed channels first, then their scores; the list reads the listed channels
+        // (they met the base select and every condition already) in the order of the scores.
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
                 base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))) +
-            QStringLiteral("##RESULT##") + base +
-            QStringLiteral(" join temp._temp_hits as h on h.id = rdb_channels.id left join "
-                           "_temp_table as r on rdb_channels.id = r.id ") +
-            QStringLiteral(" order by r.relevanz desc,rdb_stations.name "
-                           "collate NOCASE,rdb_channels.name collate NOCASE");
+            QStringLiteral("##RESULT##select h.id as id from temp._temp_hits as h cross join "
+                           "rdb_channels on rdb_channels.id = h.id join rdb_stations on "
+                           "rdb_stations.id = rdb_channels.station_id left join _temp_table as r "
+                           "on r.id = h.id order by r.relevanz desc,rdb_stations.name collate "
+                           "NOCASE,rdb_channels.name collate NOCASE");
     }
     publishListSelect(select);
 }
