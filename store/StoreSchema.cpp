@@ -124,6 +124,69 @@ const QList<QPair<const char *, const char *>> &tables()
     return list;
 }
 
+// The text of a channel that the station search looks for words in: its name, its station's
+// name and its description, kept apart by blanks (a search word never holds one, so it never
+// matches across two of them). `channel` and `station` name the tables' rows.
+QString searchedText(const QString &channel, const QString &station)
+{
+    return QStringLiteral("coalesce(%1.name,'') || ' | ' || coalesce(%2,'') || ' | ' || "
+                          "coalesce(%1.description,'')")
+        .arg(channel, station);
+}
+
+// The station search's word index: a trigram index over each channel's searched text, so that
+// a word of three or more characters finds its candidate channels (those holding all of its
+// trigrams) without reading every channel. Positions are not kept (detail none), which keeps
+// the index small; the search's LIKE clause decides. Triggers keep it in step with every writer
+// of channels and stations.
+QStringList searchTableStatements()
+{
+    const QString stationName =
+        QStringLiteral("(select name from rdb_stations where id = new.station_id)");
+    const QString refreshStation = QStringLiteral(
+        "delete from rdb_channel_search where rowid in (select id from rdb_channels where "
+        "station_id = %1.id); insert into rdb_channel_search (rowid, searched) select id, %2 from "
+        "rdb_channels where station_id = %1.id;");
+    return {
+        QStringLiteral("create virtual table if not exists rdb_channel_search using fts5("
+                       "searched, tokenize='trigram', detail='none')"),
+        QStringLiteral("create trigger if not exists rdb_channels_search_insert after insert on "
+                       "rdb_channels begin delete from rdb_channel_search where rowid = new.id; "
+                       "insert into rdb_channel_search (rowid, searched) values (new.id, ") +
+            searchedText(QStringLiteral("new"), stationName) + QStringLiteral("); end"),
+        QStringLiteral("create trigger if not exists rdb_channels_search_update after update of "
+                       "id, station_id, name, description on rdb_channels begin delete from "
+                       "rdb_channel_search where rowid in (old.id, new.id); insert into "
+                       "rdb_channel_search (rowid, searched) values (new.id, ") +
+            searchedText(QStringLiteral("new"), stationName) + QStringLiteral("); end"),
+        QStringLiteral("create trigger if not exists rdb_channels_search_delete after delete on "
+                       "rdb_channels begin delete from rdb_channel_search where rowid = old.id; "
+                       "end"),
+        QStringLiteral("create trigger if not exists rdb_stations_search_insert after insert on "
+                       "rdb_stations begin ") +
+            refreshStation.arg(QStringLiteral("new"),
+                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("new.name"))) +
+            QStringLiteral(" end"),
+        QStringLiteral("create trigger if not exists rdb_stations_search_update after update of "
+                       "id, name on rdb_stations begin ") +
+            refreshStation.arg(QStringLiteral("old"),
+                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("null"))) +
+            refreshStation.arg(QStringLiteral("new"),
+                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("new.name"))) +
+            QStringLiteral(" end"),
+        QStringLiteral("create trigger if not exists rdb_stations_search_delete after delete on "
+                       "rdb_stations begin ") +
+            refreshStation.arg(QStringLiteral("old"),
+                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("null"))) +
+            QStringLiteral(" end"),
+        // A store of an earlier build gains the index of the channels it already holds.
+        QStringLiteral("insert into rdb_channel_search (rowid, searched) select c.id, ") +
+            searchedText(QStringLiteral("c"), QStringLiteral("s.name")) +
+            QStringLiteral(" from rdb_channels c left join rdb_stations s on s.id = c.station_id "
+                           "where not exists (select 1 from rdb_channel_search)"),
+    };
+}
+
 QString statementFor(const QPair<const char *, const char *> &table)
 {
     return QStringLiteral("create table if not exists ") + QLatin1String(table.first) +
@@ -141,9 +204,33 @@ QStringList StoreSchema::createStatements()
         // the index that is a scan of every stored picture (9 ms at 5,000 pictures).
         if (qstrcmp(table.first, "logos") == 0)
             out << QStringLiteral("create index if not exists index_logos_url on logos (url)");
-        if (qstrcmp(table.first, "relation_channel_genre") == 0)
+        if (qstrcmp(table.first, "relation_channel_genre") == 0) {
             out << QStringLiteral("create index if not exists index_channel_id on "
-                                  "relation_channel_genre (channel_id)");
+                                  "relation_channel_genre (channel_id)")
+                << QStringLiteral("create index if not exists index_channel_genre_genre on "
+                                  "relation_channel_genre (genre_id)");
+        }
+        // The station search joins and narrows by these on every keystroke.
+        if (qstrcmp(table.first, "relation_channel_sprachen") == 0) {
+            out << QStringLiteral("create index if not exists index_channel_sprachen_channel on "
+                                  "relation_channel_sprachen (channel_id)")
+                << QStringLiteral("create index if not exists index_channel_sprachen_sprache on "
+                                  "relation_channel_sprachen (sprachen_id)");
+        }
+        if (qstrcmp(table.first, "rdb_stations") == 0) {
+            out << QStringLiteral(
+                "create index if not exists index_stations_name on rdb_stations (name)");
+        }
+        if (qstrcmp(table.first, "rdb_channels") == 0) {
+            out << QStringLiteral("create index if not exists index_channels_station on "
+                                  "rdb_channels (station_id)");
+        }
+        if (qstrcmp(table.first, "rdb_streams") == 0) {
+            out << QStringLiteral("create index if not exists index_streams_channel_format on "
+                                  "rdb_streams (channel_id, format_id)");
+            // Stations and channels both exist from here on.
+            out << searchTableStatements();
+        }
         // The guide writer finds a broadcast's row by its guide id and start once per item of
         // an answer that may hold a week of every station.
         if (qstrcmp(table.first, "pdb_sendungen") == 0)
@@ -164,6 +251,13 @@ QString StoreSchema::createStatement(const QString &table)
             return statementFor(t);
     }
     return QString();
+}
+
+QStringList StoreSchema::searchTableNames()
+{
+    return {QStringLiteral("rdb_channel_search"), QStringLiteral("rdb_channel_search_data"),
+        QStringLiteral("rdb_channel_search_idx"), QStringLiteral("rdb_channel_search_content"),
+        QStringLiteral("rdb_channel_search_docsize"), QStringLiteral("rdb_channel_search_config")};
 }
 
 QStringList StoreSchema::tableNames()

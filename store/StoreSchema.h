@@ -15,13 +15,17 @@ public:
     // The version this layout is.
     static QString version() { return QStringLiteral("8"); }
 
-    // Every creation statement in order: the 51 tables, an index right after logos, one right
-    // after relation_channel_genre, one after pdb_sendungen and one after pdb_podcast_folgen, and
-    // the log's table logging_data last.
+    // Every creation statement in order: the 51 tables, each followed by its indexes, the
+    // station search's word index (searchTableNames) with the triggers that keep it in step
+    // right after rdb_streams, and the log's table logging_data last.
     static QStringList createStatements();
 
     // The creation statement of one table ("" for an unknown name).
     static QString createStatement(const QString &table);
+
+    // The station search's word index and the tables SQLite keeps it in; not part of
+    // tableNames() (no dump carries them: triggers fill them).
+    static QStringList searchTableNames();
 
     // The table names in creation order (logging_data included).
     static QStringList tableNames();

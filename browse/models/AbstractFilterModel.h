@@ -70,6 +70,8 @@ public:
     // What a group switch asks of some members; the others have nothing to do. The station search
     // forgets its opened category; the broadcast web search forgets its chosen filter.
     virtual void closeCategory() { }
+    // A select of no rows: what a list without its skin select runs instead of broken SQL.
+    static QString emptySelect() { return QStringLiteral("select 0 as id where 0"); }
     virtual void resetFilter() { }
 
 public Q_SLOTS:

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace
 {
@@ -37,6 +38,24 @@ void BrowseScreenHooks::hideLeereListPopup() { }
 QString BrowseScreenHooks::getSkinDependNaviSelect(FilterManager::Group)
 {
     return QString();
+}
+
+QString BrowseScreenHooks::skinParameter(const QString &)
+{
+    return QString();
+}
+
+QList<int> BrowseScreenHooks::skinChannelIds()
+{
+    QList<int> out;
+    const QStringList parts = skinParameter(QStringLiteral("channel_list")).split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok)
+            out << id;
+    }
+    return out;
 }
 
 QString BrowseScreenHooks::navigationItemText()

@@ -2,6 +2,7 @@
 
 #include "browse/models/FilterManager.h"
 
+#include <QList>
 #include <QString>
 
 // What the list models ask of the browse screen and of the main window: the hints shown over an
@@ -27,6 +28,11 @@ public:
     virtual void hideLeereListPopup();
     // The select of the skin's navigation entry for `group`, empty when it has none.
     virtual QString getSkinDependNaviSelect(FilterManager::Group group);
+    // A parameter of the skin's main view (such as "channel_list"), empty when it has none.
+    virtual QString skinParameter(const QString &name);
+    // The skin's "channel_list" as channel ids: parts that are empty or no integer are dropped,
+    // so nothing but numbers reaches a select.
+    QList<int> skinChannelIds();
     // The texts of the navigation tree's current item and of its parent; empty when there is
     // none.
     virtual QString navigationItemText();

@@ -13,10 +13,11 @@
 namespace
 {
 
-// The six places a station's word may be found; %1 is the word's LIKE literal.
+// The six places a station's word may be found; %1 is the word's LIKE literal, %2 the place for
+// the description.
 const QString kWordCondition = QStringLiteral(
     "(rdb_channels.name like %1"
-    " OR rdb_stations.name like %1"
+    " OR rdb_stations.name like %1%2"
     " OR rdb_stations.typ_id in ( select id from define_stationtyp where name like %1 )"
     " OR rdb_stations.land_id in ( select id from define_land where name like %1 )"
     " OR rdb_channels.id in ( select channel_id from relation_channel_sprachen where sprachen_id"
@@ -24,11 +25,16 @@ const QString kWordCondition = QStringLiteral(
     " OR rdb_channels.id in ( select channel_id from relation_channel_genre where genre_id"
     " in ( select id from define_genre where name like %1 ) ))");
 
-QString wordsCondition(const QStringList &words)
+QString wordsCondition(const QStringList &words, bool withDescription)
 {
+    const QString description =
+        withDescription ? QStringLiteral(" OR rdb_channels.description like %1") : QString();
     QStringList conditions;
-    for (const QString &word : words)
-        conditions << SqlText::fill(kWordCondition, {SqlText::likeContains(word)});
+    for (const QString &word : words) {
+        const QString literal = SqlText::likeContains(word);
+        conditions << SqlText::fill(
+            kWordCondition, {literal, SqlText::fill(description, {literal})});
+    }
     return conditions.join(QStringLiteral(" and "));
 }
 
@@ -51,7 +57,8 @@ ChannelLastHeardFilterModel::ChannelLastHeardFilterModel(QObject *parent)
     rebuildTree();
 }
 
-QString ChannelLastHeardFilterModel::stationLikeClause(const QString &searchText)
+QString ChannelLastHeardFilterModel::stationLikeClause(
+    const QString &searchText, bool withDescription)
 {
     const QStringList words = searchText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
@@ -69,11 +76,11 @@ QString ChannelLastHeardFilterModel::stationLikeClause(const QString &searchText
             alternatives << word;
         }
     }
-    const QString first = wordsCondition(words);
+    const QString first = wordsCondition(words, withDescription);
     if (!anyUmlaut)
         return first;
-    return QStringLiteral("((") + first + QStringLiteral(") OR (") + wordsCondition(alternatives) +
-        QStringLiteral("))");
+    return QStringLiteral("((") + first + QStringLiteral(") OR (") +
+        wordsCondition(alternatives, withDescription) + QStringLiteral("))");
 }
 
 void ChannelLastHeardFilterModel::createLike()

@@ -21,7 +21,8 @@ public:
     // station's names: channel, broadcaster, type, country, language or genre. A word with an
     // umlaut also matches with the umlaut's other case (SQLite compares only ASCII without case).
     // Empty for a text without words. Needs rdb_channels and rdb_stations in the select.
-    static QString stationLikeClause(const QString &searchText);
+    // With `withDescription`, a channel's description is searched too (after the two names).
+    static QString stationLikeClause(const QString &searchText, bool withDescription = false);
 
 public Q_SLOTS:
     void clicked(const QModelIndex &index) override;

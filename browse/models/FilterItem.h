@@ -21,6 +21,8 @@ public:
     FilterItem(FilterItem *parent, const QString &name, int type, int id, int state = 0);
 
     FilterItem *parentItem() const { return m_parent.data(); }
+    // Moves the node under another parent; the caller moves it between the children lists.
+    void setParentItem(FilterItem *parent) { m_parent = parent; }
     // The position of `child` among the children, -1 when it is none of them.
     int rowOf(const FilterItem *child) const;
 

@@ -50,3 +50,11 @@ QString SqlText::fill(const QString &sqlTemplate, const QStringList &values)
     }
     return out;
 }
+
+QString SqlText::idList(const QList<int> &ids)
+{
+    QStringList out;
+    for (int value : ids)
+        out << id(value);
+    return out.join(QLatin1Char(','));
+}

@@ -27,4 +27,6 @@ public:
     static QString fill(const QString &sqlTemplate, const QStringList &values);
     // An id as decimal text.
     static QString id(qint64 value) { return QString::number(value); }
+    // Ids as a comma-separated list of decimals (for "in ( ... )").
+    static QString idList(const QList<int> &ids);
 };

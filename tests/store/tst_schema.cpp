@@ -74,6 +74,7 @@ private Q_SLOTS:
             tables << q.value(0).toString();
         QStringList expected = StoreSchema::tableNames();
         QCOMPARE(expected.size(), 52); // 51 of the store and the log's table
+        expected << StoreSchema::searchTableNames();
         expected.sort();
         tables.sort();
         QCOMPARE(tables, expected);

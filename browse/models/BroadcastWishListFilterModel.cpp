@@ -1,0 +1,101 @@
+#include "browse/models/BroadcastWishListFilterModel.h"
+
+#include "browse/models/BroadcastNowRunningFilterModel.h"
+#include "browse/models/FilterItem.h"
+#include "browse/models/SqlText.h"
+#include "store/Database.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace
+{
+
+const QString kStreamCondition = QStringLiteral(
+    " AND (select count(*) from rdb_channels,rdb_streams where rdb_streams.channel_id = "
+    "rdb_channels.id AND format_id=3 AND rdb_channels.id=pdb_sendungen.channel_id) > 0 ");
+
+} // namespace
+
+BroadcastWishListFilterModel::BroadcastWishListFilterModel(QObject *parent)
+    : FlatFilterModel(parent)
+{
+    m_currentRow = 0;
+    rebuildTree();
+}
+
+void BroadcastWishListFilterModel::createLike()
+{
+    m_likeClause = BroadcastNowRunningFilterModel::shortLikeClause(m_searchString);
+}
+
+void BroadcastWishListFilterModel::executeQuery()
+{
+    QMutexLocker lock(&m_mutex);
+    clearTree();
+    appendItem(tr("TEXT_FILTER_SENDUNGEN_WISHLIST_ALL"), 0, 0);
+    const QString search = m_likeClause.isEmpty()
+        ? QString()
+        : QStringLiteral(" and relation_sendung_wishlist.sendungen_id in ( select id from "
+                         "pdb_sendungen where ") +
+            m_likeClause + QStringLiteral(" )");
+    // The hit must be a joined broadcast that is not recorded: a wish list without such a hit
+    // is not offered, and the count counts exactly those.
+    m_treeSelect =
+        QStringLiteral("select pdb_periodical_recording.id, pdb_periodical_recording.stichwort, "
+                       "count( distinct relation_sendung_wishlist.sendungen_id ) as size, "
+                       "pdb_periodical_recording.genre_id from pdb_periodical_recording left "
+                       "join relation_sendung_wishlist on pdb_periodical_recording.id = "
+                       "relation_sendung_wishlist.pdb_periodical_recording_id left join "
+                       "pdb_sendungen on pdb_sendungen.id = relation_sendung_wishlist.sendungen_id "
+                       "AND pdb_sendungen.status != 2 where eintrag_typ = 3 and pdb_sendungen.id "
+                       "is not null") +
+        search + kStreamCondition + QStringLiteral(" group by 1, 2 order by 2");
+    QSqlDatabase db = Database::instance()->connection();
+    QSqlQuery q(db);
+    if (!q.exec(m_treeSelect)) {
+        qDebug() << "wish lists: tree select failed" << q.lastError().text();
+        return;
+    }
+    QSqlQuery genre(db);
+    genre.prepare(QStringLiteral("select name from define_sendung_genre where id = ?"));
+    while (q.next()) {
+        QString name = q.value(1).toString();
+        genre.addBindValue(q.value(3).toInt());
+        if (genre.exec() && genre.next()) {
+            if (!name.isEmpty())
+                name += QStringLiteral(" + ");
+            name += genre.value(0).toString();
+        }
+        name += QStringLiteral(" (") + q.value(2).toString() + QLatin1Char(')');
+        appendItem(name, 1, q.value(0).toInt());
+    }
+}
+
+void BroadcastWishListFilterModel::createQueryListModel()
+{
+    QMutexLocker lock(&m_mutex);
+    // A row past the end of the tree (left by a rebuild) stands for the show-all item.
+    const FilterItem *item = currentItem();
+    const QString w = item && item->type == 1
+        ? QStringLiteral("and pdb_periodical_recording_id = ") + SqlText::id(item->id)
+        : QString();
+    const QString hits =
+        QStringLiteral("id in ( select sendungen_id from relation_sendung_wishlist "
+                       "where pdb_periodical_recording_id in ( select id from "
+                       "pdb_periodical_recording where eintrag_typ = 3 ) ") +
+        w + QStringLiteral(")") + kStreamCondition;
+    const QString like =
+        m_likeClause.isEmpty() ? QString() : QStringLiteral(" and ") + m_likeClause;
+    const QString list = QStringLiteral("select id from pdb_sendungen where status != 2 AND ") +
+        hits + like + QStringLiteral(" order by datum asc");
+    const QString episodes =
+        QStringLiteral("select id from pdb_sendungen where status != 2 AND id in ( "
+                       "select sendungen_id from pdb_group_recording where "
+                       "periodical_recording_id in ( select periodical_recording_id "
+                       "from pdb_group_recording where sendungen_id = ? ) ) and ") +
+        hits + like + QStringLiteral(" order by datum asc");
+    publishListSelect(list + QLatin1Char(';') + episodes);
+}

@@ -1,0 +1,534 @@
+#include "browse/models/ChannelSearchFilterModel.h"
+
+#include "browse/models/ChannelLastHeardFilterModel.h"
+#include "browse/models/FilterItem.h"
+#include "browse/models/SearchWords.h"
+#include "browse/models/SqlText.h"
+#include "browse/models/StationSearchIndex.h"
+#include "store/Database.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace
+{
+
+const QString kOrderByName =
+    QStringLiteral(" order by rdb_stations.name collate NOCASE,rdb_channels.name collate NOCASE");
+
+// The conditions a chosen root entry puts on the value lists of the other categories.
+const QString kTypeCondition = QStringLiteral("rdb_stations.typ_id = %1");
+const QString kLanguageCondition = QStringLiteral(
+    "rdb_channels.id in ( select channel_id from relation_channel_sprachen where sprachen_id = "
+    "%1 )");
+const QString kCountryGroupCondition =
+    QStringLiteral("rdb_stations.land_id in ( select id from relation_land_land where main_id = "
+                   "%1 )");
+const QString kCountryMemberCondition = QStringLiteral("rdb_stations.land_id = %1");
+const QString kGenreGroupCondition = QStringLiteral(
+    "rdb_channels.id in ( select channel_id from relation_channel_genre where genre_id in ( "
+    "select id from relation_genre_genre where main_id = %1 ) OR genre_id in(%1) )");
+const QString kGenreMemberCondition = QStringLiteral(
+    "rdb_channels.id in ( select channel_id from relation_channel_genre where genre_id = %1 )");
+
+// Positions and states that give a condition: (position * 10 + state, text).
+constexpr int key(int position, int state)
+{
+    return position * 10 + state;
+}
+
+} // namespace
+
+ChannelSearchFilterModel::ChannelSearchFilterModel(QObject *parent)
+    : AbstractFilterModel(parent)
+{
+    const char *const names[] = {
+        "TEXT_FILTER_GENRE", "TEXT_FILTER_COUNTRY", "TEXT_FILTER_LANGUAGE", "TEXT_FILTER_TYPE"};
+    for (int type = 0; type < 4; ++type)
+        m_categoryItems[type] = appendItem(tr(names[type]), type, -1, 0);
+}
+
+ChannelSearchFilterModel::~ChannelSearchFilterModel()
+{
+    // The base frees the root's tree; what stands outside it is freed here, once.
+    QList<FilterItem *> outside;
+    for (FilterItem *item : m_categoryItems) {
+        if (root()->rowOf(item) < 0 && !outside.contains(item))
+            outside << item;
+    }
+    for (FilterItem *item : m_savedGroupItems) {
+        if (item && root()->rowOf(item) < 0 && !outside.contains(item))
+            outside << item;
+    }
+    m_categoryItems = {};
+    m_savedGroupItems = {};
+    for (FilterItem *item : std::as_const(outside)) {
+        releaseChildren(item);
+        delete item;
+    }
+}
+
+QString ChannelSearchFilterModel::getListSelectString() const
+{
+    return QStringLiteral(
+        "select distinct rdb_channels.id as id from rdb_channels join rdb_stations on "
+        "rdb_stations.id = rdb_channels.station_id join rdb_streams on rdb_streams.channel_id = "
+        "rdb_channels.id AND format_id=3 ");
+}
+
+void ChannelSearchFilterModel::closeCategory()
+{
+    m_categoryOpen = false;
+    m_currentRow = -1;
+}
+
+bool ChannelSearchFilterModel::isKept(const FilterItem *item) const
+{
+    if (root()->rowOf(item) >= 0)
+        return true;
+    for (const FilterItem *kept : m_categoryItems) {
+        if (kept == item)
+            return true;
+    }
+    for (const FilterItem *kept : m_savedGroupItems) {
+        if (kept == item)
+            return true;
+    }
+    return false;
+}
+
+void ChannelSearchFilterModel::releaseChildren(FilterItem *item)
+{
+    const QList<FilterItem *> children = item->children;
+    item->children.clear();
+    for (FilterItem *child : children) {
+        if (isKept(child))
+            continue;
+        releaseChildren(child);
+        delete child;
+    }
+}
+
+void ChannelSearchFilterModel::releaseAllChildren()
+{
+    for (FilterItem *item : root()->children)
+        releaseChildren(item);
+    for (FilterItem *item : m_categoryItems)
+        releaseChildren(item);
+}
+
+void ChannelSearchFilterModel::placeAt(int position, FilterItem *item)
+{
+    FilterItem *displaced = root()->children.at(position);
+    if (FilterItem *above = item->parentItem(); above && above != root())
+        above->children.removeOne(item);
+    item->setParentItem(root());
+    root()->children[position] = item;
+    if (displaced != item && !isKept(displaced)) {
+        releaseChildren(displaced);
+        delete displaced;
+    }
+}
+
+void ChannelSearchFilterModel::clicked(const QModelIndex &index)
+{
+    if (!index.isValid() || !index.internalPointer())
+        return;
+    QMutexLocker lock(&m_mutex);
+    auto *item = static_cast<FilterItem *>(index.internalPointer());
+    const bool topLevel = !index.parent().isValid();
+    if (topLevel && index.column() == 0 && index.row() == m_currentRow)
+        m_categoryOpen = !m_categoryOpen;
+    else
+        m_categoryOpen = true;
+
+    beginResetModel();
+    const int type = item->type;
+    if (!topLevel) {
+        // A value below an entry takes the entry's place; a member keeps its group to step back.
+        m_currentRow = type;
+        FilterItem *group = item->parentItem();
+        if (item->state == 2 && (type == Genre || type == Country)) {
+            m_savedGroupItems[type] = group;
+            // The group's other members are loaded again when it returns.
+            group->children.removeOne(item);
+            releaseChildren(group);
+        }
+        placeAt(type, item);
+        releaseAllChildren();
+    } else if (index.column() == 1 && item->state >= 1) {
+        // The "all" cell: one step back up, the current row stays.
+        FilterItem *back = nullptr;
+        if (item->state == 2 && type <= Country && m_savedGroupItems[type]) {
+            back = m_savedGroupItems[type];
+            m_savedGroupItems[type] = nullptr;
+        } else {
+            back = m_categoryItems[type];
+        }
+        releaseAllChildren();
+        placeAt(type, back);
+    } else {
+        m_currentRow = type;
+    }
+    releaseAllChildren();
+    createWhere();
+    createQueryListModel();
+    executeQuery();
+    endResetModel();
+    announceLayout();
+}
+
+void ChannelSearchFilterModel::setSearchString(const QString &text)
+{
+    m_searchString = text;
+    createLike();
+    createQueryListModel();
+    QMutexLocker lock(&m_mutex);
+    beginResetModel();
+    releaseAllChildren();
+    if (m_categoryOpen) {
+        createWhere();
+        executeQuery();
+    } else {
+        m_currentRow = -1;
+    }
+    endResetModel();
+    announceLayout();
+}
+
+void ChannelSearchFilterModel::createLike()
+{
+    m_likeClause = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
+    // The index only narrows what the LIKE clause then tests: the rows listed stay the same.
+    const QString narrowed = StationSearchIndex::condition(
+        StationSearchIndex::candidateSelects(m_searchString), QStringLiteral("rdb_channels.id"));
+    if (!narrowed.isEmpty() && !m_likeClause.isEmpty())
+        m_likeClause = narrowed + QStringLiteral(" and ") + m_likeClause;
+}
+
+void ChannelSearchFilterModel::createWhere()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_currentRow < 0 || m_currentRow >= 4)
+        return;
+    const FilterItem *current = entry(m_currentRow);
+    if (!current)
+        return;
+    switch (current->type) {
+    case Genre:
+        if (current->state == 0)
+            createQueryGenreGroup();
+        else if (current->state == 1)
+            createQueryGenre(current->id);
+        break;
+    case Country:
+        if (current->state == 0)
+            createQueryCountryGroup();
+        else if (current->state == 1)
+            createQueryCountry(current->id);
+        break;
+    case Language:
+        createQueryLanguage();
+        break;
+    case StationType:
+        createQueryType();
+        break;
+    default:
+        break;
+    }
+}
+
+void ChannelSearchFilterModel::executeQuery()
+{
+    QMutexLocker lock(&m_mutex);
+    FilterItem *current = entry(m_currentRow);
+    if (!current)
+        return;
+    const bool member = current->type <= Country && current->state >= 2;
+    const bool chosenValue = current->type >= Language && current->state >= 1;
+    if (member || chosenValue || m_treeSelect.isEmpty())
+        return;
+    releaseChildren(current);
+    QSqlQuery q(Database::instance()->connection());
+    if (!q.exec(m_treeSelect)) {
+        qDebug() << "station search: tree select failed" << q.lastError().text();
+        return;
+    }
+    while (q.next())
+        appendItem(
+            q.value(1).toString(), current->type, q.value(0).toInt(), current->state + 1, current);
+}
+
+QStringList ChannelSearchFilterModel::chosenConditions(
+    const QList<QPair<int, QString>> &parts) const
+{
+    QStringList out;
+    for (const auto &part : parts) {
+        const int position = part.first / 10;
+        const int state = part.first % 10;
+        const FilterItem *chosen = entry(position);
+        if (!chosen || chosen->state == 0)
+            continue;
+        // Language and station type have one level: any state above 0 counts.
+        const bool matches = position >= Language ? true : chosen->state == state;
+        if (matches)
+            out << SqlText::fill(part.second, {SqlText::id(chosen->id)});
+    }
+    return out;
+}
+
+void ChannelSearchFilterModel::buildTreeSelect(const QString &treeTemplate,
+    const QString &restriction, const QString &wrapper, const QStringList &conditions)
+{
+    QStringList all = conditions;
+    if (!m_likeClause.isEmpty())
+        all << m_likeClause;
+    const QString joined = all.isEmpty() ? QStringLiteral("1") : all.join(QStringLiteral(" and "));
+    QString r = wrapper.isEmpty() ? restriction : SqlText::fill(restriction, {wrapper});
+    r = SqlText::fill(r, {joined});
+    m_treeSelect = SqlText::fill(treeTemplate, {r});
+}
+
+void ChannelSearchFilterModel::createQueryGenreGroup()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    if (base.isEmpty()) {
+        m_treeSelect.clear();
+        return;
+    }
+    buildTreeSelect(
+        QStringLiteral("select define_genre.id, define_genre.name from define_genre where "
+                       "define_genre.id in ( select main_id from relation_genre_genre where %1 "
+                       "UNION select id from define_genre where id not in (select id from "
+                       "relation_genre_genre ) AND %1 ) order by sequence"),
+        QStringLiteral("id in ( select genre_id from relation_channel_genre where channel_id in "
+                       "%1 )"),
+        QStringLiteral("( ") + base + QStringLiteral(" where %1 )"),
+        chosenConditions({{key(StationType, 1), kTypeCondition},
+            {key(Language, 1), kLanguageCondition}, {key(Country, 1), kCountryGroupCondition},
+            {key(Country, 2), kCountryMemberCondition}}));
+}
+
+void ChannelSearchFilterModel::createQueryGenre(int mainId)
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    if (base.isEmpty()) {
+        m_treeSelect.clear();
+        return;
+    }
+    const QString id = SqlText::id(mainId);
+    buildTreeSelect(
+        QStringLiteral(
+            "select define_genre.id, define_genre.name from define_genre where "
+            "define_genre.id in ( select id from relation_genre_genre where main_id = ") +
+            id + QStringLiteral(" ) %1order by sequence"),
+        QStringLiteral("and define_genre.id in ( select genre_id from relation_channel_genre "
+                       "where channel_id in %1 ) "),
+        QStringLiteral("( ") + base +
+            QStringLiteral(" where rdb_channels.id in ( select channel_id from "
+                           "relation_channel_genre where genre_id in ( select id from "
+                           "relation_genre_genre where main_id = ") +
+            id + QStringLiteral(" ) ) and %1 )"),
+        chosenConditions({{key(StationType, 1), kTypeCondition},
+            {key(Language, 1), kLanguageCondition}, {key(Country, 1), kCountryGroupCondition},
+            {key(Country, 2), kCountryMemberCondition}}));
+}
+
+void ChannelSearchFilterModel::createQueryCountryGroup()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    const qsizetype from = base.indexOf(QLatin1String("from"));
+    if (from < 0) {
+        m_treeSelect.clear();
+        return;
+    }
+    buildTreeSelect(
+        QStringLiteral("select define_land.id, define_land.name from define_land where "
+                       "define_land.id in ( select main_id from relation_land_land %1 ) order by "
+                       "define_land.sequence"),
+        QStringLiteral("where id in ( select rdb_stations.land_id as id ") + base.mid(from) +
+            QStringLiteral(" where %1 )"),
+        QString(),
+        chosenConditions(
+            {{key(StationType, 1), kTypeCondition}, {key(Language, 1), kLanguageCondition},
+                {key(Genre, 1), kGenreGroupCondition}, {key(Genre, 2), kGenreMemberCondition}}));
+}
+
+void ChannelSearchFilterModel::createQueryCountry(int mainId)
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    const qsizetype from = base.indexOf(QLatin1String("from"));
+    if (from < 0) {
+        m_treeSelect.clear();
+        return;
+    }
+    buildTreeSelect(
+        QStringLiteral("select define_land.id, define_land.name from define_land where "
+                       "define_land.id in ( select id from relation_land_land where main_id = ") +
+            SqlText::id(mainId) + QStringLiteral(" ) %1 order by define_land.name"),
+        QStringLiteral("and define_land.id in ( select rdb_stations.land_id as id ") +
+            base.mid(from) + QStringLiteral(" where %1 ) "),
+        QString(),
+        chosenConditions(
+            {{key(StationType, 1), kTypeCondition}, {key(Language, 1), kLanguageCondition},
+                {key(Genre, 1), kGenreGroupCondition}, {key(Genre, 2), kGenreMemberCondition}}));
+}
+
+void ChannelSearchFilterModel::createQueryLanguage()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    if (base.isEmpty()) {
+        m_treeSelect.clear();
+        return;
+    }
+    buildTreeSelect(QStringLiteral("select define_sprache.id, define_sprache.name from "
+                                   "define_sprache %1 order by define_sprache.name"),
+        QStringLiteral("where define_sprache.id in ( select sprachen_id from "
+                       "relation_channel_sprachen where channel_id in ( ") +
+            base + QStringLiteral(" where %1 ) )"),
+        QString(),
+        chosenConditions(
+            {{key(StationType, 1), kTypeCondition}, {key(Genre, 1), kGenreGroupCondition},
+                {key(Genre, 2), kGenreMemberCondition}, {key(Country, 1), kCountryGroupCondition},
+                {key(Country, 2), kCountryMemberCondition}}));
+}
+
+void ChannelSearchFilterModel::createQueryType()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    const qsizetype from = base.indexOf(QLatin1String("from"));
+    if (from < 0) {
+        m_treeSelect.clear();
+        return;
+    }
+    buildTreeSelect(
+        QStringLiteral(
+            "select define_stationtyp.id, define_stationtyp.name ,REPLACE( REPLACE( REPLACE( "
+            "REPLACE( REPLACE( REPLACE( REPLACE(define_stationtyp.name, 'Ä', 'A'), 'Ö', 'O'), "
+            "'Ü', 'U'),'ä', 'a'), 'ö', 'o'), 'ü','u'), 'ß', 's') AS sortiert from "
+            "define_stationtyp %1 order by sortiert collate NOCASE"),
+        QStringLiteral("where define_stationtyp.id in ( select rdb_stations.typ_id as id ") +
+            base.mid(from) + QStringLiteral(" where %1)"),
+        QString(),
+        chosenConditions(
+            {{key(Language, 1), kLanguageCondition}, {key(Genre, 1), kGenreGroupCondition},
+                {key(Genre, 2), kGenreMemberCondition}, {key(Country, 1), kCountryGroupCondition},
+                {key(Country, 2), kCountryMemberCondition}}));
+}
+
+QString ChannelSearchFilterModel::relevanceSequence(
+    const QString &searchText, const QString &hitsSelect)
+{
+    // Each channel's score is the sum of the points of the conditions it meets: the whole text
+    // in (10) or equal to (10) the broadcaster's name; per word the broadcaster's name beginning
+    // with it (20), equal to it (10), beginning with it and a blank (7), holding it (5); the
+    // channel's name holding it (4); and per genre link, the genre's name holding it (2) or
+    // equal to it (50). Only the channels listed are scored, in one pass over them.
+    auto points = [](const QString &test, int score) {
+        return QStringLiteral("case when ") + test + QStringLiteral(" then ") +
+            QString::number(score) + QStringLiteral(" else 0 end");
+    };
+    QStringList station = {
+        points(QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(searchText), 10),
+        points(QStringLiteral("rdb_stations.name = ") + SqlText::quoted(searchText), 10)};
+    QStringList genre;
+    for (const QString &word : SearchWords::words(searchText)) {
+        station << points(QStringLiteral("rdb_stations.name like ") +
+                           SqlText::quoted(word + QLatin1Char('%')),
+                       20)
+                << points(QStringLiteral("rdb_stations.name = ") + SqlText::quoted(word), 10)
+                << points(QStringLiteral("rdb_stations.name like ") +
+                           SqlText::quoted(word + QStringLiteral(" %")),
+                       7)
+                << points(
+                       QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(word), 5)
+                << points(
+                       QStringLiteral("rdb_channels.name like ") + SqlText::likeContains(word), 4);
+        genre << points(QStringLiteral("define_genre.name like ") + SqlText::likeContains(word), 2)
+              << points(QStringLiteral("define_genre.name = ") + SqlText::quoted(word), 50);
+    }
+    // The temporary tables have no statistics: "cross join" keeps the listed channels first.
+    QString scores = QStringLiteral("create temp table _temp_table as select id, sum(relevanz) "
+                                    "as relevanz from ( select rdb_channels.id as id, ") +
+        station.join(QStringLiteral(" + ")) +
+        QStringLiteral(" as relevanz from temp._temp_hits as h cross join rdb_channels on "
+                       "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
+                       "rdb_channels.station_id");
+    if (!genre.isEmpty()) {
+        scores += QStringLiteral(" union all select relation_channel_genre.channel_id as id, ") +
+            genre.join(QStringLiteral(" + ")) +
+            QStringLiteral(
+                " as relevanz from temp._temp_hits as h cross join relation_channel_genre "
+                "on relation_channel_genre.channel_id = h.id join define_genre on "
+                "define_genre.id = relation_channel_genre.genre_id");
+    }
+    scores += QStringLiteral(" ) group by id");
+    // Tables of this connection only: the shared store file is never written by a search, so
+    // a catalogue writer holding its lock cannot stall the typing.
+    return QStringLiteral("drop table if exists temp._temp_table##SEQ##drop table if exists "
+                          "temp._temp_hits##SEQ##create temp table _temp_hits as ") +
+        hitsSelect + QStringLiteral("##SEQ##") + scores +
+        QStringLiteral("##SEQ##CREATE INDEX temp.index_id ON _temp_table (id ASC)");
+}
+
+void ChannelSearchFilterModel::createQueryListModel()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString base = getListSelectString();
+    if (base.isEmpty()) {
+        publishListSelect(emptySelect());
+        return;
+    }
+    QStringList conditions;
+    if (const FilterItem *language = entry(Language); language && language->state >= 1)
+        conditions << SqlText::fill(kLanguageCondition, {SqlText::id(language->id)});
+    if (const FilterItem *type = entry(StationType); type && type->state >= 1)
+        conditions << SqlText::fill(kTypeCondition, {SqlText::id(type->id)});
+    if (const FilterItem *genre = entry(Genre); genre && genre->state >= 1) {
+        const QString id = SqlText::id(genre->id);
+        conditions << (genre->state == 1
+                ? SqlText::fill(QStringLiteral("(( rdb_channels.id in ( select channel_id from "
+                                               "relation_channel_genre where genre_id in ( "
+                                               "select id from relation_genre_genre where "
+                                               "main_id = %1 ) )) or ( rdb_channels.id in ( "
+                                               "select channel_id from relation_channel_genre "
+                                               "where genre_id = %1 )    ))"),
+                      {id})
+                : SqlText::fill(kGenreMemberCondition, {id}));
+    }
+    if (const FilterItem *country = entry(Country); country && country->state >= 1) {
+        conditions << SqlText::fill(
+            country->state == 1 ? kCountryGroupCondition : kCountryMemberCondition,
+            {SqlText::id(country->id)});
+    }
+    if (!m_likeClause.isEmpty())
+        conditions << m_likeClause;
+
+    QString select;
+    if (conditions.isEmpty()) {
+        select = base + kOrderByName;
+    } else if (m_searchString.size() <= 2) {
+        select = base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")) +
+            kOrderByName;
+    } else {
+        // The listed channels first, then their scores; the list reads the listed channels
+        // (they met the base select and every condition already) in the order of the scores.
+        select = QStringLiteral("##SEQ##") +
+            relevanceSequence(m_searchString,
+                base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))) +
+            QStringLiteral("##RESULT##select h.id as id from temp._temp_hits as h cross join "
+                           "rdb_channels on rdb_channels.id = h.id join rdb_stations on "
+                           "rdb_stations.id = rdb_channels.station_id left join _temp_table as r "
+                           "on r.id = h.id order by r.relevanz desc,rdb_stations.name collate "
+                           "NOCASE,rdb_channels.name collate NOCASE");
+    }
+    publishListSelect(select);
+}

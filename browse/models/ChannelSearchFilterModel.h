@@ -1,0 +1,67 @@
+#pragma once
+
+#include "browse/models/AbstractFilterModel.h"
+
+#include <array>
+
+// The station search (group 1): four categories (genre, country, language, station type) whose
+// chosen values stand in the category's place at the top of the tree, genre and country in two
+// steps (a group, then one of its members), and the search text. Every value list is built
+// under the choices of the other three categories and the text, so it only offers values that
+// still lead to stations. A search text of three or more characters orders the list by
+// relevance: a sequence scores every matching station into the connection's own temporary
+// table _temp_table (never the shared store file) and the list joins it.
+//
+// Thread: GUI thread only.
+class ChannelSearchFilterModel : public AbstractFilterModel
+{
+    Q_OBJECT
+
+public:
+    enum Category { Genre = 0, Country = 1, Language = 2, StationType = 3 };
+
+    explicit ChannelSearchFilterModel(QObject *parent = nullptr);
+    ~ChannelSearchFilterModel() override;
+
+    // The base select of the list: every channel with a stream of format 3, once.
+    virtual QString getListSelectString() const;
+    // The sequence statements (without the leading "##SEQ##") that keep the channels of
+    // `hitsSelect` in _temp_hits and their scores for `searchText` in _temp_table.
+    static QString relevanceSequence(const QString &searchText, const QString &hitsSelect);
+    void closeCategory() override;
+
+public Q_SLOTS:
+    void clicked(const QModelIndex &index) override;
+    void setSearchString(const QString &text) override;
+    void createQueryListModel() override;
+
+protected:
+    void executeQuery() override;
+
+private:
+    void createWhere();
+    void createLike();
+    void createQueryGenreGroup();
+    void createQueryGenre(int mainId);
+    void createQueryCountryGroup();
+    void createQueryCountry(int mainId);
+    void createQueryLanguage();
+    void createQueryType();
+    // Joins template, restriction (with its wrapper) and the other categories' conditions.
+    void buildTreeSelect(const QString &treeTemplate, const QString &restriction,
+        const QString &wrapper, const QStringList &conditions);
+    // The conditions of the chosen root entries named by `parts`, each "%1" filled with the id.
+    QStringList chosenConditions(const QList<QPair<int, QString>> &parts) const;
+    FilterItem *entry(int position) const { return topLevelItem(position); }
+    // Whether `item` is one the model keeps: in the root's list, a category or a saved group.
+    bool isKept(const FilterItem *item) const;
+    // Empties `item`'s children list and frees the children nobody keeps.
+    void releaseChildren(FilterItem *item);
+    void releaseAllChildren();
+    // Puts `item` at the root's position `position`; the entry it displaces is freed unless kept.
+    void placeAt(int position, FilterItem *item);
+
+    std::array<FilterItem *, 4> m_categoryItems {};
+    std::array<FilterItem *, 2> m_savedGroupItems {};
+    bool m_categoryOpen = false;
+};

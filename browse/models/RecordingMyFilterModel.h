@@ -1,0 +1,25 @@
+#pragma once
+
+#include "browse/models/RecordingFilterModel.h"
+
+// The local recordings finished or being recorded (group 14), by the user categories given to
+// the recordings and by broadcast genre; rows newest first.
+//
+// Thread: GUI thread only.
+class RecordingMyFilterModel : public RecordingFilterModel
+{
+    Q_OBJECT
+
+public:
+    explicit RecordingMyFilterModel(QObject *parent = nullptr);
+
+public Q_SLOTS:
+    // An invalid index makes the show-all item current and re-reads the tree.
+    void clicked(const QModelIndex &index) override;
+
+protected:
+    void executeQuery() override;
+    QString statusCondition() const override;
+    QString categoryCondition(const FilterItem *item) const override;
+    bool emitsAlways() const override { return true; }
+};

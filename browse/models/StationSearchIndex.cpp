@@ -1,0 +1,128 @@
+#include "browse/models/StationSearchIndex.h"
+
+#include "browse/models/SearchWords.h"
+#include "browse/models/SqlText.h"
+#include "store/Database.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace
+{
+
+// Trigrams need three characters; a shorter word would read the whole index.
+constexpr int MinimumLength = 3;
+
+} // namespace
+
+bool StationSearchIndex::available()
+{
+    QSqlQuery q(Database::instance()->connection());
+    return q.exec(
+               QStringLiteral("select 1 from sqlite_master where name = 'rdb_channel_search'")) &&
+        q.next();
+}
+
+QString StationSearchIndex::idsNamed(const QString &table, const QStringList &patterns)
+{
+    QStringList likes;
+    for (qsizetype i = 0; i < patterns.size(); ++i)
+        likes << QStringLiteral("name like ?");
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("select id from ") + table + QStringLiteral(" where ") +
+        likes.join(QStringLiteral(" or ")));
+    for (const QString &pattern : patterns)
+        q.addBindValue(pattern);
+    QList<int> ids;
+    if (q.exec()) {
+        while (q.next())
+            ids << q.value(0).toInt();
+    }
+    return SqlText::idList(ids);
+}
+
+QStringList StationSearchIndex::candidateSelects(const QString &searchText)
+{
+    QStringList out;
+    const QStringList words = SearchWords::words(searchText);
+    bool anyLong = false;
+    for (const QString &word : words)
+        anyLong = anyLong || word.size() >= MinimumLength;
+    if (!anyLong || !available())
+        return out;
+
+    for (const QString &word : words) {
+        // A "%" or "_" is a wildcard to LIKE but a character to the index: such a word is left
+        // to the LIKE clause alone.
+        QString plain = word;
+        plain.remove(QChar::Null);
+        const bool surrogates =
+            std::any_of(plain.begin(), plain.end(), [](QChar c) { return c.isSurrogate(); });
+        if (plain.size() < MinimumLength || plain.contains(QLatin1Char('%')) ||
+            plain.contains(QLatin1Char('_')) || surrogates)
+            continue;
+        // The index folds case, umlauts included; SQLite's LIKE folds ASCII letters only, and
+        // the LIKE clause tries the other case of umlauts: the names are looked up in both.
+        QStringList variants = {word};
+        if (word != word.toLower() || word != word.toUpper()) {
+            for (const QChar c : word) {
+                if (c.unicode() > 0x7f && c.isLetter()) {
+                    variants << word.toLower() << word.toUpper();
+                    break;
+                }
+            }
+        }
+        variants.removeDuplicates();
+        QStringList patterns;
+        for (const QString &variant : std::as_const(variants))
+            patterns << QLatin1Char('%') + variant + QLatin1Char('%');
+        // Every trigram of the word, each a quoted token (its double quotes doubled).
+        QStringList trigrams;
+        for (qsizetype i = 0; i + MinimumLength <= plain.size(); ++i) {
+            QString token = plain.mid(i, MinimumLength);
+            token.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            trigrams << QLatin1Char('"') + token + QLatin1Char('"');
+        }
+        trigrams.removeDuplicates();
+        QStringList parts = {QStringLiteral("select rowid from rdb_channel_search where "
+                                            "rdb_channel_search match ") +
+            SqlText::quoted(trigrams.join(QStringLiteral(" AND ")))};
+        const QString types = idsNamed(QStringLiteral("define_stationtyp"), patterns);
+        const QString countries = idsNamed(QStringLiteral("define_land"), patterns);
+        const QString languages = idsNamed(QStringLiteral("define_sprache"), patterns);
+        const QString genres = idsNamed(QStringLiteral("define_genre"), patterns);
+        if (!types.isEmpty()) {
+            parts << QStringLiteral("select rdb_channels.id from rdb_channels join rdb_stations "
+                                    "on rdb_stations.id = rdb_channels.station_id where "
+                                    "rdb_stations.typ_id in (") +
+                    types + QLatin1Char(')');
+        }
+        if (!countries.isEmpty()) {
+            parts << QStringLiteral("select rdb_channels.id from rdb_channels join rdb_stations "
+                                    "on rdb_stations.id = rdb_channels.station_id where "
+                                    "rdb_stations.land_id in (") +
+                    countries + QLatin1Char(')');
+        }
+        if (!languages.isEmpty()) {
+            parts << QStringLiteral("select channel_id from relation_channel_sprachen where "
+                                    "sprachen_id in (") +
+                    languages + QLatin1Char(')');
+        }
+        if (!genres.isEmpty()) {
+            parts << QStringLiteral("select channel_id from relation_channel_genre where "
+                                    "genre_id in (") +
+                    genres + QLatin1Char(')');
+        }
+        out << parts.join(QStringLiteral(" union "));
+    }
+    return out;
+}
+
+QString StationSearchIndex::condition(const QStringList &candidates, const QString &idColumn)
+{
+    QStringList out;
+    for (const QString &select : candidates)
+        out << idColumn + QStringLiteral(" in ( ") + select + QStringLiteral(" )");
+    return out.join(QStringLiteral(" and "));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Narrows the station search before its LIKE clause runs: for each search word of three or more
+// characters (without LIKE wildcards), the channels that can hold it at all: those with all of
+// its trigrams in the store's trigram index of channel, station and description texts
+// (rdb_channel_search), and those whose type, country, language or genre name holds it. The
+// search's own LIKE clause stays the final test, so the result is the same; only the rows read
+// shrink.
+//
+// Thread: GUI thread (reads on the GUI thread's store connection).
+class StationSearchIndex
+{
+public:
+    // One select of candidate channel ids per word that the index can narrow; empty when the
+    // store has no index or no word is long enough.
+    static QStringList candidateSelects(const QString &searchText);
+    // "<idColumn> in ( ... )" for every candidate select, joined by " and "; empty for none.
+    static QString condition(const QStringList &candidates, const QString &idColumn);
+
+private:
+    static bool available();
+    // The ids of `table` whose name holds one of `patterns`, as a decimal list; empty for none.
+    static QString idsNamed(const QString &table, const QStringList &patterns);
+};
