@@ -1,0 +1,138 @@
+#pragma once
+
+// Header-only: it reaches the main library, which the support library does not link.
+
+#include "../widgets/RecordingShellLink.h"
+#include "../widgets/SkinTestKit.h"
+#include "Gallery.h"
+#include "ServiceTestEnvironment.h"
+
+#include "widgets/Font.h"
+#include "widgets/Label.h"
+#include "widgets/LineEdit.h"
+#include "widgets/PlayerPopup.h"
+#include "widgets/PopupWidget.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace velmora::test
+{
+
+// What every item-dialog test needs: the service double and the process-wide store (through
+// ServiceTestEnvironment), the synthetic skin, a shown main window and, inside it, the widget
+// the shell names as the browse screen's popup parent. No translator is installed, so every
+// text is its key.
+class DialogTestKit
+{
+public:
+    DialogTestKit()
+        : env(std::make_unique<ServiceTestEnvironment>())
+        , skin(std::make_unique<SkinTestKit>())
+        , window(std::make_unique<QWidget>())
+        , link(std::make_unique<RecordingShellLink>())
+    {
+        window->resize(500, 400);
+        popupParent = new QWidget(window.get());
+        popupParent->setGeometry(0, 0, 500, 400);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("dialog test window not exposed");
+        link->main = window.get();
+        link->popupParentWidget = popupParent;
+    }
+
+    ~DialogTestKit()
+    {
+        closeAllPopups();
+        link.reset();
+        window.reset();
+        skin.reset();
+    }
+
+    // Opens a dialog the way its creators do.
+    template<class Dialog> static Dialog *open(Dialog *dialog)
+    {
+        dialog->init();
+        dialog->show();
+        return dialog;
+    }
+
+    // The shown message popups whose title is `title` (a key).
+    static QList<PlayerPopup *> popups(const QString &title = QString())
+    {
+        QList<PlayerPopup *> found;
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *popup = qobject_cast<PlayerPopup *>(w);
+            if (popup && popup->isVisible() &&
+                (title.isNull() ||
+                    popup->titleLabel()->text().compare(title, Qt::CaseInsensitive) == 0))
+                found << popup;
+        }
+        return found;
+    }
+    static PlayerPopup *waitForPopup(const QString &title, int timeoutMs = 5000)
+    {
+        PlayerPopup *popup = nullptr;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                const QList<PlayerPopup *> list = popups(title);
+                popup = list.isEmpty() ? nullptr : list.last();
+                return popup != nullptr;
+            },
+            timeoutMs);
+        return found ? popup : nullptr;
+    }
+    static QString popupText(PlayerPopup *popup)
+    {
+        return popup ? popup->textLabel()->accessibleName() : QString();
+    }
+    static void closeAllPopups()
+    {
+        for (PlayerPopup *popup : popups())
+            popup->closePopup();
+        if (!QTest::qWaitFor([] { return popups().isEmpty(); }, 3000))
+            qWarning("message popups still shown");
+    }
+
+    static void clickFooter(PopupWidget *dialog)
+    {
+        QTest::mouseClick(dialog->actionLabel(), Qt::LeftButton);
+    }
+    // Whether the dialog was deleted within the time.
+    template<class T> static bool waitGone(const QPointer<T> &dialog, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return dialog.isNull(); }, timeoutMs);
+    }
+    // Types into a field the way a user does (validators apply).
+    static void type(QWidget *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+
+    // The marks of a wrong row.
+    static bool labelMarked(const Label *label)
+    {
+        const QColor error = SyntheticSkin::font(35).colorNormal;
+        return label->palette().color(QPalette::Active, QPalette::WindowText) == error;
+    }
+    static bool fieldMarked(const LineEdit *field)
+    {
+        return field->styleSheet().contains(QLatin1String("#cc0000"));
+    }
+
+    void clearRecords() { env->freshService(); }
+
+    std::unique_ptr<ServiceTestEnvironment> env;
+    std::unique_ptr<SkinTestKit> skin;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<RecordingShellLink> link;
+    QPointer<QWidget> popupParent;
+};
+
+} // namespace velmora::test
