@@ -112,7 +112,15 @@ public:
     static void type(QWidget *field, const QString &text)
     {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        auto *line = qobject_cast<QLineEdit *>(field);
+        // Key events carry ASCII only; other letters go in as the input method would put them.
+        if (ascii || !line)
+            QTest::keyClicks(field, text);
+        else
+            line->insert(text);
     }
 
     // The marks of a wrong row.
