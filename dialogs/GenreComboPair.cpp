@@ -1,5 +1,7 @@
 #include "dialogs/GenreComboPair.h"
 
+#include "dialogs/DialogLook.h"
+
 #include "store/Database.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Label.h"
@@ -14,8 +16,6 @@
 namespace
 {
 
-constexpr int kLabelFont = 32;
-constexpr int kFieldFont = 34;
 constexpr int kFieldWidth = 180;
 constexpr int kFieldHeight = 22;
 
@@ -43,21 +43,21 @@ void GenreComboPair::build(QWidget *content, const Texts &texts)
     grid->setVerticalSpacing(11);
     box->addLayout(grid);
 
-    keywordLabel = new Label(kLabelFont, texts.keyword, content);
+    keywordLabel = new Label(DialogLook::LabelFont, texts.keyword, content);
     keywordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    keywordField = new LineEdit(kFieldFont, QString(), content);
+    keywordField = new LineEdit(DialogLook::FieldFont, QString(), content);
     keywordField->setMinimumSize(kFieldWidth, kFieldHeight);
     keywordField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     keywordField->setFocusPolicy(Qt::StrongFocus);
     keywordField->setAccessibleName(texts.keyword);
     keywordLabel->setFocusProxy(keywordField);
 
-    genreLabel = new Label(kLabelFont, texts.genre, content);
+    genreLabel = new Label(DialogLook::LabelFont, texts.genre, content);
     genreLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    genreBox = new ComboBox(kFieldFont, content);
+    genreBox = new ComboBox(DialogLook::FieldFont, content);
     genreBox->setMinimumSize(kFieldWidth, kFieldHeight);
     genreBox->setAccessibleName(texts.genre);
-    subGenreBox = new ComboBox(kFieldFont, content);
+    subGenreBox = new ComboBox(DialogLook::FieldFont, content);
     subGenreBox->setMinimumSize(kFieldWidth, kFieldHeight);
     subGenreBox->setAccessibleName(texts.genre);
     genreLabel->setFocusProxy(genreBox);

@@ -2,6 +2,8 @@
 
 #include "browse/models/FilterManager.h"
 #include "dialogs/BrowsePopupParent.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 #include "widgets/ComboBox.h"
@@ -19,9 +21,6 @@
 namespace
 {
 
-constexpr int kRadioFont = 32;
-constexpr int kFieldFont = 34;
-constexpr int kNoticeSeconds = 3;
 
 QSqlQuery query()
 {
@@ -69,14 +68,14 @@ void NewCategory::setContentWidget(QWidget *content)
     grid->setVerticalSpacing(4);
     grid->setContentsMargins(40, 0, 40, 0);
 
-    m_chooseRadio = new RadioButton(kRadioFont, tr("TEXT_POPUP_KATEG_CHOOSE"), content);
+    m_chooseRadio = new RadioButton(DialogLook::LabelFont, tr("TEXT_POPUP_KATEG_CHOOSE"), content);
     m_chooseRadio->setEnabled(false);
-    m_box = new ComboBox(kFieldFont, content);
+    m_box = new ComboBox(DialogLook::FieldFont, content);
     m_box->setMinimumSize(175, 22);
     m_box->setEnabled(false);
-    m_newRadio = new RadioButton(kRadioFont, tr("TEXT_POPUP_KATEG_NEW"), content);
+    m_newRadio = new RadioButton(DialogLook::LabelFont, tr("TEXT_POPUP_KATEG_NEW"), content);
     m_newRadio->setChecked(true);
-    m_nameField = new LineEdit(kFieldFont, QString(), content);
+    m_nameField = new LineEdit(DialogLook::FieldFont, QString(), content);
     m_nameField->setMinimumSize(175, 22);
     m_nameField->setAccessibleName(m_newRadio->text());
     m_box->setAccessibleName(m_chooseRadio->text());
@@ -248,13 +247,7 @@ void NewCategory::showNotice(const QString &categoryName)
         break;
     }
     new PlayerPopup(tr("TEXT_POPUP_KATEG_OK_TITEL"), text.arg(categoryName), PopupNotice,
-        BrowsePopupParent::widget(parentWindow()), kNoticeSeconds);
-}
-
-void NewCategory::showFailure()
-{
-    new PlayerPopup(tr("TEXT_POPUP_GENERAL_FAIL_TITEL"), tr("TEXT_POPUP_GENERAL_FAIL_TEXT"),
-        PopupFailure, BrowsePopupParent::widget(parentWindow()), kNoticeSeconds);
+        BrowsePopupParent::widget(parentWindow()), DialogLook::NoticeSeconds);
 }
 
 void NewCategory::onOk()
@@ -293,7 +286,7 @@ void NewCategory::onOk()
     if (written)
         showNotice(shownName);
     else
-        showFailure();
+        DialogNotices::generalFailure(BrowsePopupParent::widget(parentWindow()));
     FilterManager::instance()->updateModel();
     PopupWidget::onOk();
 }

@@ -57,7 +57,6 @@ private:
     bool writeLink(int categoryId, const QString &newName, int *madeId);
     bool linkExists(int categoryId) const;
     void showNotice(const QString &categoryName);
-    void showFailure();
 
     int m_id = 0;
     CategoryTyp m_kind = StationCategory;

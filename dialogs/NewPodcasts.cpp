@@ -1,7 +1,10 @@
 #include "dialogs/NewPodcasts.h"
 
 #include "browse/models/FilterManager.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "dialogs/FormMarks.h"
+#include "dialogs/GenreNameBox.h"
 #include "dialogs/HelpBubble.h"
 #include "dialogs/WebAddressRules.h"
 #include "recording/cPodcast.h"
@@ -25,12 +28,6 @@
 
 namespace
 {
-
-constexpr int kLabelFont = 32;
-constexpr int kFieldFont = 34;
-constexpr int kHelpButton = 180;
-constexpr int kWaitSymbol = 195;
-constexpr int kNoticeSeconds = 3;
 
 bool downloadsRunning(const cPodcast *podcast)
 {
@@ -84,22 +81,22 @@ void NewPodcasts::setContentWidget(QWidget *content)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addItem(new QSpacerItem(1, 20, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0);
 
-    m_urlLabel = new Label(kLabelFont, tr("TEXT_POPUP_PODOWN_URL"), content);
+    m_urlLabel = new Label(DialogLook::LabelFont, tr("TEXT_POPUP_PODOWN_URL"), content);
     m_urlLabel->setMinimumSize(80, 22);
     m_urlLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_urlField = new LineEdit(kFieldFont, QString(), content);
+    m_urlField = new LineEdit(DialogLook::FieldFont, QString(), content);
     m_urlField->setMinimumSize(190, 22);
     m_urlField->setAccessibleName(m_urlLabel->text());
     m_urlLabel->setFocusProxy(m_urlField);
-    m_helpButton = new Button(kHelpButton, content);
+    m_helpButton = new Button(DialogLook::HelpButton, content);
     m_helpButton->toggle = false;
     grid->addWidget(m_urlLabel, 1, 0);
     grid->addWidget(m_urlField, 1, 1);
     grid->addWidget(m_helpButton, 1, 2);
 
-    m_genreLabel = new Label(kLabelFont, tr("TEXT_POPUP_ADDOWN_GENRE"), content);
+    m_genreLabel = new Label(DialogLook::LabelFont, tr("TEXT_POPUP_ADDOWN_GENRE"), content);
     m_genreLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_genreBox = new ComboBox(kFieldFont, content);
+    m_genreBox = new ComboBox(DialogLook::FieldFont, content);
     m_genreBox->setMaxVisibleItems(7);
     m_genreBox->setMinimumSize(190, 22);
     m_genreBox->setAccessibleName(m_genreLabel->text());
@@ -109,28 +106,18 @@ void NewPodcasts::setContentWidget(QWidget *content)
     grid->addItem(new QSpacerItem(1, 60, QSizePolicy::Fixed, QSizePolicy::Fixed), 5, 0);
     connect(m_helpButton, &Button::hoverActionStart, this, &NewPodcasts::slotShowHelp);
 
-    QSqlQuery q(Database::instance()->connection());
-    if (q.exec(QStringLiteral(
+    m_genreNames = GenreNameBox::fill(m_genreBox,
+        QStringLiteral(
             "SELECT name FROM define_podcast_genre LEFT JOIN relation_podcast_genre_genre on "
             "define_podcast_genre.id = relation_podcast_genre_genre.main_id WHERE "
-            "relation_podcast_genre_genre.id IS NULL ORDER BY define_podcast_genre.name"))) {
-        while (q.next())
-            m_genreNames << q.value(0).toString();
-    } else {
-        qWarning() << "own podcast: the genres cannot be read:" << q.lastError().text();
-    }
-    if (!m_genreNames.isEmpty()) {
-        m_genreBox->addItem(tr("TEXT_POPUP_CHOOSE"));
-        m_genreBox->addItems(m_genreNames);
-    }
+            "relation_podcast_genre_genre.id IS NULL ORDER BY define_podcast_genre.name"),
+        tr("TEXT_POPUP_CHOOSE"));
 
     if (m_copy) {
         m_urlField->setText(m_copy->url);
         const QString genre = m_copy->GetGenreString();
-        if (!genre.isEmpty()) {
-            const int position = int(m_genreNames.indexOf(genre));
-            m_genreBox->setCurrentIndex(position >= 0 ? position + 1 : -1);
-        }
+        if (!genre.isEmpty())
+            GenreNameBox::choose(m_genreBox, m_genreNames, genre);
     }
     m_urlField->setFocus(Qt::OtherFocusReason);
 }
@@ -164,8 +151,8 @@ void NewPodcasts::onOk()
     m_fetching = true;
     FadeOut();
     m_waitPopup = new PlayerPopup(tr("TEXT_POPUP_ADDOWN_WAIT_TITEL"),
-        tr("TEXT_POPUP_PODOWN_WAIT_TEXT"), PopupWait, this, kNoticeSeconds);
-    m_waitPopup->addAnimSymbol(kWaitSymbol);
+        tr("TEXT_POPUP_PODOWN_WAIT_TEXT"), PopupWait, this, DialogLook::NoticeSeconds);
+    m_waitPopup->addAnimSymbol(DialogLook::WaitSymbol);
     if (!m_copy) {
         m_copy = new cPodcast();
         m_copy->setParent(this);
@@ -229,7 +216,7 @@ void NewPodcasts::slotPotcastsInserted()
         Log::instance()->writeToFile(
             QStringLiteral("own podcast %1: the genre was not stored").arg(id), false);
     new PlayerPopup(tr("TEXT_POPUP_PODOWN_OK_TITEL"), tr("TEXT_POPUP_PODOWN_OK_TEXT"),
-        PopupNotice, parentWindow(), kNoticeSeconds);
+        PopupNotice, parentWindow(), DialogLook::NoticeSeconds);
     // The stored row reaches the cached podcast (if the store has one) only now.
     if (cPodcast *cached = Database::instance()->GetPodcastFromHash(id)) {
         cached->Load(id);
@@ -268,9 +255,8 @@ void NewPodcasts::slotPodcastsFaild()
         return;
     m_fetching = false;
     auto *popup = new PlayerPopup(tr("TEXT_POPUP_PODOWN_FAIL_TITEL"),
-        tr("TEXT_POPUP_PODOWN_FAIL_TEXT"), PopupFailure, this, kNoticeSeconds);
-    Label *change = popup->addWarningButton(0, tr("TEXT_POPUP_CHANGE"));
-    connect(change, &Label::clicked, this, &PopupWidget::show);
+        tr("TEXT_POPUP_PODOWN_FAIL_TEXT"), PopupFailure, this, DialogLook::NoticeSeconds);
+    DialogNotices::addReturnAnswer(popup, tr("TEXT_POPUP_CHANGE"), this);
 }
 
 void NewPodcasts::slotShowHelp()

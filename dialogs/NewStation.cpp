@@ -1,7 +1,10 @@
 #include "dialogs/NewStation.h"
 
 #include "browse/models/FilterManager.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "dialogs/FormMarks.h"
+#include "dialogs/GenreNameBox.h"
 #include "dialogs/HelpBubble.h"
 #include "dialogs/StreamTest.h"
 #include "dialogs/WebAddressRules.h"
@@ -26,12 +29,6 @@
 
 namespace
 {
-
-constexpr int kLabelFont = 32;
-constexpr int kFieldFont = 34;
-constexpr int kHelpButton = 180;
-constexpr int kWaitSymbol = 195;
-constexpr int kNoticeSeconds = 3;
 
 QSqlQuery query()
 {
@@ -76,7 +73,7 @@ void NewStation::setContentWidget(QWidget *content)
     grid->setContentsMargins(0, 0, 0, 0);
 
     auto row = [&](int r, const QString &text, QWidget *field) {
-        auto *label = new Label(kLabelFont, text, content);
+        auto *label = new Label(DialogLook::LabelFont, text, content);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFocusProxy(field);
         field->setAccessibleName(text);
@@ -84,42 +81,33 @@ void NewStation::setContentWidget(QWidget *content)
         grid->addWidget(label, r, 0);
         return label;
     };
-    m_nameField = new LineEdit(kFieldFont, QString(), content);
+    m_nameField = new LineEdit(DialogLook::FieldFont, QString(), content);
     m_nameLabel = row(1, tr("TEXT_POPUP_ADDOWN_STATION"), m_nameField);
     grid->addWidget(m_nameField, 1, 1);
-    m_homeField = new LineEdit(kFieldFont, QString(), content);
+    m_homeField = new LineEdit(DialogLook::FieldFont, QString(), content);
     m_homeLabel = row(2, tr("TEXT_POPUP_ADDOWN_HOME"), m_homeField);
     grid->addWidget(m_homeField, 2, 1);
-    m_genreBox = new ComboBox(kFieldFont, content);
+    m_genreBox = new ComboBox(DialogLook::FieldFont, content);
     m_genreBox->setMaxVisibleItems(6);
     m_genreLabel = row(3, tr("TEXT_POPUP_ADDOWN_GENRE"), m_genreBox);
     grid->addWidget(m_genreBox, 3, 1);
-    m_streamField = new LineEdit(kFieldFont, QString(), content);
+    m_streamField = new LineEdit(DialogLook::FieldFont, QString(), content);
     m_streamLabel = row(4, tr("TEXT_POPUP_ADDOWN_STREAM"), m_streamField);
     auto *streamBox = new QHBoxLayout();
     streamBox->setSpacing(5);
     streamBox->addWidget(m_streamField);
     grid->addLayout(streamBox, 4, 1);
-    m_helpButton = new Button(kHelpButton, content);
+    m_helpButton = new Button(DialogLook::HelpButton, content);
     m_helpButton->toggle = false;
     grid->addWidget(m_helpButton, 4, 2);
     grid->addItem(new QSpacerItem(1, 22, QSizePolicy::Fixed, QSizePolicy::Fixed), 5, 0);
     connect(m_helpButton, &Button::hoverActionStart, this, &NewStation::slotShowUrlHelp);
 
-    QSqlQuery q = query();
-    if (q.exec(QStringLiteral(
-            "SELECT name FROM define_genre LEFT JOIN relation_genre_genre on define_genre.id = "
-            "relation_genre_genre.main_id WHERE relation_genre_genre.id IS NULL ORDER BY "
-            "define_genre.name"))) {
-        while (q.next())
-            m_genreNames << q.value(0).toString();
-    } else {
-        qWarning() << "own station: the genres cannot be read:" << q.lastError().text();
-    }
-    if (!m_genreNames.isEmpty()) {
-        m_genreBox->addItem(tr("TEXT_POPUP_CHOOSE"));
-        m_genreBox->addItems(m_genreNames);
-    }
+    m_genreNames = GenreNameBox::fill(m_genreBox,
+        QStringLiteral("SELECT name FROM define_genre LEFT JOIN relation_genre_genre on "
+                       "define_genre.id = relation_genre_genre.main_id WHERE "
+                       "relation_genre_genre.id IS NULL ORDER BY define_genre.name"),
+        tr("TEXT_POPUP_CHOOSE"));
 }
 
 void NewStation::init()
@@ -134,10 +122,9 @@ void NewStation::init()
         QSqlQuery q = query();
         q.prepare(QStringLiteral("select name from define_genre where id = ?"));
         q.addBindValue(m_station->genre_id);
-        const int position =
-            q.exec() && q.next() ? int(m_genreNames.indexOf(q.value(0).toString())) : -1;
         // A genre not offered (one with sub-genres) leaves the box without a choice.
-        m_genreBox->setCurrentIndex(position >= 0 ? position + 1 : -1);
+        GenreNameBox::choose(
+            m_genreBox, m_genreNames, q.exec() && q.next() ? q.value(0).toString() : QString());
     }
 }
 
@@ -178,8 +165,8 @@ void NewStation::onOk()
     m_saving = true;
     FadeOut();
     m_waitPopup = new PlayerPopup(tr("TEXT_POPUP_ADDOWN_WAIT_TITEL"),
-        tr("TEXT_POPUP_ADDOWN_WAIT_TEXT"), PopupWait, this, kNoticeSeconds);
-    m_waitPopup->addAnimSymbol(kWaitSymbol);
+        tr("TEXT_POPUP_ADDOWN_WAIT_TEXT"), PopupWait, this, DialogLook::NoticeSeconds);
+    m_waitPopup->addAnimSymbol(DialogLook::WaitSymbol);
     QTimer::singleShot(TestDelayMs, this, &NewStation::startStreamTest);
 }
 
@@ -223,13 +210,6 @@ int NewStation::genreId(const QString &name) const
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
-void NewStation::failureWithReturn(const QString &title, const QString &text)
-{
-    auto *popup = new PlayerPopup(title, text, PopupFailure, this, kNoticeSeconds);
-    Label *again = popup->addWarningButton(0, tr("TEXT_POPUP_OK"));
-    connect(again, &Label::clicked, this, &PopupWidget::show);
-}
-
 void NewStation::StreamTestResult(bool result, const QString &format)
 {
     closeWaitPopup();
@@ -237,8 +217,10 @@ void NewStation::StreamTestResult(bool result, const QString &format)
         return;
     m_saving = false;
     if (!result) {
-        failureWithReturn(
-            tr("TEXT_POPUP_ADDOWN_STREAM_FAIL_TITEL"), tr("TEXT_POPUP_ADDOWN_STREAM_FAIL_TEXT"));
+        auto *popup = new PlayerPopup(tr("TEXT_POPUP_ADDOWN_STREAM_FAIL_TITEL"),
+            tr("TEXT_POPUP_ADDOWN_STREAM_FAIL_TEXT"), PopupFailure, this,
+            DialogLook::NoticeSeconds);
+        DialogNotices::addReturnAnswer(popup, tr("TEXT_POPUP_OK"), this);
         return;
     }
 
@@ -251,7 +233,7 @@ void NewStation::StreamTestResult(bool result, const QString &format)
     copy->genre_id = genreId(m_genreBox->currentText());
     copy->format_id = formatId(format);
     if (!copy->Save()) {
-        failureWithReturn(tr("TEXT_POPUP_GENERAL_FAIL_TITEL"), tr("TEXT_POPUP_GENERAL_FAIL_TEXT"));
+        DialogNotices::generalFailureWithReturn(this, this);
         return;
     }
     if (m_station) {
@@ -262,7 +244,7 @@ void NewStation::StreamTestResult(bool result, const QString &format)
         m_station->format_id = copy->format_id;
     }
     new PlayerPopup(tr("TEXT_POPUP_ADDOWN_OK_TITEL"), tr("TEXT_POPUP_ADDOWN_OK_TEXT"),
-        PopupNotice, parentWindow(), kNoticeSeconds);
+        PopupNotice, parentWindow(), DialogLook::NoticeSeconds);
     Q_EMIT stationChanged();
     FilterManager::instance()->slotRefreshListModel();
     onFadeOutReady();

@@ -65,7 +65,6 @@ private:
     void closeWaitPopup();
     int formatId(const QString &format) const;
     int genreId(const QString &name) const;
-    void failureWithReturn(const QString &title, const QString &text);
 
     // The cached station being edited; null for a new one.
     cUserDefinedStation *m_station = nullptr;

@@ -2,19 +2,14 @@
 
 #include "browse/models/FilterManager.h"
 #include "dialogs/BrowsePopupParent.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "dialogs/FormMarks.h"
 #include "dialogs/GenreComboPair.h"
 #include "dialogs/WishListStore.h"
 #include "widgets/LineEdit.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/ShellLink.h"
-
-namespace
-{
-
-constexpr int kNoticeSeconds = 3;
-
-} // namespace
 
 NewWishList::NewWishList(QWidget *parent)
     : PopupWidget(parent)
@@ -77,24 +72,20 @@ void NewWishList::onOk()
         FormMarks::markRow(m_form->keywordLabel, m_form->keywordField, true);
         return;
     }
-    int id = 0;
-    switch (WishListStore::store(keyword, genre, &id)) {
-    case WishListStore::Result::Duplicate:
+    const WishListStore::Result result = WishListStore::create(keyword, genre);
+    if (result == WishListStore::Result::Duplicate) {
         new PlayerPopup(tr("TEXT_POPUP_WISHLIST_TITEL"), tr("Diese Wunschliste existiert bereits."),
-            PopupFailure, noticeParent(), kNoticeSeconds);
+            PopupFailure, noticeParent(), DialogLook::NoticeSeconds);
         return;
-    case WishListStore::Result::Failed:
-        new PlayerPopup(tr("TEXT_POPUP_GENERAL_FAIL_TITEL"), tr("TEXT_POPUP_GENERAL_FAIL_TEXT"),
-            PopupFailure, noticeParent(), kNoticeSeconds);
-        return;
-    case WishListStore::Result::Stored:
-        break;
     }
-    WishListStore::requestMatches(id, keyword, genre);
+    if (result == WishListStore::Result::Failed) {
+        DialogNotices::generalFailure(noticeParent());
+        return;
+    }
     QWidget *parent = noticeParent();
     PopupWidget::onOk();
     new PlayerPopup(tr("TEXT_POPUP_WISHLIST_OK_TITEL"), tr("TEXT_POPUP_WISHLIST_OK_TEXT"),
-        PopupNotice, parent, kNoticeSeconds);
+        PopupNotice, parent, DialogLook::NoticeSeconds);
 }
 
 bool NewWishList::deleteWishList(int id, bool quiet)
@@ -107,11 +98,11 @@ bool NewWishList::deleteWishList(int id, bool quiet)
         if (removed)
             new PlayerPopup(tr("TEXT_POPUP_DELETE_WISHLIST_OK_TITEL"),
                 tr("TEXT_POPUP_DELETE_WISHLIST_OK_TEXT"), PopupNoticeQuick, parent,
-                kNoticeSeconds);
+                DialogLook::NoticeSeconds);
         else
             new PlayerPopup(tr("TEXT_POPUP_GENERAL_FAIL_TITEL"),
                 tr("TEXT_POPUP_WISHLIST_NOT_DELETED_WARN_TEXT"), PopupFailure, parent,
-                kNoticeSeconds);
+                DialogLook::NoticeSeconds);
     }
     return removed;
 }

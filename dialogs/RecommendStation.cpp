@@ -1,6 +1,8 @@
 #include "dialogs/RecommendStation.h"
 
 #include "dialogs/BrowsePopupParent.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "dialogs/FormMarks.h"
 #include "playback/cChannel.h"
 #include "recording/cPodcast.h"
@@ -21,9 +23,6 @@
 namespace
 {
 
-constexpr int kLabelFont = 32;
-constexpr int kFieldFont = 34;
-constexpr int kNoticeSeconds = 3;
 const QString kSenderKey = QStringLiteral("MyRecommendEmailAddress");
 
 // What the service is told of each kind.
@@ -33,7 +32,7 @@ constexpr int kSentPodcast = 5;
 
 Label *formLabel(const QString &text, Qt::Alignment alignment, QWidget *parent)
 {
-    auto *label = new Label(kLabelFont, text, parent);
+    auto *label = new Label(DialogLook::LabelFont, text, parent);
     label->setHoverEnabled(false);
     label->setAlignment(alignment);
     label->setMinimumWidth(qMin(label->getTextWidth(), 140));
@@ -108,13 +107,13 @@ void RecommendStation::setContentWidget(QWidget *content)
 
     auto *validator = new QRegularExpressionValidator(QRegularExpression(AddressPattern), this);
     m_senderField = new LineEdit(
-        kFieldFont, Database::instance()->GetDBSettings(kSenderKey, true), content);
+        DialogLook::FieldFont, Database::instance()->GetDBSettings(kSenderKey, true), content);
     m_senderField->setMaximumSize(183, 22);
     m_senderField->setValidator(validator);
-    m_recipientField = new LineEdit(kFieldFont, QString(), content);
+    m_recipientField = new LineEdit(DialogLook::FieldFont, QString(), content);
     m_recipientField->setMaximumSize(183, 22);
     m_recipientField->setValidator(validator);
-    m_messageField = new MultiTextEdit(kFieldFont, QString(), content);
+    m_messageField = new MultiTextEdit(DialogLook::FieldFont, QString(), content);
     m_messageField->setMaximumSize(183, 97);
 
     m_senderLabel->setFocusProxy(m_senderField);
@@ -219,12 +218,11 @@ void RecommendStation::OnVerschickt(int)
     QWidget *parent = BrowsePopupParent::widget(parentWindow());
     if (ok) {
         new PlayerPopup(tr("TEXT_POPUP_EMPFEHLEN_OK_TITEL"), tr("TEXT_POPUP_EMPFEHLEN_OK_TEXT"),
-            PopupNotice, parent, kNoticeSeconds);
+            PopupNotice, parent, DialogLook::NoticeSeconds);
         PopupWidget::onOk();
         return;
     }
     auto *popup = new PlayerPopup(tr("TEXT_POPUP_EMPFEHLEN_FAIL_TITEL"),
-        tr("TEXT_POPUP_EMPFEHLEN_FAIL_TEXT"), PopupFailure, parent, kNoticeSeconds);
-    Label *again = popup->addWarningButton(0, tr("TEXT_POPUP_OK"));
-    connect(again, &Label::clicked, this, &PopupWidget::show);
+        tr("TEXT_POPUP_EMPFEHLEN_FAIL_TEXT"), PopupFailure, parent, DialogLook::NoticeSeconds);
+    DialogNotices::addReturnAnswer(popup, tr("TEXT_POPUP_OK"), this);
 }

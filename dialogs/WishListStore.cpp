@@ -60,6 +60,15 @@ WishListStore::Result WishListStore::store(const QString &keyword, int genreId, 
     return Result::Stored;
 }
 
+WishListStore::Result WishListStore::create(const QString &keyword, int genreId)
+{
+    int id = 0;
+    const Result result = store(keyword, genreId, &id);
+    if (result == Result::Stored)
+        requestMatches(id, keyword, genreId);
+    return result;
+}
+
 void WishListStore::requestMatches(int id, const QString &keyword, int genreId)
 {
     FilterManager *filters = FilterManager::instance();

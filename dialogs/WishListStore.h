@@ -15,6 +15,8 @@ public:
     // Tests the duplicate (same kind, keyword exactly, genre) and inserts the row, in one write
     // transaction; the new row id goes to `newId` when stored.
     static Result store(const QString &keyword, int genreId, int *newId);
+    // store(), and on success requestMatches(); the outcome of the store.
+    static Result create(const QString &keyword, int genreId);
     // Rebuilds the current filter tree, clears the guide stamp and asks the service for the
     // matches of the next 7 days; the lists are refreshed when the request has ended.
     static void requestMatches(int id, const QString &keyword, int genreId);

@@ -3,6 +3,8 @@
 #include "browse/models/AbstractFilterModel.h"
 #include "browse/models/FilterManager.h"
 #include "dialogs/BrowsePopupParent.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "dialogs/WishListStore.h"
 #include "dialogs/web_search.h"
 #include "store/Database.h"
@@ -13,7 +15,6 @@
 namespace
 {
 
-constexpr int kNoticeSeconds = 3;
 constexpr int kStoredNoticeSeconds = 8;
 
 webSearchOptions::FilterGenre &filterGenre()
@@ -86,7 +87,7 @@ QWidget *webSearchOptions::noticeParent()
 
 void webSearchOptions::failureNotice(const QString &text)
 {
-    new PlayerPopup(tr("Neue Suche Erstellt"), text, PopupFailure, noticeParent(), kNoticeSeconds);
+    new PlayerPopup(tr("Neue Suche Erstellt"), text, PopupFailure, noticeParent(), DialogLook::NoticeSeconds);
 }
 
 void webSearchOptions::OnSucheSpeichern()
@@ -111,19 +112,15 @@ void webSearchOptions::OnSucheSpeichern()
         failureNotice(tr("Wunschliste konnte nicht gespeichert werden."));
         return;
     }
-    int id = 0;
-    switch (WishListStore::store(keyword, genre, &id)) {
-    case WishListStore::Result::Duplicate:
+    const WishListStore::Result result = WishListStore::create(keyword, genre);
+    if (result == WishListStore::Result::Duplicate) {
         failureNotice(tr("Diese Wunschliste existiert bereits."));
         return;
-    case WishListStore::Result::Failed:
-        new PlayerPopup(tr("TEXT_POPUP_GENERAL_FAIL_TITEL"), tr("TEXT_POPUP_GENERAL_FAIL_TEXT"),
-            PopupFailure, noticeParent(), kNoticeSeconds);
-        return;
-    case WishListStore::Result::Stored:
-        break;
     }
-    WishListStore::requestMatches(id, keyword, genre);
+    if (result == WishListStore::Result::Failed) {
+        DialogNotices::generalFailure(noticeParent());
+        return;
+    }
     new PlayerPopupBig(tr("Neue Suche Erstellt"),
         tr("Deine Suche wurde als Wunschliste hinterlegt.\n\nUnter 'Mein Programm' findest du "
            "die passenden Sendungen. Unter 'Wunschlisten' kannst du die Suche wieder entfernen."),

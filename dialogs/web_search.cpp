@@ -2,6 +2,8 @@
 
 #include "browse/models/FilterManager.h"
 #include "dialogs/BrowsePopupParent.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogNotices.h"
 #include "dialogs/GenreComboPair.h"
 #include "service/ServiceClock.h"
 #include "service/cInternet.h"
@@ -20,8 +22,6 @@ namespace
 {
 
 std::atomic<int> g_waitLimitMs {web_search::DefaultWaitLimitMs};
-constexpr int kNoticeSeconds = 3;
-constexpr int kWaitSymbol = 195;
 
 } // namespace
 
@@ -133,7 +133,7 @@ void web_search::enterWaitState()
     wait->setText(QStringLiteral("Suche läuft..."));
     wait->setGeometry(100, 125, 309, 20);
     wait->show();
-    wait->setAnim(kWaitSymbol, -2, 40, 5, 200);
+    wait->setAnim(DialogLook::WaitSymbol, -2, 40, 5, 200);
 }
 
 void web_search::onClose()
@@ -188,8 +188,7 @@ void web_search::finish(bool ok)
         FilterManager::instance()->slotDataChanged();
         FilterManager::instance()->slotRefreshListModel();
     } else {
-        new PlayerPopup(tr("TEXT_POPUP_GENERAL_FAIL_TITEL"), tr("TEXT_POPUP_GENERAL_FAIL_TEXT"),
-            PopupFailure, parent, kNoticeSeconds);
+        DialogNotices::generalFailure(parent);
     }
     hide();
 }

@@ -23,6 +23,33 @@
 namespace velmora::test
 {
 
+// The text of the first element `name` of a request document; "<none>" when it has none.
+inline QString element(const QByteArray &document, const char *name)
+{
+    const QByteArray open = QByteArray("<") + name + ">";
+    const qsizetype from = document.indexOf(open);
+    if (from < 0)
+        return QStringLiteral("<none>");
+    const qsizetype start = from + open.size();
+    return QString::fromUtf8(
+        document.mid(start, document.indexOf(QByteArray("</") + name + ">", start) - start));
+}
+
+// One page of a programme-guide answer with an item per programme-guide id.
+inline QByteArray guidePage(int page, int more, const QList<int> &ids)
+{
+    QByteArray items;
+    for (int id : ids)
+        items += QStringLiteral("<item ch_id=\"3\" send_id=\"%1\" orig=\"o\"><zeit "
+                                "datum=\"20300501%2\" dauer=\"1800\"/><sendung name=\"S%1\"/></item>")
+                     .arg(id)
+                     .arg(1000 + id)
+                     .toUtf8();
+    return "<?xml version=\"1.0\"?><UpdateSendungenResp><Page>" + QByteArray::number(page) +
+        "</Page><MorePages>" + QByteArray::number(more) + "</MorePages><items>" + items +
+        "</items></UpdateSendungenResp>";
+}
+
 // What every item-dialog test needs: the service double and the process-wide store (through
 // ServiceTestEnvironment), the synthetic skin, a shown main window and, inside it, the widget
 // the shell names as the browse screen's popup parent. No translator is installed, so every

@@ -18,16 +18,6 @@ ServiceAnswer confirmation(bool ok)
         (ok ? "1" : "0") + "</Resp></StdResponse>");
 }
 
-QString element(const QByteArray &document, const char *name)
-{
-    const QByteArray open = QByteArray("<") + name + ">";
-    const qsizetype from = document.indexOf(open);
-    if (from < 0)
-        return QStringLiteral("<none>");
-    const qsizetype start = from + open.size();
-    return QString::fromUtf8(
-        document.mid(start, document.indexOf(QByteArray("</") + name + ">", start) - start));
-}
 
 } // namespace
 
