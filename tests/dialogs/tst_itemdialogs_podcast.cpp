@@ -249,6 +249,16 @@ private Q_SLOTS:
         QVERIFY(genreLinks().isEmpty());
     }
 
+    void escapeStoresNothing()
+    {
+        QPointer<NewPodcasts> dialog = openDialog();
+        enter(dialog, address("/feed.xml"), QStringLiteral("Wissen"));
+        QTest::keyClick(dialog->titleLabel(), Qt::Key_Escape);
+        QVERIFY(DialogTestKit::waitGone(dialog));
+        QCOMPARE(kit->env->service.requestCount(), 0);
+        QVERIFY(podcasts().isEmpty());
+    }
+
     void cataloguePodcastIsRefused_data()
     {
         QTest::addColumn<int>("id");

@@ -208,6 +208,17 @@ private Q_SLOTS:
         QCOMPARE(kit->env->service.requests(kRoot).size(), 1);
     }
 
+    void escapeSendsNothing()
+    {
+        QPointer<RecommendStation> dialog = openDialog(5, 0);
+        fill(dialog, QStringLiteral("ich@example.org"), QStringLiteral("du@example.org"));
+        QTest::keyClick(dialog->titleLabel(), Qt::Key_Escape);
+        QVERIFY(DialogTestKit::waitGone(dialog));
+        QCOMPARE(kit->env->service.requestCount(), 0);
+        QCOMPARE(ServiceTestEnvironment::setting(kSenderKey), QString());
+        QVERIFY(DialogTestKit::popups().isEmpty());
+    }
+
     void missingItemClosesTheDialog_data()
     {
         QTest::addColumn<int>("id");

@@ -305,6 +305,17 @@ private Q_SLOTS:
         QVERIFY(stations().isEmpty());
     }
 
+    void escapeBeforeSavingStoresNothing()
+    {
+        const int tested = streams->requestCount("/live.mp3");
+        QPointer<NewStation> dialog = openDialog();
+        fill(dialog, QStringLiteral("A"), QString(), address("/live.mp3"));
+        QTest::keyClick(dialog->titleLabel(), Qt::Key_Escape);
+        QVERIFY(DialogTestKit::waitGone(dialog));
+        QCOMPARE(streams->requestCount("/live.mp3"), tested);
+        QVERIFY(stations().isEmpty());
+    }
+
     void escapeWhileTestingStoresNothing()
     {
         QPointer<NewStation> dialog = openDialog();
