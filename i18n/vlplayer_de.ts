@@ -1034,6 +1034,14 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Stream-Adresse</translation>
     </message>
     <message>
+        <source>TEXT_POPUP_ADDOWN_STREAM_FAIL_TEXT</source>
+        <translation>Unter dieser Adresse war kein abspielbarer Stream zu finden. Bitte prüfen Sie die Stream-Adresse.</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_ADDOWN_STREAM_FAIL_TITEL</source>
+        <translation>Stream nicht erreichbar</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_ADDOWN_TITEL</source>
         <translation>Eigenen Sender hinzufügen</translation>
     </message>
