@@ -414,8 +414,15 @@ private Q_SLOTS:
         m_player->setClock([] { return QDateTime::currentDateTime(); });
     }
 
+    void declinedCloseStoresNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("quit command") << "vlradio|quit";
+    }
     void declinedCloseStoresNothing()
     {
+        QFETCH(QString, how);
         QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {903, 3}));
         QString askedTitle;
         m_player->setCloseAsker([&askedTitle](const QString &title, const QString &) {
@@ -423,7 +430,11 @@ private Q_SLOTS:
             return 0;
         });
         QSignalSpy closing(m_player, &Player::closingApp);
-        m_player->close();
+        if (how == QLatin1String("close"))
+            m_player->close();
+        else
+            m_player->OnExternCall(how);
+        QTRY_VERIFY_WITH_TIMEOUT(!askedTitle.isEmpty(), 5000);
         QVERIFY(askedTitle.contains(QStringLiteral("velmora-Player")));
         QVERIFY(!askedTitle.contains(QStringLiteral("##player##")));
         QCOMPARE(closing.size(), 0);
