@@ -1,5 +1,6 @@
 #include "shell/PlayerShellLink.h"
 
+#include "browse/views/DetailView.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "shell/Player.h"
 #include "shell/PlayerView.h"
@@ -30,4 +31,30 @@ QWidget *PlayerShellLink::popupParent() const
 {
     return PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent()
                                        : Player::existing();
+}
+
+bool PlayerShellLink::hasDetailPage() const
+{
+    return PlayerExtraScreen::exists() && PlayerExtraScreen::instance()->currentDetailView();
+}
+
+int PlayerShellLink::currentDetailId() const
+{
+    DetailView *page =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->currentDetailView() : nullptr;
+    return page ? page->id() : 0;
+}
+
+void PlayerShellLink::showDetailPart(int id, int part)
+{
+    DetailView *page =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->currentDetailView() : nullptr;
+    if (page)
+        page->SetId(id, part);
+}
+
+QString PlayerShellLink::GetParam(const QString &name) const
+{
+    Player *player = Player::existing();
+    return player && player->mainView ? player->mainView->GetParam(name) : QString();
 }

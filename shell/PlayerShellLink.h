@@ -16,4 +16,8 @@ public:
     QWidget *mainView() const override;
     QString playerName() const override;
     QWidget *popupParent() const override;
+    bool hasDetailPage() const override;
+    int currentDetailId() const override;
+    void showDetailPart(int id, int part) override;
+    QString GetParam(const QString &name) const override;
 };
