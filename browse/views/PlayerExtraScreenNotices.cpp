@@ -161,8 +161,9 @@ void PlayerExtraScreen::showFirstHelp(FilterManager::Group group)
 {
     if (!m_currentListView)
         return;
-    if (firstHelpPopup)
-        delete firstHelpPopup.data();
+    // The notice it replaces hid the list area: a new one without content must not leave the
+    // area hidden with nothing in its place.
+    hideFirstHelp();
     firstHelpPopup = new FirstHelpPopup(group, popupParent());
     if (firstHelpPopup->picture != 0) {
         if (listArea)
