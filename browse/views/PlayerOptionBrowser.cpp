@@ -237,13 +237,16 @@ void PlayerOptionBrowser::slide(const QRect &target)
     // A click during a slide starts the new one from where the pane stands.
     if (m_slide)
         m_slide->stop();
-    auto *animation = new QPropertyAnimation(this, "geometry", this);
+    // Moved by its position: a geometry slide rounds both edges on their own, and the pane's
+    // height (its pictures' and its shape's) would change by a pixel on the way.
+    auto *animation = new QPropertyAnimation(this, "pos", this);
     animation->setDuration(SlideMs);
-    animation->setStartValue(geometry());
-    animation->setEndValue(target);
+    animation->setStartValue(pos());
+    animation->setEndValue(target.topLeft());
     animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation, &QVariantAnimation::valueChanged, this,
         &PlayerOptionBrowser::slotValueChanged);
+
     m_slide = animation;
 }
 
@@ -264,7 +267,7 @@ void PlayerOptionBrowser::collapse()
 
 void PlayerOptionBrowser::slotValueChanged(const QVariant &value)
 {
-    m_currentTop = value.toRect().top();
+    m_currentTop = value.typeId() == QMetaType::QRect ? value.toRect().top() : value.toPoint().y();
     placeArrow();
     update();
     Q_EMIT MaskChanged();
