@@ -93,10 +93,7 @@ void FilterDelegate::paint(
     QFontMetrics metrics(*font);
     QString text = prepared.text.trimmed();
     const int width = option.rect.width();
-    int baseline = top + metrics.ascent() + (index.column() == 1 ? 3 : 1);
-    for (const QString &line : wordWrap(text, metrics, width)) {
-        painter->drawText(left, baseline, metrics.elidedText(line, Qt::ElideRight, width));
-        baseline += metrics.ascent() + 1;
-    }
+    const int baseline = top + metrics.ascent() + (index.column() == 1 ? 3 : 1);
+    TreeWordWrap::drawLines(painter, wordWrap(text, metrics, width), metrics, left, baseline, width);
     painter->restore();
 }

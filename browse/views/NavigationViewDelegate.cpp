@@ -120,10 +120,6 @@ void NavigationViewDelegate::paint(
     const int width = prepared.rect.width();
     const QStringList lines = wordWrap(text, metrics, width);
     const int x = left == 0 ? 11 : left - 4;
-    int baseline = top + metrics.ascent() + 1;
-    for (const QString &line : lines) {
-        painter->drawText(x, baseline, metrics.elidedText(line, Qt::ElideRight, width));
-        baseline += metrics.ascent() + 1;
-    }
+    TreeWordWrap::drawLines(painter, lines, metrics, x, top + metrics.ascent() + 1, width);
     painter->restore();
 }

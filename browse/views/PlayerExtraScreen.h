@@ -188,6 +188,10 @@ private:
     // The kind of the current list, -1 when there is none.
     int currentKind() const;
     void createDetailPage(View kind);
+    // Hides the other kinds' detail pages and/or list views.
+    void hideOtherKinds(int kind, bool pages, bool views);
+    // Shows `kind`'s page for part `part` of the row's item and zooms it in from the row.
+    void openPage(View kind, int row, int part);
     DetailView *makePage(View kind);
     void connectPage(DetailView *page);
     // Takes the empty-list notice out of the list area and shows the list again.

@@ -170,12 +170,7 @@ void PlayerExtraScreen::showListView()
     }
     const int kind = currentKind();
     if (kind >= 0) {
-        for (int other = 0; other < ViewCount; ++other) {
-            if (other != kind && m_views[other])
-                m_views[other]->hide();
-            if (other != kind && m_pages[other])
-                m_pages[other]->hide();
-        }
+        hideOtherKinds(kind, true, true);
         m_views[kind]->setVisible(!emptyListPopup);
         if (detailArea)
             detailArea->hide();
@@ -194,28 +189,46 @@ void PlayerExtraScreen::showListView()
         player->createTabOrder();
 }
 
+void PlayerExtraScreen::hideOtherKinds(int kind, bool pages, bool views)
+{
+    for (int other = 0; other < ViewCount; ++other) {
+        if (other == kind)
+            continue;
+        if (pages && m_pages[other])
+            m_pages[other]->hide();
+        if (views && m_views[other])
+            m_views[other]->hide();
+    }
+}
+
+void PlayerExtraScreen::openPage(View kind, int row, int part)
+{
+    if (listLabel) {
+        listLabel->setChecked(false);
+        detailLabel->setChecked(true);
+    }
+    DetailView *page = m_pages[kind];
+    page->show();
+    page->row = row;
+    // A row outside the list opens the page with item id 0.
+    const QModelIndex index = m_models[kind]->index(row, 0);
+    page->SetId(index.data(Qt::DisplayRole).toInt(), part);
+    animateDetailList(index, true);
+    m_currentDetailView = page;
+}
+
 void PlayerExtraScreen::showDetailList()
 {
     const int kind = currentKind();
     if (kind < 0)
         return;
-    for (int other = 0; other < ViewCount; ++other)
-        if (other != kind && m_pages[other])
-            m_pages[other]->hide();
+    hideOtherKinds(kind, true, false);
     if (!m_pages[kind])
         createDetailPage(View(kind));
     DetailView *page = m_pages[kind];
     if (page->isVisible() || m_models[kind]->rowCount() == 0)
         return;
-    if (listLabel) {
-        listLabel->setChecked(false);
-        detailLabel->setChecked(true);
-    }
-    page->show();
-    page->row = 0;
-    page->SetId(m_models[kind]->index(0, 0).data(Qt::DisplayRole).toInt(), 0);
-    animateDetailList(m_models[kind]->index(0, 0), true);
-    m_currentDetailView = page;
+    openPage(View(kind), 0, 0);
 }
 
 void PlayerExtraScreen::showDetailsBtn(int row, int part)
@@ -223,9 +236,7 @@ void PlayerExtraScreen::showDetailsBtn(int row, int part)
     const int kind = currentKind();
     if (kind < 0)
         return;
-    for (int other = 0; other < ViewCount; ++other)
-        if (other != kind && m_pages[other])
-            m_pages[other]->hide();
+    hideOtherKinds(kind, true, false);
     if (kind == Stations && !m_pages[kind])
         slotNavMenuChanged(kMainMenuOf[Stations]);
     if (!m_pages[kind])
@@ -236,18 +247,8 @@ void PlayerExtraScreen::showDetailsBtn(int row, int part)
     const bool refills = kind == Recordings || kind == CloudRecordings;
     if (!refills && page->isVisible())
         return;
-    for (int other = 0; other < ViewCount; ++other)
-        if (other != kind && m_views[other])
-            m_views[other]->hide();
-    if (listLabel) {
-        listLabel->setChecked(false);
-        detailLabel->setChecked(true);
-    }
-    page->show();
-    page->row = row;
-    page->SetId(m_models[kind]->index(row, 0).data(Qt::DisplayRole).toInt(), part);
-    animateDetailList(m_models[kind]->index(row, 0), true);
-    m_currentDetailView = page;
+    hideOtherKinds(kind, false, true);
+    openPage(View(kind), row, part);
     if (detailArea)
         detailArea->update();
     update();

@@ -60,6 +60,13 @@ void PlayerOptionBrowser::setButtonTexts(const QString &text)
     m_button->setToolTip(text);
 }
 
+void PlayerOptionBrowser::announceButtonTexts(const QString &text)
+{
+    setButtonTexts(text);
+    QAccessibleEvent event(m_button, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 QRect PlayerOptionBrowser::openRect() const
 {
     return QRect(0, m_openTop, width(), height());
@@ -276,9 +283,7 @@ void PlayerOptionBrowser::slotValueChanged(const QVariant &value)
 void PlayerOptionBrowser::slotExpanded()
 {
     setContentVisible(true);
-    setButtonTexts(tr("TEXT_OPTIONEN_SCHLIESSEN"));
-    QAccessibleEvent event(m_button, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announceButtonTexts(tr("TEXT_OPTIONEN_SCHLIESSEN"));
     createTabOrder();
     if (m_menu)
         m_menu->setFocus(Qt::OtherFocusReason);
@@ -287,9 +292,7 @@ void PlayerOptionBrowser::slotExpanded()
 void PlayerOptionBrowser::slotCollapsed()
 {
     setContentVisible(false);
-    setButtonTexts(tr("TEXT_OPTIONEN_OEFFNEN"));
-    QAccessibleEvent event(m_button, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announceButtonTexts(tr("TEXT_OPTIONEN_OEFFNEN"));
     lower();
     if (Player *player = Player::existing())
         player->createTabOrder();

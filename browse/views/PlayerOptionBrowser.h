@@ -85,6 +85,8 @@ private:
     void placeArrow();
     void setContentVisible(bool visible);
     void setButtonTexts(const QString &text);
+    // The same, told to screen readers.
+    void announceButtonTexts(const QString &text);
     int visibleFrom() const { return m_openTop - m_currentTop; }
 
     Button *m_button = nullptr;

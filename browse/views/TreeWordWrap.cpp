@@ -1,6 +1,7 @@
 #include "browse/views/TreeWordWrap.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 
 QStringList TreeWordWrap::wrap(
     const QString &text, const QFontMetrics &metrics, int width, bool breakAtHyphens)
@@ -25,4 +26,13 @@ QStringList TreeWordWrap::wrap(
         line = remainder;
     }
     return lines;
+}
+
+void TreeWordWrap::drawLines(QPainter *painter, const QStringList &lines,
+    const QFontMetrics &metrics, int x, int baseline, int width)
+{
+    for (const QString &line : lines) {
+        painter->drawText(x, baseline, metrics.elidedText(line, Qt::ElideRight, width));
+        baseline += metrics.ascent() + 1;
+    }
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QFontMetrics;
+class QPainter;
 
 // The line breaking of the navigation and filter trees: a title wider than its row breaks at its
 // last blanks (and, where asked, hyphens), which are dropped; a word wider than the row stays on
@@ -16,4 +17,8 @@ class TreeWordWrap
 public:
     static QStringList wrap(
         const QString &text, const QFontMetrics &metrics, int width, bool breakAtHyphens);
+    // Draws the lines from x, the first on `baseline`, each further one ascent + 1 lower, each
+    // elided on the right to `width`.
+    static void drawLines(QPainter *painter, const QStringList &lines,
+        const QFontMetrics &metrics, int x, int baseline, int width);
 };
