@@ -24,6 +24,7 @@
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -694,6 +695,38 @@ private Q_SLOTS:
         pane->showFilterGroup(FilterManager::Group(group));
         QCOMPARE(pane->cloudStatusWidget()->isVisibleTo(pane), cloud);
         QCOMPARE(pane->webSearchOptionsWidget()->isVisibleTo(pane), webSearch);
+    }
+
+    void scrollButtonsFollowTheFilterTree()
+    {
+        makeScreen();
+        ExtraView *pane = ExtraView::instance();
+        Button *up = pane->scrollUpButton();
+        Button *down = pane->scrollDownButton();
+        QScrollBar *bar = pane->filterTree()->verticalScrollBar();
+        // A tree that fits: nothing to scroll.
+        bar->setRange(0, 0);
+        QVERIFY(!up->isEnabled());
+        QVERIFY(!down->isEnabled());
+        // Longer than its place: down is on; up waits for a scrolled tree.
+        bar->setRange(0, 40);
+        QVERIFY(down->isEnabled());
+        QVERIFY(!up->isEnabled());
+        bar->setValue(10);
+        QVERIFY(up->isEnabled());
+        QVERIFY(down->isEnabled());
+        // Hovering repeats the step until the end, where the button and the timer stop.
+        pane->scrollTimer()->start(ExtraView::ScrollRepeatMs);
+        bar->setValue(40);
+        QVERIFY(!down->isEnabled());
+        QVERIFY(!pane->scrollTimer()->isActive());
+        pane->scrollTimer()->start(ExtraView::ScrollRepeatMs);
+        bar->setValue(0);
+        QVERIFY(!up->isEnabled());
+        QVERIFY(!pane->scrollTimer()->isActive());
+        pane->scrollTimer()->start(ExtraView::ScrollRepeatMs);
+        bar->setRange(0, 0);
+        QVERIFY(!pane->scrollTimer()->isActive());
     }
 
     // --- list and detail switching --------------------------------------------------------------
