@@ -259,7 +259,7 @@ bool Player::loadSkin(const QString &name)
     }
     const QList<int> optionHeight = mainView->GetParamNumbers(QStringLiteral("MAIN-OptionHeight"));
     optionBrowser->resize(optionBrowser->width(), part(optionHeight, 0));
-    optionBrowser->setClosedVisibleHeight(part(optionHeight, 1));
+    optionBrowser->setStripHeight(part(optionHeight, 1));
     if (webPanel) {
         const QList<int> anim = mainView->GetParamNumbers(QStringLiteral("EXTRA-BrowserAnimationPos"));
         webPanel->setAnimationX(part(anim, 0));
@@ -281,15 +281,15 @@ bool Player::loadSkin(const QString &name)
     const QList<int> optionPos = mainView->GetParamNumbers(QStringLiteral("MAIN-PlayerOptionPos"));
     optionBrowser->move(part(optionPos, 0), part(optionPos, 1));
     optionBrowser->resize(mainView->width(), optionBrowser->height());
-    optionBrowser->setOpenY(part(optionPos, 1));
-    optionBrowser->setArrowY(toNumber(mainView->GetParam(QStringLiteral("MAIN-PlayerOptionsAnimationPos"))));
+    optionBrowser->setOpenTop(part(optionPos, 1));
+    optionBrowser->setAnimationArrowY(toNumber(mainView->GetParam(QStringLiteral("MAIN-PlayerOptionsAnimationPos"))));
     mainView->setMinimumSize(mainView->size());
     const QList<int> grip = mainView->GetParamNumbers(QStringLiteral("RESIZE-Pos"));
     sizeGrip = new vlSizeGrip(webPanel ? static_cast<QWidget *>(webPanel) : mainView);
     sizeGrip->setOffsetPos(part(grip, 0), part(grip, 1));
     sizeGrip->repos();
     createBackgroundImage();
-    optionBrowser->setOpen(false);
+    optionBrowser->setClosed(true);
     return true;
 }
 

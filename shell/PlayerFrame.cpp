@@ -48,7 +48,7 @@ void Player::createBackgroundImage()
         if (mainView && !mainView->maskPixmap().isNull())
             painter.drawImage(mainView->pos(), mainView->maskPixmap().toImage());
         if (optionBrowser) {
-            const QImage mask = optionBrowser->getAlphaMask();
+            const QImage mask = optionBrowser->getAlphaMask().toImage();
             painter.drawImage(QPoint(optionBrowser->x(),
                                   optionBrowser->y() + optionBrowser->height() - mask.height()),
                 mask);

@@ -1,8 +1,11 @@
 #include "shell/PlayerShellLink.h"
 
+#include "browse/views/DetailView.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "shell/Player.h"
 #include "shell/PlayerView.h"
+
+#include <QAbstractItemView>
 
 PlayerShellLink::PlayerShellLink(QObject *parent)
     : ShellLink(parent)
@@ -36,4 +39,38 @@ void PlayerShellLink::showSplashCloudDownload(cFileInCloud *file)
 {
     if (Player *player = Player::existing())
         player->showSplashCloudDownload(file);
+}
+
+void PlayerShellLink::repaintCurrentList()
+{
+    if (!PlayerExtraScreen::exists())
+        return;
+    if (QAbstractItemView *list = PlayerExtraScreen::instance()->currentListView())
+        list->viewport()->update();
+}
+
+bool PlayerShellLink::hasDetailPage() const
+{
+    return PlayerExtraScreen::exists() && PlayerExtraScreen::instance()->currentDetailView();
+}
+
+int PlayerShellLink::currentDetailId() const
+{
+    DetailView *page =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->currentDetailView() : nullptr;
+    return page ? page->id() : 0;
+}
+
+void PlayerShellLink::showDetailPart(int id, int part)
+{
+    DetailView *page =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->currentDetailView() : nullptr;
+    if (page)
+        page->SetId(id, part);
+}
+
+QString PlayerShellLink::GetParam(const QString &name) const
+{
+    Player *player = Player::existing();
+    return player && player->mainView ? player->mainView->GetParam(name) : QString();
 }

@@ -17,4 +17,9 @@ public:
     QString playerName() const override;
     QWidget *popupParent() const override;
     void showSplashCloudDownload(cFileInCloud *file) override;
+    void repaintCurrentList() override;
+    bool hasDetailPage() const override;
+    int currentDetailId() const override;
+    void showDetailPart(int id, int part) override;
+    QString GetParam(const QString &name) const override;
 };

@@ -7,10 +7,11 @@
 
 // What the list models ask of the browse screen and of the main window: the hints shown over an
 // empty list, the skin's navigation selects, the navigation tree's current item (for spoken
-// descriptions) and the two questions about stored broadcasts. The browse screen installs its
-// own hooks when it is built; until then (and in tests that install a recording fake) the default
-// below answers: no hints, no skin selects, no navigation item, and the two questions from the
-// store.
+// descriptions) and the two questions about stored broadcasts. The browse screen
+// (PlayerExtraScreen) answers them and installs itself when it is made; the two questions it
+// leaves to the store answers below. Before the screen exists (model tests, threads that refresh
+// a list early) the base answers: no hints, no skin selects, no navigation item. Tests install a
+// recording fake.
 //
 // Thread: GUI thread only.
 class BrowseScreenHooks

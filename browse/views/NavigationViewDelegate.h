@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+class Font;
+class QFontMetrics;
+
+// Paints the rows of a navigation tree in the skin fonts, the main menu's top-level rows on a
+// frame of skin strip 99, and wraps long titles over several lines. The first child of a menu
+// sits one pixel lower, the last child has 10 pixels of room below it.
+//
+// Thread: GUI thread only.
+class NavigationViewDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BackgroundStrip = 99;
+
+    NavigationViewDelegate(int type, QObject *parent);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QStringList wordWrap(QString &text, QFontMetrics &metrics, int width) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    Font *rowFont(const QModelIndex &index) const;
+
+    int m_type;
+};
