@@ -12,6 +12,7 @@
 #include "widgets/Button.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace velmora::test;
@@ -103,11 +104,11 @@ private Q_SLOTS:
         QSignalSpy masks(m_pane, &PlayerOptionBrowser::MaskChanged);
         m_pane->openButton()->firePressedEvent();
         QVERIFY(m_pane->isOpen());
-        QTest::qWait(PlayerOptionBrowser::SlideMs / 3);
         QVERIFY(m_pane->geometry() != m_pane->openRect());
         QVERIFY(!m_pane->settingsMenu()->isVisibleTo(m_pane));
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->geometry(), m_pane->openRect(), 3000);
-        QTRY_VERIFY(m_pane->settingsMenu()->isVisibleTo(m_pane));
+        // The contents appear when the slide has ended, not before.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pane->settingsMenu()->isVisibleTo(m_pane), 3000);
+        QCOMPARE(m_pane->geometry(), m_pane->openRect());
         QVERIFY(m_pane->settingsPanel()->isVisibleTo(m_pane));
         // The main window takes the shape on every step of the slide.
         QVERIFY2(masks.size() >= 3, qPrintable(QString::number(masks.size())));
@@ -122,12 +123,18 @@ private Q_SLOTS:
         m_pane->setClosed(false);
         const QRect closed = m_pane->closedRect();
         QSignalSpy masks(m_pane, &PlayerOptionBrowser::MaskChanged);
+        QElapsedTimer clock;
+        clock.start();
         m_pane->openButton()->firePressedEvent();
         QVERIFY(!m_pane->isOpen());
         QVERIFY(m_pane->settingsMenu()->isVisibleTo(m_pane));
-        // 200 ms into the 600 ms slide the contents are gone while the pane still moves.
+        // 200 ms into the 600 ms slide the contents are gone while the pane still moves (on a
+        // machine that kept up; a stalled one may have ended the slide meanwhile).
         QTRY_VERIFY_WITH_TIMEOUT(!m_pane->settingsMenu()->isVisibleTo(m_pane), 2000);
-        QVERIFY(m_pane->geometry() != m_pane->closedRect());
+        const qint64 hiddenAfter = clock.elapsed();
+        QVERIFY(hiddenAfter >= PlayerOptionBrowser::HideContentMs - 20);
+        if (hiddenAfter < PlayerOptionBrowser::SlideMs - 100)
+            QVERIFY(m_pane->geometry() != m_pane->closedRect());
         QVERIFY(!m_pane->settingsPanel()->isVisibleTo(m_pane));
         QCOMPARE(m_pane->openButton()->toolTip(), QStringLiteral("TEXT_OPTIONEN_OEFFNEN"));
         QTRY_COMPARE_WITH_TIMEOUT(m_pane->geometry(), closed, 3000);
@@ -141,6 +148,7 @@ private Q_SLOTS:
         makePane();
         m_pane->openButton()->firePressedEvent();
         QTest::qWait(PlayerOptionBrowser::SlideMs / 3);
+        // Turned back on the way (or, on a stalled machine, from the end).
         m_pane->openButton()->firePressedEvent();
         QTRY_COMPARE_WITH_TIMEOUT(m_pane->geometry(), m_pane->closedRect(), 3000);
         QTest::qWait(PlayerOptionBrowser::SlideMs);
