@@ -377,7 +377,9 @@ private Q_SLOTS:
         QCOMPARE(manager->currentGroup(), FilterManager::MyPodcastsGroup);
         QCOMPARE(screen->currentListView(), screen->listView(PlayerExtraScreen::Podcasts));
         QVERIFY(!screen->listView(PlayerExtraScreen::Stations)->isVisibleTo(screen));
-        QVERIFY(screen->currentListView()->isVisibleTo(screen));
+        // No podcast is subscribed in this store: the group's first-steps notice stands in.
+        QTRY_VERIFY(screen->firstHelpNotice());
+        QVERIFY(!screen->currentListView()->isVisibleTo(screen));
     }
 
     void emptyListNoticeStandsInForTheList()
