@@ -1,0 +1,23 @@
+#pragma once
+
+class Label;
+class QWidget;
+
+// The looks the dialogs give their captions: a caption's skin font (32 normal, 35 the error
+// look) is set here and kept as the widget's "skinFont" property, so the look in force can be
+// read back. Links of a caption open in the desktop's browser (http and https only).
+//
+// Thread: GUI thread only.
+class DialogLook
+{
+public:
+    static constexpr int Caption = 32;
+    static constexpr int Error = 35;
+
+    static void setSkinFont(Label *label, int fontId);
+    // The skin font set through setSkinFont, or -1.
+    static int skinFont(const QWidget *widget);
+    // Makes `label` the caption of `control`: its focus proxy, the control's accessible name,
+    // and a click on it focuses the control.
+    static void captionFor(Label *label, QWidget *control);
+};
