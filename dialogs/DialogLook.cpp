@@ -35,3 +35,10 @@ void DialogLook::captionFor(Label *label, QWidget *control)
     QObject::connect(label, &Label::clicked, control,
         [control] { control->setFocus(Qt::MouseFocusReason); });
 }
+
+QString DialogLook::filled(const QString &text, const QString &value)
+{
+    if (!text.contains(QLatin1String("%1")))
+        return text;
+    return text.arg(value);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Label;
 class QWidget;
 
@@ -20,4 +22,7 @@ public:
     // Makes `label` the caption of `control`: its focus proxy, the control's accessible name,
     // and a click on it focuses the control.
     static void captionFor(Label *label, QWidget *control);
+    // `text` with its "%1" filled by `value`; a text without the placeholder (a key shown without
+    // its catalogue) stays as it is.
+    static QString filled(const QString &text, const QString &value);
 };

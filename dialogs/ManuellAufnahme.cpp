@@ -79,11 +79,8 @@ void ManuellAufnahme::dropDialog(const QString &reason)
 QString ManuellAufnahme::getHeaderText()
 {
     cChannel *channel = Database::instance()->GetChannel(m_stationId);
-    const QString title = tr("TEXT_POPUP_TIMER_MANUELL_TITEL");
-    // Without a catalogue the key stands alone, without its placeholder.
-    if (!title.contains(QLatin1String("%1")))
-        return title;
-    return title.arg(channel ? channel->GetSenderName() : QString());
+    return DialogLook::filled(
+        tr("TEXT_POPUP_TIMER_MANUELL_TITEL"), channel ? channel->GetSenderName() : QString());
 }
 
 QString ManuellAufnahme::getFootText()
