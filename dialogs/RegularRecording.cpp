@@ -204,6 +204,8 @@ void RegularRecording::onOk()
         m_wait->addAnimSymbol(WaitSymbol);
         auto *request = new cInternet;
         connect(request, &cInternet::RequestComplete, this, &RegularRecording::OnCloudChangeReady);
+        // The sender frees it, also when the dialog was closed before the answer.
+        connect(request, &cInternet::RequestComplete, request, &cInternet::deleteLater);
         request->changeRecording(QString::number(m_id), QString(), QString(),
             QStringLiteral("series"), monthly ? QStringLiteral("monthly") : QStringLiteral("weekly"),
             days, weeks);
@@ -249,8 +251,6 @@ void RegularRecording::OnCloudChangeReady()
     // Only the service's own "change ok" in a whole answer is a changed recording.
     const bool ok = request && request->requestOk &&
         request->resultText.contains(QLatin1String("change ok"));
-    if (request)
-        request->deleteLater();
     if (m_wait)
         m_wait->closePopup();
     // The cloud table follows the service either way.

@@ -3,6 +3,7 @@
 #include "dialogs/CloudFigures.h"
 #include "dialogs/CloudStatusBig.h"
 #include "store/Database.h"
+#include "store/Log.h"
 #include "widgets/Font.h"
 #include "widgets/Label.h"
 #include "widgets/ShellLink.h"
@@ -72,7 +73,12 @@ void cloudStatus::OnClicked()
     const CloudFigures figures = CloudFigures::stored();
     if (m_popup)
         return;
-    auto *popup = new CloudStatusBig(ShellLink::instance()->popupParent());
+    QWidget *parent = ShellLink::instance()->popupParent();
+    if (!parent) {
+        Log::instance()->writeToFile(QStringLiteral("cloud popup asked for before the browse screen"));
+        return;
+    }
+    auto *popup = new CloudStatusBig(parent);
     m_popup = popup;
     connect(popup, &QObject::destroyed, this, &cloudStatus::bigStatusDestroyed);
     popup->init(figures.quota, figures.used, figures.planned);

@@ -34,6 +34,14 @@ protected:
         return environment;
     }
 
+    // Once per test program: the store, the double, and a recording clock that does not tick
+    // (ticks would start or drop what the tests plan; the tests read the clock's lists only).
+    static void startDialogTests()
+    {
+        env();
+        RecordingControl::instance()->timer()->stop();
+    }
+
     void setUpDialogs()
     {
         env().freshService();
@@ -65,6 +73,8 @@ protected:
 
     void tearDownDialogs()
     {
+        for (int id : clockStarts())
+            RecordingControl::instance()->removeRecording(id);
         // Popups and dialogs of the test go with the host window.
         ServiceClock::setNow(QDateTime());
         QLocale::setDefault(QLocale::c());

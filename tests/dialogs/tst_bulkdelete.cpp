@@ -94,11 +94,7 @@ class BulkDeleteTest : public QObject, private DialogFixture
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env();
-        RecordingControl::instance()->timer()->stop();
-    }
+    void initTestCase() { startDialogTests(); }
     void init()
     {
         setUpDialogs();

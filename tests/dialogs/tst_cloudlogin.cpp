@@ -8,6 +8,7 @@
 #include "widgets/LineEdit.h"
 #include "widgets/cloudStatusImg.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QSignalSpy>
 
@@ -36,6 +37,13 @@ void setFigures(const QString &quota, const QString &used, const QString &planne
 class CloudLoginTest : public QObject, private DialogFixture
 {
     Q_OBJECT
+
+public Q_SLOTS:
+    // Stands in for the desktop's browser.
+    void openUrl(const QUrl &url) { openedUrls << url.toString(); }
+
+private:
+    QStringList openedUrls;
 
     QList<CloudStatusBig *> shownPopups() const
     {
@@ -69,11 +77,7 @@ class CloudLoginTest : public QObject, private DialogFixture
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env();
-        RecordingControl::instance()->timer()->stop();
-    }
+    void initTestCase() { startDialogTests(); }
     void init()
     {
         setUpDialogs();
@@ -290,6 +294,46 @@ private Q_SLOTS:
         QVERIFY(!status->openPopup());
         status->OnClicked();
         QVERIFY(status->openPopup());
+    }
+
+    void returnInTheAccountFieldDoesNotLogIn()
+    {
+        QPointer<CloudStatusBig> popup = open(0);
+        QTest::keyClicks(popup->accountField(), QStringLiteral("anna"));
+        QTest::keyClick(popup->accountField(), Qt::Key_Return);
+        settle(50);
+        QVERIFY(!popup->loginRunning());
+        QCOMPARE(env().service.requestCount(), 0);
+    }
+
+    // The help links open in the browser, for http and https only.
+    void linksOpenWebAddressesOnly_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://service.velmora.invalid/konto" << true;
+        QTest::newRow("http") << "http://service.velmora.invalid/konto" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("scheme of the player") << "vlradio://quit" << false;
+    }
+    void linksOpenWebAddressesOnly()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        openedUrls.clear();
+        for (const char *scheme : {"http", "https", "file", "vlradio"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
+        QPointer<CloudStatusBig> popup = open(0);
+        QLabel *accountLink = nullptr;
+        for (QLabel *l : popup->findChildren<QLabel *>()) {
+            if (l->text() == QLatin1String("TEXT_CONFIG_AIRKEEP_ACCOUNT_LINK"))
+                accountLink = l;
+        }
+        QVERIFY(accountLink);
+        Q_EMIT accountLink->linkActivated(link);
+        for (const char *scheme : {"http", "https", "file", "vlradio"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        QCOMPARE(openedUrls, opened ? QStringList {link} : QStringList());
     }
 
     // A cloud order while the account is not connected opens the login; its going orders once

@@ -81,12 +81,7 @@ class ManualTimerTest : public QObject, private DialogFixture
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env();
-        // Ticks would start or drop what the tests plan; the tests read the clock's lists only.
-        RecordingControl::instance()->timer()->stop();
-    }
+    void initTestCase() { startDialogTests(); }
 
     void init()
     {
@@ -95,8 +90,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (int id : clockStarts())
-            RecordingControl::instance()->removeRecording(id);
         tearDownDialogs();
     }
 

@@ -65,11 +65,7 @@ class RecordingChoiceTest : public QObject, private DialogFixture
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env();
-        RecordingControl::instance()->timer()->stop();
-    }
+    void initTestCase() { startDialogTests(); }
     void init()
     {
         setUpDialogs();
@@ -83,7 +79,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        RecordingControl::instance()->removeRecording(kItem);
         tearDownDialogs();
     }
 

@@ -76,11 +76,7 @@ class RecordingOptionsTest : public QObject, private DialogFixture
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env();
-        RecordingControl::instance()->timer()->stop();
-    }
+    void initTestCase() { startDialogTests(); }
     void init()
     {
         setUpDialogs();
@@ -90,8 +86,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (int id : clockStarts())
-            RecordingControl::instance()->removeRecording(id);
         tearDownDialogs();
     }
 

@@ -52,11 +52,7 @@ class RepeatRuleTest : public QObject, private DialogFixture
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env();
-        RecordingControl::instance()->timer()->stop();
-    }
+    void initTestCase() { startDialogTests(); }
     void init()
     {
         setUpDialogs();
@@ -65,8 +61,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (int id : clockStarts())
-            RecordingControl::instance()->removeRecording(id);
         tearDownDialogs();
     }
 
