@@ -33,8 +33,7 @@ ComboBox *combo(const QStringList &items, int index, int width, QWidget *parent)
 
 } // namespace
 
-AufnahmeEinstellungen::AufnahmeEinstellungen(
-    const QList<int> &ids, bool group, QWidget *parent)
+AufnahmeEinstellungen::AufnahmeEinstellungen(const QList<int> &ids, bool group, QWidget *parent)
     : PopupWidget(parent)
     , m_ids(ids)
     , m_group(group)
@@ -99,8 +98,8 @@ void AufnahmeEinstellungen::setContentWidget(QWidget *content)
     overtime->setFocusPolicy(Qt::NoFocus);
     auto *startLabel =
         new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_START"), content);
-    m_start = combo(RecordingFormatOptions::startExtensionItems(), m_settings.anfang_verlaengern,
-        70, content);
+    m_start = combo(
+        RecordingFormatOptions::startExtensionItems(), m_settings.anfang_verlaengern, 70, content);
     auto *endLabel =
         new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_STOP"), content);
     m_end = combo(
@@ -129,7 +128,8 @@ void AufnahmeEinstellungen::setContentWidget(QWidget *content)
 
     auto *formatLabel =
         new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_SETTINGS_FORMAT"), content);
-    m_format = combo(RecordingFormatOptions::formatItems(), m_settings.aufnahme_format, 60, content);
+    m_format =
+        combo(RecordingFormatOptions::formatItems(), m_settings.aufnahme_format, 60, content);
     m_quality =
         combo(RecordingFormatOptions::qualityItems(), m_settings.format_setting, 170, content);
     DialogLook::captionFor(formatLabel, m_format);
@@ -165,10 +165,10 @@ void AufnahmeEinstellungen::setContentWidget(QWidget *content)
     }
 
     onFormatChanged(0);
-    connect(m_format, &QComboBox::currentIndexChanged, this,
-        &AufnahmeEinstellungen::onFormatChanged);
-    connect(m_quality, &QComboBox::currentIndexChanged, this,
-        &AufnahmeEinstellungen::onFormatChanged);
+    connect(
+        m_format, &QComboBox::currentIndexChanged, this, &AufnahmeEinstellungen::onFormatChanged);
+    connect(
+        m_quality, &QComboBox::currentIndexChanged, this, &AufnahmeEinstellungen::onFormatChanged);
     connect(m_help, &Button::hoverActionStart, this, &AufnahmeEinstellungen::slotShowFormatSetting);
 }
 
@@ -176,7 +176,8 @@ void AufnahmeEinstellungen::onFormatChanged(int)
 {
     if (m_format->currentIndex() == cRecordingSettings::Mp3) {
         m_quality->setVisible(true);
-        m_description->setText(QString(RecordingFormatOptions::DescriptionIndent, QLatin1Char(' ')) +
+        m_description->setText(
+            QString(RecordingFormatOptions::DescriptionIndent, QLatin1Char(' ')) +
             RecordingFormatOptions::qualityDescription(m_quality->currentIndex()));
         return;
     }
@@ -188,8 +189,7 @@ void AufnahmeEinstellungen::slotShowFormatSetting()
 {
     if (m_bubble)
         m_bubble->close();
-    auto *bubble =
-        new BubblePopup(1, tr("TEXT_BUBBLE_HELP_TIMER_FORMAT"), this, BubbleWidth);
+    auto *bubble = new BubblePopup(1, tr("TEXT_BUBBLE_HELP_TIMER_FORMAT"), this, BubbleWidth);
     m_bubble = bubble;
     // Above and left of the button: right edge 60 pixels right of its left edge, bottom edge
     // 5 pixels below its top.

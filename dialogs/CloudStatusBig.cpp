@@ -131,8 +131,7 @@ void CloudStatusBig::buildFigures(QWidget *content)
         addText(tr("TEXT_CLOUD_LABEL_OVERSIZE"), kTextFont, 6, 0, 1, 1);
         // The excess fits an int: both parts do, and it is smaller than their sum less a
         // positive quota.
-        addText(secondsToTime(int(qMin<qint64>(figures.excess(), INT_MAX))), kTextFont, 6, 1, 1,
-            1);
+        addText(secondsToTime(int(qMin<qint64>(figures.excess(), INT_MAX))), kTextFont, 6, 1, 1, 1);
         addText(ShellLink::withPlayerName(tr("TEXT_CLOUD_LIMIT_REACHED")), kTextFont, 7, 0, 1, 2);
     }
     m_grid->setRowMinimumHeight(6, 20);
@@ -159,8 +158,8 @@ void CloudStatusBig::buildLogin(QWidget *content)
     m_account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_grid->addWidget(m_account, 4, 0, 1, 2);
 
-    m_password = new LineEdit(kFieldFont, db->GetDBSettings(Database::CloudPasswordKey, true),
-        content);
+    m_password =
+        new LineEdit(kFieldFont, db->GetDBSettings(Database::CloudPasswordKey, true), content);
     m_password->setEnabled(true);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setAccessibleName(tr("TEXT_CONFIG_SETTINGS_INTERNET_CLOUD_PW"));
@@ -176,8 +175,8 @@ void CloudStatusBig::buildLogin(QWidget *content)
         1, 2);
     addText(ShellLink::withPlayerName(tr("TEXT_CONFIG_AIRKEEP_PW_VERGESSEN_LINK")), kLinkFont,
         row++, 0, 1, 2);
-    addText(ShellLink::withPlayerName(tr("TEXT_CONFIG_AIRKEEP_WAS_IST_CLOUD_LINK")), kLinkFont,
-        row, 0, 1, 2);
+    addText(ShellLink::withPlayerName(tr("TEXT_CONFIG_AIRKEEP_WAS_IST_CLOUD_LINK")), kLinkFont, row,
+        0, 1, 2);
 }
 
 void CloudStatusBig::onOk()

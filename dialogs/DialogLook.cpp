@@ -32,8 +32,8 @@ void DialogLook::captionFor(Label *label, QWidget *control)
 {
     label->setFocusProxy(control);
     control->setAccessibleName(label->text());
-    QObject::connect(label, &Label::clicked, control,
-        [control] { control->setFocus(Qt::MouseFocusReason); });
+    QObject::connect(
+        label, &Label::clicked, control, [control] { control->setFocus(Qt::MouseFocusReason); });
 }
 
 QString DialogLook::filled(const QString &text, const QString &value)

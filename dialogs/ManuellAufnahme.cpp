@@ -109,8 +109,8 @@ void ManuellAufnahme::setContentWidget(QWidget *content)
 
     grid->addItem(new QSpacerItem(1, 11, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 0);
 
-    auto *nameCaption = new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_MANUELL_SENDUNG"),
-        content);
+    auto *nameCaption =
+        new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_MANUELL_SENDUNG"), content);
     m_name = new LineEdit(FieldFont, QString(), content);
     m_name->setMinimumSize(200, 22);
     DialogLook::captionFor(nameCaption, m_name);
@@ -138,8 +138,8 @@ void ManuellAufnahme::setContentWidget(QWidget *content)
     grid->addItem(new QSpacerItem(1, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
 
     const QDate today = ServiceClock::now().date();
-    auto *dateCaption = new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_MANUELL_DATE"),
-        content);
+    auto *dateCaption =
+        new Label(DialogLook::Caption, tr("TEXT_POPUP_TIMER_MANUELL_DATE"), content);
     auto *dateRow = new QHBoxLayout();
     dateRow->setSpacing(5);
     dateRow->setContentsMargins(0, 0, 0, 0);
@@ -350,9 +350,9 @@ void ManuellAufnahme::onOk()
     auto fill = [&](cSendung *target) {
         target->channel_id = m_stationId;
         target->datum = datum;
-        target->sendung_name = name.isEmpty() ? channel->GetSenderName() + QStringLiteral(", ") +
-                PlayerHelpers::prepareTime(datum)
-                                              : name;
+        target->sendung_name = name.isEmpty()
+            ? channel->GetSenderName() + QStringLiteral(", ") + PlayerHelpers::prepareTime(datum)
+            : name;
         target->dauer = int(start.secsTo(end)) + 1;
         target->SetGenreId(genre);
     };

@@ -38,8 +38,8 @@ QString RecordingListSource::perRecordingSelect(FilterManager::Group group)
     AbstractFilterModel *model = FilterManager::instance()->model(group);
     QString select;
     if (model)
-        QMetaObject::invokeMethod(model, "perRecordingListSelect", Qt::DirectConnection,
-            Q_RETURN_ARG(QString, select));
+        QMetaObject::invokeMethod(
+            model, "perRecordingListSelect", Qt::DirectConnection, Q_RETURN_ARG(QString, select));
     return select;
 }
 

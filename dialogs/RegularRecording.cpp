@@ -207,8 +207,8 @@ void RegularRecording::onOk()
         // The sender frees it, also when the dialog was closed before the answer.
         connect(request, &cInternet::RequestComplete, request, &cInternet::deleteLater);
         request->changeRecording(QString::number(m_id), QString(), QString(),
-            QStringLiteral("series"), monthly ? QStringLiteral("monthly") : QStringLiteral("weekly"),
-            days, weeks);
+            QStringLiteral("series"),
+            monthly ? QStringLiteral("monthly") : QStringLiteral("weekly"), days, weeks);
         return;
     }
 
@@ -249,8 +249,8 @@ void RegularRecording::OnCloudChangeReady()
 {
     auto *request = qobject_cast<cInternet *>(sender());
     // Only the service's own "change ok" in a whole answer is a changed recording.
-    const bool ok = request && request->requestOk &&
-        request->resultText.contains(QLatin1String("change ok"));
+    const bool ok =
+        request && request->requestOk && request->resultText.contains(QLatin1String("change ok"));
     if (m_wait)
         m_wait->closePopup();
     // The cloud table follows the service either way.

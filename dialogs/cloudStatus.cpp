@@ -34,8 +34,8 @@ cloudStatus::cloudStatus(QWidget *parent)
 
     g_current = this;
     OnStatusChanged();
-    connect(Database::instance(), &Database::cloudStatusChanged, this,
-        &cloudStatus::OnStatusChanged);
+    connect(
+        Database::instance(), &Database::cloudStatusChanged, this, &cloudStatus::OnStatusChanged);
 }
 
 cloudStatus::~cloudStatus() = default;
@@ -75,7 +75,8 @@ void cloudStatus::OnClicked()
         return;
     QWidget *parent = ShellLink::instance()->popupParent();
     if (!parent) {
-        Log::instance()->writeToFile(QStringLiteral("cloud popup asked for before the browse screen"));
+        Log::instance()->writeToFile(
+            QStringLiteral("cloud popup asked for before the browse screen"));
         return;
     }
     auto *popup = new CloudStatusBig(parent);

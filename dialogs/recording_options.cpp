@@ -40,9 +40,8 @@ void drawFrame(QPainter *p, const QRect &rect, bool fill)
     const int w = rect.width();
     const int h = rect.height();
     if (fill)
-        SkinFrame::stretch(p, QRect(x + W(169), y + H(164), w - W(169) - W(168),
-                                  h - H(164) - H(167)),
-            170);
+        SkinFrame::stretch(
+            p, QRect(x + W(169), y + H(164), w - W(169) - W(168), h - H(164) - H(167)), 170);
     SkinFrame::corner(p, x, y, 163);
     SkinFrame::corner(p, x + w - W(162), y, 162);
     SkinFrame::stretch(p, QRect(x + W(163), y, w - W(163) - W(162), H(164)), 164);
@@ -87,8 +86,8 @@ void recording_options::initialize()
     m_header->setFocusPolicy(Qt::NoFocus);
 
     m_close = new Button(kCloseButton, this);
-    m_close->move(PanelWidth - 14 - cResourceManager::instance()->GetResourceWidth(kCloseButton) / 5,
-        10);
+    m_close->move(
+        PanelWidth - 14 - cResourceManager::instance()->GetResourceWidth(kCloseButton) / 5, 10);
     m_close->setToolTip(tr("TEXT_POPUP_CLOSE"));
     connect(m_close, &Button::clicked, this, &QWidget::close);
 
@@ -125,8 +124,8 @@ void recording_options::initialize()
                 .arg(int(m_group)));
     runSelect();
     connect(Database::instance(), &Database::updateRecording, this, &recording_options::runSelect);
-    connect(ShellLink::instance(), &ShellLink::browseResized, this,
-        &recording_options::onParentResize);
+    connect(
+        ShellLink::instance(), &ShellLink::browseResized, this, &recording_options::onParentResize);
 }
 
 void recording_options::runSelect()
@@ -191,7 +190,8 @@ void recording_options::onDelete()
         if (!item)
             continue;
         // Only finished recordings: planned and running ones stay.
-        const bool finished = cloud ? item->isCloudReadyState() : item->status == cSendung::Recorded;
+        const bool finished =
+            cloud ? item->isCloudReadyState() : item->status == cSendung::Recorded;
         if (finished)
             item->DeleteRecording();
     }

@@ -63,9 +63,8 @@ protected:
                  "pdb_periodical_recording", "pdb_group_recording", "pdb_cloud_recordings",
                  "rel_sendungen_dateien", "define_sendung_genre", "relation_sendung_genre_genre"})
             env().exec(QStringLiteral("delete from ") + QLatin1String(table));
-        for (const char *key :
-            {"CFG_Internet_record_in_cloud", "CFG_Internet_use_cloud",
-                "CFG_Internet_dont_ask_me_record_in_cloud"})
+        for (const char *key : {"CFG_Internet_record_in_cloud", "CFG_Internet_use_cloud",
+                 "CFG_Internet_dont_ask_me_record_in_cloud"})
             Database::instance()->SetDBSettingsBool(QLatin1String(key), false);
         Database::instance()->SetCloudStatus(
             QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1"));
@@ -86,9 +85,10 @@ protected:
     // A station "<name>" whose display name is its own name.
     static void addStation(int id, const QString &name)
     {
-        env().exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (%1, '%2')")
-                       .arg(id)
-                       .arg(name));
+        env().exec(
+            QStringLiteral("insert or replace into rdb_stations (id, name) values (%1, '%2')")
+                .arg(id)
+                .arg(name));
         env().exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
                                   "changetime) values (%1, %1, 'Live', '')")
                        .arg(id));

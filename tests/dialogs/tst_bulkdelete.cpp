@@ -63,8 +63,9 @@ class BulkDeleteTest : public QObject, private DialogFixture
     // A finished local recording with one file in the test folder.
     QString addRecorded(int id, const QString &datum, int status = 2)
     {
-        addBroadcast(id, {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", datum},
-                             {"dauer", 600}, {"sendung_name", "Folge"}, {"status", status}});
+        addBroadcast(id,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", datum}, {"dauer", 600},
+                {"sendung_name", "Folge"}, {"status", status}});
         const QString path = folder->filePath(QStringLiteral("rec%1.mp3").arg(id));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write("ID3 audio") <= 0)
@@ -136,9 +137,9 @@ private Q_SLOTS:
     {
         const QString first = addRecorded(10, QStringLiteral("2024-05-01T20:00:00"));
         const QString second = addRecorded(11, QStringLiteral("2024-05-02T20:00:00"));
-        addBroadcast(12, {{"channel_id", kStation}, {"sendung_id", 0},
-                             {"datum", "2030-05-03T20:00:00"}, {"dauer", 600},
-                             {"sendung_name", "geplant"}, {"status", 1}});
+        addBroadcast(12,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2030-05-03T20:00:00"},
+                {"dauer", 600}, {"sendung_name", "geplant"}, {"status", 1}});
         QPointer<recording_options> panel = open();
         QCOMPARE(panel->model()->rowCount(), 3);
         QTest::mouseClick(panel->selectAllLabel(), Qt::LeftButton);

@@ -22,8 +22,9 @@ const QString kUser = QStringLiteral("CFG_Internet_cloud_user");
 
 QByteArray spaceAnswer(const QByteArray &status, const QByteArray &quota = "36000")
 {
-    return kDecl + "<getCloudSpaceResp><quota>" + quota + "</quota><used>3600</used><planned>"
-                                                           "1800</planned><status>" +
+    return kDecl + "<getCloudSpaceResp><quota>" + quota +
+        "</quota><used>3600</used><planned>"
+        "1800</planned><status>" +
         status + "</status></getCloudSpaceResp>";
 }
 
@@ -119,18 +120,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("over");
         QTest::newRow("start-up") << QStringList {"-1", "-1", "-1"} << false << false << 0 << 0
                                   << false;
-        QTest::newRow("quota 0") << QStringList {"0", "0", "0"} << false << false << 0 << 0 << false;
-        QTest::newRow("room left") << QStringList {"36000", "3600", "1800"} << true << false << 3600
-                                   << 1800 << false;
+        QTest::newRow("quota 0") << QStringList {"0", "0", "0"} << false << false << 0 << 0
+                                 << false;
+        QTest::newRow("room left")
+            << QStringList {"36000", "3600", "1800"} << true << false << 3600 << 1800 << false;
         QTest::newRow("planned over the limit")
             << QStringList {"3600", "3000", "1200"} << true << true << 3000 << 600 << true;
         QTest::newRow("used over the limit")
             << QStringList {"3600", "4000", "100"} << true << true << 3600 << 0 << true;
-        QTest::newRow("not a number") << QStringList {"viel", "1", "1"} << false << true << 0 << 0
-                                      << false;
-        QTest::newRow("sum beyond 32 bits")
-            << QStringList {"2147483647", "2147483647", "1"} << true << true << 2147483647 << 0
-            << true;
+        QTest::newRow("not a number")
+            << QStringList {"viel", "1", "1"} << false << true << 0 << 0 << false;
+        QTest::newRow("sum beyond 32 bits") << QStringList {"2147483647", "2147483647", "1"} << true
+                                            << true << 2147483647 << 0 << true;
     }
     void indicator()
     {
@@ -165,9 +166,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("footer");
         QTest::addColumn<bool>("login");
         QTest::addColumn<bool>("excess");
-        QTest::newRow("login form at quota 0") << 0 << 0 << 0 << "TEXT_POPUP_CONNECT" << true
-                                               << false;
-        QTest::newRow("login form at -1") << -1 << -1 << -1 << "TEXT_POPUP_CONNECT" << true << false;
+        QTest::newRow("login form at quota 0")
+            << 0 << 0 << 0 << "TEXT_POPUP_CONNECT" << true << false;
+        QTest::newRow("login form at -1")
+            << -1 << -1 << -1 << "TEXT_POPUP_CONNECT" << true << false;
         QTest::newRow("figures") << 36000 << 3600 << 1800 << "TEXT_POPUP_OK" << false << false;
         QTest::newRow("figures over the limit")
             << 3600 << 3000 << 1200 << "TEXT_POPUP_OK" << false << true;
@@ -181,7 +183,8 @@ private Q_SLOTS:
         QFETCH(bool, login);
         QFETCH(bool, excess);
         Database::instance()->SetDBSettings(kUser, QStringLiteral("anna"), true);
-        Database::instance()->SetDBSettings(Database::CloudPasswordKey, QStringLiteral("geheim"), true);
+        Database::instance()->SetDBSettings(
+            Database::CloudPasswordKey, QStringLiteral("geheim"), true);
         QPointer<CloudStatusBig> popup = open(quota, used, planned);
         grabWidget(popup);
         QCOMPARE(popup->actionLabel()->text(), footer);
@@ -227,8 +230,10 @@ private Q_SLOTS:
         settle(100);
         QCOMPARE(gone.count(), 1);
         QCOMPARE(env().service.requests(QStringLiteral("getCloudSpace")).size(), 1);
-        QVERIFY(env().service.requests(QStringLiteral("getCloudSpace")).first().document.contains(
-            "<user>anna</user><pw>s3cret</pw>"));
+        QVERIFY(env()
+                    .service.requests(QStringLiteral("getCloudSpace"))
+                    .first()
+                    .document.contains("<user>anna</user><pw>s3cret</pw>"));
 
         const QList<CloudStatusBig *> now = shownPopups();
         QCOMPARE(now.size(), 1);
@@ -264,7 +269,8 @@ private Q_SLOTS:
     void passwordKeptForTheRunOnly()
     {
         ServiceTestEnvironment::credentials().setAvailable(false);
-        env().service.onRequest(QStringLiteral("getCloudSpace"), ServiceAnswer::xml(spaceAnswer("1")));
+        env().service.onRequest(
+            QStringLiteral("getCloudSpace"), ServiceAnswer::xml(spaceAnswer("1")));
         QPointer<CloudStatusBig> first = open(-1, -1, -1);
         QTest::keyClicks(first->accountField(), QStringLiteral("bert"));
         QTest::keyClicks(first->passwordField(), QStringLiteral("nur-heute"));
@@ -349,8 +355,9 @@ private Q_SLOTS:
         QFETCH(bool, connectMeanwhile);
         addStation(81, QStringLiteral("Welle Ost"));
         ServiceClock::setNow(QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
-        addBroadcast(400, {{"channel_id", 81}, {"sendung_id", 0}, {"datum", "2024-05-20T20:00:00"},
-                              {"dauer", 3601}, {"sendung_name", "Nachtschicht"}, {"status", 0}});
+        addBroadcast(400,
+            {{"channel_id", 81}, {"sendung_id", 0}, {"datum", "2024-05-20T20:00:00"},
+                {"dauer", 3601}, {"sendung_name", "Nachtschicht"}, {"status", 0}});
         cSendung *item = Database::instance()->GetSendung(400);
         QVERIFY(item);
         item->DoCloudRecording();

@@ -88,10 +88,7 @@ private Q_SLOTS:
         setUpDialogs();
         addStation(kStation, kStationName);
     }
-    void cleanup()
-    {
-        tearDownDialogs();
-    }
+    void cleanup() { tearDownDialogs(); }
 
     void typedTimes_data()
     {
@@ -108,15 +105,15 @@ private Q_SLOTS:
         QTest::newRow("across midnight")
             << noon << 2024 << 5 << 10 << QStringList {"23", "30", "00", "30"}
             << "2024-05-10T23:30:00" << 3601 << QString();
-        QTest::newRow("already over") << noon << 2024 << 5 << 10
-                                      << QStringList {"10", "00", "11", "00"} << QString() << 0
-                                      << "35 32 32 0000";
+        QTest::newRow("already over")
+            << noon << 2024 << 5 << 10 << QStringList {"10", "00", "11", "00"} << QString() << 0
+            << "35 32 32 0000";
         QTest::newRow("empty from minute")
             << noon << 2024 << 5 << 10 << QStringList {"20", "", "22", "00"} << QString() << 0
             << "35 35 32 0100";
-        QTest::newRow("31 February") << noon << 2025 << 2 << 31
-                                     << QStringList {"20", "00", "21", "00"} << QString() << 0
-                                     << "35 35 35 0000";
+        QTest::newRow("31 February")
+            << noon << 2025 << 2 << 31 << QStringList {"20", "00", "21", "00"} << QString() << 0
+            << "35 35 35 0000";
         QTest::newRow("skipped by the spring change")
             << at(2024, 3, 30, 12, 0) << 2024 << 3 << 31 << QStringList {"02", "30", "04", "00"}
             << QString() << 0 << "35 35 32 0000";
@@ -129,11 +126,10 @@ private Q_SLOTS:
         QTest::newRow("repeated hour, first occurrence")
             << at(2024, 10, 26, 12, 0) << 2024 << 10 << 27 << QStringList {"02", "30", "03", "30"}
             << "2024-10-27T02:30:00" << 7201 << QString();
-        QTest::newRow("one-digit fields") << noon << 2024 << 5 << 11
-                                          << QStringList {"7", "5", "8", "5"}
-                                          << "2024-05-11T07:05:00" << 3601 << QString();
-        QTest::newRow("next year") << noon << 2025 << 1 << 2
-                                   << QStringList {"06", "00", "06", "30"}
+        QTest::newRow("one-digit fields")
+            << noon << 2024 << 5 << 11 << QStringList {"7", "5", "8", "5"} << "2024-05-11T07:05:00"
+            << 3601 << QString();
+        QTest::newRow("next year") << noon << 2025 << 1 << 2 << QStringList {"06", "00", "06", "30"}
                                    << "2025-01-02T06:00:00" << 1801 << QString();
     }
     void typedTimes()
@@ -205,10 +201,12 @@ private Q_SLOTS:
     void captionsNameTheirFields()
     {
         QPointer<ManuellAufnahme> d = open();
-        QCOMPARE(d->nameField()->accessibleName(), QStringLiteral("TEXT_POPUP_TIMER_MANUELL_SENDUNG"));
+        QCOMPARE(
+            d->nameField()->accessibleName(), QStringLiteral("TEXT_POPUP_TIMER_MANUELL_SENDUNG"));
         QCOMPARE(d->fromHour()->accessibleName(),
             QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TIMETEXT_POPUP_TIMER_MANUELL_TIME_FROM"));
-        QCOMPARE(d->tillHour()->accessibleName(), QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TIME_TILL"));
+        QCOMPARE(
+            d->tillHour()->accessibleName(), QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TIME_TILL"));
         QCOMPARE(d->titleLabel()->text(), QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TITEL"));
         QCOMPARE(d->dayBox()->count(), 31);
         QCOMPARE(d->dayBox()->itemText(6), QStringLiteral("07."));
@@ -218,8 +216,10 @@ private Q_SLOTS:
     void emptyNameAndGenre()
     {
         ServiceClock::setNow(at(2024, 5, 10, 12, 0));
-        env().exec(QStringLiteral("insert into define_sendung_genre (id, name) values (7, 'Jazz')"));
-        env().exec(QStringLiteral("insert into define_sendung_genre (id, name) values (8, 'Rock')"));
+        env().exec(
+            QStringLiteral("insert into define_sendung_genre (id, name) values (7, 'Jazz')"));
+        env().exec(
+            QStringLiteral("insert into define_sendung_genre (id, name) values (8, 'Rock')"));
         planLocally();
         QPointer<ManuellAufnahme> d = open();
         QCOMPARE(d->genreBox()->count(), 3);
@@ -264,8 +264,9 @@ private Q_SLOTS:
         ServiceClock::setNow(at(2024, 5, 10, 12, 0));
         planLocally();
         const QString datum = QStringLiteral("%1-05-20T20:00:00").arg(2024 + offset);
-        addBroadcast(5, {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", datum},
-                            {"dauer", 3601}, {"sendung_name", "Jazz"}, {"status", 1}});
+        addBroadcast(5,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", datum}, {"dauer", 3601},
+                {"sendung_name", "Jazz"}, {"status", 1}});
         QPointer<ManuellAufnahme> d = open();
         d->setSendungId(5);
         QCOMPARE(d->yearBox()->currentIndex(), index);
@@ -295,9 +296,9 @@ private Q_SLOTS:
     void editStoredWhateverTheChoice()
     {
         ServiceClock::setNow(at(2024, 5, 10, 12, 0));
-        addBroadcast(6, {{"channel_id", kStation}, {"sendung_id", 0},
-                            {"datum", "2024-05-20T20:00:00"}, {"dauer", 3601},
-                            {"sendung_name", "Jazz"}, {"status", 1}});
+        addBroadcast(6,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2024-05-20T20:00:00"},
+                {"dauer", 3601}, {"sendung_name", "Jazz"}, {"status", 1}});
         cSendung *item = Database::instance()->GetSendung(6);
         QVERIFY(item);
         item->StartTimer();
@@ -315,8 +316,7 @@ private Q_SLOTS:
             QStringList {QStringLiteral("2024-05-20T21:00:00|3601|1")});
         QCOMPARE(item->datum, QStringLiteral("2024-05-20T21:00:00"));
         QCOMPARE(RecordingControl::instance()->startEntries().size(), 1);
-        QCOMPARE(RecordingControl::instance()->startEntries().first().time,
-            at(2024, 5, 20, 21, 0));
+        QCOMPARE(RecordingControl::instance()->startEntries().first().time, at(2024, 5, 20, 21, 0));
 
         question->close();
         settle();

@@ -20,10 +20,14 @@ const QString kDontAsk = QStringLiteral("CFG_Internet_dont_ask_me_record_in_clou
 QString outcomeName(RecordingPlanner::Outcome o)
 {
     switch (o) {
-    case RecordingPlanner::Outcome::Cloud: return QStringLiteral("cloud");
-    case RecordingPlanner::Outcome::Local: return QStringLiteral("local");
-    case RecordingPlanner::Outcome::Asked: return QStringLiteral("ask");
-    case RecordingPlanner::Outcome::Cancelled: return QStringLiteral("cancelled");
+    case RecordingPlanner::Outcome::Cloud:
+        return QStringLiteral("cloud");
+    case RecordingPlanner::Outcome::Local:
+        return QStringLiteral("local");
+    case RecordingPlanner::Outcome::Asked:
+        return QStringLiteral("ask");
+    case RecordingPlanner::Outcome::Cancelled:
+        return QStringLiteral("cancelled");
     }
     return QString();
 }
@@ -60,8 +64,9 @@ class RecordingChoiceTest : public QObject, private DialogFixture
     static QString flags()
     {
         Database *db = Database::instance();
-        return QStringLiteral("%1%2").arg(int(db->GetDBSettingsBool(kDontAsk))).arg(
-            int(db->GetDBSettingsBool(kRecordInCloud)));
+        return QStringLiteral("%1%2")
+            .arg(int(db->GetDBSettingsBool(kDontAsk)))
+            .arg(int(db->GetDBSettingsBool(kRecordInCloud)));
     }
 
 private Q_SLOTS:
@@ -71,16 +76,13 @@ private Q_SLOTS:
         setUpDialogs();
         ServiceClock::setNow(QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
         addStation(kStation, QStringLiteral("Welle Nord"));
-        addBroadcast(kItem, {{"channel_id", kStation}, {"sendung_id", 0},
-                                {"datum", "2024-05-20T20:00:00"}, {"dauer", 3601},
-                                {"sendung_name", "Hafenkonzert"}, {"status", 0}});
+        addBroadcast(kItem,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2024-05-20T20:00:00"},
+                {"dauer", 3601}, {"sendung_name", "Hafenkonzert"}, {"status", 0}});
         item = Database::instance()->GetSendung(kItem);
         QVERIFY(item);
     }
-    void cleanup()
-    {
-        tearDownDialogs();
-    }
+    void cleanup() { tearDownDialogs(); }
 
     void rule_data()
     {
@@ -91,7 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome");
         QTest::newRow("nothing set asks") << false << false << false << false << "ask";
         QTest::newRow("cloud chosen and connected") << true << true << true << false << "cloud";
-        QTest::newRow("cloud over the remembered answer") << true << true << true << true << "cloud";
+        QTest::newRow("cloud over the remembered answer")
+            << true << true << true << true << "cloud";
         QTest::newRow("cloud chosen, not connected") << true << true << false << false << "ask";
         QTest::newRow("not connected, remembered") << true << true << false << true << "local";
         QTest::newRow("cloud not chosen, remembered") << false << true << true << true << "local";
@@ -166,8 +169,8 @@ private Q_SLOTS:
             });
             const RecordingPlanner::Outcome result =
                 RecordingPlanner::plan(item, RecordingPlanner::Form::Waiting, content);
-            QCOMPARE(outcomeName(result), answer == 1 ? QStringLiteral("cloud")
-                                                      : QStringLiteral("local"));
+            QCOMPARE(outcomeName(result),
+                answer == 1 ? QStringLiteral("cloud") : QStringLiteral("local"));
         } else {
             QCOMPARE(RecordingPlanner::plan(item, RecordingPlanner::Form::Connected, content),
                 RecordingPlanner::Outcome::Asked);

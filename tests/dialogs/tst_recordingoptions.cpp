@@ -70,9 +70,9 @@ class RecordingOptionsTest : public QObject, private DialogFixture
     }
     static void addPlanned(int id, int status = 1)
     {
-        addBroadcast(id, {{"channel_id", kStation}, {"sendung_id", 0},
-                             {"datum", "2024-05-20T20:00:00"}, {"dauer", 3601},
-                             {"sendung_name", "Jazz"}, {"status", status}});
+        addBroadcast(id,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2024-05-20T20:00:00"},
+                {"dauer", 3601}, {"sendung_name", "Jazz"}, {"status", status}});
     }
 
 private Q_SLOTS:
@@ -84,10 +84,7 @@ private Q_SLOTS:
         addStation(kStation, QStringLiteral("Welle West"));
         setOptions(0, {1, 2, 3, 0, 4, 1});
     }
-    void cleanup()
-    {
-        tearDownDialogs();
-    }
+    void cleanup() { tearDownDialogs(); }
 
     void singleItemStartsFromTheDefaults()
     {
@@ -97,8 +94,7 @@ private Q_SLOTS:
         grabWidget(d);
         save(d);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(rows(kSettingsRows),
-            QStringList({"0|1|2|3|0|4|1", "20|1|2|3|0|4|1"}));
+        QCOMPARE(rows(kSettingsRows), QStringList({"0|1|2|3|0|4|1", "20|1|2|3|0|4|1"}));
     }
 
     void groupWritesMembersAndTemplate_data()
@@ -123,10 +119,11 @@ private Q_SLOTS:
         d->endBox()->setCurrentIndex(5);
         save(d);
         QTRY_VERIFY(d.isNull());
-        const QString rest = hasTemplate ? QStringLiteral("0|1|5|1|2|5") : QStringLiteral("1|2|5|0|4|1");
-        QCOMPARE(rows(kSettingsRows), QStringList({QStringLiteral("-7|") + rest,
-                                          QStringLiteral("0|1|2|3|0|4|1"),
-                                          QStringLiteral("21|") + rest, QStringLiteral("22|") + rest}));
+        const QString rest =
+            hasTemplate ? QStringLiteral("0|1|5|1|2|5") : QStringLiteral("1|2|5|0|4|1");
+        QCOMPARE(rows(kSettingsRows),
+            QStringList({QStringLiteral("-7|") + rest, QStringLiteral("0|1|2|3|0|4|1"),
+                QStringLiteral("21|") + rest, QStringLiteral("22|") + rest}));
     }
 
     void runningRecordingChangesOnlyItsEnd()
@@ -210,8 +207,8 @@ private Q_SLOTS:
         save(d);
         QTRY_VERIFY(d.isNull());
         QCOMPARE(RecordingControl::instance()->startEntries().size(), 1);
-        QCOMPARE(RecordingControl::instance()->startEntries().first().time,
-            at(2024, 5, 20, 19, 50));
+        QCOMPARE(
+            RecordingControl::instance()->startEntries().first().time, at(2024, 5, 20, 19, 50));
     }
 
     void helpBubbleFollowsTheButton()

@@ -36,10 +36,7 @@ class RepeatRuleTest : public QObject, private DialogFixture
         dialog->show();
         return dialog;
     }
-    static void accept(RegularRecording *d)
-    {
-        QTest::mouseClick(d->actionLabel(), Qt::LeftButton);
-    }
+    static void accept(RegularRecording *d) { QTest::mouseClick(d->actionLabel(), Qt::LeftButton); }
     // A manual recording on Monday 2024-05-20, 20:00 for an hour, planned.
     static void addManual(int id, const QVariantMap &extra = QVariantMap())
     {
@@ -59,10 +56,7 @@ private Q_SLOTS:
         ServiceClock::setNow(at(2024, 5, 10, 12, 0));
         addStation(kStation, QStringLiteral("Welle Süd"));
     }
-    void cleanup()
-    {
-        tearDownDialogs();
-    }
+    void cleanup() { tearDownDialogs(); }
 
     void storedRule_data()
     {
@@ -71,8 +65,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("weeks");
         QTest::addColumn<bool>("backToWeekly");
         QTest::addColumn<QString>("row"); // art|details|tage
-        QTest::newRow("Sunday weekly") << QList<int> {6} << false << QList<int> {} << false
-                                       << "2|0|6";
+        QTest::newRow("Sunday weekly")
+            << QList<int> {6} << false << QList<int> {} << false << "2|0|6";
         QTest::newRow("Mon Wed Fri, weeks 1 and 3")
             << QList<int> {0, 2, 4} << true << QList<int> {1, 3} << false << "3|5|0,2,4";
         QTest::newRow("monthly without weeks")
@@ -116,8 +110,9 @@ private Q_SLOTS:
 
     void opensWithTheItemsRule()
     {
-        addManual(11, {{"wiederholungs_art", 3}, {"wiederholungs_art_details", 18},
-                          {"wiederholung_tage", "1,4"}});
+        addManual(11,
+            {{"wiederholungs_art", 3}, {"wiederholungs_art_details", 18},
+                {"wiederholung_tage", "1,4"}});
         QPointer<RegularRecording> d = open(11);
         QCOMPARE(d->modeBox()->currentIndex(), 1);
         QVERIFY(d->weekRow()->isVisible());
@@ -194,19 +189,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<ServiceAnswer>("answer");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("change ok")
-            << ServiceAnswer::xml(kDecl + "<changeRecordingResp><status>0</status>"
+        QTest::newRow("change ok") << ServiceAnswer::xml(kDecl +
+                                          "<changeRecordingResp><status>0</status>"
                                           "</changeRecordingResp>")
-            << true;
-        QTest::newRow("change failed")
-            << ServiceAnswer::xml(kDecl + "<changeRecordingResp><status>1</status>"
-                                          "</changeRecordingResp>")
-            << false;
-        QTest::newRow("cut answer")
-            << ServiceAnswer::cutXml(kDecl + "<changeRecordingResp><status>0</status>"
-                                             "</changeRecordingResp>",
-                   40)
-            << false;
+                                   << true;
+        QTest::newRow("change failed") << ServiceAnswer::xml(kDecl +
+                                              "<changeRecordingResp><status>1</status>"
+                                              "</changeRecordingResp>")
+                                       << false;
+        QTest::newRow("cut answer") << ServiceAnswer::cutXml(kDecl +
+                                               "<changeRecordingResp><status>0</status>"
+                                               "</changeRecordingResp>",
+                                           40)
+                                    << false;
         QTest::newRow("no answer") << ServiceAnswer::serverError() << false;
     }
     void cloudChange()
@@ -240,7 +235,8 @@ private Q_SLOTS:
             QVERIFY(d->isVisible());
             QVERIFY(d->dayBox(4)->isChecked());
         }
-        const QList<ServiceRequest> sent = env().service.requests(QStringLiteral("changeRecording"));
+        const QList<ServiceRequest> sent =
+            env().service.requests(QStringLiteral("changeRecording"));
         QCOMPARE(sent.size(), 1);
         const QByteArray doc = sent.first().document;
         QVERIFY(doc.contains("<id>" + QByteArray::number(id) + "</id>"));
