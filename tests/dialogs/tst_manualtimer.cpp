@@ -4,6 +4,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/ManuellAufnahme.h"
 #include "dialogs/RecordingPlanner.h"
+#include "dialogs/cloudStatus.h"
 #include "recording/deleteSendung.h"
 #include "widgets/ComboBox.h"
 #include "widgets/LineEdit.h"
@@ -325,6 +326,30 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("select datum, status from pdb_sendungen")),
             QStringList {QStringLiteral("2024-05-20T21:00:00|1")});
         QCOMPARE(clockStarts(), QList<int> {6});
+    }
+
+    // With the cloud chosen and connected the timer is ordered there, without the local notice.
+    void orderedInTheCloud()
+    {
+        ServiceClock::setNow(at(2024, 5, 10, 12, 0));
+        new cloudStatus(content);
+        Database *db = Database::instance();
+        db->SetCloudStatus(QStringLiteral("36000"), QStringLiteral("0"), QStringLiteral("0"));
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_record_in_cloud"), true);
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
+        QPointer<ManuellAufnahme> d = open();
+        QTest::keyClicks(d->nameField(), QStringLiteral("Hafen & Co"));
+        enter(d, QDate(2024, 5, 10), {"20", "00", "21", "00"});
+        accept(d);
+        QTRY_VERIFY(d.isNull());
+        QVERIFY(env().service.waitForRequests(1));
+        const QList<ServiceRequest> orders =
+            env().service.requests(QStringLiteral("recordBroadcast"));
+        QCOMPARE(orders.size(), 1);
+        QVERIFY(orders.first().document.contains("<title>Hafen &amp; Co</title>"));
+        QVERIFY(!popupTitles().contains(QStringLiteral("TEXT_POPUP_TIMER_OK_TITEL")));
+        QCOMPARE(rows(QStringLiteral("select sendung_name, status from pdb_sendungen")),
+            QStringList {QStringLiteral("Hafen & Co|0")});
     }
 
     void missingStationOrItemCloses()
