@@ -342,6 +342,10 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Ordner für Podcast-Folgen</translation>
     </message>
     <message>
+        <source>TEXT_CONFIG_SETTINGS_PW_NOT_SAVED</source>
+        <translation>Das Passwort konnte nicht dauerhaft gespeichert werden; es gilt nur bis zum Beenden des Programms.</translation>
+    </message>
+    <message>
         <source>TEXT_CONFIG_SETTINGS_RECORD_CUT</source>
         <translation>Aufnahmen teilen</translation>
     </message>

@@ -1,8 +1,12 @@
 #include "recording/CloudNotices.h"
 
+#include "dialogs/CloudStatusBig.h"
+#include "dialogs/cloudStatus.h"
+#include "recording/cSendung.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
 #include "store/Log.h"
+#include "widgets/ShellLink.h"
 
 namespace
 {
@@ -32,16 +36,19 @@ void CloudNotices::showPopup(
 
 bool CloudNotices::isOnline()
 {
-    QString quota;
-    QString used;
-    QString planned;
-    Database::instance()->GetCloudStatus(quota, used, planned);
-    return quota.toLongLong() > 0;
+    return cloudStatus::accountOnline();
 }
 
-void CloudNotices::openCloudLogin(cSendung *)
+void CloudNotices::openCloudLogin(cSendung *retry)
 {
-    log(QStringLiteral("cloud login asked for; no window to show it"));
+    CloudStatusBig *login = CloudStatusBig::openLogin(ShellLink::instance()->popupParent());
+    if (!login) {
+        log(QStringLiteral("cloud login asked for; no window to show it"));
+        return;
+    }
+    // The popup's going is the retry's sender, so the retry does not open the login again.
+    if (retry)
+        QObject::connect(login, &QObject::destroyed, retry, &cSendung::DoCloudRecording);
 }
 
 void CloudNotices::showSplashCloudDownload(cFileInCloud *) { }

@@ -36,7 +36,8 @@ void cloudStatusImg::OnValueChanged(int akt_time, int planned_time, int max_time
         m_over = true;
         akt_time = max_time;
     }
-    if (akt_time + m_planned > max_time) {
+    // 64-bit: both figures may lie at the top of the int range.
+    if (qint64(akt_time) + m_planned > max_time) {
         m_planned = max_time - akt_time;
         m_over = true;
     }
