@@ -53,6 +53,8 @@ private:
     // The conditions of the chosen root entries named by `parts`, each "%1" filled with the id.
     QStringList chosenConditions(const QList<QPair<int, QString>> &parts) const;
     FilterItem *entry(int position) const { return topLevelItem(position); }
+    // The base select from its first "from" on, empty when it has none.
+    QString fromPart() const;
     // Whether `item` is one the model keeps: in the root's list, a category or a saved group.
     bool isKept(const FilterItem *item) const;
     // Empties `item`'s children list and frees the children nobody keeps.
