@@ -300,9 +300,14 @@ QStringList ChannelSearchFilterModel::chosenConditions(
     return out;
 }
 
-void ChannelSearchFilterModel::buildTreeSelect(const QString &treeTemplate,
+void ChannelSearchFilterModel::buildTreeSelect(bool noBase, const QString &treeTemplate,
     const QString &restriction, const QString &wrapper, const QStringList &conditions)
 {
+    // Without a base select (no skin select) no list is built and none runs.
+    if (noBase) {
+        m_treeSelect.clear();
+        return;
+    }
     QStringList all = conditions;
     if (!m_likeClause.isEmpty())
         all << m_likeClause;
@@ -316,11 +321,8 @@ void ChannelSearchFilterModel::createQueryGenreGroup()
 {
     QMutexLocker lock(&m_mutex);
     const QString base = getListSelectString();
-    if (base.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    buildTreeSelect(base.isEmpty(),
+
         QStringLiteral("select define_genre.id, define_genre.name from define_genre where "
                        "define_genre.id in ( select main_id from relation_genre_genre where %1 "
                        "UNION select id from define_genre where id not in (select id from "
@@ -335,12 +337,9 @@ void ChannelSearchFilterModel::createQueryGenre(int mainId)
 {
     QMutexLocker lock(&m_mutex);
     const QString base = getListSelectString();
-    if (base.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
     const QString id = SqlText::id(mainId);
-    buildTreeSelect(
+    buildTreeSelect(base.isEmpty(),
+
         QStringLiteral(
             "select define_genre.id, define_genre.name from define_genre where "
             "define_genre.id in ( select id from relation_genre_genre where main_id = ") +
@@ -359,11 +358,8 @@ void ChannelSearchFilterModel::createQueryCountryGroup()
 {
     QMutexLocker lock(&m_mutex);
     const QString from = fromPart();
-    if (from.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    buildTreeSelect(from.isEmpty(),
+
         QStringLiteral("select define_land.id, define_land.name from define_land where "
                        "define_land.id in ( select main_id from relation_land_land %1 ) order by "
                        "define_land.sequence"),
@@ -376,11 +372,8 @@ void ChannelSearchFilterModel::createQueryCountry(int mainId)
 {
     QMutexLocker lock(&m_mutex);
     const QString from = fromPart();
-    if (from.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    buildTreeSelect(from.isEmpty(),
+
         QStringLiteral("select define_land.id, define_land.name from define_land where "
                        "define_land.id in ( select id from relation_land_land where main_id = ") +
             SqlText::id(mainId) + QStringLiteral(" ) %1 order by define_land.name"),
@@ -393,12 +386,9 @@ void ChannelSearchFilterModel::createQueryLanguage()
 {
     QMutexLocker lock(&m_mutex);
     const QString base = getListSelectString();
-    if (base.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(QStringLiteral("select define_sprache.id, define_sprache.name from "
-                                   "define_sprache %1 order by define_sprache.name"),
+    buildTreeSelect(base.isEmpty(),
+        QStringLiteral("select define_sprache.id, define_sprache.name from "
+                       "define_sprache %1 order by define_sprache.name"),
         QStringLiteral("where define_sprache.id in ( select sprachen_id from "
                        "relation_channel_sprachen where channel_id in ( ") +
             base + QStringLiteral(" where %1 ) )"),
@@ -413,11 +403,8 @@ void ChannelSearchFilterModel::createQueryType()
 {
     QMutexLocker lock(&m_mutex);
     const QString from = fromPart();
-    if (from.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    buildTreeSelect(from.isEmpty(),
+
         QStringLiteral(
             "select define_stationtyp.id, define_stationtyp.name ,REPLACE( REPLACE( REPLACE( "
             "REPLACE( REPLACE( REPLACE( REPLACE(define_stationtyp.name, 'Ä', 'A'), 'Ö', 'O'), "

@@ -48,7 +48,7 @@ private:
     void createQueryLanguage();
     void createQueryType();
     // Joins template, restriction (with its wrapper) and the other categories' conditions.
-    void buildTreeSelect(const QString &treeTemplate, const QString &restriction,
+    void buildTreeSelect(bool noBase, const QString &treeTemplate, const QString &restriction,
         const QString &wrapper, const QStringList &conditions);
     // The conditions of the chosen root entries named by `parts`, each "%1" filled with the id.
     QStringList chosenConditions(const QList<QPair<int, QString>> &parts) const;
