@@ -1,6 +1,6 @@
 // Station search: a catalogue of 60,000 broadcasters, 60,000 channels and 120,000 streams with
-// genre and language links, written through the catalogue writers (which fill the search's word
-// index through the store's triggers); then "rock live" typed key by key into the station
+// genre and language links, written through the catalogue writers, then indexed for the search
+// as the next opening of the store does; then "rock live" typed key by key into the station
 // search, each keystroke's select run into a result list with every row fetched. Prints the
 // milliseconds per keystroke (the relevance sequence included from three characters on), the
 // same texts through the plain LIKE selects without the index for comparison, and the store
@@ -20,6 +20,7 @@
 #include "service/SenderXMLHandler.h"
 #include "service/XmlReader.h"
 #include "store/Database.h"
+#include "store/StoreSchema.h"
 #include "store/cDefine.h"
 
 #include <QApplication>
@@ -125,8 +126,7 @@ bool writeCatalogue(Database &db, const QByteArray &answer)
     const bool ok = reader.parse(answer) && db.UpdateSenderList(&stations, deletedStations) &&
         db.UpdateChannelList(&channels, deletedChannels) &&
         db.UpdateStreamList(&streams, deletedStreams);
-    std::printf("catalogue written through the writers (word index by triggers): %.1f s\n",
-        BenchMeter::seconds(t));
+    std::printf("catalogue written through the writers: %.1f s\n", BenchMeter::seconds(t));
     qDeleteAll(stations);
     qDeleteAll(channels);
     qDeleteAll(streams);
@@ -152,6 +152,7 @@ void reportSizes(Database &db)
         copy.open();
         QSqlQuery c(copy);
         c.exec(QStringLiteral("drop table rdb_channel_search"));
+        c.exec(QStringLiteral("drop table rdb_station_search"));
         c.exec(QStringLiteral("vacuum"));
         copy.close();
     }
@@ -232,6 +233,16 @@ int main(int argc, char *argv[])
     Database *db = home.openStore();
     if (!db || !writeDefines(*db) || !writeCatalogue(*db, catalogueAnswer()))
         return 1;
+    {
+        // What the next opening of the store does: the rows written are indexed.
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(db->connection());
+        for (const QString &statement : StoreSchema::createStatements())
+            q.exec(statement);
+        std::printf(
+            "indexing the written rows as the store opens: %.1f s\n", BenchMeter::seconds(t));
+    }
     reportSizes(*db);
     // "--keep FILE" leaves a copy of the catalogue for looking at query plans.
     const int keep = app.arguments().indexOf(QStringLiteral("--keep"));

@@ -124,66 +124,64 @@ const QList<QPair<const char *, const char *>> &tables()
     return list;
 }
 
-// The text of a channel that the station search looks for words in: its name, its station's
-// name and its description, kept apart by blanks (a search word never holds one, so it never
-// matches across two of them). `channel` and `station` name the tables' rows.
-QString searchedText(const QString &channel, const QString &station)
-{
-    return QStringLiteral("coalesce(%1.name,'') || ' | ' || coalesce(%2,'') || ' | ' || "
-                          "coalesce(%1.description,'')")
-        .arg(channel, station);
-}
-
-// The station search's word index: a trigram index over each channel's searched text, so that
-// a word of three or more characters finds its candidate channels (those holding all of its
-// trigrams) without reading every channel. Positions are not kept (detail none), which keeps
-// the index small; the search's LIKE clause decides. Triggers keep it in step with every writer
-// of channels and stations.
+// The station search's word indexes: trigram indexes over each channel's name and description
+// and over each broadcaster's name, so that a word of three or more characters finds its
+// candidate channels (those holding all of its trigrams) without reading every row. Positions
+// are not kept (detail none), which keeps them small; the search's LIKE clause decides.
+//
+// Writers never touch the indexes: an index written row by row inside a writer's transaction
+// writes itself out for every row (a catalogue import took three times as long). Triggers only
+// note the rows written in rdb_search_pending; the search takes noted rows as candidates as
+// they are, and the indexes take them in here, in one statement each, when the store opens.
+// A row deleted from the catalogue may stay in its index: it only names a candidate that no
+// longer exists.
 QStringList searchTableStatements()
 {
-    const QString stationName =
-        QStringLiteral("(select name from rdb_stations where id = new.station_id)");
-    const QString refreshStation = QStringLiteral(
-        "delete from rdb_channel_search where rowid in (select id from rdb_channels where "
-        "station_id = %1.id); insert into rdb_channel_search (rowid, searched) select id, %2 from "
-        "rdb_channels where station_id = %1.id;");
+    auto note = [](const QString &kind) {
+        return QStringLiteral("insert or ignore into rdb_search_pending (kind, id) values (") +
+            kind + QStringLiteral(", new.id);");
+    };
     return {
         QStringLiteral("create virtual table if not exists rdb_channel_search using fts5("
                        "searched, tokenize='trigram', detail='none')"),
+        QStringLiteral("create virtual table if not exists rdb_station_search using fts5("
+                       "searched, tokenize='trigram', detail='none')"),
+        QStringLiteral("create table if not exists rdb_search_pending (kind int, id int, primary "
+                       "key (kind, id))"),
         QStringLiteral("create trigger if not exists rdb_channels_search_insert after insert on "
-                       "rdb_channels begin delete from rdb_channel_search where rowid = new.id; "
-                       "insert into rdb_channel_search (rowid, searched) values (new.id, ") +
-            searchedText(QStringLiteral("new"), stationName) + QStringLiteral("); end"),
+                       "rdb_channels begin ") +
+            note(QStringLiteral("0")) + QStringLiteral(" end"),
         QStringLiteral("create trigger if not exists rdb_channels_search_update after update of "
-                       "id, station_id, name, description on rdb_channels begin delete from "
-                       "rdb_channel_search where rowid in (old.id, new.id); insert into "
-                       "rdb_channel_search (rowid, searched) values (new.id, ") +
-            searchedText(QStringLiteral("new"), stationName) + QStringLiteral("); end"),
-        QStringLiteral("create trigger if not exists rdb_channels_search_delete after delete on "
-                       "rdb_channels begin delete from rdb_channel_search where rowid = old.id; "
-                       "end"),
+                       "id, name, description on rdb_channels when old.id is not new.id or "
+                       "old.name is not new.name or old.description is not new.description "
+                       "begin ") +
+            note(QStringLiteral("0")) + QStringLiteral(" end"),
         QStringLiteral("create trigger if not exists rdb_stations_search_insert after insert on "
                        "rdb_stations begin ") +
-            refreshStation.arg(QStringLiteral("new"),
-                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("new.name"))) +
-            QStringLiteral(" end"),
+            note(QStringLiteral("1")) + QStringLiteral(" end"),
         QStringLiteral("create trigger if not exists rdb_stations_search_update after update of "
-                       "id, name on rdb_stations begin ") +
-            refreshStation.arg(QStringLiteral("old"),
-                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("null"))) +
-            refreshStation.arg(QStringLiteral("new"),
-                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("new.name"))) +
-            QStringLiteral(" end"),
-        QStringLiteral("create trigger if not exists rdb_stations_search_delete after delete on "
-                       "rdb_stations begin ") +
-            refreshStation.arg(QStringLiteral("old"),
-                searchedText(QStringLiteral("rdb_channels"), QStringLiteral("null"))) +
-            QStringLiteral(" end"),
-        // A store of an earlier build gains the index of the channels it already holds.
-        QStringLiteral("insert into rdb_channel_search (rowid, searched) select c.id, ") +
-            searchedText(QStringLiteral("c"), QStringLiteral("s.name")) +
-            QStringLiteral(" from rdb_channels c left join rdb_stations s on s.id = c.station_id "
-                           "where not exists (select 1 from rdb_channel_search)"),
+                       "id, name on rdb_stations when old.id is not new.id or old.name is not "
+                       "new.name begin ") +
+            note(QStringLiteral("1")) + QStringLiteral(" end"),
+        // A store of an earlier build gains the indexes of the rows it already holds.
+        QStringLiteral("insert into rdb_channel_search (rowid, searched) select id, coalesce(name,"
+                       "'') || ' | ' || coalesce(description,'') from rdb_channels where not "
+                       "exists (select 1 from rdb_channel_search)"),
+        QStringLiteral("insert into rdb_station_search (rowid, searched) select id, coalesce(name,"
+                       "'') from rdb_stations where not exists (select 1 from rdb_station_search)"),
+        // The rows written since the last opening.
+        QStringLiteral("insert or replace into rdb_channel_search (rowid, searched) select c.id, "
+                       "coalesce(c.name,'') || ' | ' || coalesce(c.description,'') from "
+                       "rdb_search_pending p join rdb_channels c on c.id = p.id where p.kind = 0"),
+        QStringLiteral("insert or replace into rdb_station_search (rowid, searched) select s.id, "
+                       "coalesce(s.name,'') from rdb_search_pending p join rdb_stations s on "
+                       "s.id = p.id where p.kind = 1"),
+        // One segment per index (small and quick to read); a no-op when nothing changed.
+        QStringLiteral("insert into rdb_channel_search (rdb_channel_search) select 'optimize' "
+                       "where exists (select 1 from rdb_search_pending)"),
+        QStringLiteral("insert into rdb_station_search (rdb_station_search) select 'optimize' "
+                       "where exists (select 1 from rdb_search_pending)"),
+        QStringLiteral("delete from rdb_search_pending"),
     };
 }
 
@@ -255,9 +253,14 @@ QString StoreSchema::createStatement(const QString &table)
 
 QStringList StoreSchema::searchTableNames()
 {
-    return {QStringLiteral("rdb_channel_search"), QStringLiteral("rdb_channel_search_data"),
-        QStringLiteral("rdb_channel_search_idx"), QStringLiteral("rdb_channel_search_content"),
-        QStringLiteral("rdb_channel_search_docsize"), QStringLiteral("rdb_channel_search_config")};
+    QStringList out = {QStringLiteral("rdb_search_pending")};
+    for (const char *index : {"rdb_channel_search", "rdb_station_search"}) {
+        const QString name = QLatin1String(index);
+        out << name;
+        for (const char *shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
+            out << name + QLatin1String(shadow);
+    }
+    return out;
 }
 
 QStringList StoreSchema::tableNames()

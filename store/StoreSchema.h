@@ -16,15 +16,17 @@ public:
     static QString version() { return QStringLiteral("8"); }
 
     // Every creation statement in order: the 51 tables, each followed by its indexes, the
-    // station search's word index (searchTableNames) with the triggers that keep it in step
-    // right after rdb_streams, and the log's table logging_data last.
+    // station search's word indexes (searchTableNames), the triggers that note what they still
+    // lack and the statements that index it, right after rdb_streams, and the log's table
+    // logging_data last.
     static QStringList createStatements();
 
     // The creation statement of one table ("" for an unknown name).
     static QString createStatement(const QString &table);
 
-    // The station search's word index and the tables SQLite keeps it in; not part of
-    // tableNames() (no dump carries them: triggers fill them).
+    // The station search's word indexes, the tables SQLite keeps them in and the table of rows
+    // still to be indexed; not part of tableNames() (no dump carries them: the store fills
+    // them).
     static QStringList searchTableNames();
 
     // The table names in creation order (logging_data included).

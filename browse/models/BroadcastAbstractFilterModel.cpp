@@ -34,6 +34,14 @@ QString BroadcastAbstractFilterModel::dayName(int offset)
     return QLocale().toString(QDate::currentDate().addDays(offset), QStringLiteral("ddd, dd.MM."));
 }
 
+QString BroadcastAbstractFilterModel::streamCondition(const QString &table)
+{
+    return QStringLiteral(" AND (select count(*) from rdb_channels,rdb_streams where "
+                          "rdb_streams.channel_id = rdb_channels.id AND format_id=3 AND "
+                          "rdb_channels.id=") +
+        table + QStringLiteral(".channel_id) > 0 ");
+}
+
 void BroadcastAbstractFilterModel::createLike()
 {
     m_likeClause = SearchWords::clause(

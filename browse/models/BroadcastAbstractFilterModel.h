@@ -19,6 +19,8 @@ public:
     static QString dayOffset(const QString &column = QStringLiteral("datum"));
     // The name of the day entry `offset` days from today.
     static QString dayName(int offset);
+    // " AND ... > 0 ": the broadcast's channel (a row of `table`) has a stream of format 3.
+    static QString streamCondition(const QString &table = QStringLiteral("pdb_sendungen"));
 
 public Q_SLOTS:
     void setSearchString(const QString &text) override;

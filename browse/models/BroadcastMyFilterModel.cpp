@@ -5,16 +5,6 @@
 
 #include <QMutexLocker>
 
-namespace
-{
-
-// The broadcast's channel has a stream of format 3.
-const QString kStreamCondition = QStringLiteral(
-    " AND (select count(*) from rdb_channels,rdb_streams where rdb_streams.channel_id = "
-    "rdb_channels.id AND format_id=3 AND rdb_channels.id=pdb_sendungen.channel_id) > 0 ");
-
-} // namespace
-
 BroadcastMyFilterModel::BroadcastMyFilterModel(QObject *parent)
     : BroadcastAbstractFilterModel(parent)
 {
@@ -28,7 +18,7 @@ QString BroadcastMyFilterModel::getListSelectString() const
                "sendungen_id = id where  ( status in ( 1, 3 ) or id in ( select sendungen_id "
                "from relation_sendung_wishlist,pdb_sendungen where pdb_sendungen.id = "
                "sendungen_id and pdb_sendungen.status=0) ) ") +
-        kStreamCondition;
+        streamCondition();
 }
 
 void BroadcastMyFilterModel::createQueryListModel()

@@ -1,5 +1,6 @@
 #include "browse/models/BroadcastNowRunningFilterModel.h"
 
+#include "browse/models/BroadcastAbstractFilterModel.h"
 #include "browse/models/FilterItem.h"
 #include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
@@ -15,9 +16,6 @@ const QString kOnAir = QStringLiteral(
 const QString kOwn = QStringLiteral(
     " and ( id in ( select sendungen_id from pdb_group_recording ) OR ( status in ( 1, 3 ) )  OR "
     "(id in ( select sendungen_id from relation_sendung_wishlist where status != 2)))");
-const QString kStreamCondition = QStringLiteral(
-    " AND (select count(*) from rdb_channels,rdb_streams where rdb_streams.channel_id = "
-    "rdb_channels.id AND format_id=3 AND rdb_channels.id=pdb_sendungen.channel_id) > 0 ");
 
 } // namespace
 
@@ -80,7 +78,8 @@ void BroadcastNowRunningFilterModel::createQueryListModel()
     if (!m_likeClause.isEmpty())
         restriction += QStringLiteral(" and ") + m_likeClause;
     const QString list = QStringLiteral("select id from pdb_sendungen where ") + kOnAir +
-        restriction + kStreamCondition + QStringLiteral(" order by datum asc");
+        restriction + BroadcastAbstractFilterModel::streamCondition() +
+        QStringLiteral(" order by datum asc");
     const QString episodes =
         QStringLiteral("select id from pdb_sendungen where  id in ( select "
                        "sendungen_id from pdb_group_recording where "

@@ -22,12 +22,9 @@ QString BroadcastProgramTipFilterModel::rowCondition() const
 
 QString BroadcastProgramTipFilterModel::getListSelectString() const
 {
+    // The list keeps the tips whose station has a stream of format 3 (the trees count all).
     return QStringLiteral("select id from ") + table() + QStringLiteral(" where ") +
-        rowCondition() +
-        QStringLiteral(" AND (select count(*) from rdb_channels,rdb_streams where "
-                       "rdb_streams.channel_id = rdb_channels.id AND format_id=3 AND "
-                       "rdb_channels.id=") +
-        table() + QStringLiteral(".channel_id) > 0");
+        rowCondition() + streamCondition(table()).chopped(1);
 }
 
 QString BroadcastProgramTipFilterModel::episodeSelect() const

@@ -1,5 +1,6 @@
 #include "browse/models/BroadcastWishListFilterModel.h"
 
+#include "browse/models/BroadcastAbstractFilterModel.h"
 #include "browse/models/BroadcastNowRunningFilterModel.h"
 #include "browse/models/FilterItem.h"
 #include "browse/models/SqlText.h"
@@ -9,15 +10,6 @@
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
-
-namespace
-{
-
-const QString kStreamCondition = QStringLiteral(
-    " AND (select count(*) from rdb_channels,rdb_streams where rdb_streams.channel_id = "
-    "rdb_channels.id AND format_id=3 AND rdb_channels.id=pdb_sendungen.channel_id) > 0 ");
-
-} // namespace
 
 BroadcastWishListFilterModel::BroadcastWishListFilterModel(QObject *parent)
     : FlatFilterModel(parent)
@@ -52,7 +44,8 @@ void BroadcastWishListFilterModel::executeQuery()
                        "pdb_sendungen on pdb_sendungen.id = relation_sendung_wishlist.sendungen_id "
                        "AND pdb_sendungen.status != 2 where eintrag_typ = 3 and pdb_sendungen.id "
                        "is not null") +
-        search + kStreamCondition + QStringLiteral(" group by 1, 2 order by 2");
+        search + BroadcastAbstractFilterModel::streamCondition() +
+        QStringLiteral(" group by 1, 2 order by 2");
     QSqlDatabase db = Database::instance()->connection();
     QSqlQuery q(db);
     if (!q.exec(m_treeSelect)) {
@@ -86,7 +79,7 @@ void BroadcastWishListFilterModel::createQueryListModel()
         QStringLiteral("id in ( select sendungen_id from relation_sendung_wishlist "
                        "where pdb_periodical_recording_id in ( select id from "
                        "pdb_periodical_recording where eintrag_typ = 3 ) ") +
-        w + QStringLiteral(")") + kStreamCondition;
+        w + QStringLiteral(")") + BroadcastAbstractFilterModel::streamCondition();
     const QString like =
         m_likeClause.isEmpty() ? QString() : QStringLiteral(" and ") + m_likeClause;
     const QString list = QStringLiteral("select id from pdb_sendungen where status != 2 AND ") +

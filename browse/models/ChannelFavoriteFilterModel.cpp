@@ -12,6 +12,7 @@
 ChannelFavoriteFilterModel::ChannelFavoriteFilterModel(QObject *parent)
     : FlatFilterModel(parent)
 {
+    m_invalidClickShowsAll = true;
     m_currentRow = 0;
     rebuildTree();
 }
@@ -54,21 +55,6 @@ void ChannelFavoriteFilterModel::executeQuery()
                                   "( select id from rdb_favoriten ) %1 ) ) order by sequence"),
                    {searchRestriction()}),
         3);
-}
-
-void ChannelFavoriteFilterModel::clicked(const QModelIndex &index)
-{
-    if (!index.isValid()) {
-        m_dirty = true;
-        m_currentRow = 0;
-        update();
-    } else {
-        m_currentRow = index.row();
-        if (m_dirty)
-            update();
-    }
-    createQueryListModel();
-    Q_EMIT itemExpanded(this->index(m_currentRow, 0));
 }
 
 void ChannelFavoriteFilterModel::createQueryListModel()

@@ -17,8 +17,6 @@ public:
     explicit ChannelFavoriteFilterModel(QObject *parent = nullptr);
 
 public Q_SLOTS:
-    // An invalid index makes the show-all item current and re-reads the tree.
-    void clicked(const QModelIndex &index) override;
     void createQueryListModel() override;
 
 protected:

@@ -39,6 +39,19 @@ constexpr int key(int position, int state)
     return position * 10 + state;
 }
 
+// The choices that narrow the genre lists and the country lists.
+QList<QPair<int, QString>> genreListChoices()
+{
+    return {{key(3, 1), kTypeCondition}, {key(2, 1), kLanguageCondition},
+        {key(1, 1), kCountryGroupCondition}, {key(1, 2), kCountryMemberCondition}};
+}
+
+QList<QPair<int, QString>> countryListChoices()
+{
+    return {{key(3, 1), kTypeCondition}, {key(2, 1), kLanguageCondition},
+        {key(0, 1), kGenreGroupCondition}, {key(0, 2), kGenreMemberCondition}};
+}
+
 } // namespace
 
 ChannelSearchFilterModel::ChannelSearchFilterModel(QObject *parent)
@@ -82,6 +95,14 @@ void ChannelSearchFilterModel::closeCategory()
 {
     m_categoryOpen = false;
     m_currentRow = -1;
+}
+
+QString ChannelSearchFilterModel::fromPart() const
+{
+    // The country and type lists read the base select from its from clause on.
+    const QString base = getListSelectString();
+    const qsizetype from = base.indexOf(QLatin1String("from"));
+    return from < 0 ? QString() : base.mid(from);
 }
 
 bool ChannelSearchFilterModel::isKept(const FilterItem *item) const
@@ -279,9 +300,14 @@ QStringList ChannelSearchFilterModel::chosenConditions(
     return out;
 }
 
-void ChannelSearchFilterModel::buildTreeSelect(const QString &treeTemplate,
+void ChannelSearchFilterModel::buildTreeSelect(bool noBase, const QString &treeTemplate,
     const QString &restriction, const QString &wrapper, const QStringList &conditions)
 {
+    // Without a base select (no skin select) no list is built and none runs.
+    if (noBase) {
+        m_treeSelect.clear();
+        return;
+    }
     QStringList all = conditions;
     if (!m_likeClause.isEmpty())
         all << m_likeClause;
@@ -295,11 +321,8 @@ void ChannelSearchFilterModel::createQueryGenreGroup()
 {
     QMutexLocker lock(&m_mutex);
     const QString base = getListSelectString();
-    if (base.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    buildTreeSelect(base.isEmpty(),
+
         QStringLiteral("select define_genre.id, define_genre.name from define_genre where "
                        "define_genre.id in ( select main_id from relation_genre_genre where %1 "
                        "UNION select id from define_genre where id not in (select id from "
@@ -307,21 +330,16 @@ void ChannelSearchFilterModel::createQueryGenreGroup()
         QStringLiteral("id in ( select genre_id from relation_channel_genre where channel_id in "
                        "%1 )"),
         QStringLiteral("( ") + base + QStringLiteral(" where %1 )"),
-        chosenConditions({{key(StationType, 1), kTypeCondition},
-            {key(Language, 1), kLanguageCondition}, {key(Country, 1), kCountryGroupCondition},
-            {key(Country, 2), kCountryMemberCondition}}));
+        chosenConditions(genreListChoices()));
 }
 
 void ChannelSearchFilterModel::createQueryGenre(int mainId)
 {
     QMutexLocker lock(&m_mutex);
     const QString base = getListSelectString();
-    if (base.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
     const QString id = SqlText::id(mainId);
-    buildTreeSelect(
+    buildTreeSelect(base.isEmpty(),
+
         QStringLiteral(
             "select define_genre.id, define_genre.name from define_genre where "
             "define_genre.id in ( select id from relation_genre_genre where main_id = ") +
@@ -333,63 +351,44 @@ void ChannelSearchFilterModel::createQueryGenre(int mainId)
                            "relation_channel_genre where genre_id in ( select id from "
                            "relation_genre_genre where main_id = ") +
             id + QStringLiteral(" ) ) and %1 )"),
-        chosenConditions({{key(StationType, 1), kTypeCondition},
-            {key(Language, 1), kLanguageCondition}, {key(Country, 1), kCountryGroupCondition},
-            {key(Country, 2), kCountryMemberCondition}}));
+        chosenConditions(genreListChoices()));
 }
 
 void ChannelSearchFilterModel::createQueryCountryGroup()
 {
     QMutexLocker lock(&m_mutex);
-    const QString base = getListSelectString();
-    const qsizetype from = base.indexOf(QLatin1String("from"));
-    if (from < 0) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    const QString from = fromPart();
+    buildTreeSelect(from.isEmpty(),
+
         QStringLiteral("select define_land.id, define_land.name from define_land where "
                        "define_land.id in ( select main_id from relation_land_land %1 ) order by "
                        "define_land.sequence"),
-        QStringLiteral("where id in ( select rdb_stations.land_id as id ") + base.mid(from) +
+        QStringLiteral("where id in ( select rdb_stations.land_id as id ") + from +
             QStringLiteral(" where %1 )"),
-        QString(),
-        chosenConditions(
-            {{key(StationType, 1), kTypeCondition}, {key(Language, 1), kLanguageCondition},
-                {key(Genre, 1), kGenreGroupCondition}, {key(Genre, 2), kGenreMemberCondition}}));
+        QString(), chosenConditions(countryListChoices()));
 }
 
 void ChannelSearchFilterModel::createQueryCountry(int mainId)
 {
     QMutexLocker lock(&m_mutex);
-    const QString base = getListSelectString();
-    const qsizetype from = base.indexOf(QLatin1String("from"));
-    if (from < 0) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    const QString from = fromPart();
+    buildTreeSelect(from.isEmpty(),
+
         QStringLiteral("select define_land.id, define_land.name from define_land where "
                        "define_land.id in ( select id from relation_land_land where main_id = ") +
             SqlText::id(mainId) + QStringLiteral(" ) %1 order by define_land.name"),
-        QStringLiteral("and define_land.id in ( select rdb_stations.land_id as id ") +
-            base.mid(from) + QStringLiteral(" where %1 ) "),
-        QString(),
-        chosenConditions(
-            {{key(StationType, 1), kTypeCondition}, {key(Language, 1), kLanguageCondition},
-                {key(Genre, 1), kGenreGroupCondition}, {key(Genre, 2), kGenreMemberCondition}}));
+        QStringLiteral("and define_land.id in ( select rdb_stations.land_id as id ") + from +
+            QStringLiteral(" where %1 ) "),
+        QString(), chosenConditions(countryListChoices()));
 }
 
 void ChannelSearchFilterModel::createQueryLanguage()
 {
     QMutexLocker lock(&m_mutex);
     const QString base = getListSelectString();
-    if (base.isEmpty()) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(QStringLiteral("select define_sprache.id, define_sprache.name from "
-                                   "define_sprache %1 order by define_sprache.name"),
+    buildTreeSelect(base.isEmpty(),
+        QStringLiteral("select define_sprache.id, define_sprache.name from "
+                       "define_sprache %1 order by define_sprache.name"),
         QStringLiteral("where define_sprache.id in ( select sprachen_id from "
                        "relation_channel_sprachen where channel_id in ( ") +
             base + QStringLiteral(" where %1 ) )"),
@@ -403,20 +402,16 @@ void ChannelSearchFilterModel::createQueryLanguage()
 void ChannelSearchFilterModel::createQueryType()
 {
     QMutexLocker lock(&m_mutex);
-    const QString base = getListSelectString();
-    const qsizetype from = base.indexOf(QLatin1String("from"));
-    if (from < 0) {
-        m_treeSelect.clear();
-        return;
-    }
-    buildTreeSelect(
+    const QString from = fromPart();
+    buildTreeSelect(from.isEmpty(),
+
         QStringLiteral(
             "select define_stationtyp.id, define_stationtyp.name ,REPLACE( REPLACE( REPLACE( "
             "REPLACE( REPLACE( REPLACE( REPLACE(define_stationtyp.name, 'Ä', 'A'), 'Ö', 'O'), "
             "'Ü', 'U'),'ä', 'a'), 'ö', 'o'), 'ü','u'), 'ß', 's') AS sortiert from "
             "define_stationtyp %1 order by sortiert collate NOCASE"),
-        QStringLiteral("where define_stationtyp.id in ( select rdb_stations.typ_id as id ") +
-            base.mid(from) + QStringLiteral(" where %1)"),
+        QStringLiteral("where define_stationtyp.id in ( select rdb_stations.typ_id as id ") + from +
+            QStringLiteral(" where %1)"),
         QString(),
         chosenConditions(
             {{key(Language, 1), kLanguageCondition}, {key(Genre, 1), kGenreGroupCondition},

@@ -48,11 +48,13 @@ private:
     void createQueryLanguage();
     void createQueryType();
     // Joins template, restriction (with its wrapper) and the other categories' conditions.
-    void buildTreeSelect(const QString &treeTemplate, const QString &restriction,
+    void buildTreeSelect(bool noBase, const QString &treeTemplate, const QString &restriction,
         const QString &wrapper, const QStringList &conditions);
     // The conditions of the chosen root entries named by `parts`, each "%1" filled with the id.
     QStringList chosenConditions(const QList<QPair<int, QString>> &parts) const;
     FilterItem *entry(int position) const { return topLevelItem(position); }
+    // The base select from its first "from" on, empty when it has none.
+    QString fromPart() const;
     // Whether `item` is one the model keeps: in the root's list, a category or a saved group.
     bool isKept(const FilterItem *item) const;
     // Empties `item`'s children list and frees the children nobody keeps.

@@ -15,6 +15,8 @@ FlatFilterModel::FlatFilterModel(QObject *parent)
 
 void FlatFilterModel::clicked(const QModelIndex &index)
 {
+    if (m_invalidClickShowsAll && !index.isValid())
+        m_dirty = true;
     m_currentRow = index.row() < 0 ? 0 : index.row();
     if (m_dirty)
         update();

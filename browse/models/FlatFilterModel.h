@@ -29,4 +29,8 @@ protected:
     const FilterItem *currentItem() const { return topLevelItem(m_currentRow); }
     // Runs `select` and appends one item of `type` per row (id column 0, name column 1).
     void appendRows(const QString &select, int type);
+
+    // Whether a click without an index (a refresh from outside) makes the show-all item
+    // current and re-reads the tree, rather than keeping the first row without re-reading.
+    bool m_invalidClickShowsAll = false;
 };

@@ -9,6 +9,7 @@ RecordingMyFilterModel::RecordingMyFilterModel(QObject *parent)
     : RecordingFilterModel(QStringLiteral("pdb_sendungen"), QStringLiteral("pdb_group_recording"),
           NewestFirst, true, parent)
 {
+    m_invalidClickShowsAll = true;
     rebuildTree();
 }
 
@@ -39,19 +40,4 @@ void RecordingMyFilterModel::executeQuery()
                    {matchingRows()}),
         1);
     appendGenres(2);
-}
-
-void RecordingMyFilterModel::clicked(const QModelIndex &index)
-{
-    if (!index.isValid()) {
-        m_dirty = true;
-        m_currentRow = 0;
-        update();
-    } else {
-        m_currentRow = index.row();
-        if (m_dirty)
-            update();
-    }
-    createQueryListModel();
-    Q_EMIT itemExpanded(this->index(m_currentRow, 0));
 }

@@ -14,8 +14,6 @@ public:
     explicit RecordingMyFilterModel(QObject *parent = nullptr);
 
 public Q_SLOTS:
-    // An invalid index makes the show-all item current and re-reads the tree.
-    void clicked(const QModelIndex &index) override;
 
 protected:
     void executeQuery() override;

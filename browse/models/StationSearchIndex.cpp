@@ -19,9 +19,10 @@ constexpr int MinimumLength = 3;
 bool StationSearchIndex::available()
 {
     QSqlQuery q(Database::instance()->connection());
-    return q.exec(
-               QStringLiteral("select 1 from sqlite_master where name = 'rdb_channel_search'")) &&
-        q.next();
+    return q.exec(QStringLiteral(
+               "select count(*) = 3 from sqlite_master where name in ('rdb_channel_search', "
+               "'rdb_station_search', 'rdb_search_pending')")) &&
+        q.next() && q.value(0).toBool();
 }
 
 QString StationSearchIndex::idsNamed(const QString &table, const QStringList &patterns)
@@ -85,9 +86,18 @@ QStringList StationSearchIndex::candidateSelects(const QString &searchText)
             trigrams << QLatin1Char('"') + token + QLatin1Char('"');
         }
         trigrams.removeDuplicates();
-        QStringList parts = {QStringLiteral("select rowid from rdb_channel_search where "
-                                            "rdb_channel_search match ") +
-            SqlText::quoted(trigrams.join(QStringLiteral(" AND ")))};
+        const QString tokens = SqlText::quoted(trigrams.join(QStringLiteral(" AND ")));
+        QStringList parts = {
+            QStringLiteral("select rowid from rdb_channel_search where rdb_channel_search match ") +
+                tokens,
+            QStringLiteral("select id from rdb_channels where station_id in ( select rowid from "
+                           "rdb_station_search where rdb_station_search match ") +
+                tokens + QStringLiteral(" )"),
+            // Rows written since the store opened are not indexed yet: all are candidates.
+            QStringLiteral("select id from rdb_search_pending where kind = 0"),
+            QStringLiteral("select rdb_channels.id from rdb_search_pending join rdb_channels on "
+                           "rdb_channels.station_id = rdb_search_pending.id where "
+                           "rdb_search_pending.kind = 1")};
         const QString types = idsNamed(QStringLiteral("define_stationtyp"), patterns);
         const QString countries = idsNamed(QStringLiteral("define_land"), patterns);
         const QString languages = idsNamed(QStringLiteral("define_sprache"), patterns);

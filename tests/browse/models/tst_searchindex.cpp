@@ -14,11 +14,12 @@ using namespace velmora::test;
 namespace
 {
 
-QMap<int, QString> indexed(const QSqlDatabase &db)
+QMap<int, QString> indexed(
+    const QSqlDatabase &db, const QString &index = QStringLiteral("rdb_channel_search"))
 {
     QMap<int, QString> out;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("select rowid, searched from rdb_channel_search"));
+    q.exec(QStringLiteral("select rowid, searched from ") + index);
     while (q.next())
         out.insert(q.value(0).toInt(), q.value(1).toString());
     return out;
@@ -41,15 +42,20 @@ private Q_SLOTS:
         fillSearchCatalogue(m_store->db());
     }
 
-    void writersKeepTheIndexInStep()
+    void writtenRowsAreNotedAndFound()
     {
-        QSqlDatabase db = m_store->db()->connection();
-        QMap<int, QString> rows = indexed(db);
-        QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows.value(102), QStringLiteral("Rockland | Rock Radio | d"));
-        QCOMPARE(rows.value(103), QString::fromUtf8("Schlagerwelle | \u00dcBERALL Funk | rockig"));
+        // The catalogue was written after the store opened: noted, not indexed yet.
+        auto noted = [this](int kind) {
+            QList<int> out;
+            for (const QVariant &id : m_store->column(
+                     "select id from rdb_search_pending where kind = ? order by id", {kind}))
+                out << id.toInt();
+            return out;
+        };
+        QCOMPARE(noted(0), QList<int>({101, 102, 103, 104, 105}));
+        QCOMPARE(noted(1), QList<int>({1010, 1020, 1030, 1040, 1050}));
 
-        // A renamed station renames its channels' entries.
+        // A renamed broadcaster is found under its new name at once.
         OwnedList<cSender> stations;
         auto *s = new cSender;
         s->id = 1020;
@@ -58,33 +64,10 @@ private Q_SLOTS:
         s->land_id = 6;
         stations << s;
         QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
-        QCOMPARE(indexed(db).value(102), QStringLiteral("Rockland | Fels Funk | d"));
-
-        // A channel written before its station gets the station's name when it arrives.
-        OwnedList<cChannel> channels;
-        auto *c = new cChannel;
-        c->id = 106;
-        c->station_id = 1060;
-        c->name = QStringLiteral("Spaet");
-        c->description = QStringLiteral("nachts");
-        c->changetime = QStringLiteral("20240101000000");
-        channels << c;
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
-        QCOMPARE(indexed(db).value(106), QStringLiteral("Spaet |  | nachts"));
-        OwnedList<cSender> late;
-        auto *l = new cSender;
-        l->id = 1060;
-        l->name = QStringLiteral("Nachtfunk");
-        late << l;
-        QVERIFY(m_store->db()->UpdateSenderList(&late, QString()));
-        QCOMPARE(indexed(db).value(106), QStringLiteral("Spaet | Nachtfunk | nachts"));
-
-        // Deleted channels leave the index.
-        QVERIFY(m_store->db()->UpdateChannelList(nullptr, QStringLiteral("106")));
-        QVERIFY(!indexed(db).contains(106));
-        QCOMPARE(indexed(db).size(), 5);
-
-        // Restore the fixture's name.
+        ModelUnderTest m(FilterManager::SearchChannelGroup);
+        m.model->setSearchString(QStringLiteral("fels"));
+        QVERIFY(!m.listFailed());
+        QCOMPARE(m.ids(), QList<int>({102}));
         s = new cSender;
         s->id = 1020;
         s->name = QStringLiteral("Rock Radio");
@@ -93,6 +76,34 @@ private Q_SLOTS:
         OwnedList<cSender> back;
         back << s;
         QVERIFY(m_store->db()->UpdateSenderList(&back, QString()));
+    }
+
+    void openingIndexesTheNotedRows()
+    {
+        TempDatabase file;
+        MemoryCredentialStore credentials;
+        {
+            Database db(file.path(), &credentials);
+            QVERIFY(db.isOpen());
+            QSqlQuery q(db.connection());
+            QVERIFY(q.exec("insert into rdb_stations (id, name) values (1, 'Neu Funk')"));
+            QVERIFY(q.exec("insert into rdb_channels (id, station_id, name, description, "
+                           "changetime) values (2, 1, 'Neu', 'heute', '')"));
+            // Written again unchanged: nothing more to note.
+            QVERIFY(q.exec("update rdb_channels set name = 'Neu' where id = 2"));
+            QVERIFY(q.exec("select count(*) from rdb_search_pending"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            QVERIFY(indexed(db.connection()).isEmpty());
+        }
+        Database reopened(file.path(), &credentials);
+        QCOMPARE(indexed(reopened.connection()).value(2), QStringLiteral("Neu | heute"));
+        QCOMPARE(indexed(reopened.connection(), QStringLiteral("rdb_station_search")).value(1),
+            QStringLiteral("Neu Funk"));
+        QSqlQuery q(reopened.connection());
+        QVERIFY(q.exec("select count(*) from rdb_search_pending"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
     }
 
     void sameStationsAsThePlainClause_data()
@@ -126,9 +137,8 @@ private Q_SLOTS:
         QCOMPARE(listed, plain);
         // Long words without wildcards are narrowed by the index.
         const QStringList words = SearchWords::words(text);
-        const bool anyLong = std::any_of(words.begin(), words.end(), [](const QString &w) {
-            return w.size() >= 3 && !w.contains('%') && !w.contains('_');
-        });
+        const bool anyLong = std::any_of(words.begin(), words.end(),
+            [](const QString &w) { return w.size() >= 3 && !w.contains('%') && !w.contains('_'); });
         QCOMPARE(m.model->likeClause().contains(QStringLiteral("rdb_channel_search")), anyLong);
     }
 
@@ -139,14 +149,15 @@ private Q_SLOTS:
             QSqlDatabase db = SqlConnection::open(QStringLiteral("older"), file.path());
             QSqlQuery q(db);
             for (const QString &statement : StoreSchema::createStatements()) {
-                if (!statement.contains(QLatin1String("rdb_channel_search")))
+                if (!statement.contains(QLatin1String("_search")))
                     QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
             }
             QVERIFY(q.exec("insert into rdb_stations (id, name) values (1, 'Alt Funk')"));
             QVERIFY(q.exec("insert into rdb_channels (id, station_id, name, description, "
                            "changetime) values (2, 1, 'Alt', 'frueher', '')"));
-            QVERIFY(q.exec("select count(*) from sqlite_master where name like "
-                           "'rdb_channel_search%'"));
+            QVERIFY(
+                q.exec("select count(*) from sqlite_master where name in ('rdb_channel_search', "
+                       "'rdb_station_search')"));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 0);
         }
@@ -154,8 +165,9 @@ private Q_SLOTS:
         MemoryCredentialStore credentials;
         Database reopened(file.path(), &credentials);
         QVERIFY(reopened.isOpen());
-        QCOMPARE(
-            indexed(reopened.connection()).value(2), QStringLiteral("Alt | Alt Funk | frueher"));
+        QCOMPARE(indexed(reopened.connection()).value(2), QStringLiteral("Alt | frueher"));
+        QCOMPARE(indexed(reopened.connection(), QStringLiteral("rdb_station_search")).value(1),
+            QStringLiteral("Alt Funk"));
     }
 };
 
