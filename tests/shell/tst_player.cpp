@@ -18,6 +18,9 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/Timebar.h"
+#include "widgets/TooltipPopup.h"
+#include "widgets/Volume.h"
 #include "widgets/cResourceManager.h"
 
 #include <QDir>
@@ -326,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_player->pendingRequest, 5000);
         // Neither brought stream addresses: nothing played, and the wait popups are gone.
-        QCOMPARE(control->playCount(), 0);
+        QCOMPARE(control->getStatus(), int(PlayerControl::Stopped));
         QTRY_VERIFY(m_player->findChildren<PlayerPopup *>().isEmpty());
     }
 
