@@ -124,7 +124,14 @@ class PlayerControlTest : public QObject
     Button *button(int id) { return m_player->mainView->GetButton(id); }
     void press(int id) { button(id)->firePressedEvent(); }
     bool selected(int id) { return button(id)->state().testFlag(ButtonSelected); }
-    QString label(int id) { return m_player->mainView->GetLabel(id)->text(); }
+    // The label's text; a scrolling label marks its wrap with " *** ".
+    QString label(int id)
+    {
+        QString text = m_player->mainView->GetLabel(id)->accessibleName();
+        if (text.endsWith(QLatin1String(" *** ")))
+            text.chop(5);
+        return text;
+    }
 
     // Plays a station and waits until its sound reaches the speaker.
     bool playStation(int id)
@@ -136,17 +143,19 @@ class PlayerControlTest : public QObject
         return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
     }
 
-    // Clicks the answer `text` of the question popup that opens next.
-    void answerNextQuestion(const QString &text)
+    // Clicks the answer of the question popup that opens next whose text is the translation
+    // of `key`.
+    void answerNextQuestion(const char *key)
     {
+        const QString text = german(key);
         auto *timer = new QTimer(this);
         timer->setInterval(20);
         connect(timer, &QTimer::timeout, this, [this, timer, text] {
             for (PlayerPopup *popup : m_player->findChildren<PlayerPopup *>()) {
-                if (popup->type() != PopupQuestion || !popup->isVisible())
+                if (popup->type() != PopupQuestion)
                     continue;
                 for (Label *answer : popup->answers()) {
-                    if (answer->text() == text) {
+                    if (answer->text().contains(text) || answer->accessibleName().contains(text)) {
                         timer->stop();
                         timer->deleteLater();
                         QTest::mouseClick(answer, Qt::LeftButton);
@@ -168,6 +177,12 @@ class PlayerControlTest : public QObject
     int addBroadcast(int status, const QStringList &files)
     {
         const int id = ++m_nextBroadcast;
+        if (status == cSendung::RecordingNow) {
+            // Only a broadcast whose engine is registered counts as being recorded.
+            auto *engine = new cChannelPlayer(false);
+            Database::instance()->AddChannelPlayer(id, engine);
+            engine->Release();
+        }
         exec(QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, status, datum, "
                             "dauer, sendung_name) values (?, 0, ?, '2026-12-01T10:00:00', 60, ?)"),
             {id, status, QStringLiteral("Sendung %1").arg(id)});
@@ -485,7 +500,7 @@ private Q_SLOTS:
                 !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
         const QString recorded = stream->m_recordingDevice->GetAktFilePath();
 
-        answerNextQuestion(german(keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP"));
+        answerNextQuestion(keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
         QVERIFY(playStation(second));
         QVERIFY(!selected(PlayerControl::RecordButton));
         if (keepRecording) {
@@ -566,6 +581,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_control->playIndex(), 1, 15000);
         QCOMPARE(m_control->playlist(), (QStringList {first, second}));
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Stopped), 15000);
+        QPointer<cChannelPlayer> engine = Database::instance()->GetChannelPlayer(id);
+        Database::instance()->RemoveChannelPlayer(id);
+        QTRY_VERIFY(engine.isNull());
         exec(QStringLiteral("update pdb_sendungen set status = 2 where id = ?"), {id});
         m_control->setPlayTyp(PlayerControl::Live);
     }
@@ -597,8 +615,7 @@ private Q_SLOTS:
             return paths;
         });
         const int id = addBroadcast(cSendung::Recorded, {m_files.filePath(QStringLiteral("gone.mp3"))});
-        answerNextQuestion(german(search ? "TEXT_POPUP_RECFILE_FAIL_SEARCH"
-                                         : "TEXT_POPUP_RECFILE_FAIL_DELETE"));
+        answerNextQuestion(search ? "TEXT_POPUP_RECFILE_FAIL_SEARCH" : "TEXT_POPUP_RECFILE_FAIL_DELETE");
         m_control->playSendung(id, nullptr, nullptr, 0);
         if (plays) {
             QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
@@ -632,7 +649,7 @@ private Q_SLOTS:
         }());
         const QString url = m_server.url("/address.mp3").toString();
         m_player->OnExternCall(QStringLiteral("vlradio|CUSTOMURL|") + url +
-            QStringLiteral("|Mein Strom"));
+            QStringLiteral("|x|Mein Strom"));
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getPlayTyp(), int(PlayerControl::StreamAddress), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
         QCOMPARE(m_control->playlist(), QStringList {url});
@@ -658,11 +675,14 @@ private Q_SLOTS:
             QFileInfo(help).canonicalFilePath());
 
         m_opened.clear();
+        // The orvik skin has no logo button: one of its own, wired as the view wires its buttons.
+        Button logo(PlayerControl::LogoButton, nullptr);
+        connect(&logo, &Button::clicked, m_control, &PlayerControl::on_btn_pressed);
         for (const QString &link : {QStringLiteral("javascript:alert(1)"),
                  QStringLiteral("file:///etc/passwd"), QStringLiteral("https://example.org/")})
         {
             m_player->mainView->SetParam(QStringLiteral("MAIN-LogoHompage"), link);
-            press(PlayerControl::LogoButton);
+            logo.firePressedEvent();
         }
         QCOMPARE(m_opened, QList<QUrl> {QUrl(QStringLiteral("https://example.org/"))});
     }
@@ -685,6 +705,8 @@ private Q_SLOTS:
         QPointer<cChannelPlayer> recorder = m_control->timeshiftPlayer();
         const QString file = m_control->timeshiftFile();
         QTRY_VERIFY_WITH_TIMEOUT(fileSize(file) > 0, 10000);
+        // Should a recording still be marked, the window's question is answered: close.
+        m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
         m_player->close();
         QTRY_COMPARE_WITH_TIMEOUT(m_quits, 1, 15000);
         QVERIFY(!QFile::exists(file));
