@@ -129,9 +129,9 @@ QString PlayerControl::timeshiftFolder()
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty())
         cache = QDir::homePath() + QStringLiteral("/.cache");
-    const QString folder = cache + QStringLiteral("/velmora GmbH/") +
-        PlayerHelpers::makeCanonicalFileName(AppConfig::instance().playerName()) +
-        QLatin1Char('/');
+    // Named like the user data folder, whose player name the installation settings give.
+    const QString folder =
+        cache + QStringLiteral("/velmora GmbH/") + AppConfig::instance().playerName() + QLatin1Char('/');
     QDir().mkpath(folder);
     return folder;
 }
@@ -435,21 +435,21 @@ void PlayerControl::playChannel(int id)
 void PlayerControl::playSendung(
     int id, const QStringList *files, const QStringList *titles, int startIndex)
 {
-    cSendung *item = Database::instance()->GetSendung(id, false);
-    m_sendungId = id;
-    if (!item)
-        return;
-    _playSendung(item, files, titles, startIndex);
+    playItem(Database::instance()->GetSendung(id, false), id, files, titles, startIndex);
 }
 
 void PlayerControl::playCloudSendung(
     int id, const QStringList *files, const QStringList *titles, int startIndex)
 {
-    cSendung *item = Database::instance()->GetCloudSendung(id, false);
+    playItem(Database::instance()->GetCloudSendung(id, false), id, files, titles, startIndex);
+}
+
+void PlayerControl::playItem(cSendung *item, int id, const QStringList *files,
+    const QStringList *titles, int startIndex)
+{
     m_sendungId = id;
-    if (!item)
-        return;
-    _playSendung(item, files, titles, startIndex);
+    if (item)
+        _playSendung(item, files, titles, startIndex);
 }
 
 void PlayerControl::_playSendung(
@@ -487,6 +487,8 @@ void PlayerControl::playPodcast(int podcastId, int index)
     cPodcast *podcast = Database::instance()->GetPodcast(podcastId);
     if (!podcast)
         return;
+    // A podcast fresh from the store has not read its episodes yet.
+    podcast->LoadFolgenCached();
     const QStringList files = podcast->GetPlaylist();
     const QStringList titles = podcast->playlistTitles;
     setPlaylist(&files, &titles);

@@ -195,6 +195,9 @@ private:
     void attachSpeaker(cChannelPlayer *engine);
     void detachSpeaker(cChannelPlayer *engine);
     void advancePlaylist(bool alsoStop);
+    // The common body of playSendung and playCloudSendung: nothing when the item is not found.
+    void playItem(cSendung *item, int id, const QStringList *files, const QStringList *titles,
+        int startIndex);
     void setPlaylist(const QStringList *files, const QStringList *titles);
     void dropLists();
     void enableBackForward();

@@ -3,6 +3,7 @@
 // or time-shift file behind.
 
 #include "../recording/RecordingKit.h"
+#include "CountingSpeaker.h"
 #include "AudioFixtures.h"
 #include "StreamServer.h"
 #include "TestMain.h"
@@ -22,21 +23,6 @@ using namespace velmora::test;
 namespace
 {
 
-class CountingSpeaker : public cWavOutput
-{
-public:
-    CountingSpeaker()
-        : cWavOutput(cWavOutput::SilentUnpacedRoute)
-    {
-    }
-    void AddData() override
-    {
-        chunks += 1;
-        cWavOutput::AddData();
-    }
-    std::atomic<int> chunks {0};
-};
-
 int entriesOf(const char *folder)
 {
     return int(QDir(QString::fromLatin1(folder))
@@ -52,7 +38,8 @@ class PlayerControlCyclesTest : public QObject
 
     std::unique_ptr<StoreInstance> m_store;
     std::unique_ptr<StreamServer> m_server;
-    CountingSpeaker m_speaker;
+    // Unpaced: the cycles need the sound only to know that it flows.
+    CountingSpeaker m_speaker {cWavOutput::SilentUnpacedRoute};
     PlayerControl *m_control = nullptr;
     Button m_pause {PlayerControl::PauseButton, nullptr};
     Button m_stop {PlayerControl::StopButton, nullptr};

@@ -3,6 +3,7 @@
 // and back, instant recordings and the question before a station change, volume, status texts,
 // play lists and the bar's other buttons.
 
+#include "../playback/CountingSpeaker.h"
 #include "AudioFixtures.h"
 #include "Gallery.h"
 #include "ServiceDouble.h"
@@ -39,22 +40,6 @@ using namespace velmora::test;
 
 namespace
 {
-
-// The silent speaker, counting what reaches it.
-class CountingSpeaker : public cWavOutput
-{
-public:
-    CountingSpeaker()
-        : cWavOutput(cWavOutput::SilentRoute)
-    {
-    }
-    void AddData() override
-    {
-        chunks += 1;
-        cWavOutput::AddData();
-    }
-    std::atomic<int> chunks {0};
-};
 
 QString german(const char *key)
 {
@@ -636,6 +621,65 @@ private Q_SLOTS:
                 QVERIFY(rowGone || !item || item->GetPlaylist().isEmpty());
             }
         }
+        m_control->setPlayTyp(PlayerControl::Live);
+    }
+
+    // Episodes that cannot be played are skipped one after the other; after the last the error
+    // text stays.
+    void podcastSkipsEpisodesThatFail_data()
+    {
+        QTest::addColumn<QList<int>>("answers"); // per episode: 200 plays, 404 fails
+        QTest::addColumn<int>("endIndex");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("first fails, second plays") << QList<int> {404, 200} << 1 << true;
+        QTest::newRow("all fail: the error stays") << QList<int> {404, 404, 404} << 2 << false;
+    }
+
+    void podcastSkipsEpisodesThatFail()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, endIndex);
+        QFETCH(bool, plays);
+        static int podcastId = 300;
+        const int id = ++podcastId;
+        QVERIFY(exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
+            {id, QStringLiteral("http://127.0.0.1/feed%1").arg(id), QStringLiteral("Folgen %1").arg(id)}));
+        QList<QByteArray> routes;
+        for (int i = 0; i < answers.size(); ++i) {
+            const QByteArray route = "/episode" + QByteArray::number(id) + "_" + QByteArray::number(i);
+            routes << route;
+            if (answers.at(i) == 200) {
+                StreamServer::Response r = StreamServer::Response::audio(m_mp3.bytes);
+                r.bytesPerSecond = 16000;
+                r.endless = true;
+                m_server.setRoute(route, r);
+            } else {
+                m_server.setRoute(route, StreamServer::Response::page(404, "gone"));
+            }
+            QVERIFY(exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                        "enclosure_url, datum) values (?, ?, ?, ?)"),
+                {id, QStringLiteral("Folge %1").arg(i), m_server.url(route).toString(),
+                    QStringLiteral("2026120%1").arg(9 - i)})); // newest first: in this order
+        }
+        m_control->playPodcast(id, 0);
+        QCOMPARE(m_control->getPlayTyp(), int(PlayerControl::PodcastEpisode));
+        QCOMPARE(m_control->playlist().size(), answers.size());
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->playIndex(), endIndex, 20000);
+        for (int i = 0; i <= endIndex; ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(routes.at(i)) >= 1, 10000);
+        if (plays) {
+            QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::PlayButton), 10000);
+            QCOMPARE(m_control->getStatus(), int(PlayerControl::Playing));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                label(PlayerControl::StatusLabel) == german("TEXT_STATUS_ERROR_SOURCE_PODCAST") ||
+                    label(PlayerControl::StatusLabel) == german("TEXT_STATUS_ERROR_PLAY_PODCAST"),
+                20000);
+            QTest::qWait(300);
+            QCOMPARE(m_control->playIndex(), endIndex);
+            QVERIFY(!selected(PlayerControl::PlayButton));
+        }
+        stopAll();
         m_control->setPlayTyp(PlayerControl::Live);
     }
 
