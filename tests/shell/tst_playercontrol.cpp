@@ -683,6 +683,26 @@ private Q_SLOTS:
         m_control->setPlayTyp(PlayerControl::Live);
     }
 
+    void podcastEpisodeBeyondTheListShowsTheFailure()
+    {
+        const int id = 399;
+        QVERIFY(exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
+            {id, QStringLiteral("http://127.0.0.1/feed399"), QStringLiteral("Kurz")}));
+        QVERIFY(exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                    "enclosure_url, datum) values (?, 'Einzige', ?, '20261201')"),
+            {id, m_server.url("/never").toString()}));
+        m_control->playPodcast(id, 5);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Stopped));
+        QCOMPARE(label(PlayerControl::NameLabel), QStringLiteral("Kurz"));
+        bool failureShown = false;
+        for (PlayerPopup *popup : m_player->findChildren<PlayerPopup *>())
+            failureShown |= popup->type() == PopupFailure;
+        QVERIFY(failureShown);
+        QTest::qWait(300);
+        QCOMPARE(m_server.requestCount("/never"), 0);
+        m_control->setPlayTyp(PlayerControl::Live);
+    }
+
     void streamAddressFromAnExternCommand()
     {
         m_server.setRoute("/address.mp3", [this] {
