@@ -529,20 +529,13 @@ void PlayerControl::OnPlayButton()
             if (m_channelPlayer)
                 m_channelPlayer->resume_playing();
         } else {
-            disableTimebar();
-            m_status = TimeshiftPlaying;
-            if (m_channelPlayer)
-                m_channelPlayer->PlayLocalStream(m_timeshiftFile);
+            playTimeshiftFile();
         }
         deselect(PauseButton);
         keepOnlySelection(PlayButton);
         break;
     case TimeshiftPaused:
-        if (m_channelPlayer)
-            m_channelPlayer->resume_playing();
-        disableTimebar();
-        m_status = TimeshiftPlaying;
-        deselect(PauseButton);
+        resumeTimeshift();
         select(PlayButton);
         break;
     default:
@@ -917,11 +910,7 @@ void PlayerControl::onPause()
     }
     switch (m_status) {
     case TimeshiftPaused:
-        if (m_channelPlayer)
-            m_channelPlayer->resume_playing();
-        disableTimebar();
-        m_status = TimeshiftPlaying;
-        deselect(PauseButton);
+        resumeTimeshift();
         break;
     case TimeshiftPlaying:
         if (m_channelPlayer)
@@ -931,16 +920,31 @@ void PlayerControl::onPause()
         keepOnlySelection(PauseButton);
         break;
     case Paused:
-        disableTimebar();
-        m_status = TimeshiftPlaying;
-        if (m_channelPlayer)
-            m_channelPlayer->PlayLocalStream(m_timeshiftFile);
+        playTimeshiftFile();
         deselect(PauseButton);
         break;
     default:
         startTimeshift();
         break;
     }
+}
+
+void PlayerControl::playTimeshiftFile()
+{
+    // From the moment of the pause on, while the paused station goes on growing the file.
+    disableTimebar();
+    m_status = TimeshiftPlaying;
+    if (m_channelPlayer)
+        m_channelPlayer->PlayLocalStream(m_timeshiftFile);
+}
+
+void PlayerControl::resumeTimeshift()
+{
+    if (m_channelPlayer)
+        m_channelPlayer->resume_playing();
+    disableTimebar();
+    m_status = TimeshiftPlaying;
+    deselect(PauseButton);
 }
 
 void PlayerControl::startTimeshift()

@@ -185,6 +185,8 @@ private:
     void pressButton(int id);
     void onPause();
     void startTimeshift();
+    void playTimeshiftFile();
+    void resumeTimeshift();
     void endTimeshift();
     // Common start of every source: false when the running recording's question refused.
     bool stopAndReplace();
