@@ -1,83 +1,1217 @@
 #include "playback/PlayerControl.h"
 
+#include "browse/views/PlayerExtraScreen.h"
 #include "playback/cChannel.h"
+#include "playback/cChannelPlayer.h"
+#include "playback/cStreamPlayer.h"
 #include "playback/cWavOutput.h"
+#include "playback/engine/MAC_FileWrite.h"
+#include "recording/cPodcast.h"
+#include "recording/cSendung.h"
+#include "shell/AppConfig.h"
 #include "shell/Player.h"
+#include "shell/PlayerHelpers.h"
+#include "shell/PlayerView.h"
 #include "store/Database.h"
 #include "store/Log.h"
+#include "widgets/BrowserDummy.h"
 #include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
+#include "widgets/Timebar.h"
+#include "widgets/TooltipPopup.h"
 
-#include <memory>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QtDebug>
 
 namespace
 {
 PlayerControl *g_control = nullptr;
+
+constexpr int kAnimResource = 195;
+
+bool isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
 }
+
+QString timeText(int seconds)
+{
+    const int s = qMax(0, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg((s % 3600) / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+// --- the singleton ------------------------------------------------------------------------------
 
 PlayerControl::PlayerControl(cWavOutput *speaker)
     : m_speaker(speaker)
 {
+    g_control = this;
+    if (Player *player = Player::existing())
+        m_view = player->mainView;
+    // What a crashed run left behind is of no use to anybody.
+    removeTimeshiftFiles();
+    if (cChannel *recent = cChannel::GetRecentChannel()) {
+        const bool own = recent->GetChannelType() == 1;
+        m_channelId = recent->id + (own ? cChannel::OwnStationOffset : 0);
+        if (own)
+            delete recent; // own stations come as a copy of their own
+    }
+    connect(&m_bufferTimer, &QTimer::timeout, this, &PlayerControl::OnBufferTimer);
+    m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_chooseFiles = [](QWidget *parent, const QString &caption, const QString &folder,
+                        const QString &filter) {
+        return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    };
+}
+
+PlayerControl::~PlayerControl()
+{
+    if (g_control == this)
+        g_control = nullptr;
+    if (m_timeshiftFile.size() >= 2 && QFile::exists(m_timeshiftFile))
+        QFile::remove(m_timeshiftFile);
 }
 
 PlayerControl *PlayerControl::instance(cWavOutput *speaker)
 {
-    if (!g_control)
-        g_control = new PlayerControl(speaker);
+    if (!g_control) {
+        new PlayerControl(speaker);
+        g_control->OnGlobalPlayerDestroyed();
+    } else if (speaker && !g_control->m_speaker) {
+        g_control->m_speaker = speaker;
+    }
+    return g_control;
+}
+
+PlayerControl *PlayerControl::existing()
+{
     return g_control;
 }
 
 void PlayerControl::delete_instance()
 {
-    delete g_control;
-    g_control = nullptr;
+    PlayerControl *control = g_control;
+    if (!control)
+        return;
+    control->endTimeshift();
+    if (cChannelPlayer *engine = control->m_channelPlayer) {
+        disconnect(engine, nullptr, control, nullptr);
+        control->detachSpeaker(engine);
+        engine->stop_playing();
+        engine->Release();
+    }
+    delete control;
 }
+
+void PlayerControl::KillChannelPlayer(cChannelPlayer *player)
+{
+    delete player;
+}
+
+void PlayerControl::KillSender()
+{
+    delete sender();
+}
+
+QString PlayerControl::timeshiftFolder()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    // Named like the user data folder, whose player name the installation settings give.
+    const QString folder =
+        cache + QStringLiteral("/velmora GmbH/") + AppConfig::instance().playerName() + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+int PlayerControl::removeTimeshiftFiles()
+{
+    QDir folder(timeshiftFolder());
+    int removed = 0;
+    const QStringList names =
+        folder.entryList({QStringLiteral("playfile_*.mp3")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        removed += folder.remove(name) ? 1 : 0;
+    return removed;
+}
+
+cChannelPlayer *PlayerControl::channelPlayer() const
+{
+    return m_channelPlayer;
+}
+
+cChannelPlayer *PlayerControl::timeshiftPlayer() const
+{
+    return m_timeshiftPlayer;
+}
+
+// --- the main view ------------------------------------------------------------------------------
+
+PlayerView *PlayerControl::view()
+{
+    if (!m_view) {
+        if (Player *player = Player::existing())
+            m_view = player->mainView;
+    }
+    return m_view;
+}
+
+Button *PlayerControl::button(int id)
+{
+    PlayerView *v = view();
+    return v ? v->GetButton(id) : nullptr;
+}
+
+void PlayerControl::select(int id)
+{
+    if (Button *b = button(id))
+        b->setState(b->state() | ButtonSelected);
+}
+
+void PlayerControl::deselect(int id)
+{
+    if (Button *b = button(id))
+        b->setState(b->state() & ~ButtonState(ButtonSelected));
+}
+
+void PlayerControl::keepOnlySelection(int id)
+{
+    if (Button *b = button(id))
+        b->setState(b->state() & ButtonState(ButtonSelected));
+}
+
+void PlayerControl::setButtonState(int id, int state)
+{
+    if (Button *b = button(id))
+        b->setState(ButtonState(ButtonStateFlag(state)));
+}
+
+void PlayerControl::setLabel(int id, const QString &text)
+{
+    if (PlayerView *v = view())
+        v->SetText(id, text);
+}
+
+void PlayerControl::setAnim(int labelId)
+{
+    if (PlayerView *v = view()) {
+        if (Label *label = v->GetLabel(labelId))
+            label->setAnim(kAnimResource, -1, 0, 5, 200);
+    }
+}
+
+void PlayerControl::removeAnim(int labelId)
+{
+    if (PlayerView *v = view()) {
+        if (Label *label = v->GetLabel(labelId))
+            label->removeAnim();
+    }
+}
+
+void PlayerControl::disconnectTimebar()
+{
+    PlayerView *v = view();
+    if (Timebar *bar = v ? v->timebar() : nullptr)
+        disconnect(bar, &Timebar::MoveToTime, this, &PlayerControl::OnTimebarChange);
+}
+
+void PlayerControl::disableTimebar()
+{
+    PlayerView *v = view();
+    if (Timebar *bar = v ? v->timebar() : nullptr)
+        bar->setEnabled(false);
+    disconnectTimebar();
+}
+
+QWidget *PlayerControl::popupParent() const
+{
+    return Player::existing();
+}
+
+// --- start-up -----------------------------------------------------------------------------------
 
 void PlayerControl::init()
 {
-    m_initDone = true;
-    Log::instance()->writeToFile(QStringLiteral("PlayerControl init"));
+    setPlayTyp(Live);
+    if (cChannel *recent = cChannel::GetRecentChannel()) {
+        const bool own = recent->GetChannelType() == 1;
+        m_channelId = recent->id + (own ? cChannel::OwnStationOffset : 0);
+        setLabel(NameLabel, PlayerHelpers::unicodeToString(recent->GetSenderName()));
+        if (own)
+            delete recent;
+    }
+    OnBitrateChanged(0);
+    OnTimeChangedQueued(0, 0);
+    if (m_channelId != 0) {
+        if (PlayerView *v = view())
+            v->initHoverWidget(m_channelId, m_playTyp);
+    }
 }
 
-void PlayerControl::playChannel(int channelId)
+// --- engines ------------------------------------------------------------------------------------
+
+void PlayerControl::attachSpeaker(cChannelPlayer *engine)
 {
-    m_channelId = channelId;
-    Player::instance()->doPlayAfterSplash();
+    if (!engine || !m_speaker)
+        return;
+    if (cStreamPlayer *player = engine->streamPlayer())
+        player->SetOutputDevice(m_speaker);
 }
+
+void PlayerControl::detachSpeaker(cChannelPlayer *engine)
+{
+    if (!engine || !m_speaker)
+        return;
+    engine->RemoveOutputDevice(m_speaker);
+    m_speaker->DeInit();
+}
+
+cChannelPlayer *PlayerControl::makeEngine()
+{
+    auto *engine = new cChannelPlayer(false);
+    connect(engine, &cChannelPlayer::InitDone, this, &PlayerControl::onChannelPlayerInitDone,
+        Qt::QueuedConnection);
+    engine->init();
+    setChannelPlayer(engine);
+    return engine;
+}
+
+cChannelPlayer *PlayerControl::replaceChannelPlayer()
+{
+    QMutexLocker lock(&mutex_PlayerControl);
+    m_bufferTimer.stop();
+    cChannelPlayer *previous = m_channelPlayer;
+    detachSpeaker(previous);
+    makeEngine();
+    return previous;
+}
+
+void PlayerControl::onChannelPlayerInitDone()
+{
+    QMutexLocker lock(&mutex_PlayerControl);
+    auto *engine = qobject_cast<cChannelPlayer *>(sender());
+    if (!engine || engine != m_channelPlayer)
+        return;
+    disconnect(engine, &cChannelPlayer::InitDone, nullptr, nullptr);
+    attachSpeaker(engine);
+}
+
+void PlayerControl::setChannelPlayer(cChannelPlayer *engine)
+{
+    if (cChannelPlayer *old = m_channelPlayer) {
+        disconnect(old, &cChannelPlayer::StatusChanged, nullptr, nullptr);
+        disconnect(old, &cChannelPlayer::TimeChanged, nullptr, nullptr);
+        disconnect(old, &cChannelPlayer::BitrateChanged, nullptr, nullptr);
+        disconnect(old, &cChannelPlayer::TitleChanged, nullptr, nullptr);
+        disconnect(old, &QObject::destroyed, this, &PlayerControl::OnGlobalPlayerDestroyed);
+        // An engine that goes on recording in the background still reports the end of its
+        // recording (8), which deselects the record button; its other codes change nothing.
+        // The time-shift engine's recording is no recording of the user's.
+        if (old != m_timeshiftPlayer)
+            connect(old, &cChannelPlayer::StatusChanged, this, &PlayerControl::OnStatus,
+                Qt::UniqueConnection);
+    }
+    m_channelPlayer = engine;
+    if (!engine)
+        return;
+    connect(engine, &cChannelPlayer::StatusChanged, this, &PlayerControl::OnStatus,
+        Qt::UniqueConnection);
+    connect(engine, &cChannelPlayer::TimeChanged, this, &PlayerControl::OnTimeChanged,
+        Qt::UniqueConnection);
+    connect(engine, &cChannelPlayer::TimeChanged, this, &PlayerControl::OnTimeChangedQueued,
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    connect(engine, &cChannelPlayer::BitrateChanged, this, &PlayerControl::OnBitrateChanged,
+        Qt::UniqueConnection);
+    connect(engine, &cChannelPlayer::TitleChanged, this, &PlayerControl::OnTitleChanged,
+        Qt::UniqueConnection);
+    connect(engine, &QObject::destroyed, this, &PlayerControl::OnGlobalPlayerDestroyed,
+        Qt::UniqueConnection);
+}
+
+void PlayerControl::OnGlobalPlayerDestroyed()
+{
+    auto *engine = new cChannelPlayer(false);
+    engine->init();
+    attachSpeaker(engine);
+    setChannelPlayer(engine);
+}
+
+// --- common steps -------------------------------------------------------------------------------
+
+void PlayerControl::endTimeshift()
+{
+    // Whatever the state: a time-shift file that played to its end (state 0) still has its
+    // engine and file, which must not outlive the next stop or source.
+    if (!m_timeshiftPlayer)
+        return;
+    QPointer<cChannelPlayer> engine = m_timeshiftPlayer;
+    QTimer::singleShot(0, engine.data(), [engine] {
+        if (engine)
+            engine->slotDelete();
+    });
+    m_timeshiftPlayer = nullptr;
+    // Unlinked while its writer may still hold it: the writer finishes into nothing.
+    if (!m_timeshiftFile.isEmpty())
+        QFile::remove(m_timeshiftFile);
+    m_timeshiftFile.clear();
+    removeTimeshiftFiles();
+}
+
+bool PlayerControl::stopAndReplace()
+{
+    if (!checkContinueRecording())
+        return false;
+    if (m_channelPlayer)
+        m_channelPlayer->stop_playing();
+    endTimeshift();
+    setStatus(Stopped);
+    if (cChannelPlayer *previous = replaceChannelPlayer())
+        previous->Release();
+    return true;
+}
+
+void PlayerControl::restart()
+{
+    if (cChannelPlayer *previous = replaceChannelPlayer()) {
+        previous->setSelfDestruct(true);
+        previous->stop_playing();
+        previous->Release();
+    }
+    setStatus(Stopped);
+}
+
+void PlayerControl::dropLists()
+{
+    m_playlist.reset();
+    m_titles.reset();
+}
+
+void PlayerControl::setPlaylist(const QStringList *files, const QStringList *titles)
+{
+    dropLists();
+    if (files)
+        m_playlist = std::make_unique<QStringList>(*files);
+    if (titles)
+        m_titles = std::make_unique<QStringList>(*titles);
+}
+
+void PlayerControl::enableBackForward()
+{
+    const int count = m_playlist ? int(m_playlist->size()) : 0;
+    if (count == 0)
+        return;
+    if (Button *back = button(BackButton))
+        back->setEnabled(m_playIndex > 0 && count > 1);
+    if (Button *forward = button(ForwardButton))
+        forward->setEnabled(m_playIndex < count - 1 && count > 1);
+}
+
+// --- sources ------------------------------------------------------------------------------------
+
+void PlayerControl::playChannel(int id)
+{
+    if (!stopAndReplace())
+        return;
+    m_channelId = id;
+    setPlayTyp(Live);
+    if (Player *player = Player::existing())
+        player->doPlayAfterSplash();
+    else
+        OnPlayButton();
+}
+
+void PlayerControl::playSendung(
+    int id, const QStringList *files, const QStringList *titles, int startIndex)
+{
+    playItem(Database::instance()->GetSendung(id, false), id, files, titles, startIndex);
+}
+
+void PlayerControl::playCloudSendung(
+    int id, const QStringList *files, const QStringList *titles, int startIndex)
+{
+    playItem(Database::instance()->GetCloudSendung(id, false), id, files, titles, startIndex);
+}
+
+void PlayerControl::playItem(cSendung *item, int id, const QStringList *files,
+    const QStringList *titles, int startIndex)
+{
+    m_sendungId = id;
+    if (item)
+        _playSendung(item, files, titles, startIndex);
+}
+
+void PlayerControl::_playSendung(
+    cSendung *item, const QStringList *files, const QStringList *titles, int startIndex)
+{
+    // The popup of the check may outlive a cached item's refresh.
+    QPointer<cSendung> guard(item);
+    if (!stopAndReplace() || !guard)
+        return;
+    if (files) {
+        setPlaylist(files, titles);
+    } else {
+        const QStringList parts = item->GetPlaylist();
+        setPlaylist(&parts, nullptr);
+    }
+    if (m_playlist->isEmpty())
+        return;
+    const int count = int(m_playlist->size());
+    m_playIndex = (startIndex >= count || startIndex < 0) ? count - 1 : startIndex;
+    if (item->m_isCloud)
+        m_playTyp = CloudRecording;
+    else
+        setPlayTyp(Broadcast);
+    if (Player *player = Player::existing())
+        player->doPlayAfterSplash();
+    else
+        OnPlayButton();
+}
+
+void PlayerControl::playPodcast(int podcastId, int index)
+{
+    if (!stopAndReplace())
+        return;
+    m_podcastId = podcastId;
+    cPodcast *podcast = Database::instance()->GetPodcast(podcastId);
+    if (!podcast)
+        return;
+    // A podcast fresh from the store has not read its episodes yet.
+    podcast->LoadFolgenCached();
+    const QStringList files = podcast->GetPlaylist();
+    const QStringList titles = podcast->playlistTitles;
+    setPlaylist(&files, &titles);
+    m_playIndex = index;
+    setPlayTyp(PodcastEpisode);
+    OnPlayButton();
+}
+
+void PlayerControl::playURL(const QString &url, const QString &title)
+{
+    if (!stopAndReplace())
+        return;
+    const QStringList files {url};
+    const QStringList titles {title};
+    setPlaylist(&files, &titles);
+    m_playIndex = 0;
+    setPlayTyp(StreamAddress);
+    if (Player *player = Player::existing())
+        player->doPlayAfterSplash();
+    else
+        OnPlayButton();
+}
+
+// --- play ---------------------------------------------------------------------------------------
 
 void PlayerControl::OnPlayButton()
 {
-    const int id = m_channelId;
-    if (id <= 0)
+    qDebug() << "PlayerControl::OnPlayButton id" << m_channelId;
+    m_title.clear();
+    switch (m_status) {
+    case Playing:
+    case TimeshiftPlaying:
+        select(PlayButton);
+        break;
+    case Paused:
+        if (m_playTyp != Live) {
+            setStatus(Playing);
+            if (m_channelPlayer)
+                m_channelPlayer->resume_playing();
+        } else {
+            playTimeshiftFile();
+        }
+        deselect(PauseButton);
+        keepOnlySelection(PlayButton);
+        break;
+    case TimeshiftPaused:
+        resumeTimeshift();
+        select(PlayButton);
+        break;
+    default:
+        OnTimeChangedQueued(0, 0);
+        switch (m_playTyp) {
+        case Live: {
+            cChannel *station = m_channelId ? Database::instance()->GetChannel(m_channelId) : nullptr;
+            if (station) {
+                if (PlayerView *v = view())
+                    v->initHoverWidget(m_channelId, m_playTyp);
+                setLabel(NameLabel, PlayerHelpers::unicodeToString(station->GetSenderName()));
+            }
+            if (station && !station->GetStreams().isEmpty()) {
+                m_titles.reset();
+                if (m_channelPlayer)
+                    m_channelPlayer->PlayChannel(station);
+                station->AddToRecentSenderList();
+                select(PlayButton);
+                setStatus(Playing);
+                setButtonState(PauseButton, 0);
+            } else if (Player *player = Player::existing()) {
+                player->UpdateChannelOnPlay(m_channelId);
+            }
+            break;
+        }
+        case Broadcast:
+        case CloudRecording:
+            playSendungEntry();
+            break;
+        case PodcastEpisode:
+            playPodcastEntry();
+            break;
+        case StreamAddress:
+            if (m_playlist && !m_playlist->isEmpty()) {
+                setLabel(NameLabel, m_titles && !m_titles->isEmpty() ? m_titles->first() : QString());
+                if (m_channelPlayer)
+                    m_channelPlayer->PlayUrl(m_playlist->first());
+                if (PlayerView *v = view())
+                    v->initHoverWidget(0, m_playTyp);
+                setButtonState(PauseButton, 0);
+                setStatus(Playing);
+            }
+            break;
+        default: // a local file of its own is never played from here
+            break;
+        }
+        break;
+    }
+    qDebug() << "PlayerControl::OnPlayButton - exit";
+}
+
+void PlayerControl::playSendungEntry()
+{
+    Database *db = Database::instance();
+    cSendung *item = m_playTyp == CloudRecording ? db->GetCloudSendung(m_sendungId, false)
+                                                 : db->GetSendung(m_sendungId, false);
+    if (!item) {
+        setButtonState(PlayButton, 0);
         return;
-    if (id < cChannel::OwnStationOffset) {
-        cChannel *channel = Database::instance()->GetChannel(id);
-        if (!channel || channel->GetStreams().isEmpty()) {
-            Player::instance()->UpdateChannelOnPlay(id);
+    }
+    QPointer<cSendung> guard(item);
+    setLabel(NameLabel, PlayerHelpers::unicodeToString(item->GetTitel()));
+    if (m_titles && m_playIndex >= 0 && m_playIndex < m_titles->size()) {
+        m_title = m_titles->at(m_playIndex);
+        setLabel(StatusLabel, m_title);
+    }
+    if (!m_playlist)
+        m_playlist = std::make_unique<QStringList>();
+    if (item->status == cSendung::RecordingNow) {
+        // The part being written is played as it grows; earlier parts as files.
+        *m_playlist = item->GetPlaylist();
+        if (m_playlist->isEmpty())
             return;
+        m_playIndex = qBound(0, m_playIndex, int(m_playlist->size()) - 1);
+        const QString entry = m_playlist->at(m_playIndex);
+        if (m_playIndex == m_playlist->size() - 1)
+            m_channelPlayer->PlayLocalStream(entry);
+        else
+            m_channelPlayer->PlayLocalFile(entry);
+    } else {
+        if (m_playlist->isEmpty())
+            return;
+        m_playIndex = qBound(0, m_playIndex, int(m_playlist->size()) - 1);
+        const QString entry = m_playlist->at(m_playIndex);
+        if (m_playTyp == CloudRecording || isFile(entry)) {
+            if (m_playTyp == CloudRecording)
+                m_channelPlayer->PlayUrl(entry);
+            else
+                m_channelPlayer->PlayLocalFile(entry);
+            if (PlayerView *v = view())
+                v->initHoverWidget(m_sendungId, m_playTyp);
+        } else {
+            setButtonState(PlayButton, 0);
+            const int answer = askQuestion(tr("TEXT_POPUP_RECFILE_FAIL_TITEL"),
+                tr("TEXT_POPUP_RECFILE_FAIL_TEXT"), 1, tr("TEXT_POPUP_RECFILE_FAIL_DELETE"), 0,
+                tr("TEXT_POPUP_RECFILE_FAIL_SEARCH"));
+            if (!guard)
+                return;
+            if (answer != 0) {
+                item->DeleteRecording();
+                return;
+            }
+            QStringList chosen = m_chooseFiles(popupParent(),
+                tr("TEXT_POPUP_RECFILE_FILEDIALOG_TITEL"),
+                PlayerHelpers::getPath(PlayerHelpers::RecordingPath),
+                tr("TEXT_NAVI_RECORD") + QStringLiteral(" (*.mp3 *.wav)"));
+            chosen.erase(std::remove_if(chosen.begin(), chosen.end(),
+                             [](const QString &name) { return !isFile(name); }),
+                chosen.end());
+            if (chosen.isEmpty() || !guard || !m_channelPlayer)
+                return;
+            item->SetPlaylist(chosen);
+            dropLists();
+            m_playlist = std::make_unique<QStringList>(item->GetPlaylist());
+            m_playIndex = 0;
+            if (m_playlist->isEmpty())
+                return;
+            m_channelPlayer->PlayLocalFile(m_playlist->first());
+            if (PlayerView *v = view())
+                v->initHoverWidget(m_sendungId, m_playTyp);
         }
     }
-    ++m_playCount;
-    Log::instance()->writeToFile(QStringLiteral("play channel %1").arg(id));
-    Q_EMIT channelPlayRequested(id);
+    // The tail of every play of an item.
+    enableBackForward();
+    setStatus(Playing);
+    setButtonState(PauseButton, 0);
+    if (guard && item->status == cSendung::Recorded && item->schon_gehoert == 0) {
+        item->schon_gehoert = 1;
+        item->Save(false);
+    }
 }
+
+void PlayerControl::playPodcastEntry()
+{
+    cPodcast *podcast = Database::instance()->GetPodcast(m_podcastId);
+    if (!podcast)
+        return;
+    setLabel(NameLabel, PlayerHelpers::unicodeToString(podcast->titel));
+    if (m_titles && m_playIndex >= 0 && m_playIndex < m_titles->size()) {
+        m_title = m_titles->at(m_playIndex);
+        setLabel(StatusLabel, m_title);
+    }
+    const int count = m_playlist ? int(m_playlist->size()) : 0;
+    if (m_playIndex < 0 || m_playIndex >= count) {
+        new PlayerPopup(tr("TEXT_POPUP_PODCAST_PLAY_FAIL_TITLE"),
+            tr("TEXT_POPUP_PODCAST_PLAY_FAIL_TEXT"), PopupFailure, popupParent(), kPopupSeconds);
+        return;
+    }
+    podcast->SetSchonGehoert(m_playIndex);
+    if (PlayerExtraScreen::exists())
+        PlayerExtraScreen::instance()->update();
+    const QString entry = m_playlist->at(m_playIndex);
+    if (isFile(entry))
+        m_channelPlayer->PlayLocalFile(entry);
+    else
+        m_channelPlayer->PlayUrl(entry);
+    if (PlayerView *v = view())
+        v->initHoverWidget(m_podcastId, m_playTyp);
+    enableBackForward();
+    setButtonState(PauseButton, 0);
+    Database::instance()->AddPodcastUsage(m_podcastId);
+    setStatus(Playing);
+}
+
+void PlayerControl::OnStopButton()
+{
+    if (m_channelPlayer)
+        m_channelPlayer->stop_playing();
+    endTimeshift();
+    setStatus(Stopped);
+}
+
+// --- state --------------------------------------------------------------------------------------
+
+void PlayerControl::setStatus(int status)
+{
+    PlayerView *v = view();
+    if (!v) {
+        m_status = status;
+        return;
+    }
+    Timebar *bar = v->timebar();
+    if (status == Playing &&
+        (m_playTyp == Broadcast || m_playTyp == LocalFile || m_playTyp == PodcastEpisode)) {
+        if (bar) {
+            bar->setEnabled(true);
+            connect(bar, &Timebar::MoveToTime, this, &PlayerControl::OnTimebarChange,
+                Qt::UniqueConnection);
+        }
+        m_status = Playing;
+        return;
+    }
+    if (status != Paused && bar)
+        bar->setEnabled(false);
+    disconnectTimebar();
+    if (status == Stopped) {
+        if (bar)
+            bar->OnTimeChanged(0, 0);
+        deselect(PauseButton);
+    }
+    m_status = status;
+}
+
+void PlayerControl::setPlayTyp(playtyp type)
+{
+    m_playTyp = type;
+    PlayerView *v = view();
+    if (!v)
+        return;
+    auto show = [v](Label *label, bool shown) {
+        if (label)
+            label->setVisible(shown);
+    };
+    auto showButton = [this](int id, bool shown) {
+        if (Button *b = button(id))
+            b->setVisible(shown);
+    };
+    if (type == Broadcast || type == LocalFile || type == PodcastEpisode) {
+        show(v->GetLabel(BitrateLabel), false);
+        show(v->GetLabel(TotalLabel), true);
+        showButton(RecordButton, false);
+        showButton(BackButton, true);
+        showButton(ForwardButton, true);
+    } else if (type == Live || type == StreamAddress) {
+        show(v->GetLabel(BitrateLabel), true);
+        show(v->GetLabel(TotalLabel), false);
+        showButton(RecordButton, true);
+        showButton(BackButton, false);
+        showButton(ForwardButton, false);
+    }
+}
+
+// --- buttons ------------------------------------------------------------------------------------
 
 void PlayerControl::on_btn_pressed()
 {
-    auto *button = qobject_cast<Button *>(sender());
-    if (!button)
+    auto *b = qobject_cast<Button *>(sender());
+    if (!b)
         return;
-    Player *player = Player::instance();
-    switch (button->id()) {
-    case 181:
-        player->Minimize();
+    pressButton(b->id());
+}
+
+void PlayerControl::pressButton(int id)
+{
+    Player *player = Player::existing();
+    switch (id) {
+    case PlayButton:
+        if (m_playTyp != Live && m_status == Paused) {
+            if (m_channelPlayer)
+                m_channelPlayer->resume_playing();
+            setStatus(Playing);
+            deselect(PauseButton);
+            break;
+        }
+        if (m_playlist && m_playIndex >= m_playlist->size())
+            m_playIndex = 0;
+        endTimeshift();
+        restart();
+        if (player)
+            player->doPlayAfterSplash();
+        else
+            OnPlayButton();
         break;
-    case 182:
-        player->setBrowseScreenShown(!player->isBrowseScreenShown());
+    case StopButton:
+        if (m_playlist)
+            m_playIndex = int(m_playlist->size());
+        if (m_channelPlayer)
+            m_channelPlayer->stop_playing();
+        endTimeshift();
+        setStatus(Stopped);
+        removeAnim(StatusLabel);
         break;
-    case 183:
-        player->close();
+    case RecordButton: {
+        cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
+        if (stream && stream->m_recording) {
+            stream->StopRecording();
+        } else if (m_channelId != 0 && (m_status == Playing || m_status == TimeshiftPlaying) &&
+                   m_channelPlayer) {
+            auto *item = new cSendung();
+            item->channel_id = m_channelId;
+            item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
+            m_channelPlayer->StartRecordingWithDB(item);
+        } else {
+            deselect(RecordButton);
+        }
+        break;
+    }
+    case MuteButton:
+        if (m_speaker)
+            m_speaker->m_equilizer.m_mute = !m_speaker->m_equilizer.m_mute.load();
+        break;
+    case LogoButton: {
+        PlayerView *v = view();
+        const QUrl url(v ? v->GetParam(QStringLiteral("MAIN-LogoHompage")) : QString());
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+            m_openUrl(url);
+        break;
+    }
+    case HelpButton: {
+        // Only the page the installation ships, as a local file.
+        const QString page = AppConfig::shippedFilePath(QStringLiteral("vl3_help/home.htm"));
+        if (!page.isEmpty() && isFile(page))
+            m_openUrl(QUrl::fromLocalFile(page));
+        break;
+    }
+    case MinimizeButton:
+        if (player)
+            player->Minimize();
+        setButtonState(MinimizeButton, 0);
+        break;
+    case BrowseScreenButton:
+        if (player) {
+            const bool shown = !player->isBrowseScreenShown();
+            player->setBrowseScreenShown(shown);
+            QPointer<Player> window(player);
+            QTimer::singleShot(1, player, [window] {
+                if (window)
+                    window->showMinimized();
+            });
+            QTimer::singleShot(200, player, [window] {
+                if (window)
+                    window->showNormal();
+            });
+        }
+        break;
+    case CloseButton:
+        Log::instance()->writeToFile(QStringLiteral("user terminated"), false);
+        if (player)
+            player->close();
+        break;
+    case PauseButton:
+        onPause();
+        break;
+    case BackButton:
+        if (m_playlist && m_playlist->size() >= 2 && m_playIndex >= 1) {
+            --m_playIndex;
+            restart();
+            OnPlayButton();
+        }
+        break;
+    case ForwardButton:
+        if (m_playlist && m_playlist->size() >= 2 && m_playIndex < m_playlist->size() - 1) {
+            ++m_playIndex;
+            restart();
+            OnPlayButton();
+        }
+        break;
+    default:
+        if (player && player->skinHooks.onSkinButton)
+            player->skinHooks.onSkinButton(id);
+        break;
+    }
+}
+
+// --- pause and time-shift -----------------------------------------------------------------------
+
+void PlayerControl::onPause()
+{
+    if (m_playTyp != Live) {
+        if (m_status == Paused) {
+            if (m_channelPlayer)
+                m_channelPlayer->resume_playing();
+            setStatus(Playing);
+        } else {
+            if (m_channelPlayer)
+                m_channelPlayer->pause_playing();
+            disconnectTimebar();
+            m_status = Paused;
+        }
+        return;
+    }
+    switch (m_status) {
+    case TimeshiftPaused:
+        resumeTimeshift();
+        break;
+    case TimeshiftPlaying:
+        if (m_channelPlayer)
+            m_channelPlayer->pause_playing();
+        disableTimebar();
+        m_status = TimeshiftPaused;
+        keepOnlySelection(PauseButton);
+        break;
+    case Paused:
+        playTimeshiftFile();
+        deselect(PauseButton);
+        break;
+    default:
+        startTimeshift();
+        break;
+    }
+}
+
+void PlayerControl::playTimeshiftFile()
+{
+    // From the moment of the pause on, while the paused station goes on growing the file.
+    disableTimebar();
+    m_status = TimeshiftPlaying;
+    if (m_channelPlayer)
+        m_channelPlayer->PlayLocalStream(m_timeshiftFile);
+}
+
+void PlayerControl::resumeTimeshift()
+{
+    if (m_channelPlayer)
+        m_channelPlayer->resume_playing();
+    disableTimebar();
+    m_status = TimeshiftPlaying;
+    deselect(PauseButton);
+}
+
+void PlayerControl::startTimeshift()
+{
+    disconnectTimebar();
+    m_status = Paused;
+    if (m_timeshiftPlayer) {
+        QPointer<cChannelPlayer> older = m_timeshiftPlayer;
+        QTimer::singleShot(0, older.data(), [older] {
+            if (older)
+                older->slotDelete();
+        });
+        m_timeshiftPlayer = nullptr;
+    }
+    if (m_timeshiftFile.size() >= 2 && QFile::exists(m_timeshiftFile))
+        QFile::remove(m_timeshiftFile);
+
+    m_timeshiftPlayer = m_channelPlayer;
+    detachSpeaker(m_timeshiftPlayer);
+
+    const QString folder = timeshiftFolder();
+    QString path;
+    for (int n = 0;; ++n) {
+        path = folder + QStringLiteral("playfile_%1.mp3").arg(n);
+        if (!QFile::exists(path))
+            break;
+        QFile::remove(path);
+    }
+    m_timeshiftFile = path;
+    auto *writer = new MAC_FileWrite(QFile::encodeName(path).constData(), 1, 0, 0, false);
+    // An AAC station is kept as ADTS under this name: the reader goes by content.
+    writer->SetKeepFileName(true);
+    writer->SetSizeBound(m_timeshiftMaxBytes, m_timeshiftKeepFree);
+    connect(writer, &MAC_FileWrite::SizeBoundReached, this, [path] {
+        Log::instance()->writeToFile(
+            QStringLiteral("time-shift file reached its size bound, kept as it is: ") + path);
+    }, Qt::QueuedConnection);
+    if (m_timeshiftPlayer && m_timeshiftPlayer->streamPlayer())
+        m_timeshiftPlayer->StartRecording(writer);
+    else
+        delete writer; // nothing plays that could be written
+
+    makeEngine();
+    keepOnlySelection(PauseButton);
+}
+
+// --- recordings ---------------------------------------------------------------------------------
+
+void PlayerControl::stopRecording(int broadcastId)
+{
+    if (broadcastId == 0)
+        return;
+    cChannelPlayer *engine = Database::instance()->GetChannelPlayer(broadcastId);
+    if (!engine)
+        return;
+    if (engine == m_channelPlayer) {
+        if (cStreamPlayer *stream = engine->streamPlayer())
+            stream->StopRecording();
+    } else {
+        engine->stop_playing();
+    }
+}
+
+int PlayerControl::askQuestion(const QString &title, const QString &text, int yesValue,
+    const QString &yes, int noValue, const QString &no)
+{
+    QPointer<PlayerPopup> popup =
+        new PlayerPopup(title, text, PopupQuestion, popupParent(), kPopupSeconds);
+    popup->addWarningButton(yesValue, yes);
+    popup->addWarningButton(noValue, no);
+    const int answer = popup->exec();
+    delete popup.data();
+    return answer;
+}
+
+void PlayerControl::quickNotice(const QString &title, const QString &text)
+{
+    new PlayerPopup(title, text, PopupNoticeQuick, popupParent(), kPopupSeconds);
+    QCoreApplication::processEvents();
+}
+
+bool PlayerControl::checkContinueRecording()
+{
+    cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
+    if (!stream || !stream->m_recording)
+        return true;
+    // No lock is held across the question: its event loop may run anything, a replaced engine
+    // included, so the current engine is read again afterwards.
+    const int answer = askQuestion(tr("TEXT_POPUP_STATIONCHANGE_TITEL"),
+        tr("TEXT_POPUP_STATIONCHANGE_TEXT_KORAL"), 1, tr("TEXT_POPUP_RECON"), 0,
+        tr("TEXT_POPUP_RECSTOP"));
+    if (answer != 0) {
+        quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
+            tr("TEXT_POPUP_STATIONCHANGE_OK_RECON_TEXT_KORAL"));
+        // The recording's own reference keeps the engine writing in the background.
+        if (cChannelPlayer *previous = replaceChannelPlayer())
+            previous->Release();
+    } else {
+        quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
+            tr("TEXT_POPUP_STATIONCHANGE_OK_RECSTOP_TEXT"));
+        if (cStreamPlayer *current = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr)
+            current->StopRecording();
+    }
+    deselect(RecordButton);
+    return true;
+}
+
+// --- engine reports -----------------------------------------------------------------------------
+
+QString PlayerControl::errorText(int status) const
+{
+    const bool play = status == 3;
+    switch (m_playTyp) {
+    case Broadcast:
+    case LocalFile:
+        return play ? tr("TEXT_STATUS_ERROR_PLAY_LOCALFILE") : tr("TEXT_STATUS_ERROR_SOURCE_LOCALFILE");
+    case PodcastEpisode:
+        return play ? tr("TEXT_STATUS_ERROR_PLAY_PODCAST") : tr("TEXT_STATUS_ERROR_SOURCE_PODCAST");
+    default:
+        return play ? tr("TEXT_STATUS_ERROR_PLAY_STATION") : tr("TEXT_STATUS_ERROR_SOURCE_STATION");
+    }
+}
+
+void PlayerControl::advancePlaylist(bool alsoStop)
+{
+    ++m_playIndex;
+    if (m_channelPlayer)
+        m_channelPlayer->stop_playing();
+    endTimeshift();
+    setStatus(Stopped);
+    if (cChannelPlayer *previous = replaceChannelPlayer()) {
+        previous->setSelfDestruct(true);
+        if (alsoStop)
+            previous->stop_playing();
+        previous->Release();
+    }
+    OnPlayButton();
+}
+
+void PlayerControl::OnStatus(int status)
+{
+    auto *from = qobject_cast<cChannelPlayer *>(sender());
+    if (from && from != m_channelPlayer) {
+        if (status == 8)
+            deselect(RecordButton);
+        return;
+    }
+    switch (status) {
+    case 0:
+        setLabel(StatusLabel, tr("TEXT_STATUS_START"));
+        setAnim(StatusLabel);
+        select(PlayButton);
+        deselect(StopButton);
+        break;
+    case 1:
+        m_bufferTimer.stop();
+        OnTitleChanged(m_title);
+        if (m_status == Stopped)
+            setStatus(Playing);
+        break;
+    case 2: {
+        qDebug() << "AUDIO_STOP....";
+        if (!m_endMutex.tryLock())
+            break;
+        if (m_playTyp == Broadcast) {
+            cSendung *item = Database::instance()->GetSendung(m_sendungId, false);
+            if (item && item->status == cSendung::RecordingNow)
+                m_playlist = std::make_unique<QStringList>(item->GetPlaylist());
+        }
+        if (m_playlist && !m_playlist->isEmpty() && m_playIndex < m_playlist->size() - 1) {
+            advancePlaylist(true);
+        } else {
+            deselect(PlayButton);
+            removeAnim(StatusLabel);
+            // A time-shift file played to its end is of no further use.
+            endTimeshift();
+            setStatus(Stopped);
+        }
+        m_endMutex.unlock();
+        qDebug() << "AUDIO_STOP....processed";
+        break;
+    }
+    case 3:
+    case 4:
+        qDebug() << "AUDIO_STOP_ERROR";
+        if (m_playTyp == PodcastEpisode && m_playlist && !m_playlist->isEmpty() &&
+            m_playIndex < m_playlist->size() - 1) {
+            advancePlaylist(false);
+            break;
+        }
+        m_bufferTimer.stop();
+        setLabel(StatusLabel, errorText(status));
+        deselect(PlayButton);
+        removeAnim(StatusLabel);
+        break;
+    case 5:
+        setLabel(StatusLabel, tr("TEXT_STATUS_BUFFER"));
+        m_bufferTimer.start(kBufferTimerMs);
+        setAnim(StatusLabel);
+        break;
+    case 6:
+    case 11:
+        setLabel(StatusLabel, tr("TEXT_STATUS_CONNECT"));
+        setAnim(StatusLabel);
+        break;
+    case 7:
+        select(RecordButton);
+        break;
+    case 8:
+        deselect(RecordButton);
         break;
     default:
         break;
     }
+}
+
+void PlayerControl::OnTimeChanged(int akt_time, int)
+{
+    m_pendingTime = akt_time;
+}
+
+void PlayerControl::OnTimeChangedQueued(int akt_time, int max_time)
+{
+    if (m_pendingTime >= 0 && m_pendingTime != akt_time)
+        return; // a newer time is on its way
+    setLabel(ElapsedLabel, timeText(akt_time));
+    setLabel(TotalLabel, timeText(max_time));
+    m_pendingTime = -1;
+}
+
+void PlayerControl::OnBitrateChanged(int bitrate)
+{
+    setLabel(BitrateLabel, QString::number(bitrate) + QLatin1Char(' ') + tr("TEXT_KBIT"));
+}
+
+void PlayerControl::OnTitleChanged(QString title)
+{
+    if (!m_titles)
+        m_title = title;
+    setLabel(StatusLabel, m_title);
+    removeAnim(StatusLabel);
+}
+
+void PlayerControl::OnVolumeChanged(int volume)
+{
+    Database::instance()->SetDBSettings(QStringLiteral("lastVolume"), QString::number(volume), true);
+    if (m_speaker)
+        m_speaker->m_equilizer.m_gain = float(volume) * 2.0f / 100.0f;
+}
+
+void PlayerControl::OnTimebarChange(int new_time)
+{
+    if (m_channelPlayer)
+        m_channelPlayer->SeekTo(new_time);
+}
+
+void PlayerControl::OnBufferTimer()
+{
+    cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
+    const int progress = stream ? stream->getBufferProgress() : -1;
+    if (progress == -1) {
+        m_bufferTimer.stop();
+        return;
+    }
+    QString text = tr("TEXT_STATUS_BUFFER");
+    if (progress > 0)
+        text += QStringLiteral(": ") + QString::number(progress) + QLatin1Char('%');
+    if (m_bufferTimer.isActive())
+        setLabel(StatusLabel, text);
 }

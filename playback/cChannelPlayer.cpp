@@ -1,7 +1,7 @@
 #include "playback/cChannelPlayer.h"
 
 #include "playback/ApplicationClosing.h"
-#include "playback/ChannelPlayerDeleter.h"
+#include "playback/PlayerControl.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/StreamAddress.h"
 #include "playback/cChannel.h"
@@ -171,12 +171,13 @@ void cChannelPlayer::voteForDisposal()
 {
     if (m_disposalVotes.fetch_add(1) + 1 != 2)
         return;
-    ChannelPlayerDeleter *deleter = ChannelPlayerDeleter::instance();
-    // Only once the application object is gone (the process is ending) is there none.
-    if (!deleter)
+    // Deleted in the GUI thread; only once the application object is gone (the process is
+    // ending) is there none.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return;
     QMetaObject::invokeMethod(
-        deleter, [deleter, this] { deleter->KillChannelPlayer(this); }, Qt::QueuedConnection);
+        app, [this] { PlayerControl::KillChannelPlayer(this); }, Qt::QueuedConnection);
 }
 
 // --- play requests ------------------------------------------------------------------------------

@@ -67,6 +67,11 @@ bool cStreamPlayerMac::PlayStream(const QString &url)
 bool cStreamPlayerMac::PlayLocal(const QString &path, bool newStart)
 {
     qDebug() << "PlayLocal cStreamPlayerMac: " << ('"' + path + '"');
+    return playFile(path, newStart, false);
+}
+
+bool cStreamPlayerMac::playFile(const QString &path, bool newStart, bool growing)
+{
     if (newStart)
         newStartResets();
     setCurrentUrl(path);
@@ -75,6 +80,7 @@ bool cStreamPlayerMac::PlayLocal(const QString &path, bool newStart)
     m_audioPlay->Reset();
     forgetSourceFigures();
     const QByteArray local = path.toLocal8Bit();
+    m_audioPlay->mFileRead->SetGrowing(growing);
     const bool ok = m_audioPlay->PlayFile(local.constData());
     if (ok) {
         const MAC_FileRead *reader = m_audioPlay->mFileRead;
@@ -94,9 +100,8 @@ bool cStreamPlayerMac::PlayLocalStream(const QString &path, bool newStart)
     qDebug() << "PlayLocalStream cStreamPlayerMac: " << ('"' + path + '"');
     if (newStart)
         newStartResets();
-    if (m_audioPlay)
-        m_audioPlay->Reset();
-    return PlayLocal(path, newStart);
+    // The file is still being written: its reader waits at the end while the writer writes.
+    return playFile(path, newStart, true);
 }
 
 void cStreamPlayerMac::SeekTo(int position)

@@ -31,4 +31,6 @@ public Q_SLOTS:
 
 private:
     void newStartResets();
+    // Opens a local file; a growing one is followed while its writer writes.
+    bool playFile(const QString &path, bool newStart, bool growing);
 };

@@ -527,9 +527,9 @@ void Player::pressRecordButton()
 
 void Player::playUrl(const QString &url, const QString &title)
 {
-    // Stream addresses play once the player bar's controller lands; until then it is logged.
-    Log::instance()->writeToFile(QStringLiteral("extern call: stream address not played yet: ") +
+    Log::instance()->writeToFile(QStringLiteral("extern call: stream address: ") +
         ExternCommand::loggable(url + QLatin1Char(' ') + title));
+    PlayerControl::instance()->playURL(url, title);
 }
 
 void Player::closeWindow()

@@ -8,6 +8,7 @@
 #include "widgets/BrowserDummy.h"
 #include "widgets/Button.h"
 #include "widgets/ShellLink.h"
+#include "widgets/Volume.h"
 #include "widgets/vlSizeGrip.h"
 
 #include <QBitmap>

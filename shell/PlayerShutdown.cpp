@@ -5,6 +5,7 @@
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/ApplicationClosing.h"
+#include "playback/PlayerControl.h"
 #include "playback/engine/MAC_FileWrite.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
@@ -51,6 +52,9 @@ void Player::closeEvent(QCloseEvent *event)
 void Player::startClosing()
 {
     m_closing = true;
+    // What plays stops, and a time-shift ends: its engine goes and its writer closes the file.
+    if (PlayerControl *control = PlayerControl::existing())
+        control->OnStopButton();
     Q_EMIT closingApp();
     ApplicationClosing::instance()->announce();
     const QList<QWidget *> independent = m_independentChildWidgets;
@@ -90,6 +94,8 @@ void Player::TermAfterRecordingClosed()
                 .arg(QString::number(100 + m_closeChecks * kCloseCheckMs), QString::number(openFiles),
                     recording ? QStringLiteral(" and a broadcast still marked as recording")
                               : QString()));
+    // Every writer has closed (or the wait ran out): no time-shift file outlives the run.
+    PlayerControl::removeTimeshiftFiles();
     QTimer::singleShot(100, this, [this] {
         m_quit();
         // The loop ends with the quit; were it to go on, a later close starts afresh.

@@ -9,11 +9,13 @@
 #include "widgets/Label.h"
 #include "widgets/ScrollLabel.h"
 #include "widgets/SpectrumAnalyzer.h"
+#include "widgets/Timebar.h"
+#include "widgets/TooltipPopup.h"
+#include "widgets/Volume.h"
 #include "widgets/cResourceManager.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSlider>
 #include <QTimer>
 
 namespace
@@ -133,7 +135,7 @@ int PlayerView::SetEquilizer(int x, int y)
 
 int PlayerView::SetTimebar(int x, int y)
 {
-    m_timebar = new QSlider(Qt::Horizontal, this);
+    m_timebar = new Timebar(this, Qt::Horizontal);
     m_timebar->move(x, y);
     m_timebar->setRange(0, 1000);
     m_timebar->setValue(0);
@@ -143,7 +145,7 @@ int PlayerView::SetTimebar(int x, int y)
 
 int PlayerView::SetVolume(int x, int y)
 {
-    m_volume = new QSlider(Qt::Horizontal, this);
+    m_volume = new Volume(this, Qt::Horizontal);
     m_volume->move(x, y);
     m_volume->setRange(0, 100);
     bool ok = false;

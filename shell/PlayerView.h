@@ -11,8 +11,9 @@
 
 class Button;
 class Label;
-class QSlider;
 class SpectrumAnalyzer;
+class Timebar;
+class Volume;
 
 // The player bar of the main window. The skin plug-in's SetupElements builds it through the
 // layout operations; the view keeps what was built in three registries (buttons, labels, layout
@@ -45,8 +46,8 @@ public:
     // Buttons only; the time bar is timebar().
     Button *GetButton(int id) const;
     Label *GetLabel(int id) const;
-    QSlider *timebar() const { return m_timebar; }
-    QSlider *volumeSlider() const { return m_volume; }
+    Timebar *timebar() const { return m_timebar; }
+    Volume *volumeSlider() const { return m_volume; }
     QPoint equaliserPos() const { return m_equaliserPos; }
     // The level display, made by createEquilizer once the view shows; the view owns it.
     QPointer<SpectrumAnalyzer> spectrumDisplay;
@@ -83,8 +84,8 @@ private:
     QPixmap m_background;
     QPixmap m_maskPixmap;
     QBitmap m_maskBitmap;
-    QSlider *m_timebar = nullptr;
-    QSlider *m_volume = nullptr;
+    Timebar *m_timebar = nullptr;
+    Volume *m_volume = nullptr;
     QPoint m_equaliserPos;
     QPointer<QWidget> m_actionPanel;
     QHash<int, Button *> m_buttons;

@@ -1,5 +1,6 @@
 #include "ShellLink.h"
 
+#include "playback/PlayerControl.h"
 #include "shell/AppConfig.h"
 
 #include <QPointer>
@@ -68,15 +69,21 @@ void ShellLink::refreshSettingsPage() { }
 
 cChannelPlayer *ShellLink::currentChannelPlayer() const
 {
-    return nullptr;
+    PlayerControl *control = PlayerControl::existing();
+    return control ? control->channelPlayer() : nullptr;
 }
 
 int ShellLink::currentStationId() const
 {
-    return 0;
+    PlayerControl *control = PlayerControl::existing();
+    return control ? control->channelId() : 0;
 }
 
-void ShellLink::OnVolumeChanged(int) {}
+void ShellLink::OnVolumeChanged(int value)
+{
+    if (PlayerControl *control = PlayerControl::existing())
+        control->OnVolumeChanged(value);
+}
 
 void ShellLink::OnExternCall(const QString &) {}
 

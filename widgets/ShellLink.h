@@ -49,10 +49,11 @@ public:
     virtual void refreshSettingsPage();
 
     // The playback controller's current channel player (null when there is none) and the id of
-    // the station it plays or last played (0 when none).
+    // the station it plays or last played (0 when none); by default the controller's own.
     virtual cChannelPlayer *currentChannelPlayer() const;
     virtual int currentStationId() const;
-    // The volume slider moved: the controller stores the value and sets the speaker's gain.
+    // The volume slider moved: the controller stores the value and sets the speaker's gain
+    // (by default the controller's OnVolumeChanged, once the controller exists).
     virtual void OnVolumeChanged(int value);
     // Carries out one extern command ("vlradio|..." with "|"-separated fields).
     virtual void OnExternCall(const QString &command);

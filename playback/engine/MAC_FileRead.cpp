@@ -2,6 +2,7 @@
 
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
+#include "playback/engine/MAC_FileWrite.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,9 +11,14 @@ extern "C" {
 }
 
 #include <QDebug>
+#include <QFile>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,8 +94,13 @@ bool MAC_FileRead::InitFile(const char* path)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVIOContext* io = nullptr;
-    const QByteArray url = QByteArray("file:") + path;
-    int rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options);
+    int rc = 0;
+    if (mGrowing) {
+        rc = openGrowing(path, &io) ? 0 : AVERROR(ENOENT);
+    } else {
+        const QByteArray url = QByteArray("file:") + path;
+        rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options);
+    }
     av_dict_free(&options);
     const AVInputFormat* container = nullptr;
     if (rc >= 0)
@@ -108,7 +119,15 @@ bool MAC_FileRead::InitFile(const char* path)
         qDebug() << "Unable to open File" << path;
         if (mAudioFile)
             avformat_close_input(&mAudioFile);
-        avio_closep(&io);
+        if (mGrowingFd >= 0) {
+            if (io)
+                av_freep(&io->buffer);
+            avio_context_free(&io);
+            ::close(mGrowingFd);
+            mGrowingFd = -1;
+        } else {
+            avio_closep(&io);
+        }
         return false;
     }
 
@@ -198,6 +217,8 @@ bool MAC_FileRead::InitFile(const char* path)
         closeFile();
         return false;
     }
+    // From here on the end of a growing file is waited at.
+    mFollow = mGrowing;
     qDebug() << "File Open OKAY";
     return true;
 }
@@ -212,6 +233,9 @@ quint32 MAC_FileRead::ReadData()
         if (!mAudioFile)
             return 0;
         applyPendingSeek();
+        // The end seen while the file was inspected is no end of a file that still grows.
+        if (mFollow && mAudioFile->pb)
+            mAudioFile->pb->eof_reached = 0;
         const quint32 frameBytes = mDataFormat[0].mBytesPerFrame;
         while (count < mNumPacketsToRead[0]) {
             if (!mHavePending) {
@@ -270,7 +294,9 @@ quint32 MAC_FileRead::ReadData()
     const double played = mPlayedSeconds;
     if (played != mLastPlayedSeconds) {
         mLastPlayedSeconds = played;
-        if (played > mDurationSeconds)
+        if (mGrowing && played > mDurationSeconds)
+            mDurationSeconds = played; // the file grew past its length at the opening
+        else if (played > mDurationSeconds)
             mPlayedSeconds = mDurationSeconds;
     }
     if (mDecoder.isFailed())
@@ -368,10 +394,80 @@ void MAC_FileRead::closeFile()
     if (mPending)
         av_packet_unref(mPending);
     mHavePending = false;
+    mFollow = false;
     if (mAudioFile) {
         AVIOContext* io = mAudioFile->pb;
         avformat_close_input(&mAudioFile);
-        avio_closep(&io);
+        if (mGrowingFd >= 0) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        } else {
+            avio_closep(&io);
+        }
+    }
+    if (mGrowingFd >= 0) {
+        ::close(mGrowingFd);
+        mGrowingFd = -1;
     }
     mStreamIndex = -1;
+}
+
+bool MAC_FileRead::openGrowing(const char* path, AVIOContext** io)
+{
+    mGrowingFd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (mGrowingFd < 0)
+        return false;
+    mGrowingPath = QFile::decodeName(path);
+    mFollow = false;
+    constexpr int kBufferSize = 32768;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    *io = buffer ? avio_alloc_context(buffer, kBufferSize, 0, this, &MAC_FileRead::readGrowing,
+                                      nullptr, &MAC_FileRead::seekGrowing)
+                 : nullptr;
+    if (!*io) {
+        av_free(buffer);
+        ::close(mGrowingFd);
+        mGrowingFd = -1;
+        return false;
+    }
+    return true;
+}
+
+bool MAC_FileRead::growthWaitEnds() const
+{
+    return mStop || (mAudioPlay && (mAudioPlay->mDestroying || mAudioPlay->mResetting));
+}
+
+int MAC_FileRead::readGrowing(void* opaque, uint8_t* buffer, int size)
+{
+    auto* self = static_cast<MAC_FileRead*>(opaque);
+    for (;;) {
+        const ssize_t n = ::read(self->mGrowingFd, buffer, size_t(size));
+        if (n > 0)
+            return int(n);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        if (!self->mFollow || self->growthWaitEnds())
+            return AVERROR_EOF;
+        if (!MAC_FileWrite::isWriting(self->mGrowingPath)) {
+            // The writer may have added its last bytes between the read and the look.
+            const ssize_t last = ::read(self->mGrowingFd, buffer, size_t(size));
+            return last > 0 ? int(last) : AVERROR_EOF;
+        }
+        QThread::msleep(kGrowthPollMs);
+    }
+}
+
+int64_t MAC_FileRead::seekGrowing(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<MAC_FileRead*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat info;
+        return ::fstat(self->mGrowingFd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(self->mGrowingFd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
 }

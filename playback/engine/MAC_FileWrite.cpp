@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSet>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -75,6 +76,18 @@ MAC_FileWrite::~MAC_FileWrite()
     }
     QMutexLocker lock(&mFileMutex);
     closeFile();
+}
+
+bool MAC_FileWrite::isWriting(const QString& path)
+{
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    QMutexLocker registryLock(&registryMutex());
+    for (MAC_FileWrite* writer : std::as_const(registry())) {
+        if (writer->mFileOpen.load()
+            && QFileInfo(writer->GetAktFilePath()).absoluteFilePath() == wanted)
+            return true;
+    }
+    return false;
 }
 
 int MAC_FileWrite::syncOpenFiles()
@@ -221,6 +234,8 @@ void MAC_FileWrite::OpenFile()
         QMutexLocker lock(&mNameMutex);
         mUsedPath = path;
     }
+    mFileOpen = true;
+    mNextSpaceCheck = 0;
     mOpenedFormatId = m_format->mFormatID;
     mPartHasFile = true;
     if (mFormat == FormatMp3 && mBitrate > 0)
@@ -267,7 +282,23 @@ void MAC_FileWrite::closeFile()
     if (mFormat == FormatWav && m_format && !writeWavHeader(quint64(mSize.load())))
         qDebug() << "MAC_FileWrite: the WAV header of" << mFile.fileName() << "could not be written";
     mFile.close();
+    mFileOpen = false;
     s_openFiles.fetch_sub(1);
+}
+
+bool MAC_FileWrite::boundForbids(qint64 bytes)
+{
+    const qint64 after = mSize.load() + bytes;
+    if (mMaxBytes > 0 && after > mMaxBytes)
+        return true;
+    if (mKeepFreeBytes <= 0 || after < mNextSpaceCheck)
+        return false;
+    constexpr qint64 kSpaceCheckStep = 1 << 20;
+    mNextSpaceCheck = after + kSpaceCheckStep;
+    QStorageInfo volume(QFileInfo(mFile.fileName()).absolutePath());
+    volume.refresh();
+    // The next mebibyte is written before the next look: it must fit above the reserve too.
+    return volume.isValid() && volume.bytesAvailable() - kSpaceCheckStep - bytes < mKeepFreeBytes;
 }
 
 void MAC_FileWrite::AddData()
@@ -314,6 +345,16 @@ void MAC_FileWrite::AddData()
         // The format's sizes are 32-bit; no part may come near that.
         closeFile();
         fail(QStringLiteral("%1 reached its largest size without a next name").arg(mUsedPath));
+        return;
+    }
+
+    if (boundForbids(qint64(m_dataSize))) {
+        qDebug() << "MAC_FileWrite:" << mUsedPath << "reached its size bound at" << mSize.load()
+                 << "bytes; kept as it is";
+        closeFile();
+        mFailed = true; // writes nothing more, but it is no error of the recording
+        mBounded = true;
+        Q_EMIT SizeBoundReached();
         return;
     }
 

@@ -62,6 +62,21 @@ public:
 
     // Keep the given name even for AAC packets (the time-shift file).
     void SetKeepFileName(bool keep) { mKeepFileName = keep; }
+    // A file that must not fill the disk (the time-shift file): it stops growing before it
+    // exceeds `maxBytes`, or before the free space of its file system would fall below
+    // `keepFreeBytes`. At the bound the file is closed and kept, and nothing more is written.
+    // 0 leaves a side unbounded.
+    void SetSizeBound(qint64 maxBytes, qint64 keepFreeBytes)
+    {
+        mMaxBytes = maxBytes;
+        mKeepFreeBytes = keepFreeBytes;
+    }
+    // The bound was reached (any thread).
+    bool reachedSizeBound() const { return mBounded.load(); }
+
+    // Whether a writer of this process has `path` open right now: a reader of a growing file
+    // waits for more only while it has. Any thread.
+    static bool isWriting(const QString& path);
     // Where a WAV file asks for its next part and how large it may grow; tests use small ones.
     void SetWavPartLimits(qint64 askAt, qint64 maxSize)
     {
@@ -74,11 +89,17 @@ public:
     // the machine sleeps, from which it may never wake. Returns the number of files; any thread.
     static int syncOpenFiles();
 
+Q_SIGNALS:
+    // The size bound stopped the file (emitted on the engine's thread).
+    void SizeBoundReached();
+
 private:
     void OpenFile();
     bool writeWavHeader(quint64 dataBytes);
     void closeFile();
     void fail(const QString& why);
+    // The size bound forbids `bytes` more; the free space is looked at once a mebibyte.
+    bool boundForbids(qint64 bytes);
     // The planned path with `extension`, numbered when that name is taken.
     QString freePathFor(const QString& planned, const QString& extension) const;
 
@@ -104,6 +125,11 @@ private:
     bool mAskedForNextPart = false;
     quint32 mOpenedFormatId = 0;            // the packets' codec in the current file
     bool mPartHasFile = false;              // this part has written a file already
+    qint64 mMaxBytes = 0;
+    qint64 mKeepFreeBytes = 0;
+    qint64 mNextSpaceCheck = 0;
+    std::atomic<bool> mBounded { false };
+    std::atomic<bool> mFileOpen { false };
     qint64 mWavAskAt = kWavAskForNextPart;
     qint64 mWavMaxSize = kWavMaxFileSize;
     // Keeps the file still while syncOpenFiles() works on it from another thread; held by

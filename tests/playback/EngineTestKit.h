@@ -6,6 +6,7 @@
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/cOutputDevice.h"
+#include "playback/engine/MAC_FileWrite.h"
 #include "playback/engine/MAC_HTTPRead.h"
 #include "playback/engine/MAC_Streamer.h"
 
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace velmora::test {
 
@@ -212,5 +214,45 @@ struct EngineRig
     }
     bool finish(int timeoutMs = 20000) { return engine->wait(QDeadlineTimer(timeoutMs)); }
 };
+
+// A source that only describes its format, for feeding a writer by hand.
+class FakeSource : public MAC_Streamer
+{
+public:
+    FakeSource()
+    {
+        mDataFormat[1] = engineOutputFormat();
+        mDataFormat[0].mFormatID = AudioFormatId::Mp3;
+        mDataFormat[0].mSampleRate = 44100;
+        mDataFormat[0].mFramesPerPacket = 1152;
+        mDataFormat[0].mChannelsPerFrame = 2;
+    }
+    void Start() override { }
+    void Reset() override { }
+};
+
+// Hands one chunk to the writer the way the engine does.
+inline void feed(MAC_FileWrite& writer, FakeSource& source, const QByteArray& chunk, int packetSize = 0)
+{
+    std::vector<AudioPacketDescription> descs;
+    quint32 packets = 0;
+    if (packetSize > 0) {
+        for (int offset = 0; offset < chunk.size(); offset += packetSize) {
+            AudioPacketDescription d;
+            d.mStartOffset = offset;
+            d.mDataByteSize = quint32(qMin(packetSize, int(chunk.size()) - offset));
+            descs.push_back(d);
+        }
+        packets = quint32(descs.size());
+    } else {
+        packets = quint32(chunk.size() / 8);
+    }
+    writer.m_streamer = &source;
+    writer.m_data = chunk.constData();
+    writer.m_dataSize = quint32(chunk.size());
+    writer.m_packetCount = packets;
+    writer.m_packetDescriptions = descs.empty() ? nullptr : descs.data();
+    writer.AddData();
+}
 
 } // namespace velmora::test

@@ -3,7 +3,6 @@
 #include "TestMain.h"
 
 #include "playback/ApplicationClosing.h"
-#include "playback/ChannelPlayerDeleter.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 
@@ -289,30 +288,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
     }
 
-    void installedDeleterGetsTheEndedEngineInTheGuiThread()
+    void endedEngineIsDeletedInTheGuiThreadAfterItsThreadFinished()
     {
-        class RecordingDeleter : public ChannelPlayerDeleter
-        {
-        public:
-            cChannelPlayer *killed = nullptr;
-            bool onGuiThread = false;
-            bool threadEnded = false;
-            void KillChannelPlayer(cChannelPlayer *player) override
-            {
-                killed = player;
-                onGuiThread = QThread::currentThread() == qApp->thread();
-                threadEnded = player->wait(2000);
-                ChannelPlayerDeleter::KillChannelPlayer(player);
-            }
-        } deleter;
-        ChannelPlayerDeleter::install(&deleter);
         auto *engine = new ScriptedChannelPlayer(false);
+        QPointer<cChannelPlayer> watch(engine);
+        std::atomic<bool> finished {false};
+        // Direct: noted on the engine thread as it ends, before the deletion can be queued.
+        connect(engine, &QThread::finished, engine, [&finished] { finished = true; },
+            Qt::DirectConnection);
+        bool onGuiThread = false;
+        bool threadEnded = false;
+        int deletions = 0;
+        connect(engine, &QObject::destroyed, this, [&](QObject *) {
+            ++deletions;
+            onGuiThread = QThread::currentThread() == qApp->thread();
+            threadEnded = finished.load();
+        }, Qt::DirectConnection);
         QVERIFY(startEngine(engine));
         QVERIFY(releaseAndWaitForEnd(engine));
-        ChannelPlayerDeleter::install(nullptr);
-        QCOMPARE(deleter.killed, static_cast<cChannelPlayer *>(engine));
-        QVERIFY(deleter.onGuiThread);
-        QVERIFY(deleter.threadEnded);
+        QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));
+        QCOMPARE(deletions, 1);
+        QVERIFY(onGuiThread);
+        QVERIFY(threadEnded);
     }
 
     void nothingIsRelayedOnceTheCountIsZero()

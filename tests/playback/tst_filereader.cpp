@@ -46,6 +46,9 @@ private Q_SLOTS:
     void seekContinuesFromTheNewPosition();
     void seekOutsideTheFileIsRefused();
     void seekWhilePlayingAStreamIsRefused();
+    void growingFileIsFollowedUntilItsWriterCloses_data();
+    void growingFileIsFollowedUntilItsWriterCloses();
+    void stopEndsTheWaitAtTheEndOfAGrowingFile();
 
 private:
     QTemporaryDir m_dir;
@@ -233,6 +236,91 @@ void FileReaderTest::seekWhilePlayingAStreamIsRefused()
     EngineRig rig;
     rig.engine->mBroadcast = true;
     QVERIFY(!rig.engine->Start(1, 0));
+}
+
+void FileReaderTest::growingFileIsFollowedUntilItsWriterCloses_data()
+{
+    QTest::addColumn<bool>("aac");
+    QTest::addColumn<int>("pieceBytes"); // the later bytes arrive in pieces this large
+    QTest::addColumn<bool>("writerOpen");
+    // Odd piece sizes cut frames, and headers, in two.
+    QTest::newRow("mp3 while written") << false << 777 << true;
+    QTest::newRow("ADTS under an .mp3 name while written") << true << 301 << true;
+    QTest::newRow("mp3 in large pieces") << false << 20000 << true;
+    QTest::newRow("written before, no writer: its end is the end") << false << 0 << false;
+}
+
+// The time-shift file plays from its start while the paused station is still written into it:
+// the reader waits at the end for the writer instead of ending, and ends once the writer closed.
+void FileReaderTest::growingFileIsFollowedUntilItsWriterCloses()
+{
+    QFETCH(bool, aac);
+    QFETCH(int, pieceBytes);
+    QFETCH(bool, writerOpen);
+    const EncodedAudio& audio = aac ? m_aac : m_mp3;
+    FakeSource source;
+    if (aac)
+        source.mDataFormat[0].mFormatID = AudioFormatId::Aac;
+    const QString file = path(QStringLiteral("playfile_%1.mp3").arg(QTest::currentDataTag()));
+    QFile::remove(file);
+    auto writer = std::make_unique<MAC_FileWrite>(QFile::encodeName(file).constData(), 1, 0, 0, false);
+    writer->SetKeepFileName(true);
+    writer->Init();
+    const int first = writerOpen ? audio.offsetOf(int(audio.packetSizes.size() / 3)) : audio.bytes.size();
+    feed(*writer, source, audio.bytes.left(first), first);
+    if (!writerOpen)
+        writer->DeInit();
+
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    EngineRig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    rig.engine->mFileRead->SetGrowing(true);
+    QVERIFY(rig.playFile(file));
+    const double lengthAtOpen = rig.engine->mFileRead->mDurationSeconds;
+    if (writerOpen) {
+        // The reader reaches the end of what is there long before the rest comes, and waits.
+        QTest::qWait(300);
+        QVERIFY(!rig.owner.statuses().contains(CAudioPlay::StatusEnded));
+        for (int offset = first; offset < audio.bytes.size(); offset += pieceBytes) {
+            const QByteArray piece = audio.bytes.mid(offset, pieceBytes);
+            feed(*writer, source, piece, int(piece.size()));
+            QThread::msleep(10);
+        }
+        QTest::qWait(200);
+        QVERIFY(!rig.owner.statuses().contains(CAudioPlay::StatusEnded));
+        writer->DeInit();
+    }
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 1 }));
+    // Every frame, none lost or broken where the file ended for a while.
+    QCOMPARE(pcm.bytes().size() / 8, audio.decodedFrames());
+    if (writerOpen)
+        QVERIFY(pcm.lastPlayed() > lengthAtOpen + 1.0);
+    rig.engine->RemoveOutputDevice(&pcm);
+}
+
+void FileReaderTest::stopEndsTheWaitAtTheEndOfAGrowingFile()
+{
+    FakeSource source;
+    const QString file = path(QStringLiteral("playfile_stop.mp3"));
+    MAC_FileWrite writer(QFile::encodeName(file).constData(), 1, 0, 0, false);
+    writer.Init();
+    feed(writer, source, m_mp3.bytes.left(m_mp3.offsetOf(20)), m_mp3.offsetOf(20));
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    EngineRig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    rig.engine->mFileRead->SetGrowing(true);
+    QVERIFY(rig.playFile(file));
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
+    rig.engine->Stop();
+    QVERIFY(rig.finish(2000));
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 0 }));
+    rig.engine->RemoveOutputDevice(&pcm);
+    writer.DeInit();
 }
 
 VELMORA_TEST_MAIN(FileReaderTest)

@@ -18,46 +18,6 @@ using namespace velmora::test;
 
 namespace {
 
-// A source that only describes its format, for feeding a writer by hand.
-class FakeSource : public MAC_Streamer
-{
-public:
-    FakeSource()
-    {
-        mDataFormat[1] = engineOutputFormat();
-        mDataFormat[0].mFormatID = AudioFormatId::Mp3;
-        mDataFormat[0].mSampleRate = 44100;
-        mDataFormat[0].mFramesPerPacket = 1152;
-        mDataFormat[0].mChannelsPerFrame = 2;
-    }
-    void Start() override { }
-    void Reset() override { }
-};
-
-// Hands one chunk to the writer the way the engine does.
-void feed(MAC_FileWrite& writer, FakeSource& source, const QByteArray& chunk, int packetSize = 0)
-{
-    std::vector<AudioPacketDescription> descs;
-    quint32 packets = 0;
-    if (packetSize > 0) {
-        for (int offset = 0; offset < chunk.size(); offset += packetSize) {
-            AudioPacketDescription d;
-            d.mStartOffset = offset;
-            d.mDataByteSize = quint32(qMin(packetSize, int(chunk.size()) - offset));
-            descs.push_back(d);
-        }
-        packets = quint32(descs.size());
-    } else {
-        packets = quint32(chunk.size() / 8);
-    }
-    writer.m_streamer = &source;
-    writer.m_data = chunk.constData();
-    writer.m_dataSize = quint32(chunk.size());
-    writer.m_packetCount = packets;
-    writer.m_packetDescriptions = descs.empty() ? nullptr : descs.data();
-    writer.AddData();
-}
-
 QByteArray pcmBytes(int frames, float value = 0.25f)
 {
     QByteArray out(frames * 8, '\0');
@@ -109,6 +69,9 @@ private Q_SLOTS:
     void newFileNameTakesEffectAtTheNextChunk();
     void aacPacketsGoToAnAacFile();
     void keptNameHoldsAacPackets();
+    void sizeBoundStopsAndKeepsTheFile_data();
+    void sizeBoundStopsAndKeepsTheFile();
+    void writingIsKnownWhileTheFileIsOpen();
     void packetsOfOtherFormatsAreRefused();
     void codecChangeWithinAPartStartsAFileBeside();
     void unwritablePathGivesError_data();
@@ -246,6 +209,64 @@ void FileWriteTest::keptNameHoldsAacPackets()
     feed(writer, source, QByteArray(600, 'z'), 300);
     writer.DeInit();
     QCOMPARE(AudioFixtures::readFile(path("playfile_0.mp3")), QByteArray(600, 'z'));
+}
+
+void FileWriteTest::sizeBoundStopsAndKeepsTheFile_data()
+{
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<qint64>("keepFree");
+    QTest::addColumn<int>("keptBytes");
+    QTest::newRow("unbounded") << qint64(0) << qint64(0) << 3000;
+    QTest::newRow("limit between two chunks") << qint64(2500) << qint64(0) << 2000;
+    QTest::newRow("limit exactly reached") << qint64(2000) << qint64(0) << 2000;
+    QTest::newRow("reserve larger than any disk") << qint64(0) << (qint64(1) << 62) << 0;
+}
+
+void FileWriteTest::sizeBoundStopsAndKeepsTheFile()
+{
+    QFETCH(qint64, maxBytes);
+    QFETCH(qint64, keepFree);
+    QFETCH(int, keptBytes);
+    FakeSource source;
+    const QString file = path("bounded.mp3");
+    QFile::remove(file);
+    MAC_FileWrite writer(QFile::encodeName(file).constData(), 1, 0, 0, false);
+    writer.SetKeepFileName(true);
+    writer.SetSizeBound(maxBytes, keepFree);
+    writer.Init();
+    QSignalSpy bound(&writer, &MAC_FileWrite::SizeBoundReached);
+    QSignalSpy errors(&writer, &cOutputDevice::Error);
+    for (char c : {'a', 'b', 'c'})
+        feed(writer, source, QByteArray(1000, c), 500);
+    // The bound closed the file: it is kept as written, and no later chunk reopens it.
+    QCOMPARE(MAC_FileWrite::isWriting(file), keptBytes == 3000);
+    writer.DeInit();
+    QCOMPARE(AudioFixtures::readFile(file).size(), keptBytes);
+    QCOMPARE(writer.reachedSizeBound(), keptBytes < 3000);
+    QCOMPARE(bound.count(), keptBytes < 3000 ? 1 : 0);
+    QCOMPARE(errors.count(), 0);
+}
+
+void FileWriteTest::writingIsKnownWhileTheFileIsOpen()
+{
+    FakeSource source;
+    const QString file = path("open.mp3");
+    QVERIFY(!MAC_FileWrite::isWriting(file));
+    {
+        MAC_FileWrite writer(QFile::encodeName(file).constData(), 1, 0, 0, false);
+        writer.Init();
+        QVERIFY(!MAC_FileWrite::isWriting(file)); // opened with the first chunk
+        feed(writer, source, QByteArray(400, 'x'), 400);
+        QVERIFY(MAC_FileWrite::isWriting(file));
+        QVERIFY(MAC_FileWrite::isWriting(m_dir.path() + QStringLiteral("/./open.mp3")));
+        QVERIFY(!MAC_FileWrite::isWriting(path("other.mp3")));
+        writer.DeInit();
+        QVERIFY(!MAC_FileWrite::isWriting(file));
+        writer.SetNewFileName(file);
+        feed(writer, source, QByteArray(400, 'y'), 400);
+        QVERIFY(MAC_FileWrite::isWriting(file));
+    }
+    QVERIFY(!MAC_FileWrite::isWriting(file));
 }
 
 void FileWriteTest::packetsOfOtherFormatsAreRefused()

@@ -24,6 +24,9 @@
 #include "widgets/PlayerPopup.h"
 #include "widgets/SpectrumAnalyzer.h"
 #include "playback/SpectrumChangedEvent.h"
+#include "widgets/Timebar.h"
+#include "widgets/TooltipPopup.h"
+#include "widgets/Volume.h"
 #include "widgets/cResourceManager.h"
 
 #include <QDir>
@@ -377,7 +380,7 @@ private Q_SLOTS:
         QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_player->pendingRequest, 5000);
         // Neither brought stream addresses: nothing played, and the wait popups are gone.
-        QCOMPARE(control->playCount(), 0);
+        QCOMPARE(control->getStatus(), int(PlayerControl::Stopped));
         QTRY_VERIFY(m_player->findChildren<PlayerPopup *>().isEmpty());
     }
 
