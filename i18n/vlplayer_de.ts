@@ -338,8 +338,16 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Neue Folgen abonnierter Podcasts</translation>
     </message>
     <message>
+        <source>TEXT_CONFIG_SETTINGS_FOLDER_NOT_WRITABLE</source>
+        <translation>In diesem Ordner kann nicht gespeichert werden. Bitte wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
         <source>TEXT_CONFIG_SETTINGS_PODCAST_FOLDER</source>
         <translation>Ordner für Podcast-Folgen</translation>
+    </message>
+    <message>
+        <source>TEXT_CONFIG_SETTINGS_PW_NOT_SAVED</source>
+        <translation>Das Passwort konnte nicht dauerhaft gespeichert werden; es gilt nur bis zum Beenden.</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_SETTINGS_RECORD_CUT</source>

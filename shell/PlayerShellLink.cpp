@@ -1,6 +1,7 @@
 #include "shell/PlayerShellLink.h"
 
 #include "browse/views/PlayerExtraScreen.h"
+#include "settings/PreferenceWidget.h"
 #include "shell/Player.h"
 #include "shell/PlayerView.h"
 
@@ -30,4 +31,10 @@ QWidget *PlayerShellLink::popupParent() const
 {
     return PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent()
                                        : Player::existing();
+}
+
+void PlayerShellLink::refreshSettingsPage()
+{
+    if (PreferenceWidget *settings = PreferenceWidget::existing())
+        settings->Refresh();
 }

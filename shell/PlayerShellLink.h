@@ -16,4 +16,6 @@ public:
     QWidget *mainView() const override;
     QString playerName() const override;
     QWidget *popupParent() const override;
+    // The settings container reloads the page in view.
+    void refreshSettingsPage() override;
 };

@@ -34,6 +34,8 @@ public:
     }
 
     Database *db() const { return m_db; }
+    // The in-memory credential store the passwords go to.
+    MemoryCredentialStore &credentials() { return m_credentials; }
 
     // Runs one statement on the GUI thread's connection with positional values; fails the
     // running test with the database's message when it does not succeed.
