@@ -7,6 +7,7 @@
 #include "../widgets/SkinTestKit.h"
 #include "Gallery.h"
 #include "SqlRows.h"
+#include "ServiceTestEnvironment.h"
 #include "StoreInstance.h"
 
 #include "settings/SettingsPage.h"
@@ -14,6 +15,8 @@
 #include "store/SettingsCodec.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QStringList>
 #include <QtTest>
@@ -38,9 +41,14 @@ public:
 class SettingsTestKit
 {
 public:
-    SettingsTestKit()
+    // With `withService` the store comes with the loopback service double (the requests go
+    // there) instead of the plain test installation.
+    explicit SettingsTestKit(bool withService = false)
     {
-        store = std::make_unique<StoreInstance>();
+        if (withService)
+            service = std::make_unique<ServiceTestEnvironment>();
+        else
+            store = std::make_unique<StoreInstance>();
         skin = std::make_unique<SkinTestKit>();
         link = std::make_unique<SettingsShellLink>();
         // The texts with places the pages fill; every other key shows as itself.
@@ -53,11 +61,11 @@ public:
             {QStringLiteral("TEXT_CONFIG_IMPRINT_PLAYERINFO"), QStringLiteral("[%1|%2|%3|%4]")},
         });
         QCoreApplication::installTranslator(catalogue.get());
-        store->exec(QStringLiteral("create table if not exists sys_val_writes (key text)"));
-        store->exec(QStringLiteral("create trigger if not exists count_insert after insert on "
-                                   "sys_val begin insert into sys_val_writes values (new.key); end"));
-        store->exec(QStringLiteral("create trigger if not exists count_update after update on "
-                                   "sys_val begin insert into sys_val_writes values (new.key); end"));
+        exec(QStringLiteral("create table if not exists sys_val_writes (key text)"));
+        exec(QStringLiteral("create trigger if not exists count_insert after insert on "
+                            "sys_val begin insert into sys_val_writes values (new.key); end"));
+        exec(QStringLiteral("create trigger if not exists count_update after update on "
+                            "sys_val begin insert into sys_val_writes values (new.key); end"));
     }
 
     ~SettingsTestKit()
@@ -66,7 +74,22 @@ public:
         SettingsPage::setFolderChooser({});
     }
 
-    Database *db() const { return store->db(); }
+    Database *db() const { return Database::instance(); }
+    MemoryCredentialStore &credentials()
+    {
+        return store ? store->credentials() : ServiceTestEnvironment::credentials();
+    }
+
+    // One statement with positional values on the GUI thread's connection; warns on failure.
+    bool exec(const QString &sql, const QVariantList &values = QVariantList()) const
+    {
+        return StoreInstance::execOn(db(), sql, values);
+    }
+    QVariant scalar(const QString &sql, const QVariantList &values = QVariantList()) const
+    {
+        return StoreInstance::scalarOn(db(), sql, values);
+    }
+    QStringList rows(const QString &sql) const { return sqlRows(db()->connection(), sql); }
 
     // Gives the keys empty values through the store (a missing key and an empty one read
     // alike), then forgets every counted write.
@@ -78,30 +101,30 @@ public:
             db()->SetDBSettings(key, QString(), true);
         forgetWrites();
     }
-    void forgetWrites() { store->exec(QStringLiteral("delete from sys_val_writes")); }
+    void forgetWrites() { exec(QStringLiteral("delete from sys_val_writes")); }
 
     // How often a key (or any key) was written to sys_val since the last reset.
     int writes(const QString &key) const
     {
-        return store->scalar(QStringLiteral("select count(*) from sys_val_writes where key=?"),
+        return scalar(QStringLiteral("select count(*) from sys_val_writes where key=?"),
                     {key})
             .toInt();
     }
     int writes() const
     {
-        return store->scalar(QStringLiteral("select count(*) from sys_val_writes")).toInt();
+        return scalar(QStringLiteral("select count(*) from sys_val_writes")).toInt();
     }
 
     // The row's stored bytes; null when there is no row.
     QByteArray raw(const QString &key) const
     {
-        return store->scalar(QStringLiteral("select cast(value as blob) from sys_val where key=?"),
+        return scalar(QStringLiteral("select cast(value as blob) from sys_val where key=?"),
                     {key})
             .toByteArray();
     }
     bool hasRow(const QString &key) const
     {
-        return store->scalar(QStringLiteral("select count(*) from sys_val where key=?"), {key})
+        return scalar(QStringLiteral("select count(*) from sys_val where key=?"), {key})
                    .toInt() > 0;
     }
     // The value as stored plain.
@@ -117,10 +140,41 @@ public:
     }
 
     std::unique_ptr<StoreInstance> store;
+    std::unique_ptr<ServiceTestEnvironment> service;
     std::unique_ptr<SkinTestKit> skin;
     std::unique_ptr<SettingsShellLink> link;
     std::unique_ptr<KeyTranslator> catalogue;
 };
+
+// A shown top-level window holding one page of `Page`, sized `size`; `host` owns it.
+template <typename Page>
+Page *showPage(std::unique_ptr<QWidget> &host, const QSize &size = QSize(300, 320))
+{
+    host = std::make_unique<QWidget>();
+    host->resize(size);
+    auto *page = new Page(host.get());
+    page->resize(size);
+    host->show();
+    if (!QTest::qWaitForWindowExposed(host.get()))
+        qWarning("page not exposed");
+    return page;
+}
+
+// What the folder chooser answers in the folder tests, in `dir`: "writable" the folder itself,
+// "new" a folder still to be made, "belowfile" a path below a regular file, else nothing.
+inline QString chooserAnswer(const QTemporaryDir &dir, const QString &kind)
+{
+    QFile file(dir.path() + QStringLiteral("/plain"));
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    if (kind == QLatin1String("writable"))
+        return dir.path();
+    if (kind == QLatin1String("new"))
+        return dir.path() + QStringLiteral("/a/b");
+    if (kind == QLatin1String("belowfile"))
+        return dir.path() + QStringLiteral("/plain/sub");
+    return QString();
+}
 
 // A translator for the duration of a test.
 class ScopedTranslator

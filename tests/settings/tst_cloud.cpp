@@ -20,17 +20,7 @@ private:
     std::unique_ptr<QWidget> m_host;
     int m_requests = 0;
 
-    SettingsCloud *makePage()
-    {
-        m_host = std::make_unique<QWidget>();
-        m_host->resize(300, 320);
-        auto *page = new SettingsCloud(m_host.get());
-        page->resize(m_host->size());
-        m_host->show();
-        if (!QTest::qWaitForWindowExposed(m_host.get()))
-            qWarning("page not exposed");
-        return page;
-    }
+    SettingsCloud *makePage() { return showPage<SettingsCloud>(m_host); }
 
     static QStringList cloudTables()
     {

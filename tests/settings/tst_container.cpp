@@ -11,6 +11,7 @@
 #include "settings/SettingsInternet.h"
 #include "settings/SettingsPodcasts.h"
 #include "settings/SettingsRecord.h"
+#include "shell/PlayerShellLink.h"
 #include "widgets/BubblePopup.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
@@ -173,8 +174,9 @@ private Q_SLOTS:
         QCOMPARE(PreferenceWidget::existing(), &w);
         w.showSettings(28);
         m_kit->db()->SetDBSettingsBool(probeKey(), true);
-        // What the shell's link does with the refresh.
-        PreferenceWidget::existing()->Refresh();
+        // The shell's link, which the kit's popups ask for the refresh.
+        PlayerShellLink shellLink;
+        shellLink.refreshSettingsPage();
         QVERIFY(w.channel()->bigCacheBox()->isChecked());
     }
 

@@ -20,17 +20,7 @@ private:
     std::unique_ptr<SettingsTestKit> m_kit;
     std::unique_ptr<QWidget> m_host;
 
-    SettingsEquilizer *makePage()
-    {
-        m_host = std::make_unique<QWidget>();
-        m_host->resize(300, 400);
-        auto *page = new SettingsEquilizer(m_host.get());
-        page->resize(m_host->size());
-        m_host->show();
-        if (!QTest::qWaitForWindowExposed(m_host.get()))
-            qWarning("page not exposed");
-        return page;
-    }
+    SettingsEquilizer *makePage() { return showPage<SettingsEquilizer>(m_host, QSize(300, 400)); }
 
     static QString sliderValues(const SettingsEquilizer *page)
     {

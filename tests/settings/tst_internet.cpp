@@ -20,17 +20,7 @@ private:
     std::unique_ptr<SettingsTestKit> m_kit;
     std::unique_ptr<QWidget> m_host;
 
-    SettingsInternet *makePage()
-    {
-        m_host = std::make_unique<QWidget>();
-        m_host->resize(300, 320);
-        auto *page = new SettingsInternet(m_host.get());
-        page->resize(m_host->size());
-        m_host->show();
-        if (!QTest::qWaitForWindowExposed(m_host.get()))
-            qWarning("page not exposed");
-        return page;
-    }
+    SettingsInternet *makePage() { return showPage<SettingsInternet>(m_host); }
 
     static QStringList textKeys()
     {

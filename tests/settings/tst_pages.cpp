@@ -31,14 +31,7 @@ private:
     template <typename Page>
     Page *makePage()
     {
-        m_host = std::make_unique<QWidget>();
-        m_host->resize(300, 320);
-        auto *page = new Page(m_host.get());
-        page->resize(m_host->size());
-        m_host->show();
-        if (!QTest::qWaitForWindowExposed(m_host.get()))
-            qWarning("page not exposed");
-        return page;
+        return showPage<Page>(m_host);
     }
 
     static void clearAutostart()
@@ -244,16 +237,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(bool, stored);
         QTemporaryDir dir;
-        QFile file(dir.path() + QStringLiteral("/plain"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        QString answer;
-        if (kind == QLatin1String("writable"))
-            answer = dir.path();
-        else if (kind == QLatin1String("new"))
-            answer = dir.path() + QStringLiteral("/a/b");
-        else if (kind == QLatin1String("belowfile"))
-            answer = dir.path() + QStringLiteral("/plain/sub");
+        const QString answer = chooserAnswer(dir, kind);
         QStringList asked;
         SettingsPage::setFolderChooser(
             [&asked, answer](QWidget *, const QString &caption, const QString &start) {

@@ -23,17 +23,7 @@ private:
     std::unique_ptr<SettingsTestKit> m_kit;
     std::unique_ptr<QWidget> m_host;
 
-    SettingsRecord *makePage()
-    {
-        m_host = std::make_unique<QWidget>();
-        m_host->resize(300, 320);
-        auto *page = new SettingsRecord(m_host.get());
-        page->resize(m_host->size());
-        m_host->show();
-        if (!QTest::qWaitForWindowExposed(m_host.get()))
-            qWarning("page not exposed");
-        return page;
-    }
+    SettingsRecord *makePage() { return showPage<SettingsRecord>(m_host); }
 
     // Row 0 as "start|end|split|format|quality|shutdown", or "" when there is none.
     QString row0() const
@@ -228,13 +218,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(bool, stored);
         QTemporaryDir dir;
-        QFile file(dir.path() + QStringLiteral("/plain"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        const QString answer = kind == QLatin1String("writable")
-            ? dir.path()
-            : kind == QLatin1String("belowfile") ? dir.path() + QStringLiteral("/plain/x")
-                                                 : QString();
+        const QString answer = chooserAnswer(dir, kind);
         QString askedStart;
         SettingsPage::setFolderChooser(
             [&askedStart, answer](QWidget *, const QString &, const QString &start) {

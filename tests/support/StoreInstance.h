@@ -41,7 +41,11 @@ public:
     // running test with the database's message when it does not succeed.
     bool exec(const QString &sql, const QVariantList &values = QVariantList())
     {
-        QSqlQuery q(m_db->connection());
+        return execOn(m_db, sql, values);
+    }
+    static bool execOn(Database *db, const QString &sql, const QVariantList &values = QVariantList())
+    {
+        QSqlQuery q(db->connection());
         q.prepare(sql);
         for (const QVariant &value : values)
             q.addBindValue(value);
@@ -55,7 +59,12 @@ public:
     // The first column of the first row, or an invalid value when there is none.
     QVariant scalar(const QString &sql, const QVariantList &values = QVariantList())
     {
-        QSqlQuery q(m_db->connection());
+        return scalarOn(m_db, sql, values);
+    }
+    static QVariant scalarOn(
+        Database *db, const QString &sql, const QVariantList &values = QVariantList())
+    {
+        QSqlQuery q(db->connection());
         q.prepare(sql);
         for (const QVariant &value : values)
             q.addBindValue(value);
