@@ -104,6 +104,8 @@ void ConfigWizard::init()
     bottom->setSpacing(3);
     m_stepLabel = new Label(14, QString(), this);
     m_stepLabel->setFocusPolicy(Qt::NoFocus);
+    // One line: the step count must not break up beside the links.
+    m_stepLabel->setWordWrap(false);
     bottom->addWidget(m_stepLabel);
     bottom->addStretch();
     m_back = fixedLabel(13, tr("TEXT_SETTINGS_FIRST_BACK"), this);

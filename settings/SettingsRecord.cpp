@@ -118,6 +118,8 @@ SettingsRecord::SettingsRecord(QWidget *parent)
     // Footer: step label, back | forward.
     m_stepLabel = new Label(14, QString(), this);
     m_stepLabel->setFocusPolicy(Qt::NoFocus);
+    // One line: the step count must not break up beside the links.
+    m_stepLabel->setWordWrap(false);
     m_back = new Label(13, tr("TEXT_SETTINGS_FIRST_BACK"), this);
     m_forward = new Label(13, tr("TEXT_SETTINGS_FIRST_FORWARD"), this);
     for (Label *link : {m_back, m_forward}) {
