@@ -283,11 +283,7 @@ void ConfigWizard::onHelpNewsletter()
 {
     if (m_bubble || !m_newsletterHelp)
         return;
-    auto *bubble = new BubblePopup(1, tr("TEXT_SETTINGS_FIRST_NL_HELP"), this, 240);
-    m_bubble = bubble;
-    const QPoint bottomRight = m_newsletterHelp->mapToGlobal(QPoint(60, 5));
-    bubble->placeGlobal(bottomRight - QPoint(bubble->width() - 1, bubble->height() - 1));
-    connect(m_newsletterHelp, &Button::hoverActionEnd, bubble, &BubblePopup::slotClosePopup);
+    m_bubble = SettingsPage::openHelpBubble(this, m_newsletterHelp, tr("TEXT_SETTINGS_FIRST_NL_HELP"));
 }
 
 void ConfigWizard::slotOpenSaveDir()

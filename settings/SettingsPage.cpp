@@ -68,18 +68,21 @@ BubblePopup *SettingsPage::bubble() const
     return m_bubble.data();
 }
 
+BubblePopup *SettingsPage::openHelpBubble(
+    QWidget *parent, const Button *button, const QString &text)
+{
+    auto *bubble = new BubblePopup(kBubbleKind, text, parent, kBubbleWidth);
+    const QPoint bottomRight = button->mapToGlobal(QPoint(60, 5));
+    bubble->placeGlobal(bottomRight - QPoint(bubble->width() - 1, bubble->height() - 1));
+    connect(button, &Button::hoverActionEnd, bubble, &BubblePopup::slotClosePopup);
+    return bubble;
+}
+
 void SettingsPage::showBubblePopupHelp(const Button *button, const QString &text)
 {
     if (m_bubble || !button)
         return;
-    auto *bubble = new BubblePopup(kBubbleKind, text, this, kBubbleWidth);
-    m_bubble = bubble;
-    // The bubble's bottom-right pixel goes 60 pixels right of and 5 below the button's corner.
-    const QWidget *origin = button->parentWidget() ? button->parentWidget() : button;
-    const QPoint corner = button->parentWidget() ? button->pos() : QPoint();
-    const QPoint bottomRight = origin->mapToGlobal(corner + QPoint(60, 5));
-    bubble->placeGlobal(bottomRight - QPoint(bubble->width() - 1, bubble->height() - 1));
-    connect(button, &Button::hoverActionEnd, bubble, &BubblePopup::slotClosePopup);
+    m_bubble = openHelpBubble(this, button, text);
     connect(button, &Button::hoverActionEnd, this, &SettingsPage::closeBubblePopupHelp,
         Qt::UniqueConnection);
 }

@@ -38,6 +38,11 @@ public:
     // Tried for real (a temporary file), since permission bits say yes to root on any folder.
     static bool isWritableFolder(const QString &path);
 
+    // Opens a help bubble (kind 1, 240 wide) with `parent` whose bottom-right pixel lies 60
+    // pixels right of and 5 below `button`'s top-left corner; the button's hoverActionEnd()
+    // closes it.
+    static BubblePopup *openHelpBubble(QWidget *parent, const Button *button, const QString &text);
+
     // The help bubble shown now, null when none.
     BubblePopup *bubble() const;
 
