@@ -44,10 +44,14 @@ private:
                                           "(sendungen_id) values (7)"));
         m_kit->store->exec(QStringLiteral("insert into pdb_cloud_periodical_recording (id) values (1)"));
     }
-    // Waits past the quiet time and returns the status requests made since `before`.
+    // Waits for the request that follows the quiet time (generously: a loaded machine fires
+    // late), then a while longer for a second one that must not come; returns the requests made
+    // since `before`.
     int requestsAfterQuiet(int before)
     {
-        QTest::qWait(SettingsCloud::QuietMs + 300);
+        if (!QTest::qWaitFor([this, before] { return m_requests > before; }, 5000))
+            qWarning("no status request came");
+        QTest::qWait(SettingsCloud::QuietMs + 200);
         return m_requests - before;
     }
 
@@ -118,7 +122,7 @@ private Q_SLOTS:
         m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud"), true);
         auto *page = makePage();
         page->loadSettings();
-        QTest::qWait(SettingsCloud::QuietMs + 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
         const int before = m_requests;
         m_kit->forgetWrites();
         if (field == QLatin1String("record")) {
@@ -142,7 +146,7 @@ private Q_SLOTS:
         m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
         auto *page = makePage();
         page->loadSettings();
-        QTest::qWait(SettingsCloud::QuietMs + 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
         const int calls = m_kit->store->credentials().calls();
         QString passwordAtRequest;
         SettingsCloud::setStatusRequester([this, &passwordAtRequest] {
@@ -155,7 +159,7 @@ private Q_SLOTS:
         QTRY_COMPARE(passwordAtRequest, QStringLiteral("secret"));
         page->loadSettings();
         page->loadSettings();
-        QTest::qWait(SettingsCloud::QuietMs + 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
         QCOMPARE(m_kit->store->credentials().calls(), calls + 1);
         QVERIFY(!m_kit->hasRow(Database::CloudPasswordKey));
         SettingsCloud::setStatusRequester([this] { ++m_requests; });
@@ -171,7 +175,7 @@ private Q_SLOTS:
         auto *page = makePage();
         page->loadSettings();
         QCOMPARE(page->passwordField()->text(), QStringLiteral("pw"));
-        QTest::qWait(SettingsCloud::QuietMs + 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
         fillCloudTables();
         const int before = m_requests;
         QTest::mouseClick(page->useCloudBox(), Qt::LeftButton);

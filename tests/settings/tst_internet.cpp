@@ -3,6 +3,7 @@
 
 #include "settings/PasswordSaver.h"
 #include "settings/SettingsInternet.h"
+#include "widgets/BubblePopup.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
@@ -142,6 +143,26 @@ private Q_SLOTS:
         QTest::qWait(PasswordSaver::QuietMs + 200);
         QCOMPARE(m_kit->store->credentials().calls(), callsBefore + 1);
         QCOMPARE(page->passwordField()->text(), QStringLiteral("secret"));
+    }
+
+    // One bubble at a time for the whole page: the second help button shows none while the
+    // first one's bubble is open; once it closed, the second one shows its own.
+    void oneBubbleAtATime()
+    {
+        ScopedTranslator translator(
+            {{QStringLiteral("TEXT_CONFIG_SETTINGS_INTERNET_AUTH_HELP"), QStringLiteral("Anmeldung bei ##player##")}});
+        auto *page = makePage();
+        page->loadSettings();
+        Q_EMIT page->proxyHelp()->hoverActionStart();
+        QPointer<BubblePopup> first = page->bubble();
+        QVERIFY(first);
+        Q_EMIT page->authHelp()->hoverActionStart();
+        QCOMPARE(page->bubble(), first.data());
+        Q_EMIT page->proxyHelp()->hoverActionEnd();
+        QTRY_VERIFY(first.isNull());
+        Q_EMIT page->authHelp()->hoverActionStart();
+        QVERIFY(page->bubble());
+        QVERIFY(page->bubble()->textLabel()->text().contains(QStringLiteral("Anmeldung bei Testplayer")));
     }
 
     // A credential store that does not answer: the line under the field says the password is
