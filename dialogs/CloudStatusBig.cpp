@@ -1,6 +1,6 @@
 #include "dialogs/CloudStatusBig.h"
 
-#include "dialogs/CloudAccountSettings.h"
+#include "settings/SettingsCloud.h"
 #include "dialogs/CloudFigures.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
@@ -199,7 +199,7 @@ void CloudStatusBig::onOk()
         tr("TEXT_POPUP_CLOUD_CONNECT_TEXT"), PopupWait, parentWindow(), NoticeSeconds);
     m_wait->addAnimSymbol(WaitSymbol);
 
-    m_passwordKept = CloudAccountSettings::store(account, password, true, false);
+    m_passwordKept = SettingsCloud::storeAccount(account, password, true, false);
     if (!m_passwordKept)
         Log::instance()->writeToFile(
             QStringLiteral("cloud login: no credential store; the password is kept for this run"));

@@ -6,7 +6,8 @@
 
 // What the stored recording options mean, as the options dialog and the recording settings page
 // offer them: the entries of the start and end extension, split, format and MP3 quality boxes in
-// the order of the stored indexes (cRecordingSettings), and the quality's description.
+// the order of the stored indexes (cRecordingSettings), the quality's description and the quota
+// of the recordings folder.
 //
 // Thread: GUI thread (the texts are translated).
 class RecordingFormatOptions
@@ -30,6 +31,10 @@ public:
     // the station sends it, so the quality is stored and shown, never applied.
     static const char *const QualityKeys[QualityCount];
     static const char *const QualityDescriptionKeys[QualityCount];
+
+    // Quota indexes 1 to 6 of MaxFileSystemSpace, in GB; index 0 is no limit.
+    static constexpr int QuotaCount = 7;
+    static constexpr int QuotaGigabytes[QuotaCount - 1] = {5, 10, 20, 40, 60, 80};
 
     static QStringList startExtensionItems();
     static QStringList endExtensionItems();

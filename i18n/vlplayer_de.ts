@@ -338,6 +338,10 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Neue Folgen abonnierter Podcasts</translation>
     </message>
     <message>
+        <source>TEXT_CONFIG_SETTINGS_FOLDER_NOT_WRITABLE</source>
+        <translation>In diesem Ordner kann nicht gespeichert werden. Bitte wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
         <source>TEXT_CONFIG_SETTINGS_PODCAST_FOLDER</source>
         <translation>Ordner für Podcast-Folgen</translation>
     </message>
@@ -1883,6 +1887,38 @@ E-Mail: kontakt@beispiel.invalid</translation>
     <message>
         <source>TEXT_SETTINGS_FIRST_IMPORT</source>
         <translation>Favoriten und eigene Sender der früheren Version übernehmen</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_FAIL_BROKEN</source>
+        <translation>Die Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_FAIL_STORE</source>
+        <translation>Die Daten konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_FAIL_TEXT</source>
+        <translation>Ihre Favoriten und eigenen Sender wurden nicht übernommen (%1: %2). Ihre bisherigen Daten bleiben unverändert.</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_FAIL_TITEL</source>
+        <translation>Übernahme fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_FAIL_TOO_LARGE</source>
+        <translation>Die Datei ist zu groß.</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_FAIL_UNREADABLE</source>
+        <translation>Die Datei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_SKIPPED_TEXT</source>
+        <translation>%1 eigene Sender wurden nicht übernommen, weil ihre Adresse nicht mit http oder https beginnt.</translation>
+    </message>
+    <message>
+        <source>TEXT_SETTINGS_FIRST_IMPORT_SKIPPED_TITEL</source>
+        <translation>Übernahme abgeschlossen</translation>
     </message>
     <message>
         <source>TEXT_SETTINGS_FIRST_IMPORT_TITEL</source>

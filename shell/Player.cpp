@@ -12,6 +12,7 @@
 #include "recording/fs_maintenance.h"
 #include "recording/cPodcast.h"
 #include "service/ShellFlags.h"
+#include "settings/ConfigWizard.h"
 #include "shell/AppConfig.h"
 #include "shell/Autostart.h"
 #include "shell/DbDump.h"
@@ -441,8 +442,10 @@ void Player::doVersionCheck()
 {
     Database *db = Database::instance();
     if (db->GetDBSettings(QStringLiteral("ErsterStart"), true).isEmpty()) {
-        // The first-run wizard joins with the settings work.
-        Log::instance()->writeToFile(QStringLiteral("first run: no wizard yet"));
+        auto *wizard = new ConfigWizard(this);
+        wizard->resize(380, 270);
+        wizard->init();
+        wizard->show();
         return;
     }
     QSqlQuery query(db->connection());

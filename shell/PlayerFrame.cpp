@@ -4,6 +4,7 @@
 
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
+#include "settings/ConfigWizard.h"
 #include "shell/PlayerView.h"
 #include "widgets/BrowserDummy.h"
 #include "widgets/Button.h"
@@ -182,8 +183,16 @@ void Player::createTabOrder()
 
 void Player::MoveFocusToStartPosition()
 {
-    // The first-run wizard, when it is open, holds the start position; it joins with the
-    // settings work.
+    // The first-run wizard, when it is open, holds the start position.
+    if (ConfigWizard *wizard = ConfigWizard::instance()) {
+        wizard->activateWindow();
+        QTimer::singleShot(500, wizard, [wizard] {
+            wizard->raise();
+            if (QWidget *next = wizard->nextInFocusChain())
+                next->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
     if (!mainView)
         return;
     mainView->activateWindow();

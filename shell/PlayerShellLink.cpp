@@ -2,6 +2,7 @@
 
 #include "browse/views/DetailView.h"
 #include "browse/views/PlayerExtraScreen.h"
+#include "settings/PreferenceWidget.h"
 #include "shell/Player.h"
 #include "shell/PlayerView.h"
 
@@ -73,4 +74,10 @@ QString PlayerShellLink::GetParam(const QString &name) const
 {
     Player *player = Player::existing();
     return player && player->mainView ? player->mainView->GetParam(name) : QString();
+}
+
+void PlayerShellLink::refreshSettingsPage()
+{
+    if (PreferenceWidget *settings = PreferenceWidget::existing())
+        settings->Refresh();
 }

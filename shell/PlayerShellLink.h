@@ -22,4 +22,6 @@ public:
     int currentDetailId() const override;
     void showDetailPart(int id, int part) override;
     QString GetParam(const QString &name) const override;
+    // The settings container reloads the page in view.
+    void refreshSettingsPage() override;
 };

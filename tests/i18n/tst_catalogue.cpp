@@ -229,6 +229,8 @@ const QList<QPair<QString, QString>> &filledTexts()
         {QStringLiteral("TEXT_CONFIG_SETTINGS_RECORD_DISKSPACE_GB"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_SETTINGS_FIRST_STEP"), QStringLiteral("%1 %2")},
         {QStringLiteral("TEXT_CONFIG_IMPRINT_PLAYERINFO"), QStringLiteral("%1 %2 %3 %4")},
+        {QStringLiteral("TEXT_SETTINGS_FIRST_IMPORT_FAIL_TEXT"), QStringLiteral("%1 %2")},
+        {QStringLiteral("TEXT_SETTINGS_FIRST_IMPORT_SKIPPED_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("%1 TEXT_FILTER_RESULT_BROADCAST"), QStringLiteral("%1")},
         {QStringLiteral("%1 TEXT_FILTER_RESULTS_BROADCAST"), QStringLiteral("%1")},
         {QStringLiteral("%1 TEXT_FILTER_RESULT_RECORD"), QStringLiteral("%1")},

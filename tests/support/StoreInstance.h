@@ -34,12 +34,18 @@ public:
     }
 
     Database *db() const { return m_db; }
+    // The in-memory credential store the passwords go to.
+    MemoryCredentialStore &credentials() { return m_credentials; }
 
     // Runs one statement on the GUI thread's connection with positional values; fails the
     // running test with the database's message when it does not succeed.
     bool exec(const QString &sql, const QVariantList &values = QVariantList())
     {
-        QSqlQuery q(m_db->connection());
+        return execOn(m_db, sql, values);
+    }
+    static bool execOn(Database *db, const QString &sql, const QVariantList &values = QVariantList())
+    {
+        QSqlQuery q(db->connection());
         q.prepare(sql);
         for (const QVariant &value : values)
             q.addBindValue(value);
@@ -53,7 +59,12 @@ public:
     // The first column of the first row, or an invalid value when there is none.
     QVariant scalar(const QString &sql, const QVariantList &values = QVariantList())
     {
-        QSqlQuery q(m_db->connection());
+        return scalarOn(m_db, sql, values);
+    }
+    static QVariant scalarOn(
+        Database *db, const QString &sql, const QVariantList &values = QVariantList())
+    {
+        QSqlQuery q(db->connection());
         q.prepare(sql);
         for (const QVariant &value : values)
             q.addBindValue(value);
