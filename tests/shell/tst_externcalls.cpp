@@ -438,7 +438,9 @@ private Q_SLOTS:
                      .arg(feed));
         QVERIFY(run(QStringLiteral("vlradio|podcast|  ") + feed + QStringLiteral("  ")));
         QCOMPARE(m_target->calls, QStringList({"raise", "nav(6,9)"}));
-        QCOMPARE(env.service.requestCount(), 0);
+        // The feed is not fetched again (a report of an earlier command may still arrive).
+        QTest::qWait(100);
+        QVERIFY(env.service.requestsForPath("/feed-known").isEmpty());
     }
 
     void newPodcastIsFetchedAndSubscribed()
