@@ -587,6 +587,23 @@ private Q_SLOTS:
         delete list;
     }
 
+    // Changed recordings refresh the list only while it is shown.
+    void recordingChangesRefreshAShownList()
+    {
+        ListModel model;
+        QAbstractItemView *list =
+            ResultListFactory::createView(ResultListFactory::Recordings, &model, nullptr);
+        QSignalSpy refreshes(FilterManager::instance(), &FilterManager::listRefreshRequested);
+        Q_EMIT m_store->db()->updateRecording();
+        QTest::qWait(20);
+        QCOMPARE(refreshes.count(), 0);
+        showList(*host, list, QSize(400, 300));
+        Q_EMIT m_store->db()->updateRecording();
+        QCOMPARE(refreshes.count(), 0); // queued
+        QTRY_COMPARE(refreshes.count(), 1);
+        delete list;
+    }
+
     // However often the row unfolds, one finished fetch updates the list once.
     void podcastUnfoldConnectsOnce()
     {

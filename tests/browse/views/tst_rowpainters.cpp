@@ -10,6 +10,8 @@
 #include "browse/views/ChannelView.h"
 #include "browse/views/RecordingViewSmall.h"
 #include "browse/views/ResultListFactory.h"
+#include "recording/cPodcast.h"
+#include "recording/cPodcastFolge.h"
 #include "recording/cSendung.h"
 #include "widgets/Font.h"
 #include "widgets/cResourceManager.h"
@@ -124,6 +126,21 @@ private Q_SLOTS:
         QVERIFY(m_store->exec(QStringLiteral("create table eps (row_id int, ep_id int, pos int)")));
         QVERIFY(m_store->exec(
             QStringLiteral("insert into eps values (1, 11, 0), (1, 12, 1), (1, 13, 2)")));
+        // Podcast 600 (subscribed) with three episodes; 1000001 is an own podcast.
+        for (int id : {600, 1000001})
+            QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, "
+                                                 "podcast_status, folgen_count, ratingsum, "
+                                                 "ratingcount, creationtime) values (?, "
+                                                 "'http://127.0.0.1:1/feed', 'Hörbar', 1, 3, 9, "
+                                                 "3, '2011-01-15T20:00:00')"),
+                {id}));
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, "
+                                                 "titel, enclosure_url, schon_gehoert, datum) "
+                                                 "values (600, ?, ?, 1, ?)"),
+                {QStringLiteral("Folge %1").arg(i),
+                    QStringLiteral("http://127.0.0.1:1/%1.mp3").arg(i),
+                    QStringLiteral("2011011%1").arg(i)}));
     }
     void cleanupTestCase() { m_store.reset(); }
 
@@ -370,6 +387,62 @@ private Q_SLOTS:
         QRect area;
         QCOMPARE(painter->smallHoverWidgetRect(index, area), openParts > 0);
         grabWidget(list);
+        delete list;
+    }
+
+    // An open podcast row paints a line per episode with its download state; a closed one
+    // the newest; the lines end where episodeLinesBottom says.
+    void podcastEpisodeLines_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("closed") << false << 1;
+        QTest::newRow("open") << true << 3;
+    }
+    void podcastEpisodeLines()
+    {
+        QFETCH(bool, open);
+        QFETCH(int, lines);
+        ListModel model;
+        QAbstractItemView *list = makeList(ResultListFactory::Podcasts, &model,
+            FilterManager::MyPodcastsGroup, QStringLiteral("select 600"));
+        cPodcast *podcast = m_store->db()->GetPodcast(600);
+        QVERIFY(podcast);
+        podcast->LoadFolgenCached();
+        QCOMPARE(int(podcast->GetFolgen().size()), 3);
+        podcast->listOpen = open;
+        podcast->GetFolgen().at(1)->downloadState = cPodcastFolge::DownloadFailed;
+        podcast->GetFolgen().at(2)->downloadState = cPodcastFolge::DownloadRunning;
+        auto *painter = static_cast<AbstractListView *>(list)->rowPainter();
+        painter->createBackgroundImage();
+        list->doItemsLayout();
+        const QImage image = grabWidget(list);
+        const int line = cResourceManager::instance()->GetResourceHeight(283);
+        QCOMPARE(painter->episodeLinesBottom, 69 + lines * line);
+        const int button = list->viewport()->width() - 15 - 4 + 1;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(skinPixel(image, button, 69 + i * line + 1).startsWith(QLatin1String("283/")),
+                i < lines);
+        // The download marks: failed in frame 3, running in frame 4, centred on their line.
+        const int markTop = (line - 10) / 2 + 1;
+        QCOMPARE(skinPixel(image, 11, 69 + line + markTop) == QLatin1String("284/3"), open);
+        if (open)
+            QCOMPARE(skinPixel(image, 11, 69 + 2 * line + markTop), QStringLiteral("284/4"));
+        // A catalogue podcast shows its stars: 3 votes summing 9 fill three.
+        QCOMPARE(skinPixel(image, 72, 52), QStringLiteral("138/0"));
+        podcast->listOpen = false;
+        for (cPodcastFolge *episode : podcast->GetFolgen())
+            episode->downloadState = cPodcastFolge::DownloadIdle;
+        delete list;
+    }
+
+    void ownPodcastShowsNoStars()
+    {
+        ListModel model;
+        QAbstractItemView *list = makeList(ResultListFactory::Podcasts, &model,
+            FilterManager::MyPodcastsGroup, QStringLiteral("select 1000001"));
+        const QImage image = grabWidget(list);
+        QVERIFY(!skinPixel(image, 72, 52).startsWith(QLatin1String("13")));
         delete list;
     }
 
