@@ -341,6 +341,26 @@ void AbstractListView::showRatingPopup(const QString &title, const QString &text
         title, text, PopupNotice, ResultListHost::current()->popupParent(), kThanksSeconds);
 }
 
+void AbstractListView::hoverStars(QMouseEvent *event, const QRect &starRect, int votes)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return;
+    if (m_starTooltipRow == -1) {
+        showStarToolTip(votes, starRect, pos);
+        m_starTooltipRow = index.row();
+    } else {
+        Q_EMIT moveOverStar(pos);
+    }
+}
+
+void AbstractListView::thankForVote()
+{
+    // Also when this run's vote for the item was counted already.
+    showRatingPopup(tr("TEXT_POPUP_VOTE_OK_TITEL"), tr("TEXT_POPUP_VOTE_OK_TEXT"));
+}
+
 void AbstractListView::slotDeleteIndexWidget(int row)
 {
     const QModelIndex index = getIndexAt(row);
@@ -365,6 +385,12 @@ void AbstractListView::connectPanel(QWidget *panel, bool closeOnResize)
         connect(
             ResultListHost::current(), &ResultListHost::resized, hover, &HoverWidget::slotRetract);
     connect(hover, &HoverWidget::deleteIndex, this, &AbstractListView::slotDeleteIndexWidget);
+}
+
+void AbstractListView::refreshWhileShown()
+{
+    if (isVisible())
+        FilterManager::instance()->slotRefreshListModel();
 }
 
 void AbstractListView::relayoutRows()

@@ -87,6 +87,13 @@ protected:
     void showStarToolTip(int votes, const QRect &starRect, QPoint pos);
     // The thank-you notice after a vote, closing itself after 3 seconds.
     void showRatingPopup(const QString &title, const QString &text);
+    // The pointer is over the stars of a row with `votes` votes: the first move there shows
+    // the vote tooltip, further ones move it.
+    void hoverStars(QMouseEvent *event, const QRect &starRect, int votes);
+    // Thanks for a vote, on every rating click.
+    void thankForVote();
+    // Own stations and podcasts are numbered above this; nobody can rate them.
+    static constexpr int LastRatableId = 999999;
     void setStarTooltipRow(int row) { m_starTooltipRow = row; }
     // Closes the vote tooltip, if any (the pointer left the stars, the wheel turned).
     void leaveStars();
@@ -94,6 +101,8 @@ protected:
     // row's index widget, closed by scrolling, pulled back (or closed, `closeOnResize`) when the
     // browse screen resizes, removed when it reports its collapse.
     void connectPanel(QWidget *panel, bool closeOnResize);
+    // Stored recordings changed: the list runs its select again, only while it is shown.
+    void refreshWhileShown();
     // Lays the rows out again after a row changed its height.
     void relayoutRows();
     // The list group its painter shows; no group without a painter.

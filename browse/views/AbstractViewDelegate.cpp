@@ -308,3 +308,26 @@ QString AbstractViewDelegate::plain(const QString &text)
 {
     return PlayerHelpers::unicodeToString(text);
 }
+
+bool AbstractViewDelegate::isCloudGroup(FilterManager::Group group)
+{
+    return group == FilterManager::CloudRecordingGroup ||
+        group == FilterManager::CloudPlannedRecordingGroup;
+}
+
+QList<QRect> AbstractViewDelegate::episodeButtonRects(int lines) const
+{
+    QList<QRect> out;
+    const int h283 = rm()->GetResourceHeight(kEpisodeLine);
+    const QRect first = episodeButtonArea(1);
+    for (int i = 0; i < lines; ++i)
+        out << first.translated(0, i * h283);
+    return out;
+}
+
+QRect AbstractViewDelegate::episodeButtonArea(int lines) const
+{
+    const int s283 = rm()->GetResourceWidth(kEpisodeLine) / 5;
+    return QRect(m_viewportWidth - s283 - 4, EpisodeLinesTop, s283,
+        lines * rm()->GetResourceHeight(kEpisodeLine));
+}

@@ -81,6 +81,9 @@ public:
     // The row heights the background caches hold now.
     QList<int> cachedHeights() const { return m_normalBackgrounds.keys(); }
 
+    // Whether a list group's ids are cloud recordings (groups 17 and 18).
+    static bool isCloudGroup(FilterManager::Group group);
+
     // The y just below the episode lines painted last; the browse screen zooms from there.
     mutable int episodeLinesBottom = 0;
 
@@ -107,6 +110,10 @@ protected:
         const QColor &fill, int grow, int shrink);
     // A service text as plain text.
     static QString plain(const QString &text);
+    // The episode buttons of `lines` unfolded lines at the right end of a row, one rectangle
+    // per line, and all of them as one area (row coordinates, from the first line's top).
+    QList<QRect> episodeButtonRects(int lines) const;
+    QRect episodeButtonArea(int lines) const;
 
 private:
     void drawFooter(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,

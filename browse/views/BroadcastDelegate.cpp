@@ -107,8 +107,7 @@ bool BroadcastDelegate::showsEpisodes() const
 
 bool BroadcastDelegate::cloudGroup() const
 {
-    return group() == FilterManager::CloudRecordingGroup ||
-        group() == FilterManager::CloudPlannedRecordingGroup;
+    return isCloudGroup(group());
 }
 
 cSendung *BroadcastDelegate::lookup(int id) const
@@ -156,21 +155,13 @@ int BroadcastDelegate::numOpenParts(const QModelIndex &index) const
 bool BroadcastDelegate::smallHoverWidgetRect(const QModelIndex &index, QRect &rect) const
 {
     const int n = numOpenParts(index);
-    const int s283 = frameWidth(kEpisodeLine);
-    rect = QRect(viewportWidth() - s283 - 4, EpisodeLinesTop, s283,
-        n * rm()->GetResourceHeight(kEpisodeLine));
+    rect = episodeButtonArea(n);
     return n > 0;
 }
 
 QList<QRect> BroadcastDelegate::smallHoverWidgetRects(const QModelIndex &index) const
 {
-    QList<QRect> out;
-    const int n = numOpenParts(index);
-    const int s283 = frameWidth(kEpisodeLine);
-    const int h283 = rm()->GetResourceHeight(kEpisodeLine);
-    for (int i = 0; i < n; ++i)
-        out << QRect(viewportWidth() - s283 - 4, EpisodeLinesTop + i * h283, s283, h283);
-    return out;
+    return episodeButtonRects(numOpenParts(index));
 }
 
 QString BroadcastDelegate::dateTimeText(cSendung *sendung, bool small)

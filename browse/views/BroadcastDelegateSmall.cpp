@@ -105,9 +105,7 @@ cSendung *BroadcastDelegateSmall::lookup(const QModelIndex &index) const
         return nullptr;
     const int id = AbstractListView::rowId(index);
     Database *db = Database::instance();
-    const bool cloud = group() == FilterManager::CloudRecordingGroup ||
-        group() == FilterManager::CloudPlannedRecordingGroup;
-    return cloud ? db->GetCloudSendung(id, false) : db->GetSendung(id, false);
+    return isCloudGroup(group()) ? db->GetCloudSendung(id, false) : db->GetSendung(id, false);
 }
 
 QString BroadcastDelegateSmall::lineText(

@@ -7,12 +7,6 @@
 
 #include <QMouseEvent>
 
-namespace
-{
-// Own stations are numbered above this; nobody can rate them.
-constexpr int kLastCatalogueId = 999999;
-} // namespace
-
 ChannelView::ChannelView(QWidget *parent)
     : AbstractListView(parent)
 {
@@ -28,31 +22,21 @@ void ChannelView::handleLineClicked(const QModelIndex &index)
 
 void ChannelView::handleToolTip(QMouseEvent *event, QRect &starRect, int id)
 {
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (!index.isValid() || id > kLastCatalogueId)
+    if (id > LastRatableId)
         return;
-    cChannel *channel = Database::instance()->GetChannel(id);
-    if (!channel)
-        return;
-    if (starTooltipRow() == -1) {
-        showStarToolTip(channel->ratingcount, starRect, pos);
-        setStarTooltipRow(index.row());
-    } else {
-        Q_EMIT moveOverStar(pos);
-    }
+    if (auto *item = Database::instance()->GetChannel(id))
+        hoverStars(event, starRect, item->ratingcount);
 }
 
 void ChannelView::handleRatingPopup(int id, int stars)
 {
-    if (id > kLastCatalogueId)
+    if (id > LastRatableId)
         return;
-    cChannel *channel = Database::instance()->GetChannel(id);
-    if (!channel)
+    auto *item = Database::instance()->GetChannel(id);
+    if (!item)
         return;
-    channel->AddNewRating(stars);
-    // Thanked on every click, also when this run's vote was counted already.
-    showRatingPopup(tr("TEXT_POPUP_VOTE_OK_TITEL"), tr("TEXT_POPUP_VOTE_OK_TEXT"));
+    item->AddNewRating(stars);
+    thankForVote();
 }
 
 void ChannelView::handleHoverWidget(QRect &buttonRect, int id, QModelIndex &index, QWidget *)

@@ -63,21 +63,13 @@ int PodcastsDelegate::numOpenParts(const QModelIndex &index) const
 bool PodcastsDelegate::smallHoverWidgetRect(const QModelIndex &index, QRect &rect) const
 {
     const int n = numOpenParts(index);
-    const int s283 = frameWidth(kEpisodeLine);
-    rect = QRect(viewportWidth() - s283 - 4, EpisodeLinesTop, s283,
-        n * rm()->GetResourceHeight(kEpisodeLine));
+    rect = episodeButtonArea(n);
     return n > 0;
 }
 
 QList<QRect> PodcastsDelegate::smallHoverWidgetRects(const QModelIndex &index) const
 {
-    QList<QRect> out;
-    const int n = numOpenParts(index);
-    const int s283 = frameWidth(kEpisodeLine);
-    const int h283 = rm()->GetResourceHeight(kEpisodeLine);
-    for (int i = 0; i < n; ++i)
-        out << QRect(viewportWidth() - s283 - 4, EpisodeLinesTop + i * h283, s283, h283);
-    return out;
+    return episodeButtonRects(numOpenParts(index));
 }
 
 void PodcastsDelegate::paint(

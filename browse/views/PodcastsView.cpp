@@ -9,8 +9,6 @@
 
 namespace
 {
-// Own podcasts are numbered above this; nobody can rate them.
-constexpr int kLastCatalogueId = 999999;
 constexpr int kWaitAnimation = 195;
 } // namespace
 
@@ -39,30 +37,21 @@ void PodcastsView::handleFolgeClicked(QModelIndex &index, int part)
 
 void PodcastsView::handleToolTip(QMouseEvent *event, QRect &starRect, int id)
 {
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (!index.isValid() || id > kLastCatalogueId)
+    if (id > LastRatableId)
         return;
-    cPodcast *podcast = Database::instance()->GetPodcast(id);
-    if (!podcast)
-        return;
-    if (starTooltipRow() == -1) {
-        showStarToolTip(podcast->ratingcount, starRect, pos);
-        setStarTooltipRow(index.row());
-    } else {
-        Q_EMIT moveOverStar(pos);
-    }
+    if (auto *item = Database::instance()->GetPodcast(id))
+        hoverStars(event, starRect, item->ratingcount);
 }
 
 void PodcastsView::handleRatingPopup(int id, int stars)
 {
-    if (id > kLastCatalogueId)
+    if (id > LastRatableId)
         return;
-    cPodcast *podcast = Database::instance()->GetPodcast(id);
-    if (!podcast)
+    auto *item = Database::instance()->GetPodcast(id);
+    if (!item)
         return;
-    podcast->AddNewRating(stars);
-    showRatingPopup(tr("TEXT_POPUP_VOTE_OK_TITEL"), tr("TEXT_POPUP_VOTE_OK_TEXT"));
+    item->AddNewRating(stars);
+    thankForVote();
 }
 
 void PodcastsView::handleOpenOption(QModelIndex &index)

@@ -92,7 +92,5 @@ void RecordingView::handleSmallHoverWidget(QRect &partRect, int part, QModelInde
 
 void RecordingView::onRecordingChanged()
 {
-    if (!isVisible())
-        return;
-    FilterManager::instance()->slotRefreshListModel();
+    refreshWhileShown();
 }

@@ -1,5 +1,6 @@
 #include "browse/views/RecordingViewSmall.h"
 
+#include "browse/views/AbstractViewDelegate.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
 
@@ -13,9 +14,7 @@ RecordingViewSmall::RecordingViewSmall(QWidget *parent)
 
 bool RecordingViewSmall::cloudRows() const
 {
-    const FilterManager::Group group = listGroup();
-    return group == FilterManager::CloudRecordingGroup ||
-        group == FilterManager::CloudPlannedRecordingGroup;
+    return AbstractViewDelegate::isCloudGroup(listGroup());
 }
 
 void RecordingViewSmall::mouseMoveEvent(QMouseEvent *event)
@@ -41,7 +40,5 @@ bool RecordingViewSmall::isOpen(const QModelIndex &index)
 
 void RecordingViewSmall::onRecordingChanged()
 {
-    if (!isVisible())
-        return;
-    FilterManager::instance()->slotRefreshListModel();
+    refreshWhileShown();
 }

@@ -3,6 +3,7 @@
 // Header-only: reaches the main library, which the support library does not link.
 
 #include "../../widgets/WidgetTestKit.h"
+#include "../models/ModelsTestKit.h"
 #include "StoreInstance.h"
 #include "SyntheticSkin.h"
 
@@ -123,6 +124,35 @@ public:
     QStringList calls;
     QStringList panels;
     QWidget *parentWidget = nullptr;
+};
+
+// The process store with the small station catalogue of the model tests and own station
+// 1000001, and per test function the synthetic skin, a host window and a recording list host.
+class ListsFixture : protected WidgetFixture
+{
+protected:
+    void setUpStore()
+    {
+        store = std::make_unique<StoreInstance>();
+        fillLastHeardCatalogue(store->db());
+        QVERIFY(store->exec(QStringLiteral(
+            "insert into rdb_user_stations (id, name, homepage, genre_id, format_id, stream_url) "
+            "values (1, 'Eigener', '', 1, 0, 'http://127.0.0.1:1/s')")));
+    }
+    void setUpLists()
+    {
+        setUp();
+        listHost = std::make_unique<FakeListHost>();
+        listHost->parentWidget = host->widget();
+    }
+    void tearDownLists()
+    {
+        listHost.reset();
+        tearDown();
+    }
+
+    std::unique_ptr<StoreInstance> store;
+    std::unique_ptr<FakeListHost> listHost;
 };
 
 // A model row: the item id and the ids grouped under it (role 32).

@@ -1,4 +1,3 @@
-#include "../models/ModelsTestKit.h"
 #include "ResultListsKit.h"
 #include "TestMain.h"
 
@@ -134,12 +133,9 @@ void sendWheel(QWidget *viewport, int delta)
 
 // The result lists: where the pointer lands in a row and what the lists do with it, the vote
 // tooltip, panels, the wheel, the current row across resets and the play lists of recordings.
-class ResultListsTest : public QObject, private WidgetFixture
+class ResultListsTest : public QObject, private ListsFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<StoreInstance> m_store;
-    std::unique_ptr<FakeListHost> m_host;
 
     // A recording list of three rows: 10 single, 20 with one part, 30 with two parts (open).
     RecordingList *makeRecordingList(QStandardItemModel *model)
@@ -167,27 +163,23 @@ class ResultListsTest : public QObject, private WidgetFixture
 
     void insertSendung(int id, int status, const QStringList &files = {})
     {
-        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, "
-                                             "sendung_id, datum, dauer, sendung_name, status, "
-                                             "schon_gehoert, geschuetzt) values (?, 101, 0, "
-                                             "'2011-01-15T20:00:00', 600, ?, ?, 1, 0)"),
+        QVERIFY(store->exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, "
+                                           "sendung_id, datum, dauer, sendung_name, status, "
+                                           "schon_gehoert, geschuetzt) values (?, 101, 0, "
+                                           "'2011-01-15T20:00:00', 600, ?, ?, 1, 0)"),
             {id, QStringLiteral("Sendung %1").arg(id), status}));
         for (int i = 0; i < files.size(); ++i)
-            QVERIFY(m_store->exec(QStringLiteral("insert into rel_sendungen_dateien (sendungen_id, "
-                                                 "dateiname, index_nr) values (?, ?, ?)"),
+            QVERIFY(store->exec(QStringLiteral("insert into rel_sendungen_dateien (sendungen_id, "
+                                               "dateiname, index_nr) values (?, ?, ?)"),
                 {id, files.at(i), i}));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_store = std::make_unique<StoreInstance>();
-        fillLastHeardCatalogue(m_store->db());
-        QVERIFY(m_store->exec(QStringLiteral(
+        setUpStore();
+        QVERIFY(store->exec(QStringLiteral(
             "update rdb_channels set ratingsum = 25, ratingcount = 7 where id = 101")));
-        QVERIFY(m_store->exec(QStringLiteral(
-            "insert into rdb_user_stations (id, name, homepage, genre_id, format_id, stream_url) "
-            "values (1, 'Eigener', '', 1, 0, 'http://127.0.0.1:1/s')")));
         // Recordings: 1 groups 11 (2 files), 12 (3 files), 13 (1 file); 2 groups two episodes
         // without files; 3 is planned; 4 groups 11, a purged 999, 12 and 13; 5 groups a planned
         // episode.
@@ -202,28 +194,19 @@ private Q_SLOTS:
         insertSendung(4, 2);
         insertSendung(5, 2);
         insertSendung(51, 1);
-        QVERIFY(m_store->exec(QStringLiteral("create table eps (row_id int, ep_id int, pos int)")));
-        QVERIFY(m_store->exec(QStringLiteral(
+        QVERIFY(store->exec(QStringLiteral("create table eps (row_id int, ep_id int, pos int)")));
+        QVERIFY(store->exec(QStringLiteral(
             "insert into eps values (1, 11, 0), (1, 12, 1), (1, 13, 2), (2, 21, 0), (2, 22, 1), "
             "(4, 11, 0), (4, 999, 1), (4, 12, 2), (4, 13, 3), (5, 51, 0)")));
         // Podcast 500: nobody subscribed, no episodes, a feed that cannot be fetched.
-        QVERIFY(m_store->exec(QStringLiteral(
+        QVERIFY(store->exec(QStringLiteral(
             "insert into pdb_podcasts (id, url, titel, podcast_status, ratingsum, ratingcount) "
             "values (500, 'ftp://127.0.0.1/feed', 'Hörspiel', 0, 0, 0)")));
     }
-    void cleanupTestCase() { m_store.reset(); }
+    void cleanupTestCase() { store.reset(); }
 
-    void init()
-    {
-        setUp();
-        m_host = std::make_unique<FakeListHost>();
-        m_host->parentWidget = host->widget();
-    }
-    void cleanup()
-    {
-        m_host.reset();
-        tearDown();
-    }
+    void init() { setUpLists(); }
+    void cleanup() { tearDownLists(); }
 
     void pointerReachesItsHook_data()
     {
@@ -367,7 +350,7 @@ private Q_SLOTS:
         ListModel model;
         ChannelView *list =
             makeChannelList(&model, QStringLiteral("select id from rdb_channels where id = 101"));
-        cChannel *channel = m_store->db()->GetChannel(101);
+        cChannel *channel = store->db()->GetChannel(101);
         QVERIFY(channel);
         const int votes = channel->ratingcount;
         QTest::mouseMove(list->viewport(), QPoint(75, 55));
@@ -375,13 +358,13 @@ private Q_SLOTS:
         QCOMPARE(list->starToolTip()->text(), QStringLiteral("TEXT_VOTE_INFO"));
         QCOMPARE(list->starTooltipRow(), 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(75, 55));
-        QCOMPARE(m_host->calls, QStringList({"channel 101"}));
+        QCOMPARE(listHost->calls, QStringList({"channel 101"}));
         QCOMPARE(channel->ratingcount, votes);
         QTRY_VERIFY(list->isStarTooltipShown());
         QTest::mouseMove(list->viewport(), QPoint(115, 55));
         QCOMPARE(list->rowPainter()->hoveredStar(), 5);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(115, 55));
-        QCOMPARE(m_host->calls, QStringList({"channel 101"}));
+        QCOMPARE(listHost->calls, QStringList({"channel 101"}));
         QCOMPARE(channel->ratingcount, votes + 1);
         QCOMPARE(channel->ratingsum, 25 + 5);
         QPointer<TooltipPopup> tip = list->starToolTip();
@@ -496,7 +479,7 @@ private Q_SLOTS:
             makeChannelList(&model, QStringLiteral("select id from rdb_channels order by id"));
         const int width = list->viewport()->width();
         QTest::mouseMove(list->viewport(), QPoint(width - 15, 5));
-        QCOMPARE(m_host->panels, QStringList({"0 row 0"}));
+        QCOMPARE(listHost->panels, QStringList({"0 row 0"}));
         QPointer<HoverWidget> panel =
             qobject_cast<HoverWidget *>(list->indexWidget(model.index(0, 0)));
         QVERIFY(panel);
@@ -504,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(panel->closedRect(), QRect(width - 23, 1, 19, 19));
         QVERIFY(panel->isVisible());
         panel->setGeometry(panel->openRect());
-        Q_EMIT m_host->resized();
+        Q_EMIT listHost->resized();
         QCOMPARE(panel->geometry(), panel->closedRect());
         QVERIFY(panel->isVisible());
         Q_EMIT panel->deleteIndex(0);
@@ -541,7 +524,7 @@ private Q_SLOTS:
         auto *panel = qobject_cast<HoverWidget *>(list->indexWidget(model.index(0, 0)));
         QVERIFY(panel);
         QCOMPARE(ResultListHost::panelKind(panel), int(ResultListHost::PodcastPanel));
-        Q_EMIT m_host->resized();
+        Q_EMIT listHost->resized();
         QVERIFY(!panel->isVisible());
         delete list;
     }
@@ -583,7 +566,7 @@ private Q_SLOTS:
             list->handleLineClicked(index);
         else
             list->handleFolgeClicked(index, part);
-        QCOMPARE(m_host->calls, expected.isEmpty() ? QStringList() : QStringList(expected));
+        QCOMPARE(listHost->calls, expected.isEmpty() ? QStringList() : QStringList(expected));
         delete list;
     }
 
@@ -594,11 +577,11 @@ private Q_SLOTS:
         QAbstractItemView *list =
             ResultListFactory::createView(ResultListFactory::Recordings, &model, nullptr);
         QSignalSpy refreshes(FilterManager::instance(), &FilterManager::listRefreshRequested);
-        Q_EMIT m_store->db()->updateRecording();
+        Q_EMIT store->db()->updateRecording();
         QTest::qWait(20);
         QCOMPARE(refreshes.count(), 0);
         showList(*host, list, QSize(400, 300));
-        Q_EMIT m_store->db()->updateRecording();
+        Q_EMIT store->db()->updateRecording();
         QCOMPARE(refreshes.count(), 0); // queued
         QTRY_COMPARE(refreshes.count(), 1);
         delete list;
@@ -613,7 +596,7 @@ private Q_SLOTS:
         auto *list = static_cast<PodcastsView *>(
             ResultListFactory::createView(ResultListFactory::Podcasts, &model, nullptr));
         showList(*host, list, QSize(400, 300));
-        cPodcast *podcast = m_store->db()->GetPodcast(500);
+        cPodcast *podcast = store->db()->GetPodcast(500);
         QVERIFY(podcast);
         QModelIndex index = model.index(0, 0);
         QSignalSpy updates(FilterManager::instance(), &FilterManager::modelUpdateRequested);

@@ -1,5 +1,4 @@
 #include "../../widgets/KeyTranslator.h"
-#include "../models/ModelsTestKit.h"
 #include "ResultListsKit.h"
 #include "TestMain.h"
 
@@ -63,21 +62,18 @@ bool areaHas(const QImage &image, const QRect &area, const QColor &colour)
 
 // The row painters: date texts, status marks, chart places, stars, unfolding and the compact
 // rows, checked on grabbed lists whose skin pictures are solid colours.
-class RowPaintersTest : public QObject, private WidgetFixture
+class RowPaintersTest : public QObject, private ListsFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<StoreInstance> m_store;
-    std::unique_ptr<FakeListHost> m_host;
-
     void insertSendung(const char *table, int id, int status, int heard, const QString &name)
     {
-        QVERIFY(m_store->exec(QStringLiteral("insert into %1 (id, channel_id, sendung_id, datum, "
-                                             "dauer, sendung_name, status, schon_gehoert, "
-                                             "geschuetzt, vorschau_anzahlteile, "
-                                             "vorschau_aktuellerteil) values (?, 101, 0, ?, "
-                                             "5400, ?, ?, ?, 0, 0, 0)")
-                                  .arg(QLatin1String(table)),
+        QVERIFY(store->exec(QStringLiteral("insert into %1 (id, channel_id, sendung_id, datum, "
+                                           "dauer, sendung_name, status, schon_gehoert, "
+                                           "geschuetzt, vorschau_anzahlteile, "
+                                           "vorschau_aktuellerteil) values (?, 101, 0, ?, "
+                                           "5400, ?, ?, ?, 0, 0, 0)")
+                                .arg(QLatin1String(table)),
             {id, kStart, name, status, heard}));
     }
 
@@ -94,27 +90,23 @@ class RowPaintersTest : public QObject, private WidgetFixture
 
     void setPlaces(int last, int current)
     {
-        QVERIFY(m_store->exec(QStringLiteral("delete from rdb_topsender_platzierung")));
-        QVERIFY(m_store->exec(QStringLiteral("delete from rdb_topsender_last_entry_platzierung")));
-        QVERIFY(m_store->exec(QStringLiteral("insert into rdb_topsender_platzierung values "
-                                             "(101, 1, ?)"),
+        QVERIFY(store->exec(QStringLiteral("delete from rdb_topsender_platzierung")));
+        QVERIFY(store->exec(QStringLiteral("delete from rdb_topsender_last_entry_platzierung")));
+        QVERIFY(store->exec(QStringLiteral("insert into rdb_topsender_platzierung values "
+                                           "(101, 1, ?)"),
             {current}));
-        QVERIFY(m_store->exec(QStringLiteral("insert into rdb_topsender_last_entry_platzierung "
-                                             "values (101, 1, ?)"),
+        QVERIFY(store->exec(QStringLiteral("insert into rdb_topsender_last_entry_platzierung "
+                                           "values (101, 1, ?)"),
             {last}));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_store = std::make_unique<StoreInstance>();
-        fillLastHeardCatalogue(m_store->db());
-        QVERIFY(m_store->exec(QStringLiteral(
-            "insert into rdb_user_stations (id, name, homepage, genre_id, format_id, stream_url) "
-            "values (1, 'Eigener', '', 1, 0, 'http://127.0.0.1:1/s')")));
+        setUpStore();
         // A guide broadcast whose cloud copy is planned.
-        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_cloud_recordings (id, sendung_id, "
-                                             "datum, status) values (900, 777, ?, 4)"),
+        QVERIFY(store->exec(QStringLiteral("insert into pdb_cloud_recordings (id, sendung_id, "
+                                           "datum, status) values (900, 777, ?, 4)"),
             {kStart}));
         // 1 groups 11, 12, 13; 2 is recorded and unheard, in both stores.
         insertSendung("pdb_sendungen", 1, 2, 1, QStringLiteral("Reihe"));
@@ -123,38 +115,29 @@ private Q_SLOTS:
         insertSendung("pdb_sendungen", 13, 2, 0, QStringLiteral("Drei"));
         insertSendung("pdb_sendungen", 2, 2, 0, QStringLiteral("Neu"));
         insertSendung("pdb_cloud_recordings", 2, 2, 0, QStringLiteral("Neu"));
-        QVERIFY(m_store->exec(QStringLiteral("create table eps (row_id int, ep_id int, pos int)")));
-        QVERIFY(m_store->exec(
+        QVERIFY(store->exec(QStringLiteral("create table eps (row_id int, ep_id int, pos int)")));
+        QVERIFY(store->exec(
             QStringLiteral("insert into eps values (1, 11, 0), (1, 12, 1), (1, 13, 2)")));
         // Podcast 600 (subscribed) with three episodes; 1000001 is an own podcast.
         for (int id : {600, 1000001})
-            QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, "
-                                                 "podcast_status, folgen_count, ratingsum, "
-                                                 "ratingcount, creationtime) values (?, "
-                                                 "'http://127.0.0.1:1/feed', 'Hörbar', 1, 3, 9, "
-                                                 "3, '2011-01-15T20:00:00')"),
+            QVERIFY(store->exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, "
+                                               "podcast_status, folgen_count, ratingsum, "
+                                               "ratingcount, creationtime) values (?, "
+                                               "'http://127.0.0.1:1/feed', 'Hörbar', 1, 3, 9, "
+                                               "3, '2011-01-15T20:00:00')"),
                 {id}));
         for (int i = 1; i <= 3; ++i)
-            QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, "
-                                                 "titel, enclosure_url, schon_gehoert, datum) "
-                                                 "values (600, ?, ?, 1, ?)"),
+            QVERIFY(store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, "
+                                               "titel, enclosure_url, schon_gehoert, datum) "
+                                               "values (600, ?, ?, 1, ?)"),
                 {QStringLiteral("Folge %1").arg(i),
                     QStringLiteral("http://127.0.0.1:1/%1.mp3").arg(i),
                     QStringLiteral("2011011%1").arg(i)}));
     }
-    void cleanupTestCase() { m_store.reset(); }
+    void cleanupTestCase() { store.reset(); }
 
-    void init()
-    {
-        setUp();
-        m_host = std::make_unique<FakeListHost>();
-        m_host->parentWidget = host->widget();
-    }
-    void cleanup()
-    {
-        m_host.reset();
-        tearDown();
-    }
+    void init() { setUpLists(); }
+    void cleanup() { tearDownLists(); }
 
     void dateText_data()
     {
@@ -260,7 +243,7 @@ private Q_SLOTS:
     void statusIconOnTheRow()
     {
         // A planned item (a running one without its engine loads as recorded).
-        QVERIFY(m_store->exec(QStringLiteral("update pdb_sendungen set status = 1 where id = 12")));
+        QVERIFY(store->exec(QStringLiteral("update pdb_sendungen set status = 1 where id = 12")));
         ListModel model;
         QAbstractItemView *list = makeList(ResultListFactory::Recordings, &model,
             FilterManager::MyRecordingGroup, QStringLiteral("select 12"));
@@ -270,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(skinPixel(image, 115, 68).startsWith(QLatin1String("275/")));
         QVERIFY(skinPixel(image, 67, 70) != QStringLiteral("275/0"));
         delete list;
-        QVERIFY(m_store->exec(QStringLiteral("update pdb_sendungen set status = 2 where id = 12")));
+        QVERIFY(store->exec(QStringLiteral("update pdb_sendungen set status = 2 where id = 12")));
     }
 
     void chartPlaces_data()
@@ -354,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(skinPixel(image, button, 69 + 2 * line + 1).startsWith(QLatin1String("283/")));
         QVERIFY(!skinPixel(image, button, painter->episodeLinesBottom + 1)
                      .startsWith(QLatin1String("283/")));
-        QVERIFY(m_host->calls.isEmpty());
+        QVERIFY(listHost->calls.isEmpty());
         // And closes again.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, folded + 2 * line - 8));
         QVERIFY(!list->isOpen(model.index(0, 0)));
@@ -406,7 +389,7 @@ private Q_SLOTS:
         ListModel model;
         QAbstractItemView *list = makeList(ResultListFactory::Podcasts, &model,
             FilterManager::MyPodcastsGroup, QStringLiteral("select 600"));
-        cPodcast *podcast = m_store->db()->GetPodcast(600);
+        cPodcast *podcast = store->db()->GetPodcast(600);
         QVERIFY(podcast);
         podcast->LoadFolgenCached();
         QCOMPARE(int(podcast->GetFolgen().size()), 3);
@@ -505,8 +488,8 @@ private Q_SLOTS:
         QCOMPARE(skinPixel(grabWidget(list, "selected"), 11, 40 + markY), QStringLiteral("260/0"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(200, 20));
         QCOMPARE(skinPixel(grabWidget(list, "deselected"), 11, markY), QStringLiteral("260/0"));
-        QVERIFY(m_host->calls.isEmpty());
-        QVERIFY(m_host->panels.isEmpty());
+        QVERIFY(listHost->calls.isEmpty());
+        QVERIFY(listHost->panels.isEmpty());
         delete list;
     }
 };
