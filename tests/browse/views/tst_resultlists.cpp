@@ -512,6 +512,29 @@ private Q_SLOTS:
         delete list;
     }
 
+    // Over the button of an unfolded episode line the episode's compact panel opens there.
+    void episodePanelOpensOverItsLine()
+    {
+        ListModel model;
+        model.setGroup(FilterManager::MyBroadcastGroup);
+        model.setQuery(
+            QStringLiteral("select 1;select ep_id from eps where row_id = ? order by pos"),
+            FilterManager::MyBroadcastGroup);
+        auto *list = static_cast<AbstractListView *>(
+            ResultListFactory::createView(ResultListFactory::Broadcasts, &model, nullptr));
+        list->rowPainter()->setGroup(FilterManager::MyBroadcastGroup);
+        showList(*host, list, QSize(400, 300));
+        const int width = list->viewport()->width();
+        QTest::mouseMove(list->viewport(), QPoint(width - 12, 69 + 1 + 5));
+        auto *panel = qobject_cast<HoverWidget *>(list->indexWidget(model.index(0, 0)));
+        QVERIFY(panel);
+        QCOMPARE(ResultListHost::panelKind(panel), int(ResultListHost::BroadcastEpisodePanel));
+        QCOMPARE(panel->closedRect(), QRect(width - 19, 69, 15, 18));
+        QCOMPARE(listHost->panels, QStringList({"4 row 0"}));
+        grabWidget(list);
+        delete list;
+    }
+
     void podcastPanelClosesOnResize()
     {
         ListModel model;

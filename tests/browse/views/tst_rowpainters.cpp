@@ -58,6 +58,25 @@ bool areaHas(const QImage &image, const QRect &area, const QColor &colour)
     return hasColour(image.copy(area), colour);
 }
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int *count)
+        : m_count(count)
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
+};
+
 } // namespace
 
 // The row painters: date texts, status marks, chart places, stars, unfolding and the compact
@@ -413,6 +432,15 @@ private Q_SLOTS:
             QCOMPARE(skinPixel(image, 11, 69 + 2 * line + markTop), QStringLiteral("284/4"));
         // A catalogue podcast shows its stars: 3 votes summing 9 fill three.
         QCOMPARE(skinPixel(image, 72, 52), QStringLiteral("138/0"));
+        // A change of an episode's download state repaints the list.
+        int paints = 0;
+        PaintCounter counter(&paints);
+        list->viewport()->installEventFilter(&counter);
+        QTest::qWait(50);
+        paints = 0;
+        Q_EMIT podcast->GetFolgen().first()->displayChanged();
+        QTRY_VERIFY(paints > 0);
+        list->viewport()->removeEventFilter(&counter);
         podcast->listOpen = false;
         for (cPodcastFolge *episode : podcast->GetFolgen())
             episode->downloadState = cPodcastFolge::DownloadIdle;
