@@ -113,6 +113,8 @@ public:
     bool m_isCloud = false;
     bool m_cloudDownloading = false;
     bool m_websearchCopy = false;
+    // The row of this item shows its episodes in its result list; for the run, never stored.
+    bool listOpen = false;
     int schon_gehoert = 0;
     QString m_genreText;
     int geschuetzt = 0;

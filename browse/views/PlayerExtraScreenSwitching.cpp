@@ -84,18 +84,7 @@ QAbstractItemView *PlayerExtraScreen::GetView(View kind)
     if (kind == Broadcasts || kind == Podcasts)
         view->hide();
 
-    QAbstractItemDelegate *painter = view->itemDelegate();
-    FilterManager *manager = FilterManager::instance();
-    if (hasMethod(painter, "setCurrentGenreGroup(int)"))
-        connect(manager, SIGNAL(genreChanged(int)), painter, SLOT(setCurrentGenreGroup(int)));
-    if (hasMethod(painter, "setGroup(FilterManager::Group)"))
-        connect(manager, SIGNAL(groupChanged(FilterManager::Group)), painter,
-            SLOT(setGroup(FilterManager::Group)));
-    if (hasMethod(painter, "setCurrentRow(QModelIndex)"))
-        connect(view, SIGNAL(entered(QModelIndex)), painter, SLOT(setCurrentRow(QModelIndex)));
-    if (hasMethod(painter, "updateIndex(QModelIndex)"))
-        connect(painter, SIGNAL(updateIndex(QModelIndex)), view, SLOT(update(QModelIndex)));
-
+    // The factory connects the painter to the filter manager and the list.
     if (m_mainLayout)
         m_mainLayout->addWidget(view);
     if (kind == Podcasts)

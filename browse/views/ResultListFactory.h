@@ -7,18 +7,19 @@ class QAbstractItemModel;
 class QAbstractItemView;
 class QWidget;
 
-// Makes the result list of a list kind (PlayerExtraScreen::View: 0 stations, 1 broadcasts,
-// 2 recordings, 3 cloud recordings, 4 podcasts) with its row painter as the view's item
-// delegate, and answers what the browse screen asks of a list and its painter beyond Qt's own
-// interfaces. The browse screen makes every connection itself; the painter's slots
-// setCurrentGenreGroup(int), setGroup(FilterManager::Group), setCurrentRow(QModelIndex) and its
-// signal updateIndex(QModelIndex) are connected when the painter has them.
+// Makes the result lists of the browse screen with their row painters: kind 0 stations,
+// 1 broadcasts, 2 recordings, 3 cloud recordings, 4 podcasts (the numbering of the browse
+// screen's views). The painter is the list's item delegate and follows the filter manager's
+// group and genre; the list's entered() tells it the row under the mouse. The factory makes
+// these connections; the browse screen makes none of them again.
 //
 // Thread: GUI thread only.
 class ResultListFactory
 {
 public:
-    // A new list over `model` (column 0), child of `parent`, with its painter installed.
+    enum Kind { Stations = 0, Broadcasts = 1, Recordings = 2, Cloud = 3, Podcasts = 4 };
+
+    // A new list of `kind` showing `model`, or null for an unknown kind.
     static QAbstractItemView *createView(int kind, QAbstractItemModel *model, QWidget *parent);
     // Whether the row shows its grouped episodes (unfolded).
     static bool isRowOpen(QAbstractItemView *view, const QModelIndex &index);

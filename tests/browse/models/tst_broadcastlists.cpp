@@ -206,6 +206,13 @@ private Q_SLOTS:
     void nowRunningAndWishLists()
     {
         ModelUnderTest running(FilterManager::NowRunningBroadcastGroup);
+        // The fixture's broadcasts at fixed clock times may be on air too, depending on when the
+        // test runs; the one started ten minutes ago always is.
+        QCOMPARE(running.names().value(0), QStringLiteral("TEXT_FILTER_BROADCAST_ALL"));
+        QVERIFY(running.names().contains(QStringLiteral("Sport")));
+        running.model->currentListModelSelect();
+        QVERIFY(running.ids().contains(m_running));
+        running.model->setSearchString(QStringLiteral("Laufend"));
         QCOMPARE(running.names(), QStringList({"TEXT_FILTER_BROADCAST_ALL", "Sport"}));
         running.model->currentListModelSelect();
         QCOMPARE(running.ids(), QList<int>({m_running}));
