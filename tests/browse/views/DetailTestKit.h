@@ -5,6 +5,7 @@
 #include "Gallery.h"
 #include "StoreInstance.h"
 #include "SyntheticSkin.h"
+#include "TestMain.h"
 
 #include "browse/views/DetailDialogs.h"
 #include "browse/views/DetailFunctionWidget.h"

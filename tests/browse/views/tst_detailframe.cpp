@@ -319,5 +319,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDetailFrame)
+VELMORA_TEST_MAIN(TestDetailFrame)
 #include "tst_detailframe.moc"
