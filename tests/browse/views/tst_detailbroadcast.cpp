@@ -716,6 +716,96 @@ private Q_SLOTS:
         QCOMPARE(m_host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(own).arg(files.join(QLatin1Char(','))).arg(start)});
     }
 
+    void cloudPlayWaitsForTheFileList_data()
+    {
+        QTest::addColumn<bool>("movedOn");
+        QTest::newRow("still shown") << false;
+        QTest::newRow("page moved on") << true;
+    }
+    void cloudPlayWaitsForTheFileList()
+    {
+        QFETCH(bool, movedOn);
+        Row finished;
+        finished.status = 6;
+        const int id = add(finished, true);
+        const int other = add(finished, true);
+        auto *page = newPage<CloudDetailView>();
+        page->SetId(id, 0);
+        // No local copy: the file list is asked for first.
+        page->slotWiedergeben();
+        QCOMPARE(m_host->calls, QStringList());
+        if (movedOn)
+            page->SetId(other, 0);
+        // The answer arrives (the request's own end comes later and finds nothing waiting).
+        page->OnCloudDetailInfoReady();
+        QCOMPARE(m_host->calls, movedOn ? QStringList() : QStringList {QStringLiteral("playCloud %1 [own] 0").arg(id)});
+        QTest::qWait(300);
+        QCOMPARE(m_host->calls.size(), movedOn ? 0 : 1);
+    }
+
+    void contentByPresentation_data()
+    {
+        QTest::addColumn<int>("darstellung");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("teile");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("extra");
+        const QString grey = QStringLiteral("<font color=\"#666666\">");
+        QTest::newRow("0 guide: preview first") << 0 << 0 << 0 << "preview" << "";
+        QTest::newRow("0 recorded: own text") << 0 << 2 << 0 << "own" << "";
+        QTest::newRow("1 with people") << 1 << 0 << 0 << "preview"
+                                       << "\"Head\"<br/>TEXT_DETAILS_CONTENT_VON Artist<br/>TEXT_DETAILS_CONTENT_MIT Cast"
+                                          "<br/>TEXT_DETAILS_CONTENT_PRODUKTION 1999";
+        QTest::newRow("2 places") << 2 << 0 << 0 << "preview" << "Artist<br/>Berlin<br/>1999";
+        QTest::newRow("3 all") << 3 << 0 << 0 << "preview"
+                               << "\"Head\"<br/>Artist<br/>Berlin<br/>1999<br/>TEXT_DETAILS_CONTENT_MITCast";
+        QTest::newRow("part 2 of 5") << 0 << 0 << 5 << grey + "part 2 of 5 | </font>preview" << "";
+        QTest::newRow("unknown presentation") << 9 << 0 << 0 << "" << "";
+    }
+    void contentByPresentation()
+    {
+        QFETCH(int, darstellung);
+        QFETCH(int, status);
+        QFETCH(int, teile);
+        Row r;
+        r.status = status;
+        r.darstellung = darstellung;
+        r.teile = teile;
+        r.teil = 2;
+        r.beschreibung = QStringLiteral("own");
+        r.name = QStringLiteral("Na&#65279;me");
+        const int id = add(r);
+        m_store->exec(QStringLiteral("update pdb_sendungen set vorschau_beschreibung = 'preview', inhalt_headline = 'Head', "
+                                     "inhalt_interpret = 'Artist', inhalt_mitwirkende = 'Cast', inhalt_jahr = '1999', "
+                                     "inhalt_wo = 'Berlin' where id = ?"),
+            {id});
+        auto *page = newPage();
+        page->SetId(id, 0);
+        QTEST(page->contentWidget()->textLabel()->accessibleName(), "text");
+        QTEST(page->contentWidget()->extraLabel()->accessibleName(), "extra");
+        QVERIFY(!page->contentWidget()->nameLabel()->accessibleName().contains(QLatin1String("&#65279;")));
+    }
+
+    void groupRowShowsTheRowAndItsRepeatText()
+    {
+        Row planned;
+        planned.status = 1;
+        planned.startOffsetSecs = 7200;
+        const int id = add(planned);
+        m_host->setList({id}, {{id, {id}}});
+        auto *page = newPage();
+        page->SetId(id, 0);
+        QVERIFY(page->isGroupRow());
+        QVERIFY(page->contentWidget()->sequenceWidget());
+        const QStringList facts = infoTexts(page);
+        QCOMPARE(facts.value(1), Database::instance()->GetSendung(id)->GetSendezeit());
+        // Part 2 of a row with a single episode changes nothing.
+        const QStringList before = actionTexts(page);
+        page->SetId(id, 2);
+        QCOMPARE(page->shownBroadcast(), nullptr);
+        QCOMPARE(actionTexts(page), before);
+    }
+
     void openFolderOpensTheRecordingsFolder_data()
     {
         QTest::addColumn<bool>("withFile");
