@@ -14,6 +14,7 @@
 #include "store/Database.h"
 #include "widgets/ImageManager.h"
 #include "widgets/Label.h"
+#include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
 
 #include <QCoreApplication>
@@ -31,15 +32,7 @@ constexpr int OvertimeMinutes[] = {0, 1, 2, 3, 4, 5, 10, 15, 30, 60};
 constexpr int SplitMinutes[] = {5, 10, 15, 30, 60};
 constexpr int SplitMegabytes[] = {700, 800};
 
-int W(int id)
-{
-    return cResourceManager::instance()->GetResourceWidth(id);
-}
 
-int H(int id)
-{
-    return cResourceManager::instance()->GetResourceHeight(id);
-}
 
 // Day names in the language of the interface: the shipped catalogue is German, and without it
 // the texts are the keys.
@@ -195,6 +188,53 @@ QString BroadcastDetailView::AddFolgenToContentText(const QString &marker, const
     return grey + marker + QStringLiteral(" | </font>") + text;
 }
 
+QString BroadcastDetailView::episodeMarker(const cSendung *s)
+{
+    return tr("TEXT_DETAILS_CONTENT_FOLGE")
+        .arg(s->vorschau_aktuellerteil == 0 ? 1 : s->vorschau_aktuellerteil)
+        .arg(s->vorschau_anzahlteile);
+}
+
+void BroadcastDetailView::presentationTexts(
+    const cSendung *s, bool headlineAlways, QString *text, QString *extra)
+{
+    const auto append = [extra](const QString &prefix, const QString &field) {
+        if (!field.isEmpty())
+            *extra += QStringLiteral("<br/>") + prefix + field;
+    };
+    const QString quotedHeadline = headlineAlways || !s->inhalt_headline.isEmpty()
+        ? quoted(s->inhalt_headline)
+        : QString();
+    switch (s->vorschau_darstellungsart) {
+    case 1:
+        *text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
+        *extra = quotedHeadline;
+        append(tr("TEXT_DETAILS_CONTENT_VON") + QLatin1Char(' '), s->inhalt_interpret);
+        // Genre 21 is the audio book: its cast reads.
+        append((s->genre == 21 ? tr("TEXT_DETAILS_CONTENT_LIEST") : tr("TEXT_DETAILS_CONTENT_MIT")) +
+                QLatin1Char(' '),
+            s->inhalt_mitwirkende);
+        append(tr("TEXT_DETAILS_CONTENT_PRODUKTION") + QLatin1Char(' '), s->inhalt_jahr);
+        break;
+    case 2:
+        *text = s->vorschau_beschreibung;
+        *extra = s->inhalt_interpret;
+        append(QString(), s->inhalt_wo);
+        append(QString(), s->inhalt_jahr);
+        break;
+    case 3:
+        *text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
+        *extra = quoted(s->inhalt_headline);
+        append(QString(), s->inhalt_interpret);
+        append(QString(), s->inhalt_wo);
+        append(QString(), s->inhalt_jahr);
+        append(tr("TEXT_DETAILS_CONTENT_MIT"), s->inhalt_mitwirkende);
+        break;
+    default:
+        break;
+    }
+}
+
 void BroadcastDetailView::SetContentDBProgramm()
 {
     cSendung *s = m_sendung;
@@ -214,49 +254,18 @@ void BroadcastDetailView::SetContentDBProgramm()
     if (m_groupRow && !series) {
         text = s->sendung_beschreibung.isEmpty() ? s->vorschau_beschreibung : s->sendung_beschreibung;
     } else {
-        const QString mitLabel = s->genre == 21 ? tr("TEXT_DETAILS_CONTENT_LIEST") : tr("TEXT_DETAILS_CONTENT_MIT");
-        const auto append = [&extra](const QString &prefix, const QString &field) {
-            if (!field.isEmpty())
-                extra += QStringLiteral("<br/>") + prefix + field;
-        };
-        switch (s->vorschau_darstellungsart) {
-        case 0:
+        if (s->vorschau_darstellungsart == 0) {
             if (s->status != cSendung::Recorded)
                 text = s->vorschau_beschreibung;
             if (text.isEmpty())
                 text = s->sendung_beschreibung;
             if (text.isEmpty())
                 text = s->vorschau_beschreibung;
-            break;
-        case 1:
-            text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
-            extra = quoted(s->inhalt_headline);
-            append(tr("TEXT_DETAILS_CONTENT_VON") + QLatin1Char(' '), s->inhalt_interpret);
-            append(mitLabel + QLatin1Char(' '), s->inhalt_mitwirkende);
-            append(tr("TEXT_DETAILS_CONTENT_PRODUKTION") + QLatin1Char(' '), s->inhalt_jahr);
-            break;
-        case 2:
-            text = s->vorschau_beschreibung;
-            extra = s->inhalt_interpret;
-            append(QString(), s->inhalt_wo);
-            append(QString(), s->inhalt_jahr);
-            break;
-        case 3:
-            text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
-            extra = quoted(s->inhalt_headline);
-            append(QString(), s->inhalt_interpret);
-            append(QString(), s->inhalt_wo);
-            append(QString(), s->inhalt_jahr);
-            append(tr("TEXT_DETAILS_CONTENT_MIT"), s->inhalt_mitwirkende);
-            break;
-        default:
-            break;
+        } else {
+            presentationTexts(s, true, &text, &extra);
         }
         if (!m_groupRow && s->vorschau_anzahlteile >= 2) {
-            const QString marker = tr("TEXT_DETAILS_CONTENT_FOLGE")
-                                       .arg(s->vorschau_aktuellerteil == 0 ? 1 : s->vorschau_aktuellerteil)
-                                       .arg(s->vorschau_anzahlteile);
-            text = AddFolgenToContentText(marker, text);
+            text = AddFolgenToContentText(episodeMarker(s), text);
         }
     }
     title = withoutZeroWidthMark(title);
@@ -285,46 +294,13 @@ void BroadcastDetailView::SetContentProgrammTipp()
     QString extra;
     if (s->vorschau_istipp != 0) {
         title = s->vorschau_headline.isEmpty() ? s->inhalt_headline : s->vorschau_headline;
-        const QString mitLabel = s->genre == 21 ? tr("TEXT_DETAILS_CONTENT_LIEST") : tr("TEXT_DETAILS_CONTENT_MIT");
-        const auto append = [&extra](const QString &prefix, const QString &field) {
-            if (!field.isEmpty())
-                extra += QStringLiteral("<br/>") + prefix + field;
-        };
-        switch (s->vorschau_darstellungsart) {
-        case 0:
+        if (s->vorschau_darstellungsart == 0)
             text = s->vorschau_beschreibung;
-            break;
-        case 1:
-            text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
-            if (!s->inhalt_headline.isEmpty())
-                extra = quoted(s->inhalt_headline);
-            append(tr("TEXT_DETAILS_CONTENT_VON") + QLatin1Char(' '), s->inhalt_interpret);
-            append(mitLabel + QLatin1Char(' '), s->inhalt_mitwirkende);
-            append(tr("TEXT_DETAILS_CONTENT_PRODUKTION") + QLatin1Char(' '), s->inhalt_jahr);
-            break;
-        case 2:
-            text = s->vorschau_beschreibung;
-            extra = s->inhalt_interpret;
-            append(QString(), s->inhalt_wo);
-            append(QString(), s->inhalt_jahr);
-            break;
-        case 3:
-            text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
-            extra = quoted(s->inhalt_headline);
-            append(QString(), s->inhalt_interpret);
-            append(QString(), s->inhalt_wo);
-            append(QString(), s->inhalt_jahr);
-            append(tr("TEXT_DETAILS_CONTENT_MIT"), s->inhalt_mitwirkende);
-            break;
-        default:
-            break;
-        }
+        else
+            presentationTexts(s, false, &text, &extra);
     }
     if (s->vorschau_anzahlteile >= 2) {
-        const QString marker = tr("TEXT_DETAILS_CONTENT_FOLGE")
-                                   .arg(s->vorschau_aktuellerteil == 0 ? 1 : s->vorschau_aktuellerteil)
-                                   .arg(s->vorschau_anzahlteile);
-        text = AddFolgenToContentText(marker, text);
+        text = AddFolgenToContentText(episodeMarker(s), text);
     }
     m_content->SetName(withoutZeroWidthMark(title));
     m_content->SetContentText(withoutZeroWidthMark(text));
@@ -390,9 +366,9 @@ void BroadcastDetailView::fillInfo()
     const auto picture = [this](int resource, bool fixedWidth) {
         Label *label = m_info->AddLabel(OptionsFont, QString(), true);
         if (fixedWidth)
-            label->setFixedSize(W(resource), H(resource));
+            label->setFixedSize(SkinFrame::width(resource), SkinFrame::height(resource));
         else
-            label->setFixedHeight(H(resource));
+            label->setFixedHeight(SkinFrame::height(resource));
         label->setAnim(resource, 0, 0, fixedWidth ? 0 : 2, 0);
         return label;
     };
@@ -419,12 +395,12 @@ void BroadcastDetailView::fillInfo()
             m_info->AddLabel(OptionsFont, formatText(settings), false);
         }
         Label *extension = m_info->AddLabel(OptionsFont, extensionText(settings), true);
-        extension->setFixedHeight(H(268));
+        extension->setFixedHeight(SkinFrame::height(268));
         extension->setAnim(268, 0, 0, 2, 0);
         if (!cloud) {
             m_info->AddLabel(OptionsFont, QStringLiteral(" | "), true);
             Label *split = m_info->AddLabel(OptionsFont, splitText(settings.schneiden), true);
-            split->setFixedHeight(H(269));
+            split->setFixedHeight(SkinFrame::height(269));
             split->setAnim(269, 0, 0, 2, 0);
         }
         if (settings.runterfahren) {

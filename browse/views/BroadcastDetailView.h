@@ -78,6 +78,11 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The text and extra information of presentations 1 to 3 (others leave both alone); the
+    // quoted headline of presentation 1 only when it has one unless `headlineAlways`.
+    static void presentationTexts(const cSendung *s, bool headlineAlways, QString *text, QString *extra);
+    // "Part n of m" of a broadcast of several parts.
+    static QString episodeMarker(const cSendung *s);
     QList<cSendung *> episodes() const;
     void fillInfo();
     void fillStatus();

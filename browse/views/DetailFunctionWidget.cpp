@@ -1,6 +1,7 @@
 #include "browse/views/DetailFunctionWidget.h"
 
 #include "widgets/Label.h"
+#include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
 
 #include <QHBoxLayout>
@@ -13,10 +14,6 @@ constexpr int ColumnFont = 58;
 // The icon column all action icons are centred in.
 constexpr int IconColumnResource = 262;
 
-int W(int id)
-{
-    return cResourceManager::instance()->GetResourceWidth(id);
-}
 
 void clearLayout(QLayout *layout)
 {
@@ -54,8 +51,8 @@ DetailFunctionWidget::DetailFunctionWidget(QWidget *parent)
 void DetailFunctionWidget::initializeLabel(Label *label, int resourceId, const QString &toolTip)
 {
     label->setHoverEnabled(true);
-    const int x = (W(IconColumnResource) - W(resourceId)) / 2;
-    const int gap = W(IconColumnResource) + 5 - W(resourceId) - x;
+    const int x = (SkinFrame::width(IconColumnResource) - SkinFrame::width(resourceId)) / 2;
+    const int gap = SkinFrame::width(IconColumnResource) + 5 - SkinFrame::width(resourceId) - x;
     label->setAnim(resourceId, -6, x, gap, 200);
     label->setHandCursor(true);
     label->setFixedHeight(label->getTextHeight());

@@ -8,6 +8,7 @@
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/TooltipPopup.h"
+#include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
 
 #include <QHBoxLayout>
@@ -27,15 +28,7 @@ constexpr int IconHover = 285;
 constexpr int IconFont = 40;
 constexpr int TooltipFont = 27;
 
-int W(int id)
-{
-    return cResourceManager::instance()->GetResourceWidth(id);
-}
 
-int H(int id)
-{
-    return cResourceManager::instance()->GetResourceHeight(id);
-}
 } // namespace
 
 DetailInfoWidget::DetailInfoWidget(QWidget *parent)
@@ -49,7 +42,7 @@ DetailInfoWidget::DetailInfoWidget(QWidget *parent)
     m_column->setSpacing(0);
     outer->addLayout(m_column);
     outer->addStretch();
-    setMinimumWidth(W(BoxTop) + 8);
+    setMinimumWidth(SkinFrame::width(BoxTop) + 8);
     setMinimumHeight(72);
     setMouseTracking(true);
     createBackgroundImage();
@@ -76,7 +69,7 @@ void DetailInfoWidget::initializeRatingStars(bool show, InfoType type)
         m_column->addSpacerItem(m_starSpacer);
     }
     m_starsActive = true;
-    m_starRect = QRect(QPoint(15, 8), QSize(W(StarsEmpty), H(StarsEmpty)));
+    m_starRect = QRect(QPoint(15, 8), QSize(SkinFrame::width(StarsEmpty), SkinFrame::height(StarsEmpty)));
     if (type == Station) {
         if (cChannel *channel = Database::instance()->GetChannel(m_id)) {
             m_ratingSum = channel->ratingsum;
@@ -134,14 +127,14 @@ void DetailInfoWidget::AddSpacing(int height)
 Label *DetailInfoWidget::cornerIcon(const QString &toolTip, bool enabled, int icon, int x, int y)
 {
     auto *label = new Label(IconFont, QString(), this);
-    label->setFixedSize(W(IconHover), H(IconHover));
+    label->setFixedSize(SkinFrame::width(IconHover), SkinFrame::height(IconHover));
     label->setHoverEnabled(enabled);
     label->setEnabled(enabled);
     if (enabled)
         label->setHandCursor(true);
     label->setHoverBGImage(enabled ? IconHover : 0);
     label->setAnim(icon, 0, x, 5, 200);
-    label->move(width() - W(IconHover) - 7, y);
+    label->move(width() - SkinFrame::width(IconHover) - 7, y);
     label->setToolTip(toolTip);
     label->show();
     m_labels << label;
@@ -184,10 +177,10 @@ void DetailInfoWidget::createBackgroundImage()
     QPainter painter(&m_background);
     cResourceManager *rm = cResourceManager::instance();
     rm->ResDrawBitmap(&painter, 7, 0, BoxTop);
-    const int middle = h - H(BoxTop) - H(BoxBottom);
+    const int middle = h - SkinFrame::height(BoxTop) - SkinFrame::height(BoxBottom);
     if (middle > 0)
-        rm->ResStretchBitmap(&painter, 7, H(BoxTop), W(BoxMiddle), middle, BoxMiddle);
-    rm->ResDrawBitmap(&painter, 7, h - H(BoxBottom), BoxBottom);
+        rm->ResStretchBitmap(&painter, 7, SkinFrame::height(BoxTop), SkinFrame::width(BoxMiddle), middle, BoxMiddle);
+    rm->ResDrawBitmap(&painter, 7, h - SkinFrame::height(BoxBottom), BoxBottom);
 }
 
 void DetailInfoWidget::resizeEvent(QResizeEvent *event)
@@ -208,12 +201,12 @@ void DetailInfoWidget::paintEvent(QPaintEvent *)
     rm->ResDrawBitmap(&painter, corner.x(), corner.y(), StarsEmpty);
     if (m_rating > 0) {
         const QImage full = rm->GetResourceImage(StarsFull);
-        painter.drawImage(corner, full, QRect(0, 0, W(StarsFull) * m_rating / m_starCount, full.height()));
+        painter.drawImage(corner, full, QRect(0, 0, SkinFrame::width(StarsFull) * m_rating / m_starCount, full.height()));
     }
     if (m_hoverStars > 0) {
         const QImage hover = rm->GetResourceImage(StarsHover);
         painter.drawImage(
-            corner, hover, QRect(0, 0, W(StarsHover) * m_hoverStars / m_starCount, hover.height()));
+            corner, hover, QRect(0, 0, SkinFrame::width(StarsHover) * m_hoverStars / m_starCount, hover.height()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "browse/views/DetailStatusWidget.h"
 #include "widgets/Button.h"
 #include "widgets/PageView.h"
+#include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
 
 #include <QDesktopServices>
@@ -25,15 +26,7 @@ namespace
 constexpr int ArrowUp = 253;
 constexpr int ArrowDown = 254;
 
-int W(int id)
-{
-    return cResourceManager::instance()->GetResourceWidth(id);
-}
 
-int H(int id)
-{
-    return cResourceManager::instance()->GetResourceHeight(id);
-}
 
 QString scrollBarStyle()
 {
@@ -303,6 +296,8 @@ void DetailView::createBackground()
     m_background.fill(Qt::transparent);
     QPainter p(&m_background);
     cResourceManager *rm = cResourceManager::instance();
+    const auto W = &SkinFrame::width;
+    const auto H = &SkinFrame::height;
     const auto stretch = [&](int x, int y, int sw, int sh, int id) {
         if (sw > 0 && sh > 0)
             rm->ResStretchBitmap(&p, x, y, sw, sh, id);

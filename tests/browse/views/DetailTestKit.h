@@ -19,6 +19,7 @@
 #include "widgets/cResourceManager.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QHash>
 #include <QStandardItemModel>
 #include <QTranslator>
@@ -72,6 +73,29 @@ public:
         return texts.value(QString::fromLatin1(key));
     }
     bool isEmpty() const override { return false; }
+};
+
+// Catches what the pages hand to the desktop (home pages, folders), for as long as it lives.
+// A test program that uses it includes "moc_DetailTestKit.cpp".
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : {"http", "https", "file", "javascript", "ftp"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : {"http", "https", "file", "javascript", "ftp"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url.toString(); }
 };
 
 // The browse screen as the pages see it, recording what they ask: a list of item ids (with the
@@ -227,6 +251,49 @@ public:
     std::function<void()> duringQuestion;
     std::function<void()> stationChanged;
     QPointer<QObject> lastDialog;
+};
+
+// What every page test sets up afresh per test function: the skin, the placeholder texts, the
+// recording host and dialogs, and a shown window the pages and popups go into. A test object
+// derives from it and calls setUpPages() in init() and tearDownPages() in cleanup().
+class PageFixture
+{
+protected:
+    void setUpPages()
+    {
+        skin = std::make_unique<DetailSkin>();
+        translator = std::make_unique<PlaceholderTranslator>();
+        host = std::make_unique<RecordingPageHost>();
+        dialogs = std::make_unique<RecordingDialogs>();
+        window = std::make_unique<QWidget>();
+        window->resize(600, 500);
+        host->popups = window.get();
+        window->show();
+    }
+    void tearDownPages()
+    {
+        window.reset();
+        dialogs.reset();
+        host.reset();
+        translator.reset();
+        skin.reset();
+    }
+
+    // An initialised page of class Page in the window, the host's current page.
+    template<typename Page> Page *newPage()
+    {
+        auto *page = new Page(window.get());
+        page->initialize();
+        page->resize(560, 400);
+        host->page = page;
+        return page;
+    }
+
+    std::unique_ptr<DetailSkin> skin;
+    std::unique_ptr<PlaceholderTranslator> translator;
+    std::unique_ptr<RecordingPageHost> host;
+    std::unique_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<QWidget> window;
 };
 
 // The texts of a page's action labels, in the order they were added.

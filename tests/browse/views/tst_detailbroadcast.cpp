@@ -26,27 +26,6 @@ using namespace velmora::test;
 namespace
 {
 
-class FolderCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    FolderCatcher()
-    {
-        for (const char *scheme : {"http", "https", "file", "javascript"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~FolderCatcher() override
-    {
-        for (const char *scheme : {"http", "https", "file", "javascript"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QStringList opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
-
 // One broadcast row as the tests write it.
 struct Row {
     int status = 0;
@@ -74,29 +53,18 @@ const QString Delete = QStringLiteral("TEXT_OPTIONS_DELETE");
 
 } // namespace
 
-class TestDetailBroadcast : public QObject
+class TestDetailBroadcast : public QObject, public PageFixture
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<StoreInstance> m_store;
-    std::unique_ptr<DetailSkin> m_skin;
-    std::unique_ptr<PlaceholderTranslator> m_translator;
-    std::unique_ptr<RecordingPageHost> m_host;
-    std::unique_ptr<RecordingDialogs> m_dialogs;
     std::unique_ptr<RecordedCloudNotices> m_cloud;
-    std::unique_ptr<QWidget> m_window;
     std::unique_ptr<QTemporaryDir> m_files;
     int m_nextId = 1000;
 
-    template<typename Page = BroadcastDetailView> Page *newPage()
-    {
-        auto *page = new Page(m_window.get());
-        page->initialize();
-        page->resize(560, 400);
-        m_host->page = page;
-        return page;
-    }
+    // A broadcast page by default.
+    template<typename Page = BroadcastDetailView> Page *newPage() { return PageFixture::newPage<Page>(); }
 
     int add(const Row &r, bool cloud = false)
     {
@@ -169,30 +137,19 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_skin = std::make_unique<DetailSkin>();
-        m_translator = std::make_unique<PlaceholderTranslator>();
-        m_host = std::make_unique<RecordingPageHost>();
-        m_dialogs = std::make_unique<RecordingDialogs>();
+        setUpPages();
         m_cloud = std::make_unique<RecordedCloudNotices>();
         CloudNotices::install(m_cloud.get());
         m_files = std::make_unique<QTemporaryDir>();
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(600, 500);
-        m_host->popups = m_window.get();
-        m_window->show();
         for (const char *key : {"CFG_Internet_record_in_cloud", "CFG_Internet_use_cloud",
                  "CFG_Internet_dont_ask_me_record_in_cloud"})
             Database::instance()->SetDBSettingsBool(QString::fromLatin1(key), false);
     }
     void cleanup()
     {
-        m_window.reset();
+        tearDownPages();
         CloudNotices::install(nullptr);
         m_cloud.reset();
-        m_dialogs.reset();
-        m_host.reset();
-        m_translator.reset();
-        m_skin.reset();
         m_files.reset();
     }
 
@@ -280,7 +237,7 @@ private Q_SLOTS:
             m_store->exec(QStringLiteral("insert into rel_cloud_lokale_sendung values (?, ?)"), {id, copy});
         }
         if (grouped)
-            m_host->setList({id}, {{id, {id}}});
+            host->setList({id}, {{id, {id}}});
         cSendung *item = cloud ? Database::instance()->GetCloudSendung(id) : Database::instance()->GetSendung(id);
         QVERIFY(item);
         if (extra == QLatin1String("recordingNow"))
@@ -439,7 +396,7 @@ private Q_SLOTS:
         db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), useCloud);
         db->SetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud"), dontAsk);
         m_cloud->online = online;
-        m_dialogs->answers = {answer};
+        dialogs->answers = {answer};
         Row r;
         r.startOffsetSecs = 3600;
         const int id = add(r);
@@ -448,8 +405,8 @@ private Q_SLOTS:
         QPointer<Label> marker = page->functionWidget()->labels().first();
         page->slotTimer();
         QFETCH(QString, plan);
-        QCOMPARE(m_host->calls, plan.isEmpty() ? QStringList() : QStringList {plan + QLatin1Char(' ') + QString::number(id)});
-        QTEST(!m_dialogs->calls.filter(QStringLiteral("TEXT_POPUP_ASK_RECORD_IN_CLOUD_TEXT")).isEmpty(), "asked");
+        QCOMPARE(host->calls, plan.isEmpty() ? QStringList() : QStringList {plan + QLatin1Char(' ') + QString::number(id)});
+        QTEST(!dialogs->calls.filter(QStringLiteral("TEXT_POPUP_ASK_RECORD_IN_CLOUD_TEXT")).isEmpty(), "asked");
         QTEST(rebuilt(marker), "refreshed");
     }
 
@@ -469,7 +426,7 @@ private Q_SLOTS:
         QFETCH(bool, remember);
         QFETCH(int, answerIndex);
         // The real question on the popup parent; the record-in-cloud setting starts on.
-        m_dialogs.reset();
+        dialogs.reset();
         Database *db = Database::instance();
         db->SetDBSettingsBool(QStringLiteral("CFG_Internet_record_in_cloud"), true);
         db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), false);
@@ -479,8 +436,8 @@ private Q_SLOTS:
         auto *page = newPage();
         page->SetId(id, 0);
         bool answered = false;
-        QTimer::singleShot(50, m_window.get(), [&] {
-            auto *popup = m_window->findChild<PlayerPopup *>();
+        QTimer::singleShot(50, window.get(), [&] {
+            auto *popup = window->findChild<PlayerPopup *>();
             if (!popup || !popup->rememberBox() || popup->answers().size() != 2)
                 return;
             if (remember)
@@ -493,7 +450,7 @@ private Q_SLOTS:
         QTEST(db->GetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud")), "dontAsk");
         QTEST(db->GetDBSettingsBool(QStringLiteral("CFG_Internet_record_in_cloud")), "inCloud");
         QFETCH(QString, plan);
-        QCOMPARE(m_host->calls, QStringList {plan + QLatin1Char(' ') + QString::number(id)});
+        QCOMPARE(host->calls, QStringList {plan + QLatin1Char(' ') + QString::number(id)});
     }
 
     void deleteAsksThenDeletesEveryEpisode_data()
@@ -540,7 +497,7 @@ private Q_SLOTS:
         }
         if (ids.isEmpty())
             addFiles(row, 2);
-        m_host->setList({before, row, after}, {{row, ids}});
+        host->setList({before, row, after}, {{row, ids}});
         auto *page = newPage();
         page->row = 1;
         page->SetId(row, 0);
@@ -554,13 +511,13 @@ private Q_SLOTS:
             next->SetId(after, 0);
         });
         QMetaObject::Connection drop = connect(FilterManager::instance(), &FilterManager::listRefreshRequested, this,
-            [&] { m_host->removeFromList(row); });
-        m_dialogs->answers = {1};
+            [&] { host->removeFromList(row); });
+        dialogs->answers = {1};
         page->slotDelete();
         disconnect(drop);
         QFETCH(QString, question);
-        QCOMPARE(m_dialogs->calls.first(), QStringLiteral("ask 5 ") + question);
-        QTEST(m_dialogs->calls.last(), "notice");
+        QCOMPARE(dialogs->calls.first(), QStringLiteral("ask 5 ") + question);
+        QTEST(dialogs->calls.last(), "notice");
         for (int e : ids) {
             if (e == 987654)
                 continue;
@@ -569,7 +526,7 @@ private Q_SLOTS:
         }
         QVERIFY(next);
         QCOMPARE(next->row, 1); // found again by its id: no row is skipped
-        QVERIFY(m_host->calls.contains(QStringLiteral("arrows")));
+        QVERIFY(host->calls.contains(QStringLiteral("arrows")));
     }
 
     void deleteNeedsAYes_data()
@@ -586,10 +543,10 @@ private Q_SLOTS:
         const int id = add(recorded);
         auto *page = newPage();
         page->SetId(id, 0);
-        m_dialogs->answers = {answer};
+        dialogs->answers = {answer};
         page->slotDelete();
         QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {id}).toInt(), 1);
-        QCOMPARE(m_host->calls, QStringList());
+        QCOMPARE(host->calls, QStringList());
     }
 
     void cloudRecordingNowIsEndedNotDeleted()
@@ -599,13 +556,13 @@ private Q_SLOTS:
         const int id = add(running, true);
         auto *page = newPage<CloudDetailView>();
         page->SetId(id, 0);
-        m_dialogs->answers = {1};
+        dialogs->answers = {1};
         // The stop action of a cloud recording is the delete question.
         QTest::mouseClick(actionLabel(page, Stop), Qt::LeftButton);
-        QCOMPARE(m_dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_CANCLE_CLOUD_RECORDING_TEXT"));
-        QCOMPARE(m_host->calls.filter(QStringLiteral("endNow")), QStringList {QStringLiteral("endNow %1").arg(id)});
+        QCOMPARE(dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_CANCLE_CLOUD_RECORDING_TEXT"));
+        QCOMPARE(host->calls.filter(QStringLiteral("endNow")), QStringList {QStringLiteral("endNow %1").arg(id)});
         QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_cloud_recordings where id = ?"), {id}).toInt(), 1);
-        QCOMPARE(m_dialogs->calls.filter(QStringLiteral("notice")), QStringList());
+        QCOMPARE(dialogs->calls.filter(QStringLiteral("notice")), QStringList());
     }
 
     void pageMovedOnDuringTheDeleteQuestion()
@@ -616,8 +573,8 @@ private Q_SLOTS:
         const int second = add(recorded);
         auto *page = newPage();
         page->SetId(first, 0);
-        m_dialogs->answers = {1};
-        m_dialogs->duringQuestion = [&] { page->SetId(second, 0); };
+        dialogs->answers = {1};
+        dialogs->duringQuestion = [&] { page->SetId(second, 0); };
         page->slotDelete();
         for (int id : {first, second})
             QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {id}).toInt(), 1);
@@ -651,13 +608,13 @@ private Q_SLOTS:
             ids << e;
             all << addFiles(e, count);
         }
-        m_host->setList({row}, {{row, ids}});
+        host->setList({row}, {{row, ids}});
         auto *page = newPage();
         page->SetId(row, part);
         QVERIFY(page->shownBroadcast());
         page->slotWiedergeben();
         QFETCH(int, start);
-        QCOMPARE(m_host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(row).arg(all.join(QLatin1Char(','))).arg(start)});
+        QCOMPARE(host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(row).arg(all.join(QLatin1Char(','))).arg(start)});
     }
 
     void playWithoutEpisodesUsesTheOwnFiles()
@@ -668,7 +625,7 @@ private Q_SLOTS:
         auto *page = newPage();
         page->SetId(id, 0);
         page->slotWiedergeben();
-        QCOMPARE(m_host->calls, QStringList {QStringLiteral("playSendung %1 [own] 0").arg(id)});
+        QCOMPARE(host->calls, QStringList {QStringLiteral("playSendung %1 [own] 0").arg(id)});
     }
 
     void downloadedCloudCopyPlaysItsGroup_data()
@@ -713,7 +670,7 @@ private Q_SLOTS:
         page->SetId(cloudId, 0);
         page->slotWiedergeben();
         QFETCH(int, start);
-        QCOMPARE(m_host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(own).arg(files.join(QLatin1Char(','))).arg(start)});
+        QCOMPARE(host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(own).arg(files.join(QLatin1Char(','))).arg(start)});
     }
 
     void cloudPlayWaitsForTheFileList_data()
@@ -733,14 +690,14 @@ private Q_SLOTS:
         page->SetId(id, 0);
         // No local copy: the file list is asked for first.
         page->slotWiedergeben();
-        QCOMPARE(m_host->calls, QStringList());
+        QCOMPARE(host->calls, QStringList());
         if (movedOn)
             page->SetId(other, 0);
         // The answer arrives (the request's own end comes later and finds nothing waiting).
         page->OnCloudDetailInfoReady();
-        QCOMPARE(m_host->calls, movedOn ? QStringList() : QStringList {QStringLiteral("playCloud %1 [own] 0").arg(id)});
+        QCOMPARE(host->calls, movedOn ? QStringList() : QStringList {QStringLiteral("playCloud %1 [own] 0").arg(id)});
         QTest::qWait(300);
-        QCOMPARE(m_host->calls.size(), movedOn ? 0 : 1);
+        QCOMPARE(host->calls.size(), movedOn ? 0 : 1);
     }
 
     void contentByPresentation_data()
@@ -792,7 +749,7 @@ private Q_SLOTS:
         planned.status = 1;
         planned.startOffsetSecs = 7200;
         const int id = add(planned);
-        m_host->setList({id}, {{id, {id}}});
+        host->setList({id}, {{id, {id}}});
         auto *page = newPage();
         page->SetId(id, 0);
         QVERIFY(page->isGroupRow());
@@ -815,7 +772,7 @@ private Q_SLOTS:
     void openFolderOpensTheRecordingsFolder()
     {
         QFETCH(bool, withFile);
-        FolderCatcher catcher;
+        UrlCatcher catcher;
         Row recorded;
         recorded.status = 2;
         const int id = add(recorded);
@@ -839,7 +796,7 @@ private Q_SLOTS:
     void broadcastHomePageOpensOnlyWebAddresses()
     {
         QFETCH(QString, homepage);
-        FolderCatcher catcher;
+        UrlCatcher catcher;
         Row r;
         r.homepage = homepage;
         const int id = add(r);
@@ -890,15 +847,15 @@ private Q_SLOTS:
         planned.status = 1;
         planned.startOffsetSecs = 7200;
         const int id = add(planned);
-        m_host->group = FilterManager::PlannedRecordingGroup;
-        m_host->setList({id});
+        host->group = FilterManager::PlannedRecordingGroup;
+        host->setList({id});
         auto *page = newPage();
         page->SetId(id, 0);
         page->nextButton()->setEnabled(false);
         page->backButton()->setEnabled(false);
         page->slotAufnahmeAbbrechen();
-        QCOMPARE(m_host->calls.first(), QStringLiteral("list"));
-        QVERIFY(m_host->calls.contains(QStringLiteral("arrows")));
+        QCOMPARE(host->calls.first(), QStringLiteral("list"));
+        QVERIFY(host->calls.contains(QStringLiteral("arrows")));
         QCOMPARE(Database::instance()->GetSendung(id)->status, 0);
         QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id}).toInt(), 0);
     }
@@ -910,13 +867,13 @@ private Q_SLOTS:
         planned.startOffsetSecs = 7200;
         const int id = add(planned);
         makeRepeating(id, 55);
-        m_host->setList({id}, {{id, {id}}});
+        host->setList({id}, {{id, {id}}});
         auto *page = newPage();
         page->SetId(id, 1);
         QCOMPARE(page->part(), 1);
         QSignalSpy updates(FilterManager::instance(), &FilterManager::modelUpdateRequested);
         page->slotRegelmaessigAufnehmen();
-        QVERIFY(m_dialogs->calls.contains(QStringLiteral(
+        QVERIFY(dialogs->calls.contains(QStringLiteral(
             "notice 0 TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL | TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TEXT")));
         QVERIFY(updates.count() >= 1);
         QCOMPARE(page->part(), 0);
@@ -932,12 +889,13 @@ private Q_SLOTS:
         page->SetId(id, 0);
         QPointer<Label> marker = page->functionWidget()->labels().first();
         page->slotAufnahmeEinstellungen();
-        QCOMPARE(m_dialogs->calls.last(), QStringLiteral("options %1 single").arg(id));
+        QCOMPARE(dialogs->calls.last(), QStringLiteral("options %1 single").arg(id));
         QVERIFY(!rebuilt(marker));
-        delete m_dialogs->lastDialog.data();
+        delete dialogs->lastDialog.data();
         QVERIFY(rebuilt(marker));
     }
 };
 
 VELMORA_TEST_MAIN(TestDetailBroadcast)
+#include "moc_DetailTestKit.cpp"
 #include "tst_detailbroadcast.moc"

@@ -320,4 +320,5 @@ private Q_SLOTS:
 };
 
 VELMORA_TEST_MAIN(TestDetailFrame)
+#include "moc_DetailTestKit.cpp"
 #include "tst_detailframe.moc"

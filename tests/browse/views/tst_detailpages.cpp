@@ -22,28 +22,6 @@ using namespace velmora::test;
 namespace
 {
 
-// Catches what the pages hand to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher()
-    {
-        for (const char *scheme : {"http", "https", "file", "javascript", "ftp"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const char *scheme : {"http", "https", "file", "javascript", "ftp"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QStringList opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
-
 class ScriptedPodcastQuestions : public PodcastQuestions
 {
 public:
@@ -63,28 +41,14 @@ public:
 
 } // namespace
 
-class TestDetailPages : public QObject
+class TestDetailPages : public QObject, public PageFixture
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<StoreInstance> m_store;
-    std::unique_ptr<DetailSkin> m_skin;
-    std::unique_ptr<RecordingPageHost> m_host;
-    std::unique_ptr<RecordingDialogs> m_dialogs;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<PlaceholderTranslator> m_translator;
     int m_nextOwnStation = 1;
     int m_nextPodcast = 500;
-
-    template<typename Page> Page *newPage()
-    {
-        auto *page = new Page(m_window.get());
-        page->initialize();
-        page->resize(560, 400);
-        m_host->page = page;
-        return page;
-    }
 
     // An own station; its list id.
     int ownStation(const QString &homepage = QString())
@@ -124,25 +88,8 @@ private Q_SLOTS:
         m_store = std::make_unique<StoreInstance>();
         fillLastHeardCatalogue(m_store->db());
     }
-    void init()
-    {
-        m_skin = std::make_unique<DetailSkin>();
-        m_translator = std::make_unique<PlaceholderTranslator>();
-        m_host = std::make_unique<RecordingPageHost>();
-        m_dialogs = std::make_unique<RecordingDialogs>();
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(600, 500);
-        m_host->popups = m_window.get();
-        m_window->show();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dialogs.reset();
-        m_host.reset();
-        m_translator.reset();
-        m_skin.reset();
-    }
+    void init() { setUpPages(); }
+    void cleanup() { tearDownPages(); }
 
     void stationActionsFollowKindAndFavourite_data()
     {
@@ -185,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(recommend);
         QCOMPARE(recommend->isEnabled(), !own);
         QTest::mouseClick(recommend, Qt::LeftButton);
-        QCOMPARE(m_dialogs->calls.filter(QStringLiteral("recommend")).size(), own ? 0 : 1);
+        QCOMPARE(dialogs->calls.filter(QStringLiteral("recommend")).size(), own ? 0 : 1);
         grabWidget(page);
     }
 
@@ -232,7 +179,7 @@ private Q_SLOTS:
         QTest::mouseClick(info, Qt::LeftButton, {}, third);
         QCOMPARE(info->voteCount(), before + 1);
         QCOMPARE(m_store->scalar(QStringLiteral("select ratingcount from rdb_channels where id = 101")).toInt(), before + 1);
-        QVERIFY(m_dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_VOTE_OK_TITEL | TEXT_POPUP_VOTE_OK_TEXT")));
+        QVERIFY(dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_VOTE_OK_TITEL | TEXT_POPUP_VOTE_OK_TEXT")));
         QTest::mouseClick(info, Qt::LeftButton, {}, third);
         QCOMPARE(info->voteCount(), before + 1);
         // Leaving the stars closes the tooltip and clears the hover stars.
@@ -271,10 +218,10 @@ private Q_SLOTS:
         auto *page = newPage<ChannelDetailView>();
         page->SetId(102, 0);
         page->slotAddToFavorites();
-        QVERIFY(m_dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_FAVADD_OK_TITEL | TEXT_POPUP_FAVADD_OK_TEXT")));
+        QVERIFY(dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_FAVADD_OK_TITEL | TEXT_POPUP_FAVADD_OK_TEXT")));
         QVERIFY(actionLabel(page, QStringLiteral("TEXT_OPTIONS_FAVDEL")));
         page->slotAddToFavorites();
-        QVERIFY(m_dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_FAVDEL_OK_TITEL | TEXT_POPUP_FAVDEL_OK_TEXT")));
+        QVERIFY(dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_FAVDEL_OK_TITEL | TEXT_POPUP_FAVDEL_OK_TEXT")));
         QVERIFY(actionLabel(page, QStringLiteral("TEXT_OPTIONS_FAVADD")));
     }
 
@@ -293,15 +240,15 @@ private Q_SLOTS:
         const int id = ownStation();
         auto *page = newPage<ChannelDetailView>();
         page->SetId(id, 0);
-        m_dialogs->answers = {answer};
+        dialogs->answers = {answer};
         page->slotDeleteChannel();
-        QCOMPARE(m_dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_DELETE_STATION_TEXT"));
+        QCOMPARE(dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_DELETE_STATION_TEXT"));
         const bool gone = m_store->scalar(QStringLiteral("select count(*) from rdb_user_stations where id = ?"),
                               {id - cChannel::OwnStationOffset})
                               .toInt() == 0;
         QCOMPARE(gone, deleted);
-        QCOMPARE(m_host->calls.contains(QStringLiteral("list")), deleted);
-        QCOMPARE(m_dialogs->calls.contains(
+        QCOMPARE(host->calls.contains(QStringLiteral("list")), deleted);
+        QCOMPARE(dialogs->calls.contains(
                      QStringLiteral("notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_STATION_OK_TEXT")),
             deleted);
     }
@@ -311,15 +258,15 @@ private Q_SLOTS:
         const int id = ownStation();
         QPointer<ChannelDetailView> page = newPage<ChannelDetailView>();
         page->SetId(id, 0);
-        m_dialogs->answers = {1};
-        m_dialogs->duringQuestion = [&page] { delete page.data(); };
+        dialogs->answers = {1};
+        dialogs->duringQuestion = [&page] { delete page.data(); };
         page->slotDeleteChannel();
         QVERIFY(page.isNull());
         QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from rdb_user_stations where id = ?"),
                      {id - cChannel::OwnStationOffset})
                      .toInt(),
             1);
-        QCOMPARE(m_host->calls, QStringList());
+        QCOMPARE(host->calls, QStringList());
     }
 
     void stationPlaysByListId()
@@ -328,9 +275,9 @@ private Q_SLOTS:
         auto *page = newPage<ChannelDetailView>();
         page->SetId(id, 0);
         QTest::mouseClick(actionLabel(page, QStringLiteral("TEXT_OPTIONS_LISTEN")), Qt::LeftButton);
-        QCOMPARE(m_host->calls, QStringList {QStringLiteral("playChannel %1").arg(id)});
+        QCOMPARE(host->calls, QStringList {QStringLiteral("playChannel %1").arg(id)});
         page->slotPreferences();
-        QCOMPARE(m_dialogs->calls.last(), QStringLiteral("station %1").arg(id - cChannel::OwnStationOffset));
+        QCOMPARE(dialogs->calls.last(), QStringLiteral("station %1").arg(id - cChannel::OwnStationOffset));
     }
 
     void podcastActionsFollowSubscriptionPartAndDownload_data()
@@ -428,7 +375,7 @@ private Q_SLOTS:
         auto *page = newPage<PodcastsDetailView>();
         page->SetId(id, part);
         page->slotPlay();
-        QCOMPARE(m_host->calls, QStringList {QStringLiteral("playPodcast %1 %2").arg(id).arg(index)});
+        QCOMPARE(host->calls, QStringList {QStringLiteral("playPodcast %1 %2").arg(id).arg(index)});
     }
 
     void feedDescriptionShowsNoPicture()
@@ -457,7 +404,7 @@ private Q_SLOTS:
     {
         QFETCH(int, group);
         ScriptedPodcastQuestions questions;
-        m_host->group = FilterManager::Group(group);
+        host->group = FilterManager::Group(group);
         const int id = podcast(true, 1);
         auto *page = newPage<PodcastsDetailView>();
         page->SetId(id, 0);
@@ -466,21 +413,21 @@ private Q_SLOTS:
         page->slotSubscribe();
         QCOMPARE(questions.asked, QStringList {QStringLiteral("unsubscribe")});
         QCOMPARE(Database::instance()->GetPodcast(id)->podcast_status, 0);
-        QTEST(m_host->calls, "calls");
+        QTEST(host->calls, "calls");
         QTEST(actionTexts(page).value(1), "action");
     }
 
     void pageGoneDuringTheUnsubscribeQuestion()
     {
         ScriptedPodcastQuestions questions;
-        m_host->group = FilterManager::MyPodcastsGroup;
+        host->group = FilterManager::MyPodcastsGroup;
         const int id = podcast(true, 1);
         QPointer<PodcastsDetailView> page = newPage<PodcastsDetailView>();
         page->SetId(id, 0);
         questions.duringQuestion = [&page] { delete page.data(); };
         page->slotSubscribe();
         QVERIFY(page.isNull());
-        QCOMPARE(m_host->calls, QStringList());
+        QCOMPARE(host->calls, QStringList());
     }
 
     void factoryMakesThePageOfEachKind_data()
@@ -498,7 +445,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(QString, className);
-        std::unique_ptr<DetailView> page(DetailPageFactory::create(kind, m_window.get()));
+        std::unique_ptr<DetailView> page(DetailPageFactory::create(kind, window.get()));
         QCOMPARE(page ? QString::fromLatin1(page->metaObject()->className()) : QString(), className);
         if (page)
             QVERIFY(page->functionWidget() && page->nextButton());
@@ -506,4 +453,5 @@ private Q_SLOTS:
 };
 
 VELMORA_TEST_MAIN(TestDetailPages)
+#include "moc_DetailTestKit.cpp"
 #include "tst_detailpages.moc"
