@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
 
@@ -97,7 +98,8 @@ private:
     // Borrowed from the store's caches.
     cSendung *m_rowSendung = nullptr;
     cSendung *m_sendung = nullptr;
-    QModelIndex m_rowIndex;
+    // Follows the row while the list changes under the page (invalid once the row is gone).
+    QPersistentModelIndex m_rowIndex;
     // While a cloud download of the shown broadcast runs, the page is rebuilt on its ticks.
     QTimer m_downloadRefresh;
     // The cloud recording whose file list was asked for; played when the answer comes, unless

@@ -329,6 +329,31 @@ private Q_SLOTS:
         QCOMPARE(shutdownPictures, 1);
     }
 
+    void stationLineNamesTheBroadcastOfGuideEntries_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<int>("sendungId");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("guide entry") << false << 5 << true;
+        QTest::newRow("manual recording") << false << 0 << false;
+        QTest::newRow("cloud recording") << true << 5 << false;
+    }
+    void stationLineNamesTheBroadcastOfGuideEntries()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(int, sendungId);
+        Row r;
+        r.status = cloud ? 6 : 1;
+        r.sendungId = sendungId;
+        r.name = QStringLiteral("Morning");
+        const int id = add(r, cloud);
+        BroadcastDetailView *page = cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
+        page->SetId(id, 0);
+        const QString station = Database::instance()->GetChannel(101)->GetSenderName();
+        QFETCH(bool, quoted);
+        QCOMPARE(infoTexts(page).value(2), quoted ? station + QStringLiteral(" \"Morning\"") : station);
+    }
+
     void timeLines_data()
     {
         QTest::addColumn<int>("status");

@@ -189,6 +189,33 @@ private Q_SLOTS:
         QTRY_COMPARE(info->hoverStars(), 0);
     }
 
+    void voteTooltipCountsTheVotes_data()
+    {
+        QTest::addColumn<int>("votes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 1 << "TEXT_VOTE_INFO_EINZAHL";
+        QTest::newRow("none") << 0 << "0 votes";
+        QTest::newRow("several") << 7 << "7 votes";
+    }
+    void voteTooltipCountsTheVotes()
+    {
+        QFETCH(int, votes);
+        const int id = podcast(false, 0);
+        m_store->exec(QStringLiteral("update pdb_podcasts set ratingsum = ?, ratingcount = ? where id = ?"),
+            {votes * 3, votes, id});
+        auto *page = newPage<PodcastsDetailView>();
+        page->show();
+        page->visibleContent(true);
+        page->SetId(id, 0);
+        DetailInfoWidget *info = page->infoWidget();
+        // From outside onto the stars: a pointer resting there from the row before moves not.
+        QTest::mouseMove(info, QPoint(info->width() - 2, info->height() - 2));
+        QTest::mouseMove(info, info->starRect().center());
+        QTRY_VERIFY(info->tooltip());
+        QTEST(info->tooltip()->text(), "text");
+        QCOMPARE(info->rating(), votes ? 3 : 0);
+    }
+
     void homePagesOpenOnlyWebAddresses_data()
     {
         QTest::addColumn<QString>("homepage");
