@@ -32,8 +32,6 @@ constexpr int OvertimeMinutes[] = {0, 1, 2, 3, 4, 5, 10, 15, 30, 60};
 constexpr int SplitMinutes[] = {5, 10, 15, 30, 60};
 constexpr int SplitMegabytes[] = {700, 800};
 
-
-
 // Day names in the language of the interface: the shipped catalogue is German, and without it
 // the texts are the keys.
 QLocale uiLocale()
@@ -58,7 +56,8 @@ QString quoted(const QString &text)
 BroadcastDetailView::BroadcastDetailView(QWidget *parent)
     : DetailView(parent)
 {
-    connect(ImageManager::instance(), &ImageManager::imageLoaded, this, &BroadcastDetailView::SetBild);
+    connect(
+        ImageManager::instance(), &ImageManager::imageLoaded, this, &BroadcastDetailView::SetBild);
     m_downloadRefresh.setSingleShot(true);
     m_downloadRefresh.setInterval(DownloadRefreshMs);
     connect(&m_downloadRefresh, &QTimer::timeout, this, &BroadcastDetailView::refresh);
@@ -85,8 +84,8 @@ void BroadcastDetailView::SetId(int id, int part)
     DetailPageHost *host = DetailPageHost::current();
     if (host->hasListView())
         m_rowIndex = host->getIndexAt(host->getRow(id));
-    const QVariantList ids = m_rowIndex.model() ? m_rowIndex.data(cSendung::GroupedIdsRole).toList()
-                                                : QVariantList();
+    const QVariantList ids =
+        m_rowIndex.model() ? m_rowIndex.data(cSendung::GroupedIdsRole).toList() : QVariantList();
     m_groupRow = !ids.isEmpty() && part == 0;
     m_sendung = row;
     if (part > 0) {
@@ -105,7 +104,8 @@ void BroadcastDetailView::SetId(int id, int part)
 
     m_content->setSequenceWidget(nullptr);
     if (!ids.isEmpty())
-        m_content->setSequenceWidget(DetailDialogs::current()->broadcastSequence(row, part, episodes()));
+        m_content->setSequenceWidget(
+            DetailDialogs::current()->broadcastSequence(row, part, episodes()));
 
     fillInfo();
     fillStatus();
@@ -118,7 +118,8 @@ void BroadcastDetailView::SetId(int id, int part)
 QString BroadcastDetailView::durationText(int seconds)
 {
     seconds = qMax(0, seconds);
-    return QString::asprintf(" (%02d:%02d:%02d)", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    return QString::asprintf(
+        " (%02d:%02d:%02d)", seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
 
 QString BroadcastDetailView::timeLine(const QString &datum, int dauer, int status)
@@ -152,8 +153,9 @@ QString BroadcastDetailView::formatText(const cRecordingSettings &settings)
     if (settings.aufnahme_format != 0 || settings.format_setting < 0 || settings.format_setting > 9)
         return QString();
     const int q = settings.format_setting;
-    return QCoreApplication::translate("BroadcastDetailView", qualities[q]) + QStringLiteral(" | ") +
-        tr("TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3") + QStringLiteral(", %1 ").arg(rates[q]) + tr("TEXT_KBIT");
+    return QCoreApplication::translate("BroadcastDetailView", qualities[q]) +
+        QStringLiteral(" | ") + tr("TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3") +
+        QStringLiteral(", %1 ").arg(rates[q]) + tr("TEXT_KBIT");
 }
 
 QString BroadcastDetailView::extensionText(const cRecordingSettings &settings)
@@ -202,16 +204,17 @@ void BroadcastDetailView::presentationTexts(
         if (!field.isEmpty())
             *extra += QStringLiteral("<br/>") + prefix + field;
     };
-    const QString quotedHeadline = headlineAlways || !s->inhalt_headline.isEmpty()
-        ? quoted(s->inhalt_headline)
-        : QString();
+    const QString quotedHeadline =
+        headlineAlways || !s->inhalt_headline.isEmpty() ? quoted(s->inhalt_headline) : QString();
     switch (s->vorschau_darstellungsart) {
     case 1:
-        *text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
+        *text =
+            s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
         *extra = quotedHeadline;
         append(tr("TEXT_DETAILS_CONTENT_VON") + QLatin1Char(' '), s->inhalt_interpret);
         // Genre 21 is the audio book: its cast reads.
-        append((s->genre == 21 ? tr("TEXT_DETAILS_CONTENT_LIEST") : tr("TEXT_DETAILS_CONTENT_MIT")) +
+        append(
+            (s->genre == 21 ? tr("TEXT_DETAILS_CONTENT_LIEST") : tr("TEXT_DETAILS_CONTENT_MIT")) +
                 QLatin1Char(' '),
             s->inhalt_mitwirkende);
         append(tr("TEXT_DETAILS_CONTENT_PRODUKTION") + QLatin1Char(' '), s->inhalt_jahr);
@@ -223,7 +226,8 @@ void BroadcastDetailView::presentationTexts(
         append(QString(), s->inhalt_jahr);
         break;
     case 3:
-        *text = s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
+        *text =
+            s->vorschau_beschreibung.isEmpty() ? s->inhalt_beschreibung : s->vorschau_beschreibung;
         *extra = quoted(s->inhalt_headline);
         append(QString(), s->inhalt_interpret);
         append(QString(), s->inhalt_wo);
@@ -252,7 +256,8 @@ void BroadcastDetailView::SetContentDBProgramm()
     QString text;
     QString extra;
     if (m_groupRow && !series) {
-        text = s->sendung_beschreibung.isEmpty() ? s->vorschau_beschreibung : s->sendung_beschreibung;
+        text =
+            s->sendung_beschreibung.isEmpty() ? s->vorschau_beschreibung : s->sendung_beschreibung;
     } else {
         if (s->vorschau_darstellungsart == 0) {
             if (s->status != cSendung::Recorded)
@@ -272,7 +277,8 @@ void BroadcastDetailView::SetContentDBProgramm()
     text = withoutZeroWidthMark(text);
     extra = withoutZeroWidthMark(extra);
     m_content->SetName(title);
-    const bool hasEpisodes = m_rowIndex.model() && !m_rowIndex.data(cSendung::GroupedIdsRole).toList().isEmpty();
+    const bool hasEpisodes =
+        m_rowIndex.model() && !m_rowIndex.data(cSendung::GroupedIdsRole).toList().isEmpty();
     if (hasEpisodes) {
         // Room above the fold-out list.
         if (!extra.isEmpty())
@@ -326,8 +332,8 @@ void BroadcastDetailView::loadOptions(cRecordingSettings &settings, bool cloud)
     }
     if (m_groupRow) {
         QSqlQuery q(Database::instance()->connection());
-        q.prepare(QStringLiteral(
-            "select periodical_recording_id from pdb_group_recording where pdb_group_recording.sendungen_id = ?"));
+        q.prepare(QStringLiteral("select periodical_recording_id from pdb_group_recording where "
+                                 "pdb_group_recording.sendungen_id = ?"));
         q.addBindValue(m_id);
         const int rule = q.exec() && q.next() ? q.value(0).toInt() : 0;
         settings.Load(rule > 0 ? -rule : 0);
@@ -343,14 +349,16 @@ void BroadcastDetailView::fillInfo()
     m_info->AddLabel(GenreFont, (m_groupRow ? m_rowSendung : s)->GetGenreString(), false);
     QString time;
     if (m_groupRow)
-        time = s->GetSendezeit() + (s->status == cSendung::Recorded ? durationText(s->dauer) : QString());
+        time = s->GetSendezeit() +
+            (s->status == cSendung::Recorded ? durationText(s->dauer) : QString());
     else
         time = timeLine(s->datum, s->dauer, s->status);
     m_info->AddLabel(FactFont, time, false);
     if (cChannel *channel = Database::instance()->GetChannel(s->channel_id)) {
         const QString name = channel->GetSenderName();
         m_info->AddLabel(FactFont,
-            s->sendung_id == 0 || s->m_isCloud ? name : name + QLatin1Char(' ') + quoted(s->sendung_name),
+            s->sendung_id == 0 || s->m_isCloud ? name
+                                               : name + QLatin1Char(' ') + quoted(s->sendung_name),
             false);
     }
     const bool hasHome = !m_rowSendung->homepage.isEmpty();
@@ -359,7 +367,8 @@ void BroadcastDetailView::fillInfo()
         connect(home, &Label::clicked, this, &BroadcastDetailView::slotGoHome);
     if (!s->m_isCloud) {
         const bool recommendable = s->sendung_id != 0;
-        Label *recommend = m_info->addRecommendIcon(tr("TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST"), recommendable);
+        Label *recommend =
+            m_info->addRecommendIcon(tr("TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST"), recommendable);
         if (recommendable)
             connect(recommend, &Label::clicked, this, &BroadcastDetailView::slotRecommend);
     }
@@ -435,7 +444,8 @@ void BroadcastDetailView::fillStatus()
         planned(276, QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_STATUS_RECOVERLAP_CLOUD"));
         break;
     case cSendung::CloudPlannedCapped:
-        planned(276, QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_STATUS_CLOUD_SCHEDULED_CAPPED"));
+        planned(
+            276, QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_STATUS_CLOUD_SCHEDULED_CAPPED"));
         break;
     case cSendung::RecordingNow:
     case cSendung::CloudRecording:
@@ -469,20 +479,23 @@ void BroadcastDetailView::fillActions()
     DetailFunctionWidget *f = m_function;
     using L = DetailFunctionWidget;
     const bool rowRepeating = m_rowSendung->IsRegelmaessigeSendung() != 0;
-    const QString repeatKey = rowRepeating ? tr("TEXT_OPTIONS_REC_ONCE_DET") : tr("TEXT_OPTIONS_REC_REGULAR_DET");
+    const QString repeatKey =
+        rowRepeating ? tr("TEXT_OPTIONS_REC_ONCE_DET") : tr("TEXT_OPTIONS_REC_REGULAR_DET");
     switch (s->status) {
     case cSendung::GuideEntry:
         if (ServiceClock::now() < PlayerHelpers::getQDateTime(s->datum)) {
             f->AddLabel(L::Head, 271, tr("TEXT_OPTIONS_TIMER"), QString(), SLOT(slotTimer()), this);
         } else {
-            f->AddLabel(L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergebenSender()), this);
+            f->AddLabel(L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(),
+                SLOT(slotWiedergebenSender()), this);
             f->AddLabel(L::Left, 151, tr("TEXT_OPTIONS_TIMER"), QString(), SLOT(slotTimer()), this);
         }
         break;
     case cSendung::Planned:
     case cSendung::RecordingNow:
         if (m_rowSendung->status == cSendung::RecordingNow) {
-            f->AddLabel(L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergeben()), this);
+            f->AddLabel(
+                L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergeben()), this);
             f->AddLabel(L::Left, 157, tr("TEXT_OPTIONS_SETTINGS_DET"), QString(),
                 SLOT(slotAufnahmeEinstellungen()), this);
         } else {
@@ -490,43 +503,53 @@ void BroadcastDetailView::fillActions()
                 SLOT(slotAufnahmeEinstellungen()), this);
         }
         if (m_rowSendung->dauer != 0)
-            f->AddLabel(L::Left, 262, repeatKey, QString(), SLOT(slotRegelmaessigAufnehmen()), this);
-        f->AddLabel(L::Left, 146, tr("TEXT_OPTIONS_CLOUD"), tr("TEXT_OPTIONS_TOOL_RECORD_IN_CLOUD_BROADCAST"),
-            SLOT(slotMoveToCloud()), this);
-        f->AddLabel(L::Left, 266, tr("TEXT_OPTIONS_REC_STOP_DET"), QString(), SLOT(slotAufnahmeAbbrechen()), this);
+            f->AddLabel(
+                L::Left, 262, repeatKey, QString(), SLOT(slotRegelmaessigAufnehmen()), this);
+        f->AddLabel(L::Left, 146, tr("TEXT_OPTIONS_CLOUD"),
+            tr("TEXT_OPTIONS_TOOL_RECORD_IN_CLOUD_BROADCAST"), SLOT(slotMoveToCloud()), this);
+        f->AddLabel(L::Left, 266, tr("TEXT_OPTIONS_REC_STOP_DET"), QString(),
+            SLOT(slotAufnahmeAbbrechen()), this);
         if (s->status == cSendung::Planned && s->sendung_id == 0 && !m_groupRow)
             f->AddLabel(L::Left, 157, tr("TEXT_OPTIONS_PROGRAMSETTINGS"), QString(),
                 SLOT(slotSendungsEinstellungen()), this);
         break;
     case cSendung::Recorded:
-        f->AddLabel(L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergeben()), this);
-        f->AddLabel(L::Left, 150, s->geschuetzt != 0 ? tr("TEXT_OPTIONS_PROTECT_OFF") : tr("TEXT_OPTIONS_PROTECT"),
+        f->AddLabel(
+            L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergeben()), this);
+        f->AddLabel(L::Left, 150,
+            s->geschuetzt != 0 ? tr("TEXT_OPTIONS_PROTECT_OFF") : tr("TEXT_OPTIONS_PROTECT"),
             QString(), SLOT(slotProtect()), this);
-        f->AddLabel(L::Left, 153, tr("TEXT_OPTIONS_KATEGORIE"), QString(), SLOT(slotAddCategory()), this);
+        f->AddLabel(
+            L::Left, 153, tr("TEXT_OPTIONS_KATEGORIE"), QString(), SLOT(slotAddCategory()), this);
         f->AddLabel(L::Left, 158, tr("TEXT_OPTIONS_DELETE"), QString(), SLOT(slotDelete()), this);
-        f->AddLabel(L::Right, 160, tr("TEXT_OPTIONS_OPEN_FOLDER"), QString(), SLOT(slotOpenFolder()), this);
+        f->AddLabel(
+            L::Right, 160, tr("TEXT_OPTIONS_OPEN_FOLDER"), QString(), SLOT(slotOpenFolder()), this);
         break;
     case cSendung::CloudFinished:
     case cSendung::CloudCapped:
     case cSendung::CloudCancelled:
-        f->AddLabel(L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergeben()), this);
+        f->AddLabel(
+            L::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotWiedergeben()), this);
         f->AddLabel(L::Left, 158, tr("TEXT_OPTIONS_DELETE"), QString(), SLOT(slotDelete()), this);
         if (s->isDownloading()) {
-            f->AddLabel(L::Left, 299, s->getDownloadProgress() + QLatin1Char(' ') + tr("TEXT_OPTIONS_DOWNLOAD_RUNNING"),
+            f->AddLabel(L::Left, 299,
+                s->getDownloadProgress() + QLatin1Char(' ') + tr("TEXT_OPTIONS_DOWNLOAD_RUNNING"),
                 QString(), nullptr, nullptr);
             // One timer per page, restarted by every rebuild while the download runs and the
             // page is shown.
             if (isVisible())
                 m_downloadRefresh.start();
         } else if (!s->HasAlreadyBeenDownloaded()) {
-            f->AddLabel(L::Left, 299, tr("TEXT_OPTIONS_DOWNLOAD"), QString(), SLOT(slotDownload()), this);
+            f->AddLabel(
+                L::Left, 299, tr("TEXT_OPTIONS_DOWNLOAD"), QString(), SLOT(slotDownload()), this);
         }
         break;
     case cSendung::CloudPlanned:
     case cSendung::CloudRecording:
     case cSendung::CloudPlannedOverlap:
     case cSendung::CloudPlannedCapped:
-        f->AddLabel(L::Left, 266, tr("TEXT_OPTIONS_REC_STOP_DET"), QString(), SLOT(slotAufnahmeAbbrechen()), this);
+        f->AddLabel(L::Left, 266, tr("TEXT_OPTIONS_REC_STOP_DET"), QString(),
+            SLOT(slotAufnahmeAbbrechen()), this);
         f->AddLabel(L::Left, 262, repeatKey, QString(), SLOT(slotRegelmaessigAufnehmen()), this);
         break;
     case cSendung::CloudNoStream:

@@ -81,7 +81,8 @@ protected:
 private:
     // The text and extra information of presentations 1 to 3 (others leave both alone); the
     // quoted headline of presentation 1 only when it has one unless `headlineAlways`.
-    static void presentationTexts(const cSendung *s, bool headlineAlways, QString *text, QString *extra);
+    static void presentationTexts(
+        const cSendung *s, bool headlineAlways, QString *text, QString *extra);
     // "Part n of m" of a broadcast of several parts.
     static QString episodeMarker(const cSendung *s);
     QList<cSendung *> episodes() const;

@@ -107,7 +107,8 @@ void BroadcastDetailView::slotAufnahmeEinstellungen()
     } else {
         ids << m_sendung->id;
     }
-    refreshWhenClosed(DetailDialogs::current()->openAufnahmeEinstellungen(ids, m_groupRow, this), this);
+    refreshWhenClosed(
+        DetailDialogs::current()->openAufnahmeEinstellungen(ids, m_groupRow, this), this);
 }
 
 void BroadcastDetailView::slotRegelmaessigAufnehmen()
@@ -216,7 +217,8 @@ void BroadcastDetailView::slotWiedergeben()
         }
         m_pendingCloudPlay = m_sendung->id;
         auto *request = new cInternet;
-        connect(request, &cInternet::RequestComplete, this, &BroadcastDetailView::OnCloudDetailInfoReady);
+        connect(request, &cInternet::RequestComplete, this,
+            &BroadcastDetailView::OnCloudDetailInfoReady);
         request->GetCloudRecordingDetails(QString::number(m_sendung->id));
         return;
     }
@@ -286,11 +288,11 @@ void BroadcastDetailView::slotProtect()
     const bool wasProtected = row->geschuetzt != 0;
     row->SchuetzeAufnahme(wasProtected);
     if (wasProtected)
-        DetailDialogs::current()->notice(
-            tr("TEXT_POPUP_PROTECT_OFF_TITEL"), tr("TEXT_POPUP_PROTECT_OFF_TEXT"), PopupNotice, popups());
+        DetailDialogs::current()->notice(tr("TEXT_POPUP_PROTECT_OFF_TITEL"),
+            tr("TEXT_POPUP_PROTECT_OFF_TEXT"), PopupNotice, popups());
     else
-        DetailDialogs::current()->notice(
-            tr("TEXT_POPUP_PROTECT_ON_TITEL"), tr("TEXT_POPUP_PROTECT_ON_TEXT"), PopupNotice, popups());
+        DetailDialogs::current()->notice(tr("TEXT_POPUP_PROTECT_ON_TITEL"),
+            tr("TEXT_POPUP_PROTECT_ON_TEXT"), PopupNotice, popups());
     refresh();
 }
 
@@ -317,14 +319,16 @@ void BroadcastDetailView::slotDelete()
     const bool recordingInCloud = shown->status == cSendung::CloudRecording;
     const char *text = nullptr;
     if (recordingInCloud)
-        text = cloud ? QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_CANCLE_CLOUD_RECORDING_TEXT")
-                     : QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_DELETE_TEXT");
+        text = cloud
+            ? QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_CANCLE_CLOUD_RECORDING_TEXT")
+            : QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_DELETE_TEXT");
     else if (items.size() == 1)
         text = cloud ? QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_DELETE_FROM_CLOUD_TEXT")
                      : QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_DELETE_TEXT");
     else
-        text = cloud ? QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_DELETE_ALL_FROM_CLOUD_TEXT")
-                     : QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_ALL_DELETE_TEXT");
+        text = cloud
+            ? QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_DELETE_ALL_FROM_CLOUD_TEXT")
+            : QT_TRANSLATE_NOOP("BroadcastDetailView", "TEXT_POPUP_ALL_DELETE_TEXT");
     DetailDialogs *dialogs = DetailDialogs::current();
     DetailDialogs::Question question;
     question.title = tr("TEXT_POPUP_DELETE_TITEL");
@@ -349,8 +353,8 @@ void BroadcastDetailView::slotDelete()
         }
         if (!cloud) {
             if (failed)
-                dialogs->notice(tr("TEXT_POPUP_DELETE_FAIL_TITEL"), tr("TEXT_POPUP_DELETE_FAIL_TEXT"),
-                    PopupFailure, popups());
+                dialogs->notice(tr("TEXT_POPUP_DELETE_FAIL_TITEL"),
+                    tr("TEXT_POPUP_DELETE_FAIL_TEXT"), PopupFailure, popups());
             else
                 dialogs->notice(tr("TEXT_POPUP_DELETE_OK_TITEL"), tr("TEXT_POPUP_DELETE_OK_TEXT"),
                     PopupNotice, popups());

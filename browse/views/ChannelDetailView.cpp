@@ -46,7 +46,8 @@ void ChannelDetailView::SetId(int id, int part)
 
     m_content->SetName(channel->GetSenderName());
     m_content->SetContentText(channel->description);
-    m_content->SetBild(QPixmap::fromImage(ImageManager::instance()->getImage(channel->GetLogo(), false)));
+    m_content->SetBild(
+        QPixmap::fromImage(ImageManager::instance()->getImage(channel->GetLogo(), false)));
 
     m_info->setIndex(id);
     m_info->initializeRatingStars(!own, DetailInfoWidget::Station);
@@ -84,8 +85,8 @@ void ChannelDetailView::SetId(int id, int part)
     if (channel->isInFavorites()) {
         m_function->AddLabel(DetailFunctionWidget::Left, 149, tr("TEXT_OPTIONS_FAVDEL"), QString(),
             SLOT(slotAddToFavorites()), this);
-        m_function->AddLabel(DetailFunctionWidget::Left, 153, tr("TEXT_OPTIONS_KATEGORIE"), QString(),
-            SLOT(slotAddToCategory()), this);
+        m_function->AddLabel(DetailFunctionWidget::Left, 153, tr("TEXT_OPTIONS_KATEGORIE"),
+            QString(), SLOT(slotAddToCategory()), this);
     } else {
         m_function->AddLabel(DetailFunctionWidget::Left, 148, tr("TEXT_OPTIONS_FAVADD"), QString(),
             SLOT(slotAddToFavorites()), this);
@@ -138,7 +139,8 @@ void ChannelDetailView::slotRecording()
 {
     if (!m_channel)
         return;
-    DetailDialogs::current()->openManuellAufnahme(m_id, 0, DetailPageHost::current()->popupParent());
+    DetailDialogs::current()->openManuellAufnahme(
+        m_id, 0, DetailPageHost::current()->popupParent());
 }
 
 void ChannelDetailView::slotDeleteChannel()
@@ -174,8 +176,8 @@ void ChannelDetailView::slotPreferences()
     if (!isOwn())
         return;
     QPointer<ChannelDetailView> self(this);
-    DetailDialogs::current()->openNewStation(m_id - cChannel::OwnStationOffset,
-        DetailPageHost::current()->popupParent(), [self] {
+    DetailDialogs::current()->openNewStation(
+        m_id - cChannel::OwnStationOffset, DetailPageHost::current()->popupParent(), [self] {
             if (self)
                 self->refresh();
         });

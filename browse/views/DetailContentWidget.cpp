@@ -86,7 +86,8 @@ DetailContentWidget::~DetailContentWidget()
 
 QString DetailContentWidget::safeRichText(const QString &html)
 {
-    static const QRegularExpression blocks(QStringLiteral("<(script|style)\\b[^>]*>.*?(</\\1\\s*>|$)"),
+    static const QRegularExpression blocks(
+        QStringLiteral("<(script|style)\\b[^>]*>.*?(</\\1\\s*>|$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tags(QStringLiteral("</?(img|link|script|style)\\b[^>]*>?"),
         QRegularExpression::CaseInsensitiveOption);
@@ -146,5 +147,6 @@ void DetailContentWidget::setSequenceWidget(SeqWidget *list)
 void DetailContentWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    cResourceManager::instance()->ResStretchBitmap(&painter, width() - 1, 0, 1, height(), DividerResource);
+    cResourceManager::instance()->ResStretchBitmap(
+        &painter, width() - 1, 0, 1, height(), DividerResource);
 }

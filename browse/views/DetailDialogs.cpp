@@ -49,7 +49,8 @@ void DetailDialogs::install(DetailDialogs *dialogs)
 
 int DetailDialogs::ask(const Question &question, QWidget *parent)
 {
-    QPointer<PlayerPopup> popup = new PlayerPopup(question.title, question.text, question.type, parent, 3);
+    QPointer<PlayerPopup> popup =
+        new PlayerPopup(question.title, question.text, question.type, parent, 3);
     if (question.applicationModal)
         popup->setWindowModality(Qt::ApplicationModal);
     auto answered = std::make_shared<bool>(false);
@@ -134,7 +135,8 @@ SeqWidget *DetailDialogs::broadcastSequence(
                   .arg(qMax(1, episode->vorschau_aktuellerteil))
                   .arg(episode->vorschau_anzahlteile)
             : episode->GetTitel();
-        const QString start = PlayerHelpers::getQDateTime(episode->datum).toString(QStringLiteral("dd.MM."));
+        const QString start =
+            PlayerHelpers::getQDateTime(episode->datum).toString(QStringLiteral("dd.MM."));
         addRow(list, sequenceRow(i + 1, part, start, title));
     }
     list->addContentZeile(nullptr);

@@ -64,6 +64,7 @@ public:
 
     // The fold-out lists: line 0 the row (or podcast) itself, line n its n-th episode; the line
     // of `part` is disabled. Null entries of `episodes` are skipped, their numbers kept.
-    virtual SeqWidget *broadcastSequence(cSendung *row, int part, const QList<cSendung *> &episodes);
+    virtual SeqWidget *broadcastSequence(
+        cSendung *row, int part, const QList<cSendung *> &episodes);
     virtual SeqWidget *podcastSequence(cPodcast *podcast, int part);
 };

@@ -14,7 +14,6 @@ constexpr int ColumnFont = 58;
 // The icon column all action icons are centred in.
 constexpr int IconColumnResource = 262;
 
-
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {

@@ -7,8 +7,8 @@
 #include "store/Database.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
-#include "widgets/TooltipPopup.h"
 #include "widgets/SkinFrame.h"
+#include "widgets/TooltipPopup.h"
 #include "widgets/cResourceManager.h"
 
 #include <QHBoxLayout>
@@ -27,7 +27,6 @@ constexpr int StarsHover = 140;
 constexpr int IconHover = 285;
 constexpr int IconFont = 40;
 constexpr int TooltipFont = 27;
-
 
 } // namespace
 
@@ -69,7 +68,8 @@ void DetailInfoWidget::initializeRatingStars(bool show, InfoType type)
         m_column->addSpacerItem(m_starSpacer);
     }
     m_starsActive = true;
-    m_starRect = QRect(QPoint(15, 8), QSize(SkinFrame::width(StarsEmpty), SkinFrame::height(StarsEmpty)));
+    m_starRect =
+        QRect(QPoint(15, 8), QSize(SkinFrame::width(StarsEmpty), SkinFrame::height(StarsEmpty)));
     if (type == Station) {
         if (cChannel *channel = Database::instance()->GetChannel(m_id)) {
             m_ratingSum = channel->ratingsum;
@@ -80,7 +80,8 @@ void DetailInfoWidget::initializeRatingStars(bool show, InfoType type)
         m_voteCount = podcast->ratingcount;
     }
     // Whole stars, a half rounding up.
-    m_rating = m_voteCount > 0 ? qBound(0, (2 * m_ratingSum + m_voteCount) / (2 * m_voteCount), 5) : 0;
+    m_rating =
+        m_voteCount > 0 ? qBound(0, (2 * m_ratingSum + m_voteCount) / (2 * m_voteCount), 5) : 0;
     update();
 }
 
@@ -179,7 +180,8 @@ void DetailInfoWidget::createBackgroundImage()
     rm->ResDrawBitmap(&painter, 7, 0, BoxTop);
     const int middle = h - SkinFrame::height(BoxTop) - SkinFrame::height(BoxBottom);
     if (middle > 0)
-        rm->ResStretchBitmap(&painter, 7, SkinFrame::height(BoxTop), SkinFrame::width(BoxMiddle), middle, BoxMiddle);
+        rm->ResStretchBitmap(
+            &painter, 7, SkinFrame::height(BoxTop), SkinFrame::width(BoxMiddle), middle, BoxMiddle);
     rm->ResDrawBitmap(&painter, 7, h - SkinFrame::height(BoxBottom), BoxBottom);
 }
 
@@ -201,12 +203,13 @@ void DetailInfoWidget::paintEvent(QPaintEvent *)
     rm->ResDrawBitmap(&painter, corner.x(), corner.y(), StarsEmpty);
     if (m_rating > 0) {
         const QImage full = rm->GetResourceImage(StarsFull);
-        painter.drawImage(corner, full, QRect(0, 0, SkinFrame::width(StarsFull) * m_rating / m_starCount, full.height()));
+        painter.drawImage(corner, full,
+            QRect(0, 0, SkinFrame::width(StarsFull) * m_rating / m_starCount, full.height()));
     }
     if (m_hoverStars > 0) {
         const QImage hover = rm->GetResourceImage(StarsHover);
-        painter.drawImage(
-            corner, hover, QRect(0, 0, SkinFrame::width(StarsHover) * m_hoverStars / m_starCount, hover.height()));
+        painter.drawImage(corner, hover,
+            QRect(0, 0, SkinFrame::width(StarsHover) * m_hoverStars / m_starCount, hover.height()));
     }
 }
 
@@ -236,12 +239,12 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
     if (!page)
         page = window();
     if (m_tooltipState != 1 || !m_tooltip) {
-        const QString text = m_voteCount == 1
-            ? tr("TEXT_VOTE_INFO_EINZAHL")
-            : tr("TEXT_VOTE_INFO").arg(m_voteCount);
+        const QString text =
+            m_voteCount == 1 ? tr("TEXT_VOTE_INFO_EINZAHL") : tr("TEXT_VOTE_INFO").arg(m_voteCount);
         const QPoint at = mapTo(page, QPoint(pos.x() - 60, m_starRect.top() - 12));
         m_tooltip = new TooltipPopup(at, TooltipFont, text, page);
-        connect(this, &DetailInfoWidget::leaveStartRect, m_tooltip.data(), &TooltipPopup::slotCloseToolTip);
+        connect(this, &DetailInfoWidget::leaveStartRect, m_tooltip.data(),
+            &TooltipPopup::slotCloseToolTip);
         connect(this, &DetailInfoWidget::moveOverStar, m_tooltip.data(), &TooltipPopup::slotMoved);
         m_tooltipState = 1;
     } else {
@@ -264,8 +267,8 @@ void DetailInfoWidget::mouseReleaseEvent(QMouseEvent *event)
         rated = channel->AddNewRating(stars);
     }
     if (rated) {
-        DetailDialogs::current()->notice(tr("TEXT_POPUP_VOTE_OK_TITEL"), tr("TEXT_POPUP_VOTE_OK_TEXT"),
-            PopupNotice, DetailPageHost::current()->popupParent());
+        DetailDialogs::current()->notice(tr("TEXT_POPUP_VOTE_OK_TITEL"),
+            tr("TEXT_POPUP_VOTE_OK_TEXT"), PopupNotice, DetailPageHost::current()->popupParent());
     }
     initializeRatingStars(true, m_type);
 }

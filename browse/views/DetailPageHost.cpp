@@ -62,16 +62,15 @@ void DetailPageHost::showListView()
     qDebug() << "DetailPageHost: show the list view";
 }
 
-void DetailPageHost::setDetailButtonState()
-{
-}
+void DetailPageHost::setDetailButtonState() { }
 
 void DetailPageHost::playChannel(int channelId)
 {
     PlayerControl::instance()->playChannel(channelId);
 }
 
-void DetailPageHost::playSendung(int id, const QStringList *files, const QStringList *, int startIndex)
+void DetailPageHost::playSendung(
+    int id, const QStringList *files, const QStringList *, int startIndex)
 {
     qDebug() << "DetailPageHost: play recording" << id << "files" << (files ? files->size() : 0)
              << "from" << startIndex;

@@ -49,7 +49,8 @@ void DetailStatusWidget::SetStatusText(QString text)
         return;
     if (cResourceManager::instance()->GetFont(StatusFont)->capitalization() == QFont::AllUppercase)
         text = text.toUpper();
-    auto *label = new Label(StatusFont, QStringLiteral("<font color=\"#DDA418\">//// </font>") + text, this);
+    auto *label =
+        new Label(StatusFont, QStringLiteral("<font color=\"#DDA418\">//// </font>") + text, this);
     label->setHoverEnabled(false);
     label->setWordWrap(true);
     label->setMinimumHeight(label->getTextHeight());

@@ -26,8 +26,6 @@ namespace
 constexpr int ArrowUp = 253;
 constexpr int ArrowDown = 254;
 
-
-
 QString scrollBarStyle()
 {
     QFile file(QStringLiteral(":/channel_scrollbar"));
@@ -52,7 +50,8 @@ DetailView::DetailView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(m_escape, &QShortcut::activated, this, [] { DetailPageHost::current()->showListView(); });
+    connect(
+        m_escape, &QShortcut::activated, this, [] { DetailPageHost::current()->showListView(); });
     m_pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
     connect(m_pageUp, &QShortcut::activated, this, &DetailView::backItem);
     connect(m_pageUp, &QShortcut::activatedAmbiguously, this, &DetailView::backItem);

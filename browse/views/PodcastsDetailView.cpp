@@ -73,7 +73,8 @@ void PodcastsDetailView::SetId(int _podcastsId, int index)
     const bool own = podcast->id > 1000000;
     const bool subscribed = podcast->podcast_status == 1;
 
-    m_content->SetBild(QPixmap::fromImage(ImageManager::instance()->getImage(podcast->GetBild(), true)));
+    m_content->SetBild(
+        QPixmap::fromImage(ImageManager::instance()->getImage(podcast->GetBild(), true)));
     if (index == 0) {
         m_content->SetName(podcast->titel.trimmed());
         m_content->SetContentText(podcast->description);
@@ -90,15 +91,18 @@ void PodcastsDetailView::SetId(int _podcastsId, int index)
     m_info->AddLabel(FirstFact, podcast->GetGenreString(), false);
     if (index == 0 && !list.isEmpty()) {
         m_info->AddLabel(FurtherFact,
-            tr("TEXT_DETAILS_PODCASTS_DATUM").arg(episodeDate(list.first()->datum, QStringLiteral("dd.MM.yy"))),
+            tr("TEXT_DETAILS_PODCASTS_DATUM")
+                .arg(episodeDate(list.first()->datum, QStringLiteral("dd.MM.yy"))),
             false);
     } else if (episode) {
         m_info->AddLabel(FurtherFact,
-            tr("TEXT_DETAILS_PODCASTS_FOLGE_DATUM").arg(episodeDate(episode->datum, QStringLiteral("dd.MM.yyyy"))),
+            tr("TEXT_DETAILS_PODCASTS_FOLGE_DATUM")
+                .arg(episodeDate(episode->datum, QStringLiteral("dd.MM.yyyy"))),
             false);
     }
     if (!podcast->autor.isEmpty()) {
-        if (Label *author = m_info->AddLabel(FurtherFact, tr("TEXT_DETAILS_PODCASTS_AUTHOR").arg(podcast->autor), false))
+        if (Label *author = m_info->AddLabel(
+                FurtherFact, tr("TEXT_DETAILS_PODCASTS_AUTHOR").arg(podcast->autor), false))
             author->setWordWrap(false);
     }
     const QString language = podcast->GetSprachenString();
@@ -119,16 +123,17 @@ void PodcastsDetailView::SetId(int _podcastsId, int index)
     }
 
     m_function->Clear();
-    m_function->AddLabel(DetailFunctionWidget::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(), SLOT(slotPlay()), this);
+    m_function->AddLabel(DetailFunctionWidget::Head, 259, tr("TEXT_OPTIONS_LISTEN"), QString(),
+        SLOT(slotPlay()), this);
     if (podcast->podcast_status == 0)
         m_function->AddLabel(DetailFunctionWidget::Left, 156, tr("TEXT_OPTIONS_PODABO"), QString(),
             SLOT(slotSubscribe()), this);
     else if (subscribed)
-        m_function->AddLabel(DetailFunctionWidget::Left, 156, tr("TEXT_OPTIONS_PODABO_NO"), QString(),
-            SLOT(slotSubscribe()), this);
+        m_function->AddLabel(DetailFunctionWidget::Left, 156, tr("TEXT_OPTIONS_PODABO_NO"),
+            QString(), SLOT(slotSubscribe()), this);
     if (subscribed)
-        m_function->AddLabel(DetailFunctionWidget::Left, 153, tr("TEXT_OPTIONS_KATEGORIE"), QString(),
-            SLOT(slotAddCategory()), this);
+        m_function->AddLabel(DetailFunctionWidget::Left, 153, tr("TEXT_OPTIONS_KATEGORIE"),
+            QString(), SLOT(slotAddCategory()), this);
     if (episode) {
         const bool downloaded = isDownloaded(episode);
         const bool downloading = episode->downloadState == cPodcastFolge::DownloadRunning;
@@ -138,17 +143,19 @@ void PodcastsDetailView::SetId(int _podcastsId, int index)
                 SLOT(slotCancelDownloadFolge()), this);
         else if (!downloaded && subscribed)
             m_function->AddLabel(DetailFunctionWidget::Left, 299,
-                tr("TEXT_OPTIONS_DOWNLOAD_PODCAST_FOLGE"), QString(), SLOT(slotDownloadFolge()), this);
+                tr("TEXT_OPTIONS_DOWNLOAD_PODCAST_FOLGE"), QString(), SLOT(slotDownloadFolge()),
+                this);
         else if (downloaded)
             m_function->AddLabel(DetailFunctionWidget::Left, 158,
-                tr("TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE"), QString(), SLOT(slotDeleteFolge()), this);
+                tr("TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE"), QString(), SLOT(slotDeleteFolge()),
+                this);
     } else if (index == 0 && subscribed) {
         m_function->AddLabel(DetailFunctionWidget::Left, 299, tr("TEXT_OPTIONS_POD_DOWNLOAD_ALL"),
             QString(), SLOT(slotDownloadAll()), this);
     }
     if (own)
-        m_function->AddLabel(DetailFunctionWidget::Right, 270, tr("TEXT_OPTIONS_SETTINGS"), QString(),
-            SLOT(slotPreferences()), this);
+        m_function->AddLabel(DetailFunctionWidget::Right, 270, tr("TEXT_OPTIONS_SETTINGS"),
+            QString(), SLOT(slotPreferences()), this);
     m_function->AdjustLayouts();
     if (layout())
         layout()->activate();
@@ -162,7 +169,8 @@ void PodcastsDetailView::SetId(int _podcastsId, int index)
 void PodcastsDetailView::slotAddCategory()
 {
     if (m_podcast)
-        DetailDialogs::current()->openNewCategory(m_podcast->id, 3, DetailPageHost::current()->popupParent());
+        DetailDialogs::current()->openNewCategory(
+            m_podcast->id, 3, DetailPageHost::current()->popupParent());
 }
 
 void PodcastsDetailView::slotSubscribe()
@@ -190,7 +198,8 @@ void PodcastsDetailView::slotdelayedRefresh()
 void PodcastsDetailView::slotPreferences()
 {
     if (m_podcast && m_podcast->id > 1000000)
-        DetailDialogs::current()->openNewPodcasts(m_podcast->id, DetailPageHost::current()->popupParent());
+        DetailDialogs::current()->openNewPodcasts(
+            m_podcast->id, DetailPageHost::current()->popupParent());
 }
 
 void PodcastsDetailView::slotPlay()
@@ -209,7 +218,8 @@ void PodcastsDetailView::slotHome()
 void PodcastsDetailView::slotRecommend()
 {
     if (m_podcast && m_podcast->id <= 1000000)
-        DetailDialogs::current()->openRecommend(m_podcast->id, 2, DetailPageHost::current()->popupParent());
+        DetailDialogs::current()->openRecommend(
+            m_podcast->id, 2, DetailPageHost::current()->popupParent());
 }
 
 void PodcastsDetailView::slotDownloadFolge()
@@ -243,7 +253,8 @@ void PodcastsDetailView::slotDownloadAll()
     if (!m_podcast)
         return;
     for (cPodcastFolge *episode : episodes()) {
-        if (episode->datei_pfad.isEmpty() && episode->downloadState != cPodcastFolge::DownloadRunning)
+        if (episode->datei_pfad.isEmpty() &&
+            episode->downloadState != cPodcastFolge::DownloadRunning)
             episode->DownloadEpisode();
     }
 }

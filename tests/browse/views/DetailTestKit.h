@@ -149,13 +149,15 @@ public:
     void playSendung(int id, const QStringList *files, const QStringList *, int start) override
     {
         calls << QStringLiteral("playSendung %1 [%2] %3")
-                     .arg(QString::number(id), files ? files->join(QLatin1Char(',')) : QStringLiteral("own"),
+                     .arg(QString::number(id),
+                         files ? files->join(QLatin1Char(',')) : QStringLiteral("own"),
                          QString::number(start));
     }
     void playCloudSendung(int id, const QStringList *files, const QStringList *, int start) override
     {
         calls << QStringLiteral("playCloud %1 [%2] %3")
-                     .arg(QString::number(id), files ? files->join(QLatin1Char(',')) : QStringLiteral("own"),
+                     .arg(QString::number(id),
+                         files ? files->join(QLatin1Char(',')) : QStringLiteral("own"),
                          QString::number(start));
     }
     void playPodcast(int id, int episode) override
@@ -164,7 +166,9 @@ public:
     }
     void planRecording(cSendung *item, bool inCloud) override
     {
-        calls << QStringLiteral("plan %1 %2").arg(inCloud ? QStringLiteral("cloud") : QStringLiteral("local")).arg(item->id);
+        calls << QStringLiteral("plan %1 %2")
+                     .arg(inCloud ? QStringLiteral("cloud") : QStringLiteral("local"))
+                     .arg(item->id);
     }
     void endCloudRecordingNow(cSendung *item) override
     {
@@ -230,7 +234,9 @@ public:
         QStringList texts;
         for (int id : ids)
             texts << QString::number(id);
-        calls << QStringLiteral("options %1 %2").arg(texts.join(QLatin1Char(',')), group ? QStringLiteral("group") : QStringLiteral("single"));
+        calls << QStringLiteral("options %1 %2")
+                     .arg(texts.join(QLatin1Char(',')),
+                         group ? QStringLiteral("group") : QStringLiteral("single"));
         return dialog();
     }
     QObject *openRegularRecording(int id, bool cloud, QWidget *) override

@@ -64,21 +64,30 @@ private:
     int m_nextId = 1000;
 
     // A broadcast page by default.
-    template<typename Page = BroadcastDetailView> Page *newPage() { return PageFixture::newPage<Page>(); }
+    template<typename Page = BroadcastDetailView> Page *newPage()
+    {
+        return PageFixture::newPage<Page>();
+    }
 
     int add(const Row &r, bool cloud = false)
     {
         const int id = m_nextId++;
         const QString datum = !r.datum.isEmpty()
             ? r.datum
-            : ServiceClock::now().addSecs(r.startOffsetSecs).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        m_store->exec(QStringLiteral("insert into %1 (id, channel_id, sendung_id, datum, dauer, sendung_name, "
-                                     "sendung_beschreibung, vorschau_beschreibung, vorschau_anzahlteile, "
-                                     "vorschau_aktuellerteil, vorschau_darstellungsart, vorschau_istipp, status, "
-                                     "geschuetzt, homepage, genre) values (?, 101, ?, ?, ?, ?, ?, '', ?, ?, ?, 0, ?, ?, ?, 0)")
-                          .arg(cloud ? QStringLiteral("pdb_cloud_recordings") : QStringLiteral("pdb_sendungen")),
-            {id, r.sendungId, datum, r.dauer, r.name, r.beschreibung, r.teile, r.teil, r.darstellung, r.status,
-                r.geschuetzt, r.homepage});
+            : ServiceClock::now()
+                  .addSecs(r.startOffsetSecs)
+                  .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        m_store->exec(
+            QStringLiteral(
+                "insert into %1 (id, channel_id, sendung_id, datum, dauer, sendung_name, "
+                "sendung_beschreibung, vorschau_beschreibung, vorschau_anzahlteile, "
+                "vorschau_aktuellerteil, vorschau_darstellungsart, vorschau_istipp, status, "
+                "geschuetzt, homepage, genre) values (?, 101, ?, ?, ?, ?, ?, '', ?, ?, ?, 0, ?, ?, "
+                "?, 0)")
+                .arg(cloud ? QStringLiteral("pdb_cloud_recordings")
+                           : QStringLiteral("pdb_sendungen")),
+            {id, r.sendungId, datum, r.dauer, r.name, r.beschreibung, r.teile, r.teil,
+                r.darstellung, r.status, r.geschuetzt, r.homepage});
         return id;
     }
 
@@ -92,8 +101,10 @@ private:
             file.open(QIODevice::WriteOnly);
             file.write("audio");
             files << path;
-            m_store->exec(QStringLiteral("insert into %1 (sendungen_id, dateiname, index_nr) values (?, ?, ?)")
-                              .arg(cloud ? QStringLiteral("rel_cloud_sendungen_dateien") : QStringLiteral("rel_sendungen_dateien")),
+            m_store->exec(QStringLiteral(
+                              "insert into %1 (sendungen_id, dateiname, index_nr) values (?, ?, ?)")
+                              .arg(cloud ? QStringLiteral("rel_cloud_sendungen_dateien")
+                                         : QStringLiteral("rel_sendungen_dateien")),
                 {id, path, i});
         }
         return files;
@@ -101,16 +112,23 @@ private:
 
     void makeRepeating(int id, int rule, bool cloud = false)
     {
-        m_store->exec(QStringLiteral("insert into %1 (periodical_recording_id, sendungen_id) values (?, ?)")
-                          .arg(cloud ? QStringLiteral("pdb_cloud_group_recording") : QStringLiteral("pdb_group_recording")),
+        m_store->exec(
+            QStringLiteral("insert into %1 (periodical_recording_id, sendungen_id) values (?, ?)")
+                .arg(cloud ? QStringLiteral("pdb_cloud_group_recording")
+                           : QStringLiteral("pdb_group_recording")),
             {rule, id});
     }
 
-    void settings(int id, int early, int late, int format, int quality, int split, int shutdown, bool cloud = false)
+    void settings(int id, int early, int late, int format, int quality, int split, int shutdown,
+        bool cloud = false)
     {
-        m_store->exec(QStringLiteral("insert or replace into %1 (sendungen_id, runterfahren, anfang_verlaengern, "
-                                     "ende_verlaengern, aufnahme_format, format_setting, schneiden) values (?, ?, ?, ?, ?, ?, ?)")
-                          .arg(cloud ? QStringLiteral("pdb_cloud_recording_settings") : QStringLiteral("pdb_recording_settings")),
+        m_store->exec(
+            QStringLiteral(
+                "insert or replace into %1 (sendungen_id, runterfahren, anfang_verlaengern, "
+                "ende_verlaengern, aufnahme_format, format_setting, schneiden) values (?, ?, ?, ?, "
+                "?, ?, ?)")
+                .arg(cloud ? QStringLiteral("pdb_cloud_recording_settings")
+                           : QStringLiteral("pdb_recording_settings")),
             {id, shutdown, early, late, format, quality, split});
     }
 
@@ -166,50 +184,68 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusLine");
         QTest::addColumn<QStringList>("actions");
 
-        QTest::newRow("guide entry later") << false << 0 << 5 << 3600 << 3600 << false << false << "" << ""
-                                           << QStringList {Timer};
-        QTest::newRow("guide entry running") << false << 0 << 5 << 3600 << -600 << false << false << "" << ""
-                                             << QStringList {Listen, Timer};
+        QTest::newRow("guide entry later")
+            << false << 0 << 5 << 3600 << 3600 << false << false << ""
+            << "" << QStringList {Timer};
+        QTest::newRow("guide entry running")
+            << false << 0 << 5 << 3600 << -600 << false << false << ""
+            << "" << QStringList {Listen, Timer};
         QTest::newRow("planned") << false << 1 << 5 << 3600 << 3600 << false << false << ""
-                                 << "274 TEXT_STATUS_RECOK" << QStringList {Settings, Regular, Cloud, Stop};
-        QTest::newRow("planned repeating") << false << 1 << 5 << 3600 << 3600 << true << false << ""
-                                           << "274 263 TEXT_STATUS_RECOK" << QStringList {Settings, Once, Cloud, Stop};
-        QTest::newRow("planned manual") << false << 1 << 0 << 3600 << 3600 << false << false << ""
-                                        << "274 TEXT_STATUS_RECOK"
-                                        << QStringList {Settings, Regular, Cloud, Stop, "TEXT_OPTIONS_PROGRAMSETTINGS"};
-        QTest::newRow("planned manual group row") << false << 1 << 0 << 3600 << 3600 << false << true << ""
-                                                  << "274 TEXT_STATUS_RECOK" << QStringList {Settings, Regular, Cloud, Stop};
-        QTest::newRow("planned without length") << false << 1 << 5 << 0 << 3600 << false << false << ""
-                                                << "274 TEXT_STATUS_RECOK" << QStringList {Settings, Cloud, Stop};
-        QTest::newRow("recording now") << false << 1 << 5 << 3600 << -60 << false << false << "recordingNow"
-                                       << "272 TEXT_STATUS_RECON" << QStringList {Listen, Settings, Regular, Cloud, Stop};
-        QTest::newRow("recorded") << false << 2 << 5 << 3600 << -7200 << false << false << "" << ""
-                                  << QStringList {Listen, "TEXT_OPTIONS_PROTECT", "TEXT_OPTIONS_KATEGORIE", Delete,
+                                 << "274 TEXT_STATUS_RECOK"
+                                 << QStringList {Settings, Regular, Cloud, Stop};
+        QTest::newRow("planned repeating")
+            << false << 1 << 5 << 3600 << 3600 << true << false << ""
+            << "274 263 TEXT_STATUS_RECOK" << QStringList {Settings, Once, Cloud, Stop};
+        QTest::newRow("planned manual")
+            << false << 1 << 0 << 3600 << 3600 << false << false << ""
+            << "274 TEXT_STATUS_RECOK"
+            << QStringList {Settings, Regular, Cloud, Stop, "TEXT_OPTIONS_PROGRAMSETTINGS"};
+        QTest::newRow("planned manual group row")
+            << false << 1 << 0 << 3600 << 3600 << false << true << ""
+            << "274 TEXT_STATUS_RECOK" << QStringList {Settings, Regular, Cloud, Stop};
+        QTest::newRow("planned without length")
+            << false << 1 << 5 << 0 << 3600 << false << false << ""
+            << "274 TEXT_STATUS_RECOK" << QStringList {Settings, Cloud, Stop};
+        QTest::newRow("recording now")
+            << false << 1 << 5 << 3600 << -60 << false << false << "recordingNow"
+            << "272 TEXT_STATUS_RECON" << QStringList {Listen, Settings, Regular, Cloud, Stop};
+        QTest::newRow("recorded") << false << 2 << 5 << 3600 << -7200 << false << false << ""
+                                  << ""
+                                  << QStringList {Listen, "TEXT_OPTIONS_PROTECT",
+                                         "TEXT_OPTIONS_KATEGORIE", Delete,
                                          "TEXT_OPTIONS_OPEN_FOLDER"};
-        QTest::newRow("recorded protected") << false << 2 << 5 << 3600 << -7200 << false << false << "protected" << ""
-                                            << QStringList {Listen, "TEXT_OPTIONS_PROTECT_OFF", "TEXT_OPTIONS_KATEGORIE",
-                                                   Delete, "TEXT_OPTIONS_OPEN_FOLDER"};
-        QTest::newRow("cloud finished") << true << 6 << 5 << 3600 << -7200 << false << false << "" << ""
-                                        << QStringList {Listen, Delete, "TEXT_OPTIONS_DOWNLOAD"};
-        QTest::newRow("cloud finished, copy kept") << true << 6 << 5 << 3600 << -7200 << false << false << "downloaded"
-                                                   << "" << QStringList {Listen, Delete};
-        QTest::newRow("cloud downloading") << true << 7 << 5 << 3600 << -7200 << false << false << "downloading"
-                                           << "276 TEXT_STATUS_RECFAILED_CAPPED"
-                                           << QStringList {Listen, Delete, "0 % TEXT_OPTIONS_DOWNLOAD_RUNNING"};
-        QTest::newRow("cloud no stream") << true << 9 << 5 << 3600 << -7200 << false << false << ""
-                                         << "276 TEXT_STATUS_RECFAILED_NO_STREAM" << QStringList {Delete};
+        QTest::newRow("recorded protected")
+            << false << 2 << 5 << 3600 << -7200 << false << false << "protected"
+            << ""
+            << QStringList {Listen, "TEXT_OPTIONS_PROTECT_OFF", "TEXT_OPTIONS_KATEGORIE", Delete,
+                   "TEXT_OPTIONS_OPEN_FOLDER"};
+        QTest::newRow("cloud finished")
+            << true << 6 << 5 << 3600 << -7200 << false << false << ""
+            << "" << QStringList {Listen, Delete, "TEXT_OPTIONS_DOWNLOAD"};
+        QTest::newRow("cloud finished, copy kept")
+            << true << 6 << 5 << 3600 << -7200 << false << false << "downloaded"
+            << "" << QStringList {Listen, Delete};
+        QTest::newRow("cloud downloading")
+            << true << 7 << 5 << 3600 << -7200 << false << false << "downloading"
+            << "276 TEXT_STATUS_RECFAILED_CAPPED"
+            << QStringList {Listen, Delete, "0 % TEXT_OPTIONS_DOWNLOAD_RUNNING"};
+        QTest::newRow("cloud no stream")
+            << true << 9 << 5 << 3600 << -7200 << false << false << ""
+            << "276 TEXT_STATUS_RECFAILED_NO_STREAM" << QStringList {Delete};
         QTest::newRow("cloud overlap") << true << 14 << 5 << 3600 << -7200 << false << false << ""
                                        << "276 TEXT_STATUS_RECFAILED_OVERLAP" << QStringList();
         QTest::newRow("cloud planned") << true << 4 << 5 << 3600 << 3600 << false << false << ""
                                        << "274 TEXT_STATUS_RECOK" << QStringList {Stop, Regular};
-        QTest::newRow("cloud planned repeating") << true << 4 << 5 << 3600 << 3600 << true << false << ""
-                                                 << "274 263 TEXT_STATUS_RECOK" << QStringList {Stop, Once};
+        QTest::newRow("cloud planned repeating")
+            << true << 4 << 5 << 3600 << 3600 << true << false << ""
+            << "274 263 TEXT_STATUS_RECOK" << QStringList {Stop, Once};
         QTest::newRow("cloud recording") << true << 5 << 5 << 3600 << -60 << false << false << ""
                                          << "272 TEXT_STATUS_RECON" << QStringList {Stop, Regular};
-        QTest::newRow("cloud capped plan") << true << 16 << 5 << 3600 << 3600 << false << false << ""
-                                           << "276 TEXT_STATUS_CLOUD_SCHEDULED_CAPPED" << QStringList {Stop, Regular};
-        QTest::newRow("unknown status") << false << 42 << 5 << 3600 << 3600 << false << false << "" << ""
-                                        << QStringList();
+        QTest::newRow("cloud capped plan")
+            << true << 16 << 5 << 3600 << 3600 << false << false << ""
+            << "276 TEXT_STATUS_CLOUD_SCHEDULED_CAPPED" << QStringList {Stop, Regular};
+        QTest::newRow("unknown status") << false << 42 << 5 << 3600 << 3600 << false << false << ""
+                                        << "" << QStringList();
     }
     void statusDecidesStatusLineAndActions()
     {
@@ -234,17 +270,20 @@ private Q_SLOTS:
             Row copyRow;
             copyRow.status = 2;
             const int copy = add(copyRow);
-            m_store->exec(QStringLiteral("insert into rel_cloud_lokale_sendung values (?, ?)"), {id, copy});
+            m_store->exec(
+                QStringLiteral("insert into rel_cloud_lokale_sendung values (?, ?)"), {id, copy});
         }
         if (grouped)
             host->setList({id}, {{id, {id}}});
-        cSendung *item = cloud ? Database::instance()->GetCloudSendung(id) : Database::instance()->GetSendung(id);
+        cSendung *item = cloud ? Database::instance()->GetCloudSendung(id)
+                               : Database::instance()->GetSendung(id);
         QVERIFY(item);
         if (extra == QLatin1String("recordingNow"))
             item->status = cSendung::RecordingNow;
         if (extra == QLatin1String("downloading"))
             item->m_cloudDownloading = true;
-        BroadcastDetailView *page = cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
+        BroadcastDetailView *page =
+            cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
         page->show();
         page->SetId(id, 0);
         QCOMPARE(page->rowBroadcast(), item);
@@ -267,19 +306,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("splitText");
         QTest::newRow("early 6, late 8, 700 MB")
             << 6 << 8 << 0 << 3 << 6 << "-10/+30 min"
-            << "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL2_VBR | TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3, 196 TEXT_KBIT"
+            << "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL2_VBR | "
+               "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3, 196 TEXT_KBIT"
             << "split 700 TEXT_SETTINGS_CUTDIRECT_MB";
         QTest::newRow("none, wav, no split") << 0 << 0 << 1 << 0 << 0 << "-0/+0 min"
-                                            << "TEXT_POPUP_TIMER_SETTINGS_FORMAT_WAV"
-                                            << "TEXT_DETAILS_TIMER_SETTINGS_CUT_PARAMS1";
+                                             << "TEXT_POPUP_TIMER_SETTINGS_FORMAT_WAV"
+                                             << "TEXT_DETAILS_TIMER_SETTINGS_CUT_PARAMS1";
         QTest::newRow("60 minutes, 64 kbit") << 9 << 9 << 0 << 9 << 5 << "-60/+60 min"
-                                            << "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL5_VBR | "
-                                               "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3, 64 TEXT_KBIT"
-                                            << "split 60 TEXT_SETTINGS_CUTDIRECT_MIN";
-        QTest::newRow("outside the tables") << 12 << -1 << 0 << 10 << 9 << "-%1/+%1 min" << ""
-                                           << "split %1";
-        QTest::newRow("unknown format") << 1 << 2 << 3 << 0 << 7 << "-1/+2 min" << ""
-                                       << "split 800 TEXT_SETTINGS_CUTDIRECT_MB";
+                                             << "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL5_VBR | "
+                                                "TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3, 64 TEXT_KBIT"
+                                             << "split 60 TEXT_SETTINGS_CUTDIRECT_MIN";
+        QTest::newRow("outside the tables") << 12 << -1 << 0 << 10 << 9 << "-%1/+%1 min"
+                                            << ""
+                                            << "split %1";
+        QTest::newRow("unknown format") << 1 << 2 << 3 << 0 << 7 << "-1/+2 min"
+                                        << ""
+                                        << "split 800 TEXT_SETTINGS_CUTDIRECT_MB";
     }
     void optionTexts()
     {
@@ -303,8 +345,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cloud");
         QTest::addColumn<QStringList>("facts");
         QTest::newRow("local") << false
-                               << QStringList {"TEXT_POPUP_TIMER_SETTINGS_FORMAT_WAV", "-10/+30 min", " | ",
-                                      "split 700 TEXT_SETTINGS_CUTDIRECT_MB", " | "};
+                               << QStringList {"TEXT_POPUP_TIMER_SETTINGS_FORMAT_WAV",
+                                      "-10/+30 min", " | ", "split 700 TEXT_SETTINGS_CUTDIRECT_MB",
+                                      " | "};
         QTest::newRow("cloud") << true << QStringList {"-10/+30 min", " | "};
     }
     void plannedInfoBoxShowsTheOptions()
@@ -315,7 +358,8 @@ private Q_SLOTS:
         r.startOffsetSecs = 3600;
         const int id = add(r, cloud);
         settings(id, 6, 8, 1, 0, 6, 1, cloud);
-        BroadcastDetailView *page = cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
+        BroadcastDetailView *page =
+            cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
         page->SetId(id, 0);
         // Genre, time line and station come first; icons, spacing and pictures carry no text.
         QStringList shown = infoTexts(page).mid(3);
@@ -347,11 +391,13 @@ private Q_SLOTS:
         r.sendungId = sendungId;
         r.name = QStringLiteral("Morning");
         const int id = add(r, cloud);
-        BroadcastDetailView *page = cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
+        BroadcastDetailView *page =
+            cloud ? newPage<CloudDetailView>() : newPage<BroadcastDetailView>();
         page->SetId(id, 0);
         const QString station = Database::instance()->GetChannel(101)->GetSenderName();
         QFETCH(bool, quoted);
-        QCOMPARE(infoTexts(page).value(2), quoted ? station + QStringLiteral(" \"Morning\"") : station);
+        QCOMPARE(
+            infoTexts(page).value(2), quoted ? station + QStringLiteral(" \"Morning\"") : station);
     }
 
     void timeLines_data()
@@ -381,7 +427,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
         const QString grey = QStringLiteral("<font color=\"#666666\">");
-        QTest::newRow("paragraph") << "<p>Story</p>" << "<p>" + grey + "M | </font>Story</p>";
+        QTest::newRow("paragraph") << "<p>Story</p>"
+                                   << "<p>" + grey + "M | </font>Story</p>";
         QTest::newRow("empty") << "" << grey + "M</font>";
         QTest::newRow("plain") << "Story" << grey + "M | </font>Story";
     }
@@ -402,12 +449,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("refreshed");
         const int none = DetailDialogs::NoAnswer;
-        QTest::newRow("cloud taken") << true << true << true << false << none << "plan cloud" << false << false;
-        QTest::newRow("cloud not in use, yes") << true << false << true << false << 1 << "plan cloud" << true << true;
-        QTest::newRow("cloud not in use, no") << true << false << true << false << 0 << "plan local" << true << true;
-        QTest::newRow("offline, closed") << true << true << false << false << none << "" << true << true;
-        QTest::newRow("stored: plan locally") << true << true << false << true << none << "plan local" << false << true;
-        QTest::newRow("no cloud wanted, asked") << false << true << true << false << 0 << "plan local" << true << true;
+        QTest::newRow("cloud taken")
+            << true << true << true << false << none << "plan cloud" << false << false;
+        QTest::newRow("cloud not in use, yes")
+            << true << false << true << false << 1 << "plan cloud" << true << true;
+        QTest::newRow("cloud not in use, no")
+            << true << false << true << false << 0 << "plan local" << true << true;
+        QTest::newRow("offline, closed")
+            << true << true << false << false << none << "" << true << true;
+        QTest::newRow("stored: plan locally")
+            << true << true << false << true << none << "plan local" << false << true;
+        QTest::newRow("no cloud wanted, asked")
+            << false << true << true << false << 0 << "plan local" << true << true;
     }
     void timerChoosesCloudOrLocal()
     {
@@ -430,8 +483,12 @@ private Q_SLOTS:
         QPointer<Label> marker = page->functionWidget()->labels().first();
         page->slotTimer();
         QFETCH(QString, plan);
-        QCOMPARE(host->calls, plan.isEmpty() ? QStringList() : QStringList {plan + QLatin1Char(' ') + QString::number(id)});
-        QTEST(!dialogs->calls.filter(QStringLiteral("TEXT_POPUP_ASK_RECORD_IN_CLOUD_TEXT")).isEmpty(), "asked");
+        QCOMPARE(host->calls,
+            plan.isEmpty() ? QStringList()
+                           : QStringList {plan + QLatin1Char(' ') + QString::number(id)});
+        QTEST(
+            !dialogs->calls.filter(QStringLiteral("TEXT_POPUP_ASK_RECORD_IN_CLOUD_TEXT")).isEmpty(),
+            "asked");
         QTEST(rebuilt(marker), "refreshed");
     }
 
@@ -472,7 +529,8 @@ private Q_SLOTS:
         });
         page->slotTimer();
         QVERIFY(answered);
-        QTEST(db->GetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud")), "dontAsk");
+        QTEST(db->GetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud")),
+            "dontAsk");
         QTEST(db->GetDBSettingsBool(QStringLiteral("CFG_Internet_record_in_cloud")), "inCloud");
         QFETCH(QString, plan);
         QCOMPARE(host->calls, QStringList {plan + QLatin1Char(' ') + QString::number(id)});
@@ -485,14 +543,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failingFirst");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("single recording") << 0 << false << false << "TEXT_POPUP_DELETE_TEXT"
-                                          << "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT";
-        QTest::newRow("three episodes") << 3 << false << false << "TEXT_POPUP_ALL_DELETE_TEXT"
-                                        << "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT";
-        QTest::newRow("purged one in the middle") << 3 << true << false << "TEXT_POPUP_ALL_DELETE_TEXT"
-                                                  << "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT";
-        QTest::newRow("first fails, the rest go") << 3 << false << true << "TEXT_POPUP_ALL_DELETE_TEXT"
-                                                  << "notice 1 TEXT_POPUP_DELETE_FAIL_TITEL | TEXT_POPUP_DELETE_FAIL_TEXT";
+        QTest::newRow("single recording")
+            << 0 << false << false << "TEXT_POPUP_DELETE_TEXT"
+            << "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT";
+        QTest::newRow("three episodes")
+            << 3 << false << false << "TEXT_POPUP_ALL_DELETE_TEXT"
+            << "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT";
+        QTest::newRow("purged one in the middle")
+            << 3 << true << false << "TEXT_POPUP_ALL_DELETE_TEXT"
+            << "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT";
+        QTest::newRow("first fails, the rest go")
+            << 3 << false << true << "TEXT_POPUP_ALL_DELETE_TEXT"
+            << "notice 1 TEXT_POPUP_DELETE_FAIL_TITEL | TEXT_POPUP_DELETE_FAIL_TEXT";
     }
     void deleteAsksThenDeletesEveryEpisode()
     {
@@ -518,7 +580,10 @@ private Q_SLOTS:
             // A file that is a folder cannot be removed: its row must stay.
             const QString folder = m_files->filePath(QStringLiteral("busy"));
             QDir().mkpath(folder + QStringLiteral("/inside"));
-            m_store->exec(QStringLiteral("update rel_sendungen_dateien set dateiname = ? where sendungen_id = ?"), {folder, row});
+            m_store->exec(
+                QStringLiteral(
+                    "update rel_sendungen_dateien set dateiname = ? where sendungen_id = ?"),
+                {folder, row});
         }
         if (ids.isEmpty())
             addFiles(row, 2);
@@ -535,8 +600,8 @@ private Q_SLOTS:
             next->row = page->row + 1;
             next->SetId(after, 0);
         });
-        QMetaObject::Connection drop = connect(FilterManager::instance(), &FilterManager::listRefreshRequested, this,
-            [&] { host->removeFromList(row); });
+        QMetaObject::Connection drop = connect(FilterManager::instance(),
+            &FilterManager::listRefreshRequested, this, [&] { host->removeFromList(row); });
         dialogs->answers = {1};
         page->slotDelete();
         disconnect(drop);
@@ -546,7 +611,10 @@ private Q_SLOTS:
         for (int e : ids) {
             if (e == 987654)
                 continue;
-            const bool kept = m_store->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {e}).toInt() == 1;
+            const bool kept =
+                m_store
+                    ->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {e})
+                    .toInt() == 1;
             QCOMPARE(kept, failingFirst && e == row);
         }
         QVERIFY(next);
@@ -570,7 +638,10 @@ private Q_SLOTS:
         page->SetId(id, 0);
         dialogs->answers = {answer};
         page->slotDelete();
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {id}).toInt(), 1);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            1);
         QCOMPARE(host->calls, QStringList());
     }
 
@@ -584,9 +655,16 @@ private Q_SLOTS:
         dialogs->answers = {1};
         // The stop action of a cloud recording is the delete question.
         QTest::mouseClick(actionLabel(page, Stop), Qt::LeftButton);
-        QCOMPARE(dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_CANCLE_CLOUD_RECORDING_TEXT"));
-        QCOMPARE(host->calls.filter(QStringLiteral("endNow")), QStringList {QStringLiteral("endNow %1").arg(id)});
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_cloud_recordings where id = ?"), {id}).toInt(), 1);
+        QCOMPARE(
+            dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_CANCLE_CLOUD_RECORDING_TEXT"));
+        QCOMPARE(host->calls.filter(QStringLiteral("endNow")),
+            QStringList {QStringLiteral("endNow %1").arg(id)});
+        QCOMPARE(
+            m_store
+                ->scalar(
+                    QStringLiteral("select count(*) from pdb_cloud_recordings where id = ?"), {id})
+                .toInt(),
+            1);
         QCOMPARE(dialogs->calls.filter(QStringLiteral("notice")), QStringList());
     }
 
@@ -602,7 +680,11 @@ private Q_SLOTS:
         dialogs->duringQuestion = [&] { page->SetId(second, 0); };
         page->slotDelete();
         for (int id : {first, second})
-            QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"), {id}).toInt(), 1);
+            QCOMPARE(m_store
+                         ->scalar(QStringLiteral("select count(*) from pdb_sendungen where id = ?"),
+                             {id})
+                         .toInt(),
+                1);
     }
 
     void playTakesTheGroupFromTheShownEpisode_data()
@@ -639,7 +721,11 @@ private Q_SLOTS:
         QVERIFY(page->shownBroadcast());
         page->slotWiedergeben();
         QFETCH(int, start);
-        QCOMPARE(host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(row).arg(all.join(QLatin1Char(','))).arg(start)});
+        QCOMPARE(host->calls,
+            QStringList {QStringLiteral("playSendung %1 [%2] %3")
+                             .arg(row)
+                             .arg(all.join(QLatin1Char(',')))
+                             .arg(start)});
     }
 
     void playWithoutEpisodesUsesTheOwnFiles()
@@ -690,12 +776,17 @@ private Q_SLOTS:
             files = QStringList();
             files << m_files->filePath(QStringLiteral("%1_0.mp3").arg(own));
         }
-        m_store->exec(QStringLiteral("insert into rel_cloud_lokale_sendung values (?, ?)"), {cloudId, own});
+        m_store->exec(
+            QStringLiteral("insert into rel_cloud_lokale_sendung values (?, ?)"), {cloudId, own});
         auto *page = newPage<CloudDetailView>();
         page->SetId(cloudId, 0);
         page->slotWiedergeben();
         QFETCH(int, start);
-        QCOMPARE(host->calls, QStringList {QStringLiteral("playSendung %1 [%2] %3").arg(own).arg(files.join(QLatin1Char(','))).arg(start)});
+        QCOMPARE(host->calls,
+            QStringList {QStringLiteral("playSendung %1 [%2] %3")
+                             .arg(own)
+                             .arg(files.join(QLatin1Char(',')))
+                             .arg(start)});
     }
 
     void cloudPlayWaitsForTheFileList_data()
@@ -720,7 +811,8 @@ private Q_SLOTS:
             page->SetId(other, 0);
         // The answer arrives (the request's own end comes later and finds nothing waiting).
         page->OnCloudDetailInfoReady();
-        QCOMPARE(host->calls, movedOn ? QStringList() : QStringList {QStringLiteral("playCloud %1 [own] 0").arg(id)});
+        QCOMPARE(host->calls,
+            movedOn ? QStringList() : QStringList {QStringLiteral("playCloud %1 [own] 0").arg(id)});
         QTest::qWait(300);
         QCOMPARE(host->calls.size(), movedOn ? 0 : 1);
     }
@@ -733,16 +825,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("extra");
         const QString grey = QStringLiteral("<font color=\"#666666\">");
-        QTest::newRow("0 guide: preview first") << 0 << 0 << 0 << "preview" << "";
-        QTest::newRow("0 recorded: own text") << 0 << 2 << 0 << "own" << "";
-        QTest::newRow("1 with people") << 1 << 0 << 0 << "preview"
-                                       << "\"Head\"<br/>TEXT_DETAILS_CONTENT_VON Artist<br/>TEXT_DETAILS_CONTENT_MIT Cast"
-                                          "<br/>TEXT_DETAILS_CONTENT_PRODUKTION 1999";
-        QTest::newRow("2 places") << 2 << 0 << 0 << "preview" << "Artist<br/>Berlin<br/>1999";
-        QTest::newRow("3 all") << 3 << 0 << 0 << "preview"
-                               << "\"Head\"<br/>Artist<br/>Berlin<br/>1999<br/>TEXT_DETAILS_CONTENT_MITCast";
-        QTest::newRow("part 2 of 5") << 0 << 0 << 5 << grey + "part 2 of 5 | </font>preview" << "";
-        QTest::newRow("unknown presentation") << 9 << 0 << 0 << "" << "";
+        QTest::newRow("0 guide: preview first") << 0 << 0 << 0 << "preview"
+                                                << "";
+        QTest::newRow("0 recorded: own text") << 0 << 2 << 0 << "own"
+                                              << "";
+        QTest::newRow("1 with people")
+            << 1 << 0 << 0 << "preview"
+            << "\"Head\"<br/>TEXT_DETAILS_CONTENT_VON Artist<br/>TEXT_DETAILS_CONTENT_MIT Cast"
+               "<br/>TEXT_DETAILS_CONTENT_PRODUKTION 1999";
+        QTest::newRow("2 places") << 2 << 0 << 0 << "preview"
+                                  << "Artist<br/>Berlin<br/>1999";
+        QTest::newRow("3 all")
+            << 3 << 0 << 0 << "preview"
+            << "\"Head\"<br/>Artist<br/>Berlin<br/>1999<br/>TEXT_DETAILS_CONTENT_MITCast";
+        QTest::newRow("part 2 of 5") << 0 << 0 << 5 << grey + "part 2 of 5 | </font>preview"
+                                     << "";
+        QTest::newRow("unknown presentation") << 9 << 0 << 0 << ""
+                                              << "";
     }
     void contentByPresentation()
     {
@@ -757,15 +856,19 @@ private Q_SLOTS:
         r.beschreibung = QStringLiteral("own");
         r.name = QStringLiteral("Na&#65279;me");
         const int id = add(r);
-        m_store->exec(QStringLiteral("update pdb_sendungen set vorschau_beschreibung = 'preview', inhalt_headline = 'Head', "
-                                     "inhalt_interpret = 'Artist', inhalt_mitwirkende = 'Cast', inhalt_jahr = '1999', "
-                                     "inhalt_wo = 'Berlin' where id = ?"),
+        m_store->exec(
+            QStringLiteral(
+                "update pdb_sendungen set vorschau_beschreibung = 'preview', inhalt_headline = "
+                "'Head', "
+                "inhalt_interpret = 'Artist', inhalt_mitwirkende = 'Cast', inhalt_jahr = '1999', "
+                "inhalt_wo = 'Berlin' where id = ?"),
             {id});
         auto *page = newPage();
         page->SetId(id, 0);
         QTEST(page->contentWidget()->textLabel()->accessibleName(), "text");
         QTEST(page->contentWidget()->extraLabel()->accessibleName(), "extra");
-        QVERIFY(!page->contentWidget()->nameLabel()->accessibleName().contains(QLatin1String("&#65279;")));
+        QVERIFY(!page->contentWidget()->nameLabel()->accessibleName().contains(
+            QLatin1String("&#65279;")));
     }
 
     void groupRowShowsTheRowAndItsRepeatText()
@@ -806,8 +909,11 @@ private Q_SLOTS:
         auto *page = newPage();
         page->SetId(id, 0);
         page->slotOpenFolder();
-        const QString folder = withFile ? m_files->path() : QFileInfo(PlayerHelpers::getPath(2)).absolutePath();
-        QCOMPARE(catcher.opened, QStringList {QUrl::fromLocalFile(withFile ? folder : PlayerHelpers::getPath(2)).toString()});
+        const QString folder =
+            withFile ? m_files->path() : QFileInfo(PlayerHelpers::getPath(2)).absolutePath();
+        QCOMPARE(catcher.opened,
+            QStringList {
+                QUrl::fromLocalFile(withFile ? folder : PlayerHelpers::getPath(2)).toString()});
     }
 
     void broadcastHomePageOpensOnlyWebAddresses_data()
@@ -882,7 +988,10 @@ private Q_SLOTS:
         QCOMPARE(host->calls.first(), QStringLiteral("list"));
         QVERIFY(host->calls.contains(QStringLiteral("arrows")));
         QCOMPARE(Database::instance()->GetSendung(id)->status, 0);
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id}).toInt(), 0);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            0);
     }
 
     void repeatingOffShowsTheRowItselfAgain()
@@ -898,8 +1007,9 @@ private Q_SLOTS:
         QCOMPARE(page->part(), 1);
         QSignalSpy updates(FilterManager::instance(), &FilterManager::modelUpdateRequested);
         page->slotRegelmaessigAufnehmen();
-        QVERIFY(dialogs->calls.contains(QStringLiteral(
-            "notice 0 TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL | TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TEXT")));
+        QVERIFY(dialogs->calls.contains(
+            QStringLiteral("notice 0 TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL | "
+                           "TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TEXT")));
         QVERIFY(updates.count() >= 1);
         QCOMPARE(page->part(), 0);
     }

@@ -238,9 +238,11 @@ private Q_SLOTS:
         QFETCH(int, right);
         DetailFunctionWidget actions;
         for (int i = 0; i < left; ++i)
-            actions.AddLabel(DetailFunctionWidget::Left, 259, QStringLiteral("L%1").arg(i), QString(), nullptr, nullptr);
+            actions.AddLabel(DetailFunctionWidget::Left, 259, QStringLiteral("L%1").arg(i),
+                QString(), nullptr, nullptr);
         for (int i = 0; i < right; ++i)
-            actions.AddLabel(DetailFunctionWidget::Right, 259, QStringLiteral("R%1").arg(i), QString(), nullptr, nullptr);
+            actions.AddLabel(DetailFunctionWidget::Right, 259, QStringLiteral("R%1").arg(i),
+                QString(), nullptr, nullptr);
         actions.AdjustLayouts();
         QTEST(actions.leftColumn()->count(), "leftCount");
         QTEST(actions.rightColumn()->count(), "rightCount");
@@ -253,8 +255,10 @@ private Q_SLOTS:
     void laterHeadActionStandsAbove()
     {
         DetailFunctionWidget actions;
-        Label *first = actions.AddLabel(DetailFunctionWidget::Head, 259, QStringLiteral("first"), QString(), nullptr, nullptr);
-        Label *second = actions.AddLabel(DetailFunctionWidget::Head, 270, QStringLiteral("second"), QString(), nullptr, nullptr);
+        Label *first = actions.AddLabel(
+            DetailFunctionWidget::Head, 259, QStringLiteral("first"), QString(), nullptr, nullptr);
+        Label *second = actions.AddLabel(
+            DetailFunctionWidget::Head, 270, QStringLiteral("second"), QString(), nullptr, nullptr);
         QCOMPARE(actions.outerColumn()->indexOf(second), 1);
         QCOMPARE(actions.outerColumn()->indexOf(first), 2);
     }
@@ -272,9 +276,10 @@ private Q_SLOTS:
         QCOMPARE(content.extraLabel()->text(), QString());
         QCOMPARE(content.extraLabel()->focusPolicy(), before);
 
-        content.SetContentText(QStringLiteral("<p>Hi<img src=\"file:///etc/passwd\"><IMG SRC=x>"
-                                              "<link rel=stylesheet href=file:///a.css>"
-                                              "<style>p{}</style><script>alert(1)</script> there</p>"));
+        content.SetContentText(
+            QStringLiteral("<p>Hi<img src=\"file:///etc/passwd\"><IMG SRC=x>"
+                           "<link rel=stylesheet href=file:///a.css>"
+                           "<style>p{}</style><script>alert(1)</script> there</p>"));
         const QString shown = content.textLabel()->text();
         QVERIFY2(!shown.contains(QLatin1String("img"), Qt::CaseInsensitive), qPrintable(shown));
         QVERIFY(!shown.contains(QLatin1String("link"), Qt::CaseInsensitive));
@@ -295,7 +300,8 @@ private Q_SLOTS:
         auto *list = new SeqWidget(nullptr);
         page->contentWidget()->setSequenceWidget(list);
         QCOMPARE(list->parentWidget(), viewport);
-        QCOMPARE(list->foldedRect().bottom() + 1, viewport->height() - 24 + SeqWidget::FoldedHeight);
+        QCOMPARE(
+            list->foldedRect().bottom() + 1, viewport->height() - 24 + SeqWidget::FoldedHeight);
         QPointer<SeqWidget> old = list;
         page->contentWidget()->setSequenceWidget(nullptr);
         QVERIFY(!page->contentWidget()->sequenceWidget());

@@ -34,7 +34,7 @@ public:
             duringQuestion();
         return KeepFiles;
     }
-    void showNotice(const QString &, const QString &) override {}
+    void showNotice(const QString &, const QString &) override { }
     QStringList asked;
     std::function<void()> duringQuestion;
 };
@@ -54,8 +54,9 @@ private:
     int ownStation(const QString &homepage = QString())
     {
         const int id = m_nextOwnStation++;
-        m_store->exec(QStringLiteral("insert into rdb_user_stations (id, name, homepage, genre_id, "
-                                     "format_id, stream_url) values (?, ?, ?, 0, 0, 'http://s.example/a')"),
+        m_store->exec(
+            QStringLiteral("insert into rdb_user_stations (id, name, homepage, genre_id, "
+                           "format_id, stream_url) values (?, ?, ?, 0, 0, 'http://s.example/a')"),
             {id, QStringLiteral("Mine %1").arg(id), homepage});
         return cChannel::OwnStationOffset + id;
     }
@@ -66,17 +67,20 @@ private:
         const QString &description = QStringLiteral("about"), const QString &homepage = QString())
     {
         const int id = own ? 1000000 + m_nextPodcast++ : m_nextPodcast++;
-        m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, description, homepage, "
-                                     "podcast_status, ratingsum, ratingcount, autor) values "
-                                     "(?, '', ?, ?, ?, ?, 0, 0, 'Anna')"),
+        m_store->exec(
+            QStringLiteral("insert into pdb_podcasts (id, url, titel, description, homepage, "
+                           "podcast_status, ratingsum, ratingcount, autor) values "
+                           "(?, '', ?, ?, ?, ?, 0, 0, 'Anna')"),
             {id, QStringLiteral(" Cast %1 ").arg(id), description, homepage, subscribed ? 1 : 0});
         for (int i = 0; i < episodes; ++i) {
-            m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, description, "
-                                         "enclosure_url, datei_pfad, schon_gehoert, datum) values "
-                                         "(?, ?, 'ep', ?, ?, 0, ?)"),
+            m_store->exec(
+                QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, description, "
+                               "enclosure_url, datei_pfad, schon_gehoert, datum) values "
+                               "(?, ?, 'ep', ?, ?, 0, ?)"),
                 {id, QStringLiteral("Episode %1").arg(i + 1),
                     QStringLiteral("http://feed.example/%1/%2.mp3").arg(id).arg(i),
-                    secondDownloaded && i == 1 ? QStringLiteral("/tmp/velmora-test-episode.mp3") : QString(),
+                    secondDownloaded && i == 1 ? QStringLiteral("/tmp/velmora-test-episode.mp3")
+                                               : QString(),
                     QStringLiteral("202401%1").arg(30 - i, 2, 10, QLatin1Char('0'))});
         }
         return id;
@@ -97,16 +101,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("favourite");
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<bool>("stars");
-        QTest::newRow("catalogue") << false << false
-                                   << QStringList {"TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_FAVADD", "TEXT_OPTIONS_TIMER"}
-                                   << true;
+        QTest::newRow("catalogue")
+            << false << false
+            << QStringList {"TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_FAVADD", "TEXT_OPTIONS_TIMER"}
+            << true;
         QTest::newRow("catalogue favourite")
             << false << true
-            << QStringList {"TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TIMER"}
+            << QStringList {"TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_KATEGORIE",
+                   "TEXT_OPTIONS_TIMER"}
             << true;
         QTest::newRow("own") << true << true
-                             << QStringList {"TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_KATEGORIE",
-                                    "TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_DELETE", "TEXT_OPTIONS_SETTINGS_DET"}
+                             << QStringList {"TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_FAVDEL",
+                                    "TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TIMER",
+                                    "TEXT_OPTIONS_DELETE", "TEXT_OPTIONS_SETTINGS_DET"}
                              << false;
     }
     void stationActionsFollowKindAndFavourite()
@@ -152,7 +159,8 @@ private Q_SLOTS:
         QFETCH(int, channel);
         QFETCH(int, sum);
         QFETCH(int, votes);
-        m_store->exec(QStringLiteral("update rdb_channels set ratingsum = ?, ratingcount = ? where id = ?"),
+        m_store->exec(
+            QStringLiteral("update rdb_channels set ratingsum = ?, ratingcount = ? where id = ?"),
             {sum, votes, channel});
         auto *page = newPage<ChannelDetailView>();
         page->SetId(channel, 0);
@@ -178,8 +186,12 @@ private Q_SLOTS:
         QCOMPARE(info->tooltip()->text(), QStringLiteral("%1 votes").arg(before));
         QTest::mouseClick(info, Qt::LeftButton, {}, third);
         QCOMPARE(info->voteCount(), before + 1);
-        QCOMPARE(m_store->scalar(QStringLiteral("select ratingcount from rdb_channels where id = 101")).toInt(), before + 1);
-        QVERIFY(dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_VOTE_OK_TITEL | TEXT_POPUP_VOTE_OK_TEXT")));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select ratingcount from rdb_channels where id = 101"))
+                .toInt(),
+            before + 1);
+        QVERIFY(dialogs->calls.contains(
+            QStringLiteral("notice 0 TEXT_POPUP_VOTE_OK_TITEL | TEXT_POPUP_VOTE_OK_TEXT")));
         QTest::mouseClick(info, Qt::LeftButton, {}, third);
         QCOMPARE(info->voteCount(), before + 1);
         // Leaving the stars closes the tooltip and clears the hover stars.
@@ -201,7 +213,8 @@ private Q_SLOTS:
     {
         QFETCH(int, votes);
         const int id = podcast(false, 0);
-        m_store->exec(QStringLiteral("update pdb_podcasts set ratingsum = ?, ratingcount = ? where id = ?"),
+        m_store->exec(
+            QStringLiteral("update pdb_podcasts set ratingsum = ?, ratingcount = ? where id = ?"),
             {votes * 3, votes, id});
         auto *page = newPage<PodcastsDetailView>();
         page->show();
@@ -220,7 +233,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("homepage");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("web") << "https://radio.example/home" << QStringList {"https://radio.example/home"};
+        QTest::newRow("web") << "https://radio.example/home"
+                             << QStringList {"https://radio.example/home"};
         QTest::newRow("local file") << "file:///etc/passwd" << QStringList();
         QTest::newRow("script") << "javascript:alert(1)" << QStringList();
         QTest::newRow("ftp") << "ftp://files.example/x" << QStringList();
@@ -245,10 +259,12 @@ private Q_SLOTS:
         auto *page = newPage<ChannelDetailView>();
         page->SetId(102, 0);
         page->slotAddToFavorites();
-        QVERIFY(dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_FAVADD_OK_TITEL | TEXT_POPUP_FAVADD_OK_TEXT")));
+        QVERIFY(dialogs->calls.contains(
+            QStringLiteral("notice 0 TEXT_POPUP_FAVADD_OK_TITEL | TEXT_POPUP_FAVADD_OK_TEXT")));
         QVERIFY(actionLabel(page, QStringLiteral("TEXT_OPTIONS_FAVDEL")));
         page->slotAddToFavorites();
-        QVERIFY(dialogs->calls.contains(QStringLiteral("notice 0 TEXT_POPUP_FAVDEL_OK_TITEL | TEXT_POPUP_FAVDEL_OK_TEXT")));
+        QVERIFY(dialogs->calls.contains(
+            QStringLiteral("notice 0 TEXT_POPUP_FAVDEL_OK_TITEL | TEXT_POPUP_FAVDEL_OK_TEXT")));
         QVERIFY(actionLabel(page, QStringLiteral("TEXT_OPTIONS_FAVADD")));
     }
 
@@ -270,13 +286,15 @@ private Q_SLOTS:
         dialogs->answers = {answer};
         page->slotDeleteChannel();
         QCOMPARE(dialogs->calls.first(), QStringLiteral("ask 5 TEXT_POPUP_DELETE_STATION_TEXT"));
-        const bool gone = m_store->scalar(QStringLiteral("select count(*) from rdb_user_stations where id = ?"),
-                              {id - cChannel::OwnStationOffset})
-                              .toInt() == 0;
+        const bool gone =
+            m_store
+                ->scalar(QStringLiteral("select count(*) from rdb_user_stations where id = ?"),
+                    {id - cChannel::OwnStationOffset})
+                .toInt() == 0;
         QCOMPARE(gone, deleted);
         QCOMPARE(host->calls.contains(QStringLiteral("list")), deleted);
-        QCOMPARE(dialogs->calls.contains(
-                     QStringLiteral("notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_STATION_OK_TEXT")),
+        QCOMPARE(dialogs->calls.contains(QStringLiteral(
+                     "notice 0 TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_STATION_OK_TEXT")),
             deleted);
     }
 
@@ -289,8 +307,9 @@ private Q_SLOTS:
         dialogs->duringQuestion = [&page] { delete page.data(); };
         page->slotDeleteChannel();
         QVERIFY(page.isNull());
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from rdb_user_stations where id = ?"),
-                     {id - cChannel::OwnStationOffset})
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from rdb_user_stations where id = ?"),
+                         {id - cChannel::OwnStationOffset})
                      .toInt(),
             1);
         QCOMPARE(host->calls, QStringList());
@@ -304,7 +323,8 @@ private Q_SLOTS:
         QTest::mouseClick(actionLabel(page, QStringLiteral("TEXT_OPTIONS_LISTEN")), Qt::LeftButton);
         QCOMPARE(host->calls, QStringList {QStringLiteral("playChannel %1").arg(id)});
         page->slotPreferences();
-        QCOMPARE(dialogs->calls.last(), QStringLiteral("station %1").arg(id - cChannel::OwnStationOffset));
+        QCOMPARE(dialogs->calls.last(),
+            QStringLiteral("station %1").arg(id - cChannel::OwnStationOffset));
     }
 
     void podcastActionsFollowSubscriptionPartAndDownload_data()
@@ -320,26 +340,33 @@ private Q_SLOTS:
         const QString aboNo = QStringLiteral("TEXT_OPTIONS_PODABO_NO");
         const QString category = QStringLiteral("TEXT_OPTIONS_KATEGORIE");
         const QString subscribedStatus = QStringLiteral("264 TEXT_STATUS_PODABO");
-        QTest::newRow("part 0, not subscribed") << false << 0 << "idle" << false << QStringList {listen, abo} << "";
-        QTest::newRow("part 0, subscribed") << true << 0 << "idle" << false
-                                            << QStringList {listen, aboNo, category, "TEXT_OPTIONS_POD_DOWNLOAD_ALL"}
-                                            << subscribedStatus;
-        QTest::newRow("episode idle, subscribed") << true << 1 << "idle" << false
-                                                  << QStringList {listen, aboNo, category, "TEXT_OPTIONS_DOWNLOAD_PODCAST_FOLGE"}
-                                                  << subscribedStatus;
-        QTest::newRow("episode idle, not subscribed") << false << 1 << "idle" << false << QStringList {listen, abo} << "";
-        QTest::newRow("episode downloading") << false << 1 << "downloading" << false
-                                             << QStringList {listen, abo, "TEXT_OPTIONS_TOOL_CANCEL_DOWNLOAD_PODCAST_FOLGE"}
-                                             << "";
-        QTest::newRow("episode 2 downloaded") << true << 2 << "downloaded" << false
-                                              << QStringList {listen, aboNo, category, "TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE"}
-                                              << subscribedStatus;
-        QTest::newRow("own podcast") << true << 0 << "idle" << true
-                                     << QStringList {listen, aboNo, category, "TEXT_OPTIONS_POD_DOWNLOAD_ALL",
-                                            "TEXT_OPTIONS_SETTINGS"}
-                                     << subscribedStatus;
-        QTest::newRow("part beyond the episodes") << true << 9 << "idle" << false << QStringList {listen, aboNo, category}
-                                                  << subscribedStatus;
+        QTest::newRow("part 0, not subscribed")
+            << false << 0 << "idle" << false << QStringList {listen, abo} << "";
+        QTest::newRow("part 0, subscribed")
+            << true << 0 << "idle" << false
+            << QStringList {listen, aboNo, category, "TEXT_OPTIONS_POD_DOWNLOAD_ALL"}
+            << subscribedStatus;
+        QTest::newRow("episode idle, subscribed")
+            << true << 1 << "idle" << false
+            << QStringList {listen, aboNo, category, "TEXT_OPTIONS_DOWNLOAD_PODCAST_FOLGE"}
+            << subscribedStatus;
+        QTest::newRow("episode idle, not subscribed")
+            << false << 1 << "idle" << false << QStringList {listen, abo} << "";
+        QTest::newRow("episode downloading")
+            << false << 1 << "downloading" << false
+            << QStringList {listen, abo, "TEXT_OPTIONS_TOOL_CANCEL_DOWNLOAD_PODCAST_FOLGE"} << "";
+        QTest::newRow("episode 2 downloaded")
+            << true << 2 << "downloaded" << false
+            << QStringList {listen, aboNo, category, "TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE"}
+            << subscribedStatus;
+        QTest::newRow("own podcast")
+            << true << 0 << "idle" << true
+            << QStringList {listen, aboNo, category, "TEXT_OPTIONS_POD_DOWNLOAD_ALL",
+                   "TEXT_OPTIONS_SETTINGS"}
+            << subscribedStatus;
+        QTest::newRow("part beyond the episodes")
+            << true << 9 << "idle" << false << QStringList {listen, aboNo, category}
+            << subscribedStatus;
     }
     void podcastActionsFollowSubscriptionPartAndDownload()
     {
@@ -371,9 +398,11 @@ private Q_SLOTS:
         QStringList facts;
         for (Label *label : page->infoWidget()->labels())
             facts << label->text();
-        QVERIFY2(facts.contains(QStringLiteral("DATUM 30.01.24")), qPrintable(facts.join(QLatin1Char('|'))));
+        QVERIFY2(facts.contains(QStringLiteral("DATUM 30.01.24")),
+            qPrintable(facts.join(QLatin1Char('|'))));
         QVERIFY(facts.contains(QStringLiteral("AUTHOR Anna")));
-        QCOMPARE(page->contentWidget()->nameLabel()->accessibleName(), QStringLiteral("Cast %1").arg(id));
+        QCOMPARE(page->contentWidget()->nameLabel()->accessibleName(),
+            QStringLiteral("Cast %1").arg(id));
         page->SetId(id, 2);
         facts.clear();
         for (Label *label : page->infoWidget()->labels())
@@ -408,7 +437,8 @@ private Q_SLOTS:
     void feedDescriptionShowsNoPicture()
     {
         const int id = podcast(false, 0, false, false,
-            QStringLiteral("<p>News<img src=\"file:///home/user/.ssh/id_rsa\"></p><a href=\"file:///etc\">x</a>"));
+            QStringLiteral("<p>News<img src=\"file:///home/user/.ssh/id_rsa\"></p><a "
+                           "href=\"file:///etc\">x</a>"));
         auto *page = newPage<PodcastsDetailView>();
         page->SetId(id, 0);
         const QString shown = page->contentWidget()->textLabel()->text();
@@ -424,8 +454,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::newRow("search list shows the new state")
             << int(FilterManager::SearchPodcastsGroup) << QStringList() << "TEXT_OPTIONS_PODABO";
-        QTest::newRow("my podcasts moves on") << int(FilterManager::MyPodcastsGroup) << QStringList {"list"}
-                                              << "TEXT_OPTIONS_PODABO_NO";
+        QTest::newRow("my podcasts moves on") << int(FilterManager::MyPodcastsGroup)
+                                              << QStringList {"list"} << "TEXT_OPTIONS_PODABO_NO";
     }
     void unsubscribingFollowsTheQuestion()
     {
@@ -473,7 +503,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, className);
         std::unique_ptr<DetailView> page(DetailPageFactory::create(kind, window.get()));
-        QCOMPARE(page ? QString::fromLatin1(page->metaObject()->className()) : QString(), className);
+        QCOMPARE(
+            page ? QString::fromLatin1(page->metaObject()->className()) : QString(), className);
         if (page)
             QVERIFY(page->functionWidget() && page->nextButton());
     }
