@@ -3,6 +3,9 @@
 
 #include "browse/views/PlayerExtraScreen.h"
 
+#include "browse/views/BrowseDetailPageHost.h"
+#include "browse/views/BrowseResultListHost.h"
+
 #include "browse/models/ListModel.h"
 #include "browse/views/BrowseDialogs.h"
 #include "browse/views/BrowseRequests.h"
@@ -92,12 +95,20 @@ PlayerExtraScreen::PlayerExtraScreen(QWidget *parent)
         &PlayerExtraScreen::slotCurrentWishListIndexChanged);
     setAttribute(Qt::WA_NoSystemBackground);
     BrowseScreenHooks::install(this);
+    m_detailHost = std::make_unique<BrowseDetailPageHost>(this);
+    DetailPageHost::install(m_detailHost.get());
+    m_listHost = new BrowseResultListHost(this);
+    ResultListHost::install(m_listHost);
 }
 
 PlayerExtraScreen::~PlayerExtraScreen()
 {
     if (BrowseScreenHooks::current() == this)
         BrowseScreenHooks::install(nullptr);
+    if (DetailPageHost::current() == m_detailHost.get())
+        DetailPageHost::install(nullptr);
+    if (ResultListHost::current() == m_listHost)
+        ResultListHost::install(nullptr);
     // The pane lives in the list area; it goes with the screen and is made again on next use.
     if (playerScreenInstance == this)
         playerScreenInstance = nullptr;

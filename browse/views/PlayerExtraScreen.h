@@ -16,9 +16,13 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+
 #include <array>
 #include <functional>
 
+class BrowseDetailPageHost;
+class BrowseResultListHost;
 class Label;
 class ListModel;
 class NavigationView;
@@ -178,6 +182,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The detail pages' and result lists' host while the screen exists.
+    std::unique_ptr<BrowseDetailPageHost> m_detailHost;
+    BrowseResultListHost *m_listHost = nullptr;
     explicit PlayerExtraScreen(QWidget *parent = nullptr);
 
     QString param(const QString &key) const;

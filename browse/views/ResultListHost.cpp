@@ -52,15 +52,18 @@ void ResultListHost::playChannel(int channelId)
 }
 
 void ResultListHost::playSendung(
-    int sendungId, const QStringList &files, const QStringList &, int start)
+    int sendungId, const QStringList &files, const QStringList &titles, int start)
 {
-    qDebug() << "ResultListHost: no player for recording" << sendungId << "files" << files.size()
-             << "start" << start;
+    // Without files the recording plays its own.
+    if (files.isEmpty())
+        PlayerControl::instance()->playSendung(sendungId, nullptr, nullptr, start);
+    else
+        PlayerControl::instance()->playSendung(sendungId, &files, &titles, start);
 }
 
 void ResultListHost::playPodcast(int podcastId, int episode)
 {
-    qDebug() << "ResultListHost: no player for podcast" << podcastId << "episode" << episode;
+    PlayerControl::instance()->playPodcast(podcastId, episode);
 }
 
 HoverWidget *ResultListHost::createPanel(PanelKind, int row, QWidget *list)

@@ -1,0 +1,6 @@
+#include "browse/views/CloudDetailView.h"
+
+CloudDetailView::CloudDetailView(QWidget *parent)
+    : BroadcastDetailView(parent)
+{
+}

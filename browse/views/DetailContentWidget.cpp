@@ -1,0 +1,152 @@
+#include "browse/views/DetailContentWidget.h"
+
+#include "widgets/Label.h"
+#include "widgets/SeqWidget.h"
+#include "widgets/cResourceManager.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int NameFont = 49;
+constexpr int TextFont = 50;
+constexpr int ExtraFont = 51;
+constexpr int DividerResource = 258;
+
+void makeTextLabel(Label *label, Qt::Alignment alignment, Qt::FocusPolicy focus)
+{
+    label->setHoverEnabled(false);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setOpenExternalLinks(false);
+    label->setFocusPolicy(focus);
+}
+
+QString dashForControlChar(QString text)
+{
+    // The service writes an en dash as the C1 control character U+0096 (from Windows-1252).
+    text.replace(QChar(0x96), QLatin1Char('-'));
+    return text;
+}
+} // namespace
+
+DetailContentWidget::DetailContentWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumWidth(230);
+    setMaximumWidth(500);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_mainRow = new QHBoxLayout(this);
+    m_mainRow->setContentsMargins(0, 0, 0, 0);
+    m_mainRow->setSpacing(0);
+    m_textColumn = new QVBoxLayout;
+    m_textColumn->setContentsMargins(0, 0, 8, 5);
+    m_textColumn->setSpacing(10);
+    m_mainRow->addLayout(m_textColumn);
+
+    auto *head = new QWidget(this);
+    head->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    head->setFocusPolicy(Qt::NoFocus);
+    m_headRow = new QHBoxLayout(head);
+    m_headRow->setContentsMargins(0, 0, 0, 0);
+    m_headRow->setSpacing(10);
+
+    m_picture = new Label(head);
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture->setFocusPolicy(Qt::NoFocus);
+    m_name = new Label(NameFont, QString(), head);
+    makeTextLabel(m_name, Qt::AlignLeft | Qt::AlignBottom, Qt::TabFocus);
+    m_headRow->addWidget(m_picture, 0, Qt::AlignTop);
+    m_headRow->addWidget(m_name);
+
+    m_text = new Label(TextFont, QString(), this);
+    makeTextLabel(m_text, Qt::AlignLeft | Qt::AlignTop, Qt::TabFocus);
+    m_extra = new Label(ExtraFont, QString(), this);
+    makeTextLabel(m_extra, Qt::AlignLeft | Qt::AlignTop, Qt::NoFocus);
+
+    m_textColumn->addWidget(head);
+    m_textColumn->addWidget(m_text);
+    m_textColumn->addWidget(m_extra);
+}
+
+DetailContentWidget::~DetailContentWidget()
+{
+    // The list lives in the scroll area's viewport, not under this widget.
+    delete m_sequence.data();
+}
+
+QString DetailContentWidget::safeRichText(const QString &html)
+{
+    static const QRegularExpression blocks(
+        QStringLiteral("<(script|style)\\b[^>]*>.*?(</\\1\\s*>|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tags(QStringLiteral("</?(img|link|script|style)\\b[^>]*>?"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = html;
+    text.remove(blocks);
+    text.remove(tags);
+    return QStringLiteral("<html><body>") + text + QStringLiteral("</body></html>");
+}
+
+void DetailContentWidget::SetName(QString name)
+{
+    name = dashForControlChar(name);
+    m_name->setText(safeRichText(name));
+    m_name->setAccessibleName(name);
+}
+
+void DetailContentWidget::SetContentText(QString text)
+{
+    text = dashForControlChar(text);
+    m_text->setText(safeRichText(text));
+    m_text->setAccessibleName(text);
+    if (!text.isEmpty())
+        m_text->setFocusPolicy(Qt::TabFocus);
+}
+
+void DetailContentWidget::SetContentZusatzinfo(const QString &text)
+{
+    m_extra->setText(text.isEmpty() ? QString() : safeRichText(text));
+    m_extra->setAccessibleName(text);
+    if (!text.isEmpty())
+        m_extra->setFocusPolicy(Qt::TabFocus);
+}
+
+void DetailContentWidget::SetBild(const QPixmap &picture)
+{
+    m_picture->setPixmap(picture);
+}
+
+void DetailContentWidget::setSequenceWidget(SeqWidget *list)
+{
+    // The call may come from a click on one of the old list's own rows.
+    if (m_sequence && m_sequence.data() != list)
+        m_sequence->deleteLater();
+    m_sequence = list;
+    qDebug() << "DetailContentWidget::setSequenceWidget";
+    if (!list)
+        return;
+    QWidget *area = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (!area)
+        area = parentWidget();
+    list->setParent(area);
+    const int areaHeight = area ? area->height() : height();
+    list->initialize(QPoint(10, areaHeight - 24), width() - 44);
+    list->show();
+}
+
+void DetailContentWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    cResourceManager::instance()->ResStretchBitmap(
+        &painter, width() - 1, 0, 1, height(), DividerResource);
+}
