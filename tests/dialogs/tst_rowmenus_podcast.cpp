@@ -218,6 +218,48 @@ private Q_SLOTS:
         QCOMPARE(small(id, 5)->labels().size(), 1);
     }
 
+    void downloadAllSkipsFilesAndQueued()
+    {
+        const int id = podcast(1, QString());
+        for (int i = 1; i <= 12; ++i)
+            ServiceTestEnvironment::exec(
+                QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, enclosure_url, "
+                               "datum, schon_gehoert, datei_pfad) values (%1, 'F', "
+                               "'http://127.0.0.1:1/%2.mp3', '202301%2', 0, '%3')")
+                    .arg(id)
+                    .arg(i, 2, 10, QLatin1Char('0'))
+                    .arg(i <= 3 ? QStringLiteral("/x/%1.mp3").arg(i) : QString()));
+        cPodcast *p = Database::instance()->GetPodcast(id);
+        p->LoadFolgenCached();
+        QCOMPARE(p->GetFolgen().size(), 12);
+        cPodcastFolge *queued = nullptr;
+        for (cPodcastFolge *f : p->GetFolgen())
+            if (f->datei_pfad.isEmpty() && !queued)
+                queued = f;
+        queued->downloadState = cPodcastFolge::DownloadRunning;
+        const auto running = [p] {
+            int n = 0;
+            for (cPodcastFolge *f : p->GetFolgen())
+                n += f->downloadState == cPodcastFolge::DownloadRunning ? 1 : 0;
+            return n;
+        };
+        auto *m = new PodcastHoverWidget(2, kit->popupParent);
+        m->init(QPoint(0, 0), 36, 238, id);
+        QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_TOOL_POD_DOWNLOAD_ALL")));
+        // Eight started at once beside the one already queued; the files on disk were left.
+        QCOMPARE(running(), 9);
+        for (cPodcastFolge *f : p->GetFolgen())
+            if (!f->datei_pfad.isEmpty())
+                QCOMPARE(int(f->downloadState), int(cPodcastFolge::DownloadIdle));
+        m->slotDownloadAll();
+        QCOMPARE(running(), 9);
+        for (cPodcastFolge *f : p->GetFolgen())
+            if (f != queued && f->downloadState == cPodcastFolge::DownloadRunning)
+                f->CancelDownloadEpisode();
+        queued->downloadState = cPodcastFolge::DownloadIdle;
+        QTest::qWait(200);
+    }
+
     void deleteFileAsks_data()
     {
         QTest::addColumn<bool>("yes");
