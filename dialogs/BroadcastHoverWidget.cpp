@@ -13,17 +13,6 @@
 
 #include <QTimer>
 
-namespace
-{
-
-constexpr int kLeft = 29;
-constexpr int kRight = 118;
-constexpr int kRow1 = 5;
-constexpr int kRow2 = 24;
-constexpr int kRow3 = 43;
-
-} // namespace
-
 BroadcastHoverWidget::BroadcastHoverWidget(int index, QWidget *parent)
     : RowMenu(parent)
 {
@@ -40,57 +29,57 @@ void BroadcastHoverWidget::init(QPoint position, int background, int baseValue, 
 
     switch (item->status) {
     case 0:
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), kLeft, kRow1, 147),
+        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &BroadcastHoverWidget::slotDetail);
-        connect(addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), kRight, kRow1,
+        connect(addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), RightColumn, Row1,
                     151),
             &Label::clicked, this, &BroadcastHoverWidget::slotRecord);
-        addHomeEntry(kRight, kRow2);
+        addHomeEntry(RightColumn, Row2);
         connect(addEntry(tr("TEXT_OPTIONS_EMPFEHLEN"), tr("TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST"),
-                    kRight, kRow3, 154),
+                    RightColumn, Row3, 154),
             &Label::clicked, this, &BroadcastHoverWidget::slotRecommend);
         break;
     case 1:
     case 3: {
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), kLeft, kRow1, 147),
+        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &BroadcastHoverWidget::slotDetail);
-        connect(addEntry(tr("TEXT_OPTIONS_SETTINGS"), tr("TEXT_OPTIONS_TOOL_SETTINGS"), kLeft,
-                    kRow2, 157),
+        connect(addEntry(tr("TEXT_OPTIONS_SETTINGS"), tr("TEXT_OPTIONS_TOOL_SETTINGS"), LeftColumn,
+                    Row2, 157),
             &Label::clicked, this, &BroadcastHoverWidget::slotSettings);
         const bool regular = item->IsRegelmaessigeSendung() != 0;
         Label *toggle = regular
-            ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"), kLeft, kRow3,
+            ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"), LeftColumn, Row3,
                   262, 2)
-            : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"), kLeft,
-                  kRow3, 262, 2);
+            : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"), LeftColumn,
+                  Row3, 262, 2);
         connect(toggle, &Label::clicked, this, &BroadcastHoverWidget::slotToogleRegular);
-        connect(addEntry(tr("TEXT_OPTIONS_REC_STOP"), tr("TEXT_OPTIONS_TOOL_REC_STOP"), kRight,
-                    kRow1, 266),
+        connect(addEntry(tr("TEXT_OPTIONS_REC_STOP"), tr("TEXT_OPTIONS_TOOL_REC_STOP"), RightColumn,
+                    Row1, 266),
             &Label::clicked, this, &BroadcastHoverWidget::slotStopRecord);
-        addHomeEntry(kRight, kRow2);
+        addHomeEntry(RightColumn, Row2);
         if (item->status == 1)
             connect(addEntry(tr("TEXT_OPTIONS_CLOUD"),
-                        tr("TEXT_OPTIONS_TOOL_RECORD_IN_CLOUD_BROADCAST"), kRight, kRow3, 146),
+                        tr("TEXT_OPTIONS_TOOL_RECORD_IN_CLOUD_BROADCAST"), RightColumn, Row3, 146),
                 &Label::clicked, this, &BroadcastHoverWidget::slotRecordInCloud);
         break;
     }
     case 2:
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), kLeft, kRow1, 147),
+        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &BroadcastHoverWidget::slotDetail);
-        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), kLeft,
-                    kRow2, 153),
+        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), LeftColumn,
+                    Row2, 153),
             &Label::clicked, this, &BroadcastHoverWidget::slotAddCategory);
         m_protect = item->geschuetzt
-            ? addEntry(tr("TEXT_OPTIONS_PROTECT_OFF"), tr("TEXT_OPTIONS_TOOL_PROTECT_OFF"), kRight,
-                  kRow1, 150)
+            ? addEntry(tr("TEXT_OPTIONS_PROTECT_OFF"), tr("TEXT_OPTIONS_TOOL_PROTECT_OFF"), RightColumn,
+                  Row1, 150)
             : addEntry(
-                  tr("TEXT_OPTIONS_PROTECT"), tr("TEXT_OPTIONS_TOOL_PROTECT"), kRight, kRow1, 150);
+                  tr("TEXT_OPTIONS_PROTECT"), tr("TEXT_OPTIONS_TOOL_PROTECT"), RightColumn, Row1, 150);
         connect(m_protect, &Label::clicked, this, &BroadcastHoverWidget::slotProtect);
-        connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_RECORD"), kRight,
-                    kRow2, 158),
+        connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_RECORD"), RightColumn,
+                    Row2, 158),
             &Label::clicked, this, &BroadcastHoverWidget::slotDeleteRecording);
         connect(addEntry(tr("TEXT_OPTIONS_OPEN_FOLDER"), tr("TEXT_OPTIONS_TOOL_OPEN_FOLDER"),
-                    kLeft, kRow3, 160),
+                    LeftColumn, Row3, 160),
             &Label::clicked, this, &BroadcastHoverWidget::slotOpenFolder);
         break;
     default:

@@ -14,11 +14,6 @@
 namespace
 {
 
-constexpr int kLeft = 29;
-constexpr int kRight = 118;
-constexpr int kRow1 = 5;
-constexpr int kRow2 = 24;
-constexpr int kRow3 = 43;
 constexpr int kFavouriteSymbol = 149;
 constexpr int kNotFavouriteSymbol = 148;
 constexpr int kFavouritesGroup = 3;
@@ -55,30 +50,30 @@ void ChannelHoverWidget::init(QPoint position, int a, int b, int stationId)
         return;
     const bool favourite = isFavourite();
 
-    connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), kLeft, kRow1, 147),
+    connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
         &Label::clicked, this, &ChannelHoverWidget::slotDetailView);
     if (m_station->GetChannelType() != kOwnStationType) {
         m_favourite = favourite
-            ? addEntry(tr("TEXT_OPTIONS_FAVDEL"), tr("TEXT_OPTIONS_TOOL_FAVDEL"), kLeft, kRow2,
+            ? addEntry(tr("TEXT_OPTIONS_FAVDEL"), tr("TEXT_OPTIONS_TOOL_FAVDEL"), LeftColumn, Row2,
                   kFavouriteSymbol)
-            : addEntry(tr("TEXT_OPTIONS_FAVADD"), tr("  TEXT_OPTIONS_TOOL_FAVADD  "), kLeft, kRow2,
+            : addEntry(tr("TEXT_OPTIONS_FAVADD"), tr("  TEXT_OPTIONS_TOOL_FAVADD  "), LeftColumn, Row2,
                   kNotFavouriteSymbol);
         connect(m_favourite, &Label::clicked, this, &ChannelHoverWidget::slotToggleFavorites);
     }
     if (favourite)
-        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), kLeft,
-                    kRow3, 153),
+        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), LeftColumn,
+                    Row3, 153),
             &Label::clicked, this, &ChannelHoverWidget::slotAddCategory);
-    connect(addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), kRight, kRow1, 151),
+    connect(addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), RightColumn, Row1, 151),
         &Label::clicked, this, &ChannelHoverWidget::slotTimer);
     const bool noHome = m_station->GetHomepage().trimmed().isEmpty();
-    Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_STATION"), kRight,
-        kRow2, noHome ? NoHomePageSymbol : 155);
+    Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_STATION"), RightColumn,
+        Row2, noHome ? NoHomePageSymbol : 155);
     connect(home, &Label::clicked, this, &ChannelHoverWidget::slotOpenWebSite);
     if (noHome)
         keepDisabled(home);
     connect(addEntry(tr("TEXT_OPTIONS_EMPFEHLEN"), tr("TEXT_OPTIONS_TOOL_EMPFEHLEN_STATION"),
-                kRight, kRow3, 154),
+                RightColumn, Row3, 154),
         &Label::clicked, this, &ChannelHoverWidget::slotRecommendStation);
 }
 

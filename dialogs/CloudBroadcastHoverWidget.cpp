@@ -12,11 +12,6 @@
 namespace
 {
 
-constexpr int kLeft = 29;
-constexpr int kRight = 118;
-constexpr int kRow1 = 5;
-constexpr int kRow2 = 24;
-constexpr int kRow3 = 43;
 constexpr int kRecordingNow = 5;
 constexpr int kNoStream = 9;
 constexpr int kStorageFull = 13;
@@ -41,31 +36,31 @@ void CloudBroadcastHoverWidget::init(QPoint position, int background, int value,
     cSendung *item = m_item.data();
     if (!item)
         return;
-    connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), kLeft, kRow1, 147),
+    connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
         &Label::clicked, this, &CloudBroadcastHoverWidget::slotDetail);
     if (isPlannedState(item->status)) {
         const bool regular = item->IsRegelmaessigeSendung() != 0;
         Label *toggle = regular
-            ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"), kLeft, kRow3,
+            ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"), LeftColumn, Row3,
                   262, 2)
-            : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"), kLeft,
-                  kRow3, 262, 2);
+            : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"), LeftColumn,
+                  Row3, 262, 2);
         connect(toggle, &Label::clicked, this, &CloudBroadcastHoverWidget::slotToogleRegular);
-        connect(addEntry(tr("TEXT_OPTIONS_REC_STOP"), tr("TEXT_OPTIONS_TOOL_REC_STOP"), kRight,
-                    kRow1, 266),
+        connect(addEntry(tr("TEXT_OPTIONS_REC_STOP"), tr("TEXT_OPTIONS_TOOL_REC_STOP"), RightColumn,
+                    Row1, 266),
             &Label::clicked, this, &CloudBroadcastHoverWidget::slotStopRecord);
         return;
     }
     if (item->HasAlreadyBeenDownloaded())
-        connect(addEntry(tr("TEXT_OPTIONS_LISTEN"), tr("TEXT_OPTIONS_TOOL_LISTEN"), kLeft, kRow2,
+        connect(addEntry(tr("TEXT_OPTIONS_LISTEN"), tr("TEXT_OPTIONS_TOOL_LISTEN"), LeftColumn, Row2,
                     159),
             &Label::clicked, this, &CloudBroadcastHoverWidget::slotWiedergeben);
     else if (item->status != kNoStream && item->status != kStorageFull)
-        connect(addEntry(tr("TEXT_OPTIONS_DOWNLOAD"), tr("TEXT_OPTIONS_TOOL_DOWNLOAD"), kLeft,
-                    kRow2, 299),
+        connect(addEntry(tr("TEXT_OPTIONS_DOWNLOAD"), tr("TEXT_OPTIONS_TOOL_DOWNLOAD"), LeftColumn,
+                    Row2, 299),
             &Label::clicked, this, &CloudBroadcastHoverWidget::slotDownload);
-    connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_FROM_CLOUD"), kRight,
-                kRow2, 158),
+    connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_FROM_CLOUD"), RightColumn,
+                Row2, 158),
         &Label::clicked, this, &CloudBroadcastHoverWidget::slotDeleteFromCloud);
 }
 

@@ -13,11 +13,6 @@
 namespace
 {
 
-constexpr int kLeft = 29;
-constexpr int kRight = 118;
-constexpr int kRow1 = 5;
-constexpr int kRow2 = 24;
-constexpr int kRow3 = 43;
 constexpr int kSubscribeDelayMs = 200;
 
 } // namespace
@@ -33,29 +28,29 @@ void PodcastHoverWidget::init(QPoint position, int background, int mask, int pod
     m_podcast = Database::instance()->GetPodcast(podcastId);
     if (cPodcast *podcast = m_podcast.data()) {
         const bool subscribed = podcast->podcast_status == 1;
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), kLeft, kRow1, 147),
+        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &PodcastHoverWidget::slotDetail);
         Label *abo = subscribed ? addEntry(tr("TEXT_OPTIONS_PODABO_NO"),
-                                      tr("TEXT_OPTIONS_TOOL_PODABO_NO"), kLeft, kRow2, 156)
+                                      tr("TEXT_OPTIONS_TOOL_PODABO_NO"), LeftColumn, Row2, 156)
                                 : addEntry(tr("TEXT_OPTIONS_PODABO"), tr("TEXT_OPTIONS_TOOL_PODABO"),
-                                      kLeft, kRow2, 156);
+                                      LeftColumn, Row2, 156);
         connect(abo, &Label::clicked, this, &PodcastHoverWidget::slotSubscribe);
         if (subscribed)
-            connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), kLeft,
-                        kRow3, 153),
+            connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), LeftColumn,
+                        Row3, 153),
                 &Label::clicked, this, &PodcastHoverWidget::slotAddCategory);
         const bool noHome = podcast->homepage.trimmed().isEmpty();
-        Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_PODCAST"), kRight,
-            kRow1, noHome ? NoHomePageSymbol : 155);
+        Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_PODCAST"), RightColumn,
+            Row1, noHome ? NoHomePageSymbol : 155);
         connect(home, &Label::clicked, this, &PodcastHoverWidget::slotHome);
         if (noHome)
             keepDisabled(home);
         connect(addEntry(tr("TEXT_OPTIONS_EMPFEHLEN"), tr("TEXT_OPTIONS_TOOL_EMPFEHLEN_PODCAST"),
-                    kRight, kRow2, 154),
+                    RightColumn, Row2, 154),
             &Label::clicked, this, &PodcastHoverWidget::slotRecommend);
         if (subscribed)
             connect(addEntry(tr("TEXT_OPTIONS_POD_DOWNLOAD_ALL"),
-                        tr("TEXT_OPTIONS_TOOL_POD_DOWNLOAD_ALL"), kRight, kRow3, 299),
+                        tr("TEXT_OPTIONS_TOOL_POD_DOWNLOAD_ALL"), RightColumn, Row3, 299),
                 &Label::clicked, this, &PodcastHoverWidget::slotDownloadAll);
     }
     RowMenu::init(position, background, mask, podcastId);

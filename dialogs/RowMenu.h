@@ -26,6 +26,12 @@ public:
     // The symbol of a home-page entry without a home page, and the disabled look of a label.
     static constexpr int NoHomePageSymbol = 332;
     static constexpr int DisabledStatus = 4;
+    // The two columns and three rows of the full menus' entries.
+    static constexpr int LeftColumn = 29;
+    static constexpr int RightColumn = 118;
+    static constexpr int Row1 = 5;
+    static constexpr int Row2 = 24;
+    static constexpr int Row3 = 43;
 
     explicit RowMenu(QWidget *parent);
 

@@ -159,4 +159,48 @@ inline bool click(const HoverWidget *menu, const QString &tooltip)
     return true;
 }
 
+// A full entry as the tables write it.
+inline QString fullEntry(
+    const char *text, const char *tooltip, int x, int y, int symbol, bool enabled = true)
+{
+    return QStringLiteral("%1|%2|%3,%4|%5|%6")
+        .arg(QString::fromLatin1(text), QString::fromLatin1(tooltip))
+        .arg(x)
+        .arg(y)
+        .arg(symbol)
+        .arg(enabled ? 1 : 0);
+}
+
+// Every widget of type T that exists now (dialogs lay themselves over an overlay).
+template<class T> QList<T *> existing()
+{
+    QList<T *> found;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *t = qobject_cast<T *>(w))
+            found << t;
+    return found;
+}
+
+// Makes broadcast `id` the anchor of a regular recording `rule` and one of its members.
+inline void addRegular(int id, int rule)
+{
+    ServiceTestEnvironment::exec(
+        QStringLiteral("insert or replace into pdb_periodical_recording (id, sendungen_id, "
+                       "eintrag_typ, sendung_id) values (%1, %2, 1, 777)")
+            .arg(rule)
+            .arg(id));
+    ServiceTestEnvironment::exec(
+        QStringLiteral("insert into pdb_group_recording values (%1, %2)").arg(rule).arg(id));
+}
+
+// A value of a pdb_sendungen row; -1 when the row is gone.
+inline int broadcastColumn(int id, const char *name)
+{
+    const QStringList rows = ServiceTestEnvironment::rows(
+        QStringLiteral("select %1 from pdb_sendungen where id = %2")
+            .arg(QString::fromLatin1(name))
+            .arg(id));
+    return rows.isEmpty() ? -1 : rows.first().toInt();
+}
+
 } // namespace velmora::test

@@ -24,16 +24,6 @@ constexpr int kListBase = 238;
 constexpr int kMainBackground = 190;
 constexpr int kMainBase = 237;
 
-QString e(const char *text, const char *tooltip, int x, int y, int symbol, bool enabled = true)
-{
-    return QStringLiteral("%1|%2|%3,%4|%5|%6")
-        .arg(QString::fromLatin1(text), QString::fromLatin1(tooltip))
-        .arg(x)
-        .arg(y)
-        .arg(symbol)
-        .arg(enabled ? 1 : 0);
-}
-
 QList<int> clockIds()
 {
     QList<int> ids;
@@ -71,17 +61,6 @@ class BroadcastMenuTest : public QObject
                 .arg(protectedFlag));
         return id;
     }
-    // Makes `id` a member of a regular recording (rule `rule`).
-    static void regular(int id, int rule)
-    {
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert or replace into pdb_periodical_recording (id, sendungen_id, "
-                           "eintrag_typ, sendung_id) values (%1, %2, 1, 777)")
-                .arg(rule)
-                .arg(id));
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert into pdb_group_recording values (%1, %2)").arg(rule).arg(id));
-    }
     // A file of a finished recording; returns its path.
     QString file(int id, int index)
     {
@@ -97,24 +76,7 @@ class BroadcastMenuTest : public QObject
                 .arg(index));
         return path;
     }
-    static int column(int id, const char *name)
-    {
-        const QStringList rows = ServiceTestEnvironment::rows(
-            QStringLiteral("select %1 from pdb_sendungen where id = %2")
-                .arg(QString::fromLatin1(name))
-                .arg(id));
-        return rows.isEmpty() ? -1 : rows.first().toInt();
-    }
-    static bool rowExists(int id) { return column(id, "id") == id; }
-
-    template<class T> static QList<T *> shown()
-    {
-        QList<T *> found;
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *t = qobject_cast<T *>(w))
-                found << t;
-        return found;
-    }
+    static bool rowExists(int id) { return broadcastColumn(id, "id") == id; }
 
     QPointer<BroadcastHoverWidget> menu(int id, bool main = false)
     {
@@ -161,31 +123,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("entries");
 
         const QString home = QStringLiteral("https://example.org/s");
-        const QString det = e("TEXT_OPTIONS_DET", "TEXT_OPTIONS_TOOL_DET", 29, 5, 147);
+        const QString det = fullEntry("TEXT_OPTIONS_DET", "TEXT_OPTIONS_TOOL_DET", 29, 5, 147);
         const QString homeOn =
-            e("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_BROADCAST", 118, 24, 155);
+            fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_BROADCAST", 118, 24, 155);
         const QString homeOff =
-            e("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_BROADCAST", 118, 24, 332, false);
+            fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_BROADCAST", 118, 24, 332, false);
         const QString settings =
-            e("TEXT_OPTIONS_SETTINGS", "TEXT_OPTIONS_TOOL_SETTINGS", 29, 24, 157);
-        const QString stop = e("TEXT_OPTIONS_REC_STOP", "TEXT_OPTIONS_TOOL_REC_STOP", 118, 5, 266);
-        const QString once = e("TEXT_OPTIONS_REC_ONCE", "TEXT_OPTIONS_TOOL_REC_ONCE", 29, 43, 262);
+            fullEntry("TEXT_OPTIONS_SETTINGS", "TEXT_OPTIONS_TOOL_SETTINGS", 29, 24, 157);
+        const QString stop = fullEntry("TEXT_OPTIONS_REC_STOP", "TEXT_OPTIONS_TOOL_REC_STOP", 118, 5, 266);
+        const QString once = fullEntry("TEXT_OPTIONS_REC_ONCE", "TEXT_OPTIONS_TOOL_REC_ONCE", 29, 43, 262);
         const QString regularly =
-            e("TEXT_OPTIONS_REC_REGULAR", "TEXT_OPTIONS_TOOL_REC_REGULAR", 29, 43, 262);
-        const QString cloud = e(
+            fullEntry("TEXT_OPTIONS_REC_REGULAR", "TEXT_OPTIONS_TOOL_REC_REGULAR", 29, 43, 262);
+        const QString cloud = fullEntry(
             "TEXT_OPTIONS_CLOUD", "TEXT_OPTIONS_TOOL_RECORD_IN_CLOUD_BROADCAST", 118, 43, 146);
         const QString guideTail =
-            e("TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST", 118, 43, 154);
-        const QString timer = e("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
+            fullEntry("TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST", 118, 43, 154);
+        const QString timer = fullEntry("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
         const QString category =
-            e("TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TOOL_KATEGORIE", 29, 24, 153);
-        const QString protect = e("TEXT_OPTIONS_PROTECT", "TEXT_OPTIONS_TOOL_PROTECT", 118, 5, 150);
+            fullEntry("TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TOOL_KATEGORIE", 29, 24, 153);
+        const QString protect = fullEntry("TEXT_OPTIONS_PROTECT", "TEXT_OPTIONS_TOOL_PROTECT", 118, 5, 150);
         const QString unprotect =
-            e("TEXT_OPTIONS_PROTECT_OFF", "TEXT_OPTIONS_TOOL_PROTECT_OFF", 118, 5, 150);
+            fullEntry("TEXT_OPTIONS_PROTECT_OFF", "TEXT_OPTIONS_TOOL_PROTECT_OFF", 118, 5, 150);
         const QString del =
-            e("TEXT_OPTIONS_DELETE", "TEXT_OPTIONS_TOOL_DELETE_RECORD", 118, 24, 158);
+            fullEntry("TEXT_OPTIONS_DELETE", "TEXT_OPTIONS_TOOL_DELETE_RECORD", 118, 24, 158);
         const QString folderEntry =
-            e("TEXT_OPTIONS_OPEN_FOLDER", "TEXT_OPTIONS_TOOL_OPEN_FOLDER", 29, 43, 160);
+            fullEntry("TEXT_OPTIONS_OPEN_FOLDER", "TEXT_OPTIONS_TOOL_OPEN_FOLDER", 29, 43, 160);
 
         QTest::newRow("guide, home page")
             << 0 << 0 << false << home << QStringList {det, timer, homeOn, guideTail};
@@ -213,7 +175,7 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
         const int id = broadcast(status, homepage, protectedFlag);
         if (regularItem)
-            regular(id, 500 + id);
+            addRegular(id, 500 + id);
         // Loading takes a stored "recording now" for an interrupted one: the clock sets it.
         Database::instance()->GetSendung(id, false)->status = status;
         auto m = menu(id);
@@ -240,7 +202,7 @@ private Q_SLOTS:
     void stopOnRegularPlannedEndsTheRuleAndThePlan()
     {
         const int id = broadcast(1);
-        regular(id, 900);
+        addRegular(id, 900);
         cSendung *item = Database::instance()->GetSendung(id, false);
         item->StartTimer();
         QVERIFY(clockIds().contains(id));
@@ -248,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_TOOL_REC_STOP")));
         QVERIFY(DialogTestKit::waitForPopup(
             QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL")));
-        QCOMPARE(column(id, "status"), 0);
+        QCOMPARE(broadcastColumn(id, "status"), 0);
         QVERIFY(ServiceTestEnvironment::rows(
             QStringLiteral("select id from pdb_periodical_recording where id = 900"))
                     .isEmpty());
@@ -279,7 +241,7 @@ private Q_SLOTS:
         QFETCH(QString, noticeTitle);
         const int id = broadcast(1, QString(), 0, guideId);
         if (regularItem)
-            regular(id, 600 + id);
+            addRegular(id, 600 + id);
         auto m = menu(id);
         m->slotToogleRegular();
         if (!call.isEmpty())
@@ -364,14 +326,14 @@ private Q_SLOTS:
         auto m = menu(id);
         m->slotProtect();
         QVERIFY(DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_PROTECT_ON_TITEL")));
-        QCOMPARE(column(id, "geschuetzt"), 1);
+        QCOMPARE(broadcastColumn(id, "geschuetzt"), 1);
         QVERIFY(entry(m, QStringLiteral("TEXT_OPTIONS_PROTECT_OFF")));
         QCOMPARE(entry(m, QStringLiteral("TEXT_OPTIONS_PROTECT_OFF"))->toolTip(),
             QStringLiteral("TEXT_OPTIONS_TOOL_PROTECT_OFF"));
         DialogTestKit::closeAllPopups();
         m->slotProtect();
         QVERIFY(DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_PROTECT_OFF_TITEL")));
-        QCOMPARE(column(id, "geschuetzt"), 0);
+        QCOMPARE(broadcastColumn(id, "geschuetzt"), 0);
         QVERIFY(entry(m, QStringLiteral("TEXT_OPTIONS_PROTECT")));
     }
 
@@ -477,9 +439,9 @@ private Q_SLOTS:
         const int done = broadcast(2);
         menu(guide)->slotRecommend();
         menu(done)->slotAddCategory();
-        QCOMPARE(shown<RecommendStation>().size(), 1);
-        QCOMPARE(shown<NewCategory>().size(), 1);
-        for (auto *d : shown<PopupWidget>())
+        QCOMPARE(existing<RecommendStation>().size(), 1);
+        QCOMPARE(existing<NewCategory>().size(), 1);
+        for (auto *d : existing<PopupWidget>())
             d->onClose();
     }
 };

@@ -78,24 +78,6 @@ class EpisodeMenuTest : public QObject
                 .arg(parts));
         return id;
     }
-    static void regular(int id, int rule)
-    {
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert or replace into pdb_periodical_recording (id, sendungen_id, "
-                           "eintrag_typ, sendung_id) values (%1, %2, 1, 777)")
-                .arg(rule)
-                .arg(id));
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert into pdb_group_recording values (%1, %2)").arg(rule).arg(id));
-    }
-    static int column(int id, const char *name)
-    {
-        const QStringList rows = ServiceTestEnvironment::rows(
-            QStringLiteral("select %1 from pdb_sendungen where id = %2")
-                .arg(QString::fromLatin1(name))
-                .arg(id));
-        return rows.isEmpty() ? -1 : rows.first().toInt();
-    }
 
     // The menu of episode `position` of a list row with item `head` grouping `episodes`.
     QPointer<BroadcastSmallHoverWidget> menu(int head, const QList<int> &episodes, int position)
@@ -186,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const int head = broadcast(0, rowHome);
         if (regularRow)
-            regular(head, 700 + head);
+            addRegular(head, 700 + head);
         const int episode = broadcast(status, episodeHome, protectedFlag);
         auto m = menu(head, {broadcast(0), episode}, 1);
         QCOMPARE(m->rowId(), head);
@@ -222,7 +204,7 @@ private Q_SLOTS:
         const int episode = broadcast(0);
         auto m = menu(head, {episode}, 0);
         QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_TOOL_TIMER")));
-        QCOMPARE(column(episode, "status"), 1);
+        QCOMPARE(broadcastColumn(episode, "status"), 1);
         QVERIFY(clockIds().contains(episode));
         QVERIFY(DialogTestKit::popups().isEmpty());
         QVERIFY(host->calls.isEmpty());
@@ -233,14 +215,14 @@ private Q_SLOTS:
     {
         const int head = broadcast(1);
         const int episode = broadcast(1);
-        regular(head, 800);
+        addRegular(head, 800);
         // The rule stays anchored on the row's item; the episode is one of its members.
         ServiceTestEnvironment::exec(
             QStringLiteral("insert into pdb_group_recording values (800, %1)").arg(episode));
         Database::instance()->GetSendung(episode, false)->StartTimer();
         auto m = menu(head, {episode}, 0);
         QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_REC_STOP_DET")));
-        QCOMPARE(column(episode, "status"), 0);
+        QCOMPARE(broadcastColumn(episode, "status"), 0);
         QVERIFY(!clockIds().contains(episode));
         QCOMPARE(ServiceTestEnvironment::rows(
                      QStringLiteral("select id from pdb_periodical_recording where id = 800")),
@@ -269,8 +251,8 @@ private Q_SLOTS:
         QVERIFY(action);
         Q_EMIT question->answers().at(yes ? 0 : 1)->clicked();
         QVERIFY(QTest::qWaitFor([&] { return action.isNull(); }));
-        QCOMPARE(column(second, "id"), yes ? -1 : second);
-        QCOMPARE(column(first, "id"), first);
+        QCOMPARE(broadcastColumn(second, "id"), yes ? -1 : second);
+        QCOMPARE(broadcastColumn(first, "id"), first);
     }
 
     void protectStoresTheNegation()
@@ -280,7 +262,7 @@ private Q_SLOTS:
         auto m = menu(head, {episode}, 0);
         m->slotButtonProtectSequence();
         QVERIFY(DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_PROTECT_OFF_TITEL")));
-        QCOMPARE(column(episode, "geschuetzt"), 0);
+        QCOMPARE(broadcastColumn(episode, "geschuetzt"), 0);
     }
 
     void detailsAndSettingsAddressTheEpisode()
@@ -298,7 +280,7 @@ private Q_SLOTS:
     void episodeListOfASeries()
     {
         const int head = broadcast(2, QString(), 0, 1, 3);
-        regular(head, 1000 + head);
+        addRegular(head, 1000 + head);
         QList<cSendung *> episodes;
         const QList<int> parts {0, 2, 3};
         Database *db = Database::instance();

@@ -7,30 +7,6 @@
 
 using namespace velmora::test;
 
-namespace
-{
-
-QString e(const char *text, const char *tooltip, int x, int y, int symbol, bool enabled = true)
-{
-    return QStringLiteral("%1|%2|%3,%4|%5|%6")
-        .arg(QString::fromLatin1(text), QString::fromLatin1(tooltip))
-        .arg(x)
-        .arg(y)
-        .arg(symbol)
-        .arg(enabled ? 1 : 0);
-}
-
-template<class T> QList<T *> shown()
-{
-    QList<T *> found;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *t = qobject_cast<T *>(w))
-            found << t;
-    return found;
-}
-
-} // namespace
-
 class StationMenuTest : public QObject
 {
     Q_OBJECT
@@ -94,7 +70,7 @@ private Q_SLOTS:
     void cleanup()
     {
         DialogTestKit::closeAllPopups();
-        for (auto *d : shown<PopupWidget>())
+        for (auto *d : existing<PopupWidget>())
             delete d;
         for (auto *m : kit->popupParent->findChildren<ChannelHoverWidget *>())
             delete m;
@@ -107,17 +83,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind"); // 0 catalogue, 1 catalogue favourite, 2 own, 3 missing
         QTest::addColumn<QString>("homepage");
         QTest::addColumn<QStringList>("entries");
-        const QString det = e("TEXT_OPTIONS_DET", "TEXT_OPTIONS_TOOL_DET", 29, 5, 147);
-        const QString timer = e("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
-        const QString home = e("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 155);
+        const QString det = fullEntry("TEXT_OPTIONS_DET", "TEXT_OPTIONS_TOOL_DET", 29, 5, 147);
+        const QString timer = fullEntry("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
+        const QString home = fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 155);
         const QString noHome =
-            e("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 332, false);
+            fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 332, false);
         const QString recommend =
-            e("TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_STATION", 118, 43, 154);
+            fullEntry("TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_STATION", 118, 43, 154);
         const QString category =
-            e("TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TOOL_KATEGORIE", 29, 43, 153);
-        const QString add = e("TEXT_OPTIONS_FAVADD", "  TEXT_OPTIONS_TOOL_FAVADD  ", 29, 24, 148);
-        const QString del = e("TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_TOOL_FAVDEL", 29, 24, 149);
+            fullEntry("TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TOOL_KATEGORIE", 29, 43, 153);
+        const QString add = fullEntry("TEXT_OPTIONS_FAVADD", "  TEXT_OPTIONS_TOOL_FAVADD  ", 29, 24, 148);
+        const QString del = fullEntry("TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_TOOL_FAVDEL", 29, 24, 149);
         const QString https = QStringLiteral("https://sender.example");
         QTest::newRow("not a favourite")
             << 0 << https << QStringList {det, add, timer, home, recommend};
@@ -146,9 +122,9 @@ private Q_SLOTS:
         m->slotAddCategory();
         m->slotRecommendStation();
         QCOMPARE(host->calls, QStringList {QStringLiteral("timer dialog %1").arg(id)});
-        const QList<NewCategory *> categories = shown<NewCategory>();
+        const QList<NewCategory *> categories = existing<NewCategory>();
         QCOMPARE(categories.size(), 1);
-        QCOMPARE(shown<RecommendStation>().size(), 1);
+        QCOMPARE(existing<RecommendStation>().size(), 1);
         QCOMPARE(m->outsideId(), id);
     }
 
@@ -160,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(favourite(id));
         QVERIFY(DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_FAVADD_OK_TITEL")));
         QCOMPARE(describe(entry(m, QStringLiteral("TEXT_OPTIONS_FAVDEL"))),
-            e("TEXT_OPTIONS_FAVDEL", "  TEXT_OPTIONS_TOOL_FAVDEL  ", 29, 24, 149));
+            fullEntry("TEXT_OPTIONS_FAVDEL", "  TEXT_OPTIONS_TOOL_FAVDEL  ", 29, 24, 149));
         // The category entry follows only in a newly opened menu.
         QVERIFY(!entry(m, QStringLiteral("TEXT_OPTIONS_TOOL_KATEGORIE")));
         DialogTestKit::closeAllPopups();
@@ -177,7 +153,7 @@ private Q_SLOTS:
             QStringLiteral("insert into rdb_favoriten (id) values (%1)").arg(id));
         m->startMe();
         QCOMPARE(describe(entry(m, QStringLiteral("TEXT_OPTIONS_FAVDEL"))),
-            e("TEXT_OPTIONS_FAVDEL", "  TEXT_OPTIONS_TOOL_FAVDEL  ", 29, 24, 149));
+            fullEntry("TEXT_OPTIONS_FAVDEL", "  TEXT_OPTIONS_TOOL_FAVDEL  ", 29, 24, 149));
     }
 
     void webSiteOpensOnlyWhenSafe_data()
