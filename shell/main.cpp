@@ -4,6 +4,7 @@
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
+#include "shell/PlayerRowMenuHost.h"
 #include "shell/PlayerShellLink.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
@@ -114,6 +115,8 @@ int main(int argc, char **argv)
     PodcastQuestions::install(&podcastQuestions);
     CloudNoticesPopups cloudNotices;
     CloudNotices::install(&cloudNotices);
+    PlayerRowMenuHost rowMenuHost;
+    RowMenuHost::install(&rowMenuHost);
     QObject::connect(&single, &SingleInstance::messageReceived, player, [player](const QString &text) {
         if (text.trimmed().isEmpty()) {
             player->showNormal();
@@ -143,6 +146,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
+    RowMenuHost::install(nullptr);
     CloudNotices::install(nullptr);
     PodcastQuestions::install(nullptr);
     RecordingNotices::install(nullptr);

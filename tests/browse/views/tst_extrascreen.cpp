@@ -14,6 +14,9 @@
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/DetailPageHost.h"
+#include "browse/views/ResultListHost.h"
+#include "widgets/HoverWidget.h"
 #include "skin_interface/SkinInterface.h"
 #include "widgets/Button.h"
 #include "widgets/FirstHelpPopup.h"
@@ -732,6 +735,34 @@ private Q_SLOTS:
     }
 
     // --- list and detail switching --------------------------------------------------------------
+
+    void screenHostsTheListsAndPages_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("station") << int(ResultListHost::ChannelPanel) << "ChannelHoverWidget";
+        QTest::newRow("broadcast") << int(ResultListHost::BroadcastPanel) << "BroadcastHoverWidget";
+        QTest::newRow("cloud") << int(ResultListHost::CloudBroadcastPanel)
+                               << "CloudBroadcastHoverWidget";
+        QTest::newRow("podcast") << int(ResultListHost::PodcastPanel) << "PodcastHoverWidget";
+        QTest::newRow("episode") << int(ResultListHost::BroadcastEpisodePanel)
+                                 << "BroadcastSmallHoverWidget";
+        QTest::newRow("podcast episode") << int(ResultListHost::PodcastEpisodePanel)
+                                         << "PodcastSmallHoverWidget";
+    }
+    void screenHostsTheListsAndPages()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, menu);
+        PlayerExtraScreen *screen = makeScreen();
+        QCOMPARE(DetailPageHost::current()->detailArea(), screen->detailArea.data());
+        QCOMPARE(DetailPageHost::current()->popupParent(), screen->popupParent());
+        QWidget *list = screen->GetView(PlayerExtraScreen::Broadcasts);
+        std::unique_ptr<HoverWidget> panel(ResultListHost::current()->createPanel(
+            ResultListHost::PanelKind(kind), 0, list));
+        QVERIFY(panel);
+        QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), menu);
+    }
 
     void detailPageOpensStepsAndCloses()
     {
