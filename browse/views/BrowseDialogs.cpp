@@ -1,6 +1,14 @@
 #include "browse/views/BrowseDialogs.h"
 
+#include "dialogs/NewPodcasts.h"
+#include "dialogs/NewStation.h"
+#include "dialogs/NewWishList.h"
+#include "dialogs/cloudStatus.h"
+#include "dialogs/recording_options.h"
+#include "dialogs/webSearchOptions.h"
+#include "dialogs/web_search.h"
 #include "recording/CloudNotices.h"
+#include "settings/PreferenceWidget.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -26,49 +34,60 @@ void BrowseDialogs::logRequest(const QString &what)
     qInfo().noquote() << "browse dialog requested:" << what;
 }
 
-void BrowseDialogs::openNewStation(QWidget *)
+void BrowseDialogs::openNewStation(QWidget *parent)
 {
-    logRequest(QStringLiteral("new station"));
+    auto *dialog = new NewStation(0, parent);
+    dialog->init();
+    dialog->show();
+    dialog->initFocus();
 }
 
-void BrowseDialogs::openNewPodcast(QWidget *)
+void BrowseDialogs::openNewPodcast(QWidget *parent)
 {
-    logRequest(QStringLiteral("new podcast"));
+    auto *dialog = new NewPodcasts(0, parent);
+    dialog->init();
+    dialog->show();
+    dialog->initFocus();
 }
 
-void BrowseDialogs::openNewWishList(QWidget *)
+void BrowseDialogs::openNewWishList(QWidget *parent)
 {
-    logRequest(QStringLiteral("new wish list"));
+    auto *dialog = new NewWishList(parent);
+    dialog->init();
+    dialog->show();
+    dialog->initFocus();
 }
 
 void BrowseDialogs::deleteWishList(int id)
 {
-    logRequest(QStringLiteral("delete wish list %1").arg(id));
+    NewWishList::deleteWishList(id, false);
 }
 
 void BrowseDialogs::openBroadcastSearch()
 {
-    logRequest(QStringLiteral("broadcast search"));
+    web_search::instance();
 }
 
-void BrowseDialogs::openRecordingOptions(QWidget *)
+void BrowseDialogs::openRecordingOptions(QWidget *mainWindow)
 {
-    logRequest(QStringLiteral("recording options"));
+    // Shows itself and goes when closed.
+    new recording_options(mainWindow);
 }
 
 QWidget *BrowseDialogs::createSettingsPanel(QWidget *parent)
 {
-    return new QWidget(parent);
+    return new PreferenceWidget(parent);
 }
 
-void BrowseDialogs::showSettings(QWidget *, int pageId)
+void BrowseDialogs::showSettings(QWidget *panel, int pageId)
 {
-    logRequest(QStringLiteral("settings page %1").arg(pageId));
+    if (auto *settings = qobject_cast<PreferenceWidget *>(panel))
+        settings->showSettings(pageId);
 }
 
 QWidget *BrowseDialogs::createCloudStatus(QWidget *parent)
 {
-    return new QWidget(parent);
+    return new cloudStatus(parent);
 }
 
 bool BrowseDialogs::isCloudOnline()
@@ -76,12 +95,13 @@ bool BrowseDialogs::isCloudOnline()
     return CloudNotices::installed()->isOnline();
 }
 
-void BrowseDialogs::openCloudDialog(QWidget *)
+void BrowseDialogs::openCloudDialog(QWidget *status)
 {
-    logRequest(QStringLiteral("cloud account"));
+    if (auto *indicator = qobject_cast<cloudStatus *>(status))
+        indicator->OnClicked();
 }
 
 QWidget *BrowseDialogs::createWebSearchOptions(QWidget *parent)
 {
-    return new QWidget(parent);
+    return new webSearchOptions(parent);
 }

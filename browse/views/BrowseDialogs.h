@@ -7,9 +7,7 @@ class QWidget;
 // What the browse area opens of the dialogs and settings pages: the own-station, own-podcast and
 // wish-list dialogs, the wish-list deletion, the broadcast search, the recording options, the
 // settings panel of the options pane, and the cloud-status and web-search widgets of the filter
-// pane. The dialogs are built on their own; until the program installs its implementation the
-// default below logs each request and hands out plain widgets, so the browse area works (and is
-// tested) without them.
+// pane. The default opens the real dialogs and widgets; tests install a recording stand-in.
 //
 // Thread: GUI thread only.
 class BrowseDialogs

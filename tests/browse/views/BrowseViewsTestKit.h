@@ -36,6 +36,11 @@ public:
     }
     bool isCloudOnline() override { return cloudOnline; }
     void openCloudDialog(QWidget *) override { calls << QStringLiteral("cloudDialog"); }
+    // Plain widgets in place of the settings pages and the filter pane's widgets, so the browse
+    // area is tested on its own.
+    QWidget *createSettingsPanel(QWidget *parent) override { return new QWidget(parent); }
+    QWidget *createCloudStatus(QWidget *parent) override { return new QWidget(parent); }
+    QWidget *createWebSearchOptions(QWidget *parent) override { return new QWidget(parent); }
 
     int count(const QString &call) const { return int(calls.count(call)); }
 

@@ -14,7 +14,11 @@
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/BrowseDialogs.h"
 #include "browse/views/DetailPageHost.h"
+#include "dialogs/cloudStatus.h"
+#include "dialogs/webSearchOptions.h"
+#include "settings/PreferenceWidget.h"
 #include "browse/views/ResultListHost.h"
 #include "widgets/HoverWidget.h"
 #include "skin_interface/SkinInterface.h"
@@ -762,6 +766,15 @@ private Q_SLOTS:
             ResultListHost::PanelKind(kind), 0, list));
         QVERIFY(panel);
         QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), menu);
+    }
+
+    void realDialogsAndWidgetsByDefault()
+    {
+        BrowseDialogs defaults;
+        QWidget host;
+        QVERIFY(qobject_cast<PreferenceWidget *>(defaults.createSettingsPanel(&host)));
+        QVERIFY(qobject_cast<cloudStatus *>(defaults.createCloudStatus(&host)));
+        QVERIFY(qobject_cast<webSearchOptions *>(defaults.createWebSearchOptions(&host)));
     }
 
     void detailPageOpensStepsAndCloses()
