@@ -2,6 +2,8 @@
 
 #include "shell/Player.h"
 
+#include "browse/views/AbstractListView.h"
+#include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/PlayerControl.h"
@@ -542,10 +544,10 @@ void Player::closeWindow()
 
 bool Player::selectNavItem(int menu, int child)
 {
-    // The navigation tree comes with the browse screen.
-    Q_UNUSED(menu);
-    Q_UNUSED(child);
-    return false;
+    if (!extraScreen || !extraScreen->navigationView)
+        return false;
+    extraScreen->navigationView->setCurrentNavItem(menu, child);
+    return true;
 }
 
 void Player::showPopup(const QString &title, const QString &text, PopupKind kind)
@@ -557,6 +559,21 @@ void Player::showPopup(const QString &title, const QString &text, PopupKind kind
 void Player::showDetails(int sendungId)
 {
     detailsSendungId = sendungId;
+    switchToDetails();
+}
+
+void Player::switchToDetails()
+{
+    auto *list = extraScreen ? qobject_cast<AbstractListView *>(extraScreen->currentListView())
+                             : nullptr;
+    const int row = list ? list->getRow(detailsSendungId) : -1;
+    if (row < 0) {
+        Log::instance()->writeToFile(QStringLiteral("switchToDetails ...eintrag nicht gefunden"));
+        return;
+    }
+    Log::instance()->writeToFile(
+        QStringLiteral("switchToDetails schalte auf details -> ") + QString::number(row));
+    extraScreen->showDetailsBtnDelayed(row, 0);
 }
 
 void Player::watchNewPodcast(cPodcast *podcast)

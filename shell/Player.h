@@ -185,6 +185,8 @@ public Q_SLOTS:
     bool selectNavItem(int menu, int child) override;
     void showPopup(const QString &title, const QString &text, PopupKind kind) override;
     void showDetails(int sendungId) override;
+    // Opens the detail page of detailsSendungId when the current list shows it.
+    void switchToDetails();
     void watchNewPodcast(cPodcast *podcast) override;
     QPointer<cInternet> &pendingRequestSlot() override;
     void OnChildMaskChanged();

@@ -6,6 +6,8 @@
 #include "StoreInstance.h"
 #include "TestMain.h"
 
+#include "browse/models/FilterManager.h"
+#include "browse/views/DetailView.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/PlayerControl.h"
@@ -104,6 +106,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_service.requestsForPath(dumpPath).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_service.requests(QStringLiteral("VersionCheck")).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!db_updater::runInFlight(), 30000);
+    }
+
+    void externNavigationAndDetailsReachTheBrowseScreen()
+    {
+        QVERIFY(m_player->extraScreen);
+        QSignalSpy groups(FilterManager::instance(), &FilterManager::groupChanged);
+        // The planned recordings list, as after a timer command.
+        QVERIFY(m_player->selectNavItem(11, 13));
+        QTRY_COMPARE(FilterManager::instance()->currentGroup(), FilterManager::PlannedRecordingGroup);
+        // An id the list does not show opens nothing.
+        m_player->showDetails(987654);
+        QTest::qWait(700);
+        QVERIFY(!m_player->extraScreen->currentDetailView() ||
+            !m_player->extraScreen->currentDetailView()->isVisible());
     }
 
     void skinIsBoundAndStored()
