@@ -2,6 +2,7 @@
 // shortcuts, splash timings, recording-state queries and closing.
 
 #include "Gallery.h"
+#include "MessageCapture.h"
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
@@ -455,6 +456,42 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(m_kit.quits, 1);
         QCOMPARE(closing.size(), 1);
+    }
+
+    // The sleep command of a link, once its delay is over: a running recording keeps the
+    // window; without one the window closes as if the user closed it.
+    void sleepClosesOnlyWithoutARecording_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("recording") << true;
+        QTest::newRow("idle") << false;
+    }
+
+    void sleepClosesOnlyWithoutARecording()
+    {
+        QFETCH(bool, recording);
+        if (recording)
+            QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"),
+                {906, 3}));
+        int asked = 0;
+        m_player->setCloseAsker([&asked](const QString &, const QString &) {
+            ++asked;
+            return 1;
+        });
+        const int quitsBefore = m_kit.quits;
+        MessageCapture capture;
+        m_player->SystemSuspend();
+        if (recording) {
+            QTest::qWait(400);
+            QCOMPARE(m_kit.quits, quitsBefore);
+            QVERIFY(m_player->isVisible());
+            QCOMPARE(capture.containing(QStringLiteral("Recording active -> kein suspend")).size(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, quitsBefore + 1, 5000);
+        }
+        QCOMPARE(asked, 0);
+        m_player->setCloseAsker({});
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     // "Yes" closes, and the quit waits until the recording has ended.

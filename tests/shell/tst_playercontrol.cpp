@@ -188,6 +188,19 @@ class PlayerControlTest : public QObject
         return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
     }
 
+    // Plays `station`, presses record and waits for the recording's file: its engine and path.
+    void recordStation(int station, QPointer<cChannelPlayer> *recorder, QString *recorded)
+    {
+        QVERIFY(playStation(station));
+        press(PlayerControl::RecordButton);
+        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
+        *recorder = m_control->channelPlayer();
+        cStreamPlayer *stream = (*recorder)->streamPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
+                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
+        *recorded = stream->m_recordingDevice->GetAktFilePath();
+    }
+
     // The question popup that is open, or null.
     PlayerPopup *openQuestion()
     {
@@ -597,14 +610,11 @@ private Q_SLOTS:
         QFETCH(bool, keepRecording);
         const int first = addStation("/change1.mp3", m_mp3, "audio/mpeg");
         const int second = addStation("/change2.mp3", m_mp3, "audio/mpeg");
-        QVERIFY(playStation(first));
-        press(PlayerControl::RecordButton);
-        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
-        QPointer<cChannelPlayer> recorder = m_control->channelPlayer();
-        cStreamPlayer *stream = recorder->streamPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
-                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
-        const QString recorded = stream->m_recordingDevice->GetAktFilePath();
+        QPointer<cChannelPlayer> recorder;
+        QString recorded;
+        recordStation(first, &recorder, &recorded);
+        if (QTest::currentTestFailed())
+            return;
 
         answerNextQuestion(keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
         QVERIFY(playStation(second));
@@ -646,14 +656,11 @@ private Q_SLOTS:
         QFETCH(bool, keepRecording);
         const int first = addStation("/asked1.mp3", m_mp3, "audio/mpeg");
         const int second = addStation("/asked2.mp3", m_mp3, "audio/mpeg");
-        QVERIFY(playStation(first));
-        press(PlayerControl::RecordButton);
-        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
-        QPointer<cChannelPlayer> recorder = m_control->channelPlayer();
-        cStreamPlayer *stream = recorder->streamPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
-                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
-        const QString recorded = stream->m_recordingDevice->GetAktFilePath();
+        QPointer<cChannelPlayer> recorder;
+        QString recorded;
+        recordStation(first, &recorder, &recorded);
+        if (QTest::currentTestFailed())
+            return;
 
         // Acts once the question is open, then answers it when the new engine is in place.
         QPointer<cChannelPlayer> meanwhile;
