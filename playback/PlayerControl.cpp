@@ -662,7 +662,9 @@ void PlayerControl::playSendungEntry()
     enableBackForward();
     setStatus(Playing);
     setButtonState(PauseButton, 0);
-    if (guard && item->status == cSendung::Recorded && item->schon_gehoert == 0) {
+    // A cloud item is the service's: its rows are not the local broadcast of the same id.
+    if (guard && !item->m_isCloud && item->status == cSendung::Recorded &&
+        item->schon_gehoert == 0) {
         item->schon_gehoert = 1;
         item->Save(false);
     }
@@ -1031,8 +1033,10 @@ bool PlayerControl::checkContinueRecording()
     cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
     if (!stream || !stream->m_recording)
         return true;
-    // No lock is held across the question: its event loop may run anything, a replaced engine
-    // included, so the current engine is read again afterwards.
+    // No lock is held across the question: its event loop may run anything, a replaced or
+    // destroyed engine included, so the current engine is read again afterwards. The answer
+    // "stop" is about the engine that was asked about, wherever it went meanwhile.
+    const QPointer<cChannelPlayer> askedAbout = m_channelPlayer.data();
     const int answer = askQuestion(tr("TEXT_POPUP_STATIONCHANGE_TITEL"),
         tr("TEXT_POPUP_STATIONCHANGE_TEXT_KORAL"), 1, tr("TEXT_POPUP_RECON"), 0,
         tr("TEXT_POPUP_RECSTOP"));
@@ -1045,8 +1049,8 @@ bool PlayerControl::checkContinueRecording()
     } else {
         quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
             tr("TEXT_POPUP_STATIONCHANGE_OK_RECSTOP_TEXT"));
-        if (cStreamPlayer *current = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr)
-            current->StopRecording();
+        if (cStreamPlayer *recording = askedAbout ? askedAbout->streamPlayer() : nullptr)
+            recording->StopRecording();
     }
     deselect(RecordButton);
     return true;

@@ -67,8 +67,9 @@ public:
     // Detaches and deletes the recording device and reports 8; nothing without one.
     void StopRecording();
 
-    // 0 without an engine, -1 while inactive, else 0.
-    int getBufferProgress() const;
+    // 0 without an engine, -1 while inactive, else 0; a player that knows how full its buffer
+    // is reports that in percent.
+    virtual int getBufferProgress() const;
     bool isBroadcast() const { return false; }
 
     // Ends an engine open phase in progress soon; any thread. The stop itself still follows.

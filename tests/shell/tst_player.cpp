@@ -2,8 +2,8 @@
 // shortcuts, splash timings, recording-state queries and closing.
 
 #include "Gallery.h"
-#include "ServiceDouble.h"
-#include "StoreInstance.h"
+#include "MessageCapture.h"
+#include "PlayerWindowKit.h"
 #include "TestMain.h"
 
 #include "browse/models/FilterManager.h"
@@ -13,7 +13,6 @@
 #include "playback/PlayerControl.h"
 #include "service/cInternet.h"
 #include "service/db_updater.h"
-#include "shell/CatalogueTranslator.h"
 #include "shell/DbDump.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
@@ -53,48 +52,17 @@ class PlayerTest : public QObject
 {
     Q_OBJECT
 
-    ServiceDouble m_service;
-    std::unique_ptr<TestDataDir> m_data;
-    MemoryCredentialStore m_credentials;
+    PlayerWindowKit m_kit;
     Player *m_player = nullptr;
-    int m_quits = 0;
-
-    bool exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(Database::instance()->connection());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestIniValues values;
-        values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
-        values.servicePort = m_service.port();
-        m_data = std::make_unique<TestDataDir>(values);
-        QVERIFY(QDir().mkpath(m_data->path() + QStringLiteral("/skins")));
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
-            m_data->path() + QStringLiteral("/skins/liborvikSkin.so")));
-        QCOMPARE(AppConfig::instance().load(), QString());
-        Database::setInstanceCredentialStore(&m_credentials);
-        QCoreApplication::setApplicationName(AppConfig::instance().playerName());
-        QVERIFY(CatalogueTranslator::installCatalogue(
-            QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), this));
-
-        m_player = Player::instance();
-        m_player->setScreenArea([] { return QRect(0, 0, 1600, 1200); });
-        m_player->setQuit([this] { ++m_quits; });
-        QSignalSpy shown(m_player, &Player::shownAtStart);
-        QVERIFY(m_player->init());
-        QVERIFY(shown.wait(5000));
-        QVERIFY(m_player->isVisible());
+        m_kit.prepare(this);
+        if (QTest::currentTestFailed())
+            return;
+        m_kit.showWindow();
+        m_player = m_kit.player;
     }
 
     void startUpRunsTheDumpCheckThenTheSynchronisation()
@@ -103,8 +71,8 @@ private Q_SLOTS:
         // none) still leads to the start-up synchronisation run, which asks for the version.
         const QByteArray dumpPath = "/download/db_dump/" +
             DbDump::fileName(settingOf(QStringLiteral("DB_VERSION"))).toUtf8();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service.requestsForPath(dumpPath).isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service.requests(QStringLiteral("VersionCheck")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_kit.service.requestsForPath(dumpPath).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_kit.service.requests(QStringLiteral("VersionCheck")).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!db_updater::runInFlight(), 30000);
     }
 
@@ -202,7 +170,7 @@ private Q_SLOTS:
         m_player->OnExternCall(QStringLiteral("vlradio|quit"), ExternCommand::Source::WebPage);
         QTest::qWait(200);
         QVERIFY(m_player->isVisible());
-        QCOMPARE(m_quits, 0);
+        QCOMPARE(m_kit.quits, 0);
     }
 
     void windowPicture()
@@ -357,41 +325,41 @@ private Q_SLOTS:
 
     void recordingQueries()
     {
-        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
-        QVERIFY(exec(QStringLiteral("delete from pdb_periodical_recording")));
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_periodical_recording")));
         QVERIFY(!m_player->isRecording());
         QVERIFY(!m_player->hasRecordings());
         QVERIFY(!m_player->hasProgrammDefined());
-        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {901, 3}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {901, 3}));
         QVERIFY(m_player->isRecording());
         QVERIFY(m_player->hasRecordings());
         m_player->resetAktiveAufnahmen();
         QVERIFY(!m_player->isRecording());
         QVERIFY(m_player->hasRecordings());
-        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
         QVERIFY(m_player->hasProgrammDefined());
-        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     // Two stations without stream addresses: each play asks the service for the station's data,
     // the second only once the first answer came, and each wait popup goes with its answer.
     void stationlessPlaysRunInTurn()
     {
-        QVERIFY(exec(QStringLiteral("delete from rdb_streams where channel_id in (71, 72)")));
+        QVERIFY(m_kit.exec(QStringLiteral("delete from rdb_streams where channel_id in (71, 72)")));
         const QByteArray answer = "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>20990101000000"
                                   "</Timestamp><Page>1</Page><MorePages>0</MorePages><Stations>"
                                   "</Stations><Channels></Channels><Streams></Streams></UpdateDBResp>";
-        m_service.clearRecord();
-        m_service.onRequest(QStringLiteral("UpdateChannel"), ServiceAnswer::xml(answer).delayed(400));
+        m_kit.service.clearRecord();
+        m_kit.service.onRequest(QStringLiteral("UpdateChannel"), ServiceAnswer::xml(answer).delayed(400));
         PlayerControl *control = PlayerControl::instance();
         QTimer::singleShot(0, control, [control] { control->playChannel(71); });
         QTimer::singleShot(150, control, [control] { control->playChannel(72); });
-        QVERIFY(m_service.waitForRequests(1, 5000));
+        QVERIFY(m_kit.service.waitForRequests(1, 5000));
         // While the first waits for its answer the second has not been sent.
         QTest::qWait(250);
-        QCOMPARE(m_service.requests(QStringLiteral("UpdateChannel")).size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service.requests(QStringLiteral("UpdateChannel")).size(), 2, 5000);
-        const QList<ServiceRequest> sent = m_service.requests(QStringLiteral("UpdateChannel"));
+        QCOMPARE(m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 2, 5000);
+        const QList<ServiceRequest> sent = m_kit.service.requests(QStringLiteral("UpdateChannel"));
         QVERIFY(sent.at(0).document.contains("<ChannelId>71</ChannelId>"));
         QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_player->pendingRequest, 5000);
@@ -442,7 +410,7 @@ private Q_SLOTS:
     void declinedCloseStoresNothing()
     {
         QFETCH(QString, how);
-        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {903, 3}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {903, 3}));
         QString askedTitle;
         m_player->setCloseAsker([&askedTitle](const QString &title, const QString &) {
             askedTitle = title;
@@ -460,8 +428,8 @@ private Q_SLOTS:
         QCOMPARE(settingOf(Player::kWidth), QString());
         QVERIFY(m_player->isVisible());
         QTest::qWait(400);
-        QCOMPARE(m_quits, 0);
-        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+        QCOMPARE(m_kit.quits, 0);
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     void closeWithoutRecordingQuitsSoon()
@@ -479,48 +447,84 @@ private Q_SLOTS:
         m_player->close();
         QCOMPARE(asked, 0);
         QCOMPARE(closing.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_quits, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, 1, 3000);
         QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(settingOf(Player::kWidth), QString::number(m_player->width()));
         QCOMPARE(settingOf(Player::kHeight), QString::number(m_player->height()));
         QCOMPARE(settingOf(Player::kPosX), QString::number(m_player->x()));
         QCOMPARE(settingOf(Player::kPosY), QString::number(m_player->y()));
         QTest::qWait(400);
-        QCOMPARE(m_quits, 1);
+        QCOMPARE(m_kit.quits, 1);
         QCOMPARE(closing.size(), 1);
+    }
+
+    // The sleep command of a link, once its delay is over: a running recording keeps the
+    // window; without one the window closes as if the user closed it.
+    void sleepClosesOnlyWithoutARecording_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("recording") << true;
+        QTest::newRow("idle") << false;
+    }
+
+    void sleepClosesOnlyWithoutARecording()
+    {
+        QFETCH(bool, recording);
+        if (recording)
+            QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"),
+                {906, 3}));
+        int asked = 0;
+        m_player->setCloseAsker([&asked](const QString &, const QString &) {
+            ++asked;
+            return 1;
+        });
+        const int quitsBefore = m_kit.quits;
+        MessageCapture capture;
+        m_player->SystemSuspend();
+        if (recording) {
+            QTest::qWait(400);
+            QCOMPARE(m_kit.quits, quitsBefore);
+            QVERIFY(m_player->isVisible());
+            QCOMPARE(capture.containing(QStringLiteral("Recording active -> kein suspend")).size(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, quitsBefore + 1, 5000);
+        }
+        QCOMPARE(asked, 0);
+        m_player->setCloseAsker({});
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     // "Yes" closes, and the quit waits until the recording has ended.
     void acceptedCloseWaitsForTheRecording()
     {
-        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
         m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
-        const int quitsBefore = m_quits;
+        const int quitsBefore = m_kit.quits;
         QElapsedTimer clock;
         clock.start();
         m_player->close();
         QTest::qWait(700);
-        QCOMPARE(m_quits, quitsBefore);
-        QVERIFY(exec(QStringLiteral("update pdb_sendungen set status=? where id=?"), {2, 904}));
-        QTRY_COMPARE_WITH_TIMEOUT(m_quits, quitsBefore + 1, 3000);
+        QCOMPARE(m_kit.quits, quitsBefore);
+        QVERIFY(m_kit.exec(QStringLiteral("update pdb_sendungen set status=? where id=?"), {2, 904}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, quitsBefore + 1, 3000);
         QVERIFY(clock.elapsed() >= 700);
-        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     // A recording that never ends does not keep the program from ending.
     void recordingThatNeverEndsQuitsAtTheBound()
     {
-        QVERIFY(exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {905, 3}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {905, 3}));
         m_player->setCloseBoundMs(1000);
         m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
-        const int quitsBefore = m_quits;
+        const int quitsBefore = m_kit.quits;
         QElapsedTimer clock;
         clock.start();
         m_player->close();
-        QTRY_COMPARE_WITH_TIMEOUT(m_quits, quitsBefore + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, quitsBefore + 1, 5000);
         QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
         m_player->setCloseBoundMs(Player::kCloseBoundMs);
-        QVERIFY(exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
     void shortcutsWithoutTheirButtonDoNothing()

@@ -6,22 +6,24 @@
 #include "../playback/CountingSpeaker.h"
 #include "AudioFixtures.h"
 #include "Gallery.h"
-#include "ServiceDouble.h"
-#include "StoreInstance.h"
+#include "MessageCapture.h"
+#include "PlayerWindowKit.h"
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include "browse/views/PlayerExtraScreen.h"
+#include "playback/CAudioPlay.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cStreamPlayer.h"
 #include "playback/cWavOutput.h"
 #include "playback/engine/MAC_FileWrite.h"
 #include "recording/cSendung.h"
-#include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
+#include "widgets/BrowserDummy.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
@@ -35,6 +37,10 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace velmora::test;
 
@@ -51,15 +57,83 @@ qint64 fileSize(const QString &path)
     return QFileInfo(path).size();
 }
 
+// A stream player that tells the buffer fill the test sets.
+class FillingStreamPlayer : public cStreamPlayer
+{
+public:
+    int getBufferProgress() const override { return fill.load(); }
+    static inline std::atomic<int> fill {0};
+};
+
+// An engine that plays through a FillingStreamPlayer.
+class FillingEngine : public cChannelPlayer
+{
+protected:
+    cStreamPlayer *createStreamPlayer() override { return new FillingStreamPlayer(); }
+};
+
+// Notes whether the window was minimized at each of its state changes.
+class WindowStates : public QObject
+{
+public:
+    explicit WindowStates(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+    QList<bool> minimized;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowStateChange)
+            minimized << m_window->isMinimized();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// Ends the program with `what` unless it goes out of scope within `ms`: a call that waits for a
+// lock its own thread holds would otherwise hang the test until CTest gives up.
+class Watchdog
+{
+public:
+    Watchdog(int ms, const char *what)
+        : m_thread([this, ms, what] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_disarmed; }))
+                qFatal("%s", what);
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_disarmed = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_disarmed = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class PlayerControlTest : public QObject
 {
     Q_OBJECT
 
-    ServiceDouble m_service;
-    std::unique_ptr<TestDataDir> m_data;
-    MemoryCredentialStore m_credentials;
+    PlayerWindowKit m_kit;
     Player *m_player = nullptr;
     PlayerControl *m_control = nullptr;
     CountingSpeaker m_speaker;
@@ -69,22 +143,8 @@ class PlayerControlTest : public QObject
     QTemporaryDir m_files;
     QStringList m_leftovers;
     QList<QUrl> m_opened;
-    int m_quits = 0;
     int m_nextChannel = 500;
     int m_nextBroadcast = 7000;
-
-    bool exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(Database::instance()->connection());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
 
     // A station playing `route` of the loopback server, paced like a live 128 kbit/s stream.
     int addStation(const QByteArray &route, const EncodedAudio &audio, const QByteArray &type)
@@ -95,12 +155,12 @@ class PlayerControlTest : public QObject
         live.maxMs = 120000;
         m_server.setRoute(route, live);
         const int id = ++m_nextChannel;
-        exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, ?)"),
+        m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, ?)"),
             {id, QStringLiteral("Sender %1").arg(id)});
-        exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
+        m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
                             "changetime) values (?, ?, 'Live', '')"),
             {id, id});
-        exec(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, quality) "
+        m_kit.exec(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, quality) "
                             "values (?, ?, ?, 3, 100)"),
             {id * 10, id, m_server.url(route).toString()});
         return id;
@@ -128,24 +188,54 @@ class PlayerControlTest : public QObject
         return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
     }
 
+    // Plays `station`, presses record and waits for the recording's file: its engine and path.
+    void recordStation(int station, QPointer<cChannelPlayer> *recorder, QString *recorded)
+    {
+        QVERIFY(playStation(station));
+        press(PlayerControl::RecordButton);
+        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
+        *recorder = m_control->channelPlayer();
+        cStreamPlayer *stream = (*recorder)->streamPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
+                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
+        *recorded = stream->m_recordingDevice->GetAktFilePath();
+    }
+
+    // The question popup that is open, or null.
+    PlayerPopup *openQuestion()
+    {
+        for (PlayerPopup *popup : m_player->findChildren<PlayerPopup *>()) {
+            if (popup->type() == PopupQuestion)
+                return popup;
+        }
+        return nullptr;
+    }
+
+    // Clicks the answer of `popup` whose text is the translation of `key`; false without one.
+    static bool clickAnswer(PlayerPopup *popup, const char *key)
+    {
+        const QString text = german(key);
+        for (Label *answer : popup->answers()) {
+            if (answer->text().contains(text) || answer->accessibleName().contains(text)) {
+                QTest::mouseClick(answer, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Clicks the answer of the question popup that opens next whose text is the translation
     // of `key`.
     void answerNextQuestion(const char *key)
     {
-        const QString text = german(key);
         auto *timer = new QTimer(this);
         timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [this, timer, text] {
+        connect(timer, &QTimer::timeout, this, [this, timer, key] {
             for (PlayerPopup *popup : m_player->findChildren<PlayerPopup *>()) {
-                if (popup->type() != PopupQuestion)
-                    continue;
-                for (Label *answer : popup->answers()) {
-                    if (answer->text().contains(text) || answer->accessibleName().contains(text)) {
-                        timer->stop();
-                        timer->deleteLater();
-                        QTest::mouseClick(answer, Qt::LeftButton);
-                        return;
-                    }
+                if (popup->type() == PopupQuestion && clickAnswer(popup, key)) {
+                    timer->stop();
+                    timer->deleteLater();
+                    return;
                 }
             }
         });
@@ -168,7 +258,7 @@ class PlayerControlTest : public QObject
             Database::instance()->AddChannelPlayer(id, engine);
             engine->Release();
         }
-        exec(QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, status, datum, "
+        m_kit.exec(QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, status, datum, "
                             "dauer, sendung_name) values (?, 0, ?, '2026-12-01T10:00:00', 60, ?)"),
             {id, status, QStringLiteral("Sendung %1").arg(id)});
         cSendung *item = Database::instance()->GetSendung(id, false);
@@ -191,18 +281,9 @@ private Q_SLOTS:
         m_mp3 = AudioFixtures::encodeMp3(6.0);
         m_aac = AudioFixtures::encodeAdts(6.0);
         QVERIFY(m_mp3.ok && m_aac.ok);
-        TestIniValues values;
-        values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
-        values.servicePort = m_service.port();
-        m_data = std::make_unique<TestDataDir>(values);
-        QVERIFY(QDir().mkpath(m_data->path() + QStringLiteral("/skins")));
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
-            m_data->path() + QStringLiteral("/skins/liborvikSkin.so")));
-        QCOMPARE(AppConfig::instance().load(), QString());
-        Database::setInstanceCredentialStore(&m_credentials);
-        QCoreApplication::setApplicationName(AppConfig::instance().playerName());
-        QVERIFY(CatalogueTranslator::installCatalogue(
-            QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), this));
+        m_kit.prepare(this);
+        if (QTest::currentTestFailed())
+            return;
 
         // A crashed run's time-shift files, in the cache folder, not among the recordings.
         const QString folder = PlayerControl::timeshiftFolder();
@@ -213,12 +294,10 @@ private Q_SLOTS:
         }
         QVERIFY(AudioFixtures::writeFile(folder + QStringLiteral("notes.txt"), "kept"));
 
-        m_player = Player::instance();
-        m_player->setScreenArea([] { return QRect(0, 0, 1600, 1200); });
-        m_player->setQuit([this] { ++m_quits; });
-        QSignalSpy shown(m_player, &Player::shownAtStart);
-        QVERIFY(m_player->init());
-        QVERIFY(shown.wait(5000));
+        m_kit.showWindow();
+        if (QTest::currentTestFailed())
+            return;
+        m_player = m_kit.player;
         m_control = PlayerControl::instance();
         m_control->setSpeaker(&m_speaker);
         m_control->setUrlOpener([this](const QUrl &url) { m_opened << url; });
@@ -305,6 +384,61 @@ private Q_SLOTS:
         // The buffering text stops once the engine buffers no more.
         m_control->OnBufferTimer();
         m_control->setPlayTyp(PlayerControl::Live);
+    }
+
+    // While an engine buffers, the status line shows the buffering text, refreshed with the
+    // buffer's fill where the engine knows it; the stream running again ends the refresh, and an
+    // engine that is no longer active ends it at once, leaving the text as it is.
+    void bufferingTextShowsTheFill_data()
+    {
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QString>("shown"); // after the buffering text
+        QTest::newRow("filling") << 45 << ": 45%";
+        QTest::newRow("full") << 100 << ": 100%";
+        QTest::newRow("fill not known") << 0 << "";
+    }
+
+    void bufferingTextShowsTheFill()
+    {
+        QFETCH(int, fill);
+        QFETCH(QString, shown);
+        FillingStreamPlayer::fill = fill;
+        auto *engine = new FillingEngine;
+        QPointer<cChannelPlayer> filling(engine);
+        engine->init();
+        QTRY_VERIFY(engine->streamPlayer());
+        QPointer<cChannelPlayer> previous = m_control->channelPlayer();
+        previous->RemoveOutputDevice(&m_speaker);
+        m_control->setChannelPlayer(engine);
+        previous->Release();
+        m_control->setPlayTyp(PlayerControl::Live);
+
+        const QString buffering = german("TEXT_STATUS_BUFFER");
+        QVERIFY(buffering != QLatin1String("TEXT_STATUS_BUFFER"));
+        Q_EMIT engine->StatusChanged(5);
+        QCOMPARE(label(PlayerControl::StatusLabel), buffering);
+        QTRY_COMPARE(label(PlayerControl::StatusLabel), buffering + shown);
+        FillingStreamPlayer::fill = 7;
+        QTRY_COMPARE(label(PlayerControl::StatusLabel), buffering + QStringLiteral(": 7%"));
+
+        Q_EMIT engine->StatusChanged(1);
+        QVERIFY(!label(PlayerControl::StatusLabel).startsWith(buffering));
+        FillingStreamPlayer::fill = 60;
+        QTest::qWait(10 * PlayerControl::kBufferTimerMs / 3);
+        QVERIFY(!label(PlayerControl::StatusLabel).startsWith(buffering));
+
+        FillingStreamPlayer::fill = -1;
+        Q_EMIT engine->StatusChanged(5);
+        QTest::qWait(10 * PlayerControl::kBufferTimerMs / 3);
+        FillingStreamPlayer::fill = 60;
+        QTest::qWait(10 * PlayerControl::kBufferTimerMs / 3);
+        QCOMPARE(label(PlayerControl::StatusLabel), buffering);
+
+        // An ordinary engine again; both others go.
+        m_control->replaceChannelPlayer()->Release();
+        QTRY_VERIFY_WITH_TIMEOUT(filling.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(previous.isNull(), 10000);
+        FillingStreamPlayer::fill = 0;
     }
 
     void staleEnginesChangeOnlyTheRecordButton()
@@ -476,14 +610,11 @@ private Q_SLOTS:
         QFETCH(bool, keepRecording);
         const int first = addStation("/change1.mp3", m_mp3, "audio/mpeg");
         const int second = addStation("/change2.mp3", m_mp3, "audio/mpeg");
-        QVERIFY(playStation(first));
-        press(PlayerControl::RecordButton);
-        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
-        QPointer<cChannelPlayer> recorder = m_control->channelPlayer();
-        cStreamPlayer *stream = recorder->streamPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
-                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
-        const QString recorded = stream->m_recordingDevice->GetAktFilePath();
+        QPointer<cChannelPlayer> recorder;
+        QString recorded;
+        recordStation(first, &recorder, &recorded);
+        if (QTest::currentTestFailed())
+            return;
 
         answerNextQuestion(keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
         QVERIFY(playStation(second));
@@ -502,6 +633,93 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!MAC_FileWrite::isWriting(recorded), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 10000);
+        stopAll();
+    }
+
+    // The question before a station change runs an event loop of its own. Meanwhile the engine
+    // it asks about may be replaced (which needs the controller's lock, as does attaching the
+    // speaker to the new engine) or destroyed: neither waits for the answer, and the answer then
+    // acts on the engines as they are, never on one that is gone.
+    void enginesChangeWhileTheQuestionWaits_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::addColumn<bool>("keepRecording");
+        QTest::newRow("replaced, TEXT_POPUP_RECON") << false << true;
+        QTest::newRow("replaced, TEXT_POPUP_RECSTOP") << false << false;
+        QTest::newRow("destroyed, TEXT_POPUP_RECON") << true << true;
+        QTest::newRow("destroyed, TEXT_POPUP_RECSTOP") << true << false;
+    }
+
+    void enginesChangeWhileTheQuestionWaits()
+    {
+        QFETCH(bool, destroyed);
+        QFETCH(bool, keepRecording);
+        const int first = addStation("/asked1.mp3", m_mp3, "audio/mpeg");
+        const int second = addStation("/asked2.mp3", m_mp3, "audio/mpeg");
+        QPointer<cChannelPlayer> recorder;
+        QString recorded;
+        recordStation(first, &recorder, &recorded);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Acts once the question is open, then answers it when the new engine is in place.
+        QPointer<cChannelPlayer> meanwhile;
+        bool acted = false;
+        bool answered = false;
+        QTimer inside;
+        inside.setInterval(20);
+        connect(&inside, &QTimer::timeout, this, [&] {
+            PlayerPopup *question = openQuestion();
+            if (!question)
+                return;
+            if (!acted) {
+                acted = true;
+                Watchdog watchdog(20000, "the controller's lock is held while its question waits");
+                if (destroyed) {
+                    // The engine ends while it is current, as when its last reference goes.
+                    recorder->stop_playing();
+                    recorder->Release();
+                } else {
+                    cChannelPlayer *previous = m_control->replaceChannelPlayer();
+                    QCOMPARE(previous, recorder.data());
+                    previous->Release(); // its recording keeps it
+                }
+                return;
+            }
+            if (destroyed && recorder)
+                return;
+            cChannelPlayer *current = m_control->channelPlayer();
+            if (!current || current == recorder || !current->streamPlayer())
+                return;
+            // A replacing engine gets the speaker when its thread is up: under the lock too.
+            CAudioPlay *core = current->streamPlayer()->engineCore();
+            if (!destroyed && (!core || core->deviceCount() != 1))
+                return;
+            meanwhile = current;
+            inside.stop();
+            answered = clickAnswer(question, keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
+        });
+        inside.start();
+        QVERIFY(playStation(second));
+        QVERIFY(acted);
+        QVERIFY(answered);
+        QVERIFY(!selected(PlayerControl::RecordButton));
+        QCOMPARE(m_control->channelId(), second);
+        QVERIFY(m_control->channelPlayer() != meanwhile.data());
+        QTRY_VERIFY_WITH_TIMEOUT(meanwhile.isNull(), 10000);
+
+        if (!destroyed && keepRecording) {
+            // Still writing in the background; its own end comes later.
+            QVERIFY(!recorder.isNull());
+            const qint64 before = fileSize(recorded);
+            QTRY_VERIFY_WITH_TIMEOUT(fileSize(recorded) > before + 8000, 10000);
+            QVERIFY(MAC_FileWrite::isWriting(recorded));
+            recorder->stop_playing();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!MAC_FileWrite::isWriting(recorded), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 10000);
+        QVERIFY(fileSize(recorded) > 0);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Playing));
         stopAll();
     }
 
@@ -569,7 +787,7 @@ private Q_SLOTS:
         QPointer<cChannelPlayer> engine = Database::instance()->GetChannelPlayer(id);
         Database::instance()->RemoveChannelPlayer(id);
         QTRY_VERIFY(engine.isNull());
-        exec(QStringLiteral("update pdb_sendungen set status = 2 where id = ?"), {id});
+        m_kit.exec(QStringLiteral("update pdb_sendungen set status = 2 where id = ?"), {id});
         m_control->setPlayTyp(PlayerControl::Live);
     }
 
@@ -642,7 +860,7 @@ private Q_SLOTS:
         QFETCH(bool, plays);
         static int podcastId = 300;
         const int id = ++podcastId;
-        QVERIFY(exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
             {id, QStringLiteral("http://127.0.0.1/feed%1").arg(id), QStringLiteral("Folgen %1").arg(id)}));
         QList<QByteArray> routes;
         for (int i = 0; i < answers.size(); ++i) {
@@ -656,7 +874,7 @@ private Q_SLOTS:
             } else {
                 m_server.setRoute(route, StreamServer::Response::page(404, "gone"));
             }
-            QVERIFY(exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+            QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
                                         "enclosure_url, datum) values (?, ?, ?, ?)"),
                 {id, QStringLiteral("Folge %1").arg(i), m_server.url(route).toString(),
                     QStringLiteral("2026120%1").arg(9 - i)})); // newest first: in this order
@@ -686,9 +904,9 @@ private Q_SLOTS:
     void podcastEpisodeBeyondTheListShowsTheFailure()
     {
         const int id = 399;
-        QVERIFY(exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
             {id, QStringLiteral("http://127.0.0.1/feed399"), QStringLiteral("Kurz")}));
-        QVERIFY(exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
                                     "enclosure_url, datum) values (?, 'Einzige', ?, '20261201')"),
             {id, m_server.url("/never").toString()}));
         m_control->playPodcast(id, 5);
@@ -701,6 +919,72 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(m_server.requestCount("/never"), 0);
         m_control->setPlayTyp(PlayerControl::Live);
+    }
+
+    // Commands of links and second starts, as the real window carries them out: a valid one
+    // plays its station once the window is ready, any other plays nothing.
+    void externCommandsPlayStations_data()
+    {
+        QTest::addColumn<QString>("text"); // %1: the station's number, %2: with a "/" inside
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("plain") << "vlradio|channelid|%1" << true;
+        QTest::newRow("encoded, mixed case, slash") << "vlradio%7CChannelID%7C%2" << true;
+        QTest::newRow("command line blank") << "vlradio|channelid|%1 " << true;
+        QTest::newRow("scheme in capitals") << "VLRADIO|channelid|%1" << false;
+        QTest::newRow("letters after the number") << "vlradio|channelid|%1abc" << false;
+        QTest::newRow("negative") << "vlradio|channelid|-%1" << false;
+        QTest::newRow("huge") << "vlradio|channelid|99999999999999999999%1" << false;
+    }
+
+    void externCommandsPlayStations()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plays);
+        const QByteArray route = "/extern" + QByteArray::number(m_nextChannel + 1) + ".mp3";
+        const int id = addStation(route, m_mp3, "audio/mpeg");
+        const QString number = QString::number(id);
+        const int before = m_control->channelId();
+        QVERIFY(before != id);
+        QString command = text;
+        command.replace(QStringLiteral("%1"), number);
+        command.replace(QStringLiteral("%2"), number.left(1) + QLatin1Char('/') + number.mid(1));
+        MessageCapture capture;
+        m_player->OnExternCall(command);
+        QTRY_VERIFY_WITH_TIMEOUT(!capture.containing(QStringLiteral("OnExternCallInt")).isEmpty(), 10000);
+        if (plays) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_control->channelId(), id, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(route) >= 1, 10000);
+            const int chunks = m_speaker.chunks;
+            QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > chunks + 3, 15000);
+            stopAll();
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(m_control->channelId(), before);
+            QCOMPARE(m_server.requestCount(route), 0);
+        }
+    }
+
+    // Two commands 10 ms apart both run, once each and in order: the second station plays.
+    void externCommandsRunOnceInOrder()
+    {
+        const int first = addStation("/order1.mp3", m_mp3, "audio/mpeg");
+        const int second = addStation("/order2.mp3", m_mp3, "audio/mpeg");
+        MessageCapture capture;
+        m_player->OnExternCall(QStringLiteral("vlradio|channelid|%1").arg(first));
+        QTest::qWait(10);
+        m_player->OnExternCall(QStringLiteral("vlradio|channelid|%1").arg(second));
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->channelId(), second, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/order2.mp3") >= 1, 10000);
+        QTest::qWait(300);
+        const QStringList plays = capture.containing(QStringLiteral("PlayerControl::OnPlayButton id"));
+        QCOMPARE(plays.size(), 2);
+        QVERIFY(plays.at(0).endsWith(QString::number(first)));
+        QVERIFY(plays.at(1).endsWith(QString::number(second)));
+        QVERIFY(m_server.requestCount("/order1.mp3") <= 1);
+        QCOMPARE(m_server.requestCount("/order2.mp3"), 1);
+        stopAll();
     }
 
     void streamAddressFromAnExternCommand()
@@ -723,14 +1007,78 @@ private Q_SLOTS:
         m_control->setPlayTyp(PlayerControl::Live);
     }
 
+    // A cloud recording plays its parts from the addresses the service gave, one after the
+    // other, and leaves the local broadcast that has the same number alone.
+    void cloudRecordingPlaysItsParts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("finished in the cloud") << int(cSendung::CloudFinished);
+        QTest::newRow("marked recorded") << int(cSendung::Recorded);
+    }
+
+    void cloudRecordingPlaysItsParts()
+    {
+        QFETCH(int, status);
+        static int nextId = 8800;
+        const int id = ++nextId;
+        const EncodedAudio part = AudioFixtures::encodeMp3(1.0);
+        QVERIFY(part.ok);
+        QList<QByteArray> routes;
+        QStringList addresses;
+        for (int i = 0; i < 2; ++i) {
+            routes << "/cloud/" + QByteArray::number(id) + "_" + QByteArray::number(i) + ".mp3";
+            StreamServer::Response r = StreamServer::Response::audio(part.bytes);
+            r.bytesPerSecond = 16000;
+            m_server.setRoute(routes.last(), r);
+            addresses << m_server.url(routes.last()).toString();
+            QVERIFY(m_kit.exec(QStringLiteral("insert into rel_cloud_sendungen_dateien (sendungen_id, "
+                                              "dateiname, index_nr) values (?, ?, ?)"),
+                {id, addresses.last(), i}));
+        }
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_cloud_recordings (id, status, "
+                                          "sendung_name, datum, dauer, schon_gehoert) values "
+                                          "(?, ?, 'Wolkenkonzert', '2026-12-01T10:00:00', 60, 0)"),
+            {id, status}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, "
+                                          "status, datum, dauer, sendung_name, schon_gehoert) "
+                                          "values (?, 0, 2, '2026-11-01T10:00:00', 30, 'Hier', 0)"),
+            {id}));
+
+        m_control->playCloudSendung(id, nullptr, nullptr, 0);
+        QCOMPARE(m_control->getPlayTyp(), int(PlayerControl::CloudRecording));
+        QCOMPARE(m_control->playlist(), addresses);
+        QCOMPARE(m_control->sendungId(), id);
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+        QCOMPARE(label(PlayerControl::NameLabel), QStringLiteral("Wolkenkonzert"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(routes.at(0)) >= 1, 10000);
+        const int before = m_speaker.chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > before + 3, 10000);
+        // The end of the first part plays the second; the end of the second stops.
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->playIndex(), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(routes.at(1)) >= 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Stopped), 15000);
+        QVERIFY(!selected(PlayerControl::PlayButton));
+
+        QSqlQuery q(Database::instance()->connection());
+        q.prepare(QStringLiteral("select sendung_name, schon_gehoert, datum from pdb_sendungen "
+                                 "where id = ?"));
+        q.addBindValue(id);
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Hier"));
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("2026-11-01T10:00:00"));
+        stopAll();
+        m_control->setPlayTyp(PlayerControl::Live);
+    }
+
     void linksOpenOnlyWhatIsSafe()
     {
         m_opened.clear();
-        const QString help = m_data->path() + QStringLiteral("/vl3_help/home.htm");
+        const QString help = m_kit.data->path() + QStringLiteral("/vl3_help/home.htm");
         QFile::remove(help);
         press(PlayerControl::HelpButton);
         QVERIFY(m_opened.isEmpty()); // nothing shipped: nothing opened
-        QVERIFY(QDir().mkpath(m_data->path() + QStringLiteral("/vl3_help")));
+        QVERIFY(QDir().mkpath(m_kit.data->path() + QStringLiteral("/vl3_help")));
         QVERIFY(AudioFixtures::writeFile(help, "<html></html>"));
         press(PlayerControl::HelpButton);
         QCOMPARE(m_opened.size(), 1);
@@ -749,6 +1097,62 @@ private Q_SLOTS:
             logo.firePressedEvent();
         }
         QCOMPARE(m_opened, QList<QUrl> {QUrl(QStringLiteral("https://example.org/"))});
+    }
+
+    void minimizeButtonMinimizesTheWindow()
+    {
+        WindowStates states(m_player);
+        press(PlayerControl::MinimizeButton);
+        QTRY_VERIFY(m_player->isMinimized());
+        QCOMPARE(int(button(PlayerControl::MinimizeButton)->state()), 0);
+        m_player->showNormal();
+        QTRY_VERIFY(!m_player->isMinimized());
+        QVERIFY(m_player->isVisible());
+        QVERIFY(!states.minimized.isEmpty());
+        QVERIFY(states.minimized.first());
+        QVERIFY(!states.minimized.last());
+    }
+
+    // The browse screen and the web panel hide and show again; the window goes down and up
+    // once, so that the window system takes its new shape.
+    void browseScreenButtonTogglesTheBrowseScreen()
+    {
+        QVERIFY(m_player->isBrowseScreenShown());
+        const QPoint inBrowse = m_player->extraScreen->geometry().center();
+        for (bool shown : {false, true}) {
+            WindowStates states(m_player);
+            press(PlayerControl::BrowseScreenButton);
+            QCOMPARE(m_player->isBrowseScreenShown(), shown);
+            if (m_player->webPanel)
+                QCOMPARE(m_player->webPanel->isVisibleTo(m_player), shown);
+            QCOMPARE(m_player->mask().contains(inBrowse), shown);
+            QTRY_VERIFY_WITH_TIMEOUT(states.minimized.contains(true) && !states.minimized.last(), 5000);
+            QVERIFY(!m_player->isMinimized());
+            QVERIFY(m_player->isVisible());
+            grabWidget(m_player, shown ? QStringLiteral("browseShown") : QStringLiteral("browseHidden"));
+        }
+    }
+
+    // The close button logs the user's end and closes the window, which asks first while a
+    // recording runs; declined, everything stays.
+    void closeButtonClosesTheWindow()
+    {
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"),
+            {6990, int(cSendung::RecordingNow)}));
+        int asked = 0;
+        m_player->setCloseAsker([&asked](const QString &, const QString &) {
+            ++asked;
+            return 0;
+        });
+        MessageCapture capture;
+        press(PlayerControl::CloseButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(capture.containing(QStringLiteral("user terminated")).size(), 1);
+        QTest::qWait(300);
+        QVERIFY(m_player->isVisible());
+        QCOMPARE(m_kit.quits, 0);
+        m_player->setCloseAsker({});
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen where id = ?"), {6990}));
     }
 
     void muteTogglesTheSpeaker()
@@ -772,7 +1176,7 @@ private Q_SLOTS:
         // Should a recording still be marked, the window's question is answered: close.
         m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
         m_player->close();
-        QTRY_COMPARE_WITH_TIMEOUT(m_quits, 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, 1, 15000);
         QVERIFY(!QFile::exists(file));
         QVERIFY(QDir(PlayerControl::timeshiftFolder())
                     .entryList({QStringLiteral("playfile_*.mp3")}, QDir::Files)

@@ -1,8 +1,11 @@
 // The real program, offscreen, in a fresh home with its own data folder: it gets ready, keeps
-// one instance, stores what it should and ends cleanly on SIGTERM; bad settings and a missing
-// skin end it with their exit codes.
+// one instance, plays the station a second start names, stores what it should and ends cleanly
+// on SIGTERM; bad settings and a missing skin end it with their exit codes.
 
+#include "AudioFixtures.h"
+#include "GeneratedCatalogue.h"
 #include "ServiceDouble.h"
+#include "StreamServer.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -12,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 using namespace velmora::test;
@@ -77,16 +82,30 @@ private:
     bool m_ok = false;
 };
 
-bool waitForOutput(QProcess *process, QByteArray *seen, const QByteArray &text, int timeoutMs)
+// Reads the program's output into `seen` until `done` holds, the program ends or `timeoutMs`
+// passes; whether `done` held. Reading all along keeps the talkative diagnostic mode from
+// blocking on a full pipe.
+bool waitUntil(QProcess *process, QByteArray *seen, const std::function<bool()> &done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (!seen->contains(text)) {
+    while (!done()) {
         if (deadline.hasExpired() || process->state() == QProcess::NotRunning)
-            return seen->contains(text);
+            return done();
         process->waitForReadyRead(100);
         *seen += process->readAll();
     }
     return true;
+}
+
+bool waitForOutput(QProcess *process, QByteArray *seen, const QByteArray &text, int timeoutMs)
+{
+    return waitUntil(process, seen, [seen, &text] { return seen->contains(text); }, timeoutMs);
+}
+
+// Whether a line after `from` in `seen` holds `text`.
+bool lineAfter(const QByteArray &seen, qsizetype from, const QByteArray &text)
+{
+    return from >= 0 && seen.indexOf(text, from) >= 0;
 }
 
 TestIniValues iniFor(const ServiceDouble &service)
@@ -109,6 +128,23 @@ private Q_SLOTS:
         ServiceDouble service;
         Installation install(iniFor(service));
         QVERIFY(install.ok());
+        // The catalogue the service hands out: station 5 streams live from the loopback server.
+        StreamServer streams(180000);
+        const EncodedAudio mp3 = AudioFixtures::encodeMp3(4.0);
+        QVERIFY(mp3.ok);
+        StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
+        live.endless = true;
+        live.bytesPerSecond = 16000;
+        live.maxMs = 170000;
+        const QByteArray route = "/smoke/5.mp3";
+        streams.setRoute(route, live);
+        QCOMPARE(AppConfig::instance().load(install.data().iniPath()), QString());
+        const QByteArray catalogue = generatedCatalogue(7, [&streams](int n) {
+            return streams.url("/smoke/" + QByteArray::number(n) + ".mp3").toEncoded();
+        });
+        service.onRequest(QStringLiteral("UpdateDB"), ServiceAnswer::xml(catalogue));
+        service.onRequest(QStringLiteral("UpdateChannel"), ServiceAnswer::xml(catalogue));
+
         auto first = install.start();
         QByteArray out;
         QVERIFY2(waitForOutput(first.get(), &out, "player ready", 20000), out.constData());
@@ -123,6 +159,25 @@ private Q_SLOTS:
         QCOMPARE(second->exitCode(), 0);
         QVERIFY2(waitForOutput(first.get(), &out, "extern call queued: vlradio|channelid|5 ", 5000),
             out.constData());
+
+        // The running player comes to the front and plays station 5: its stream is asked for,
+        // read and decoded, and keeps flowing.
+        const qsizetype queued = out.indexOf("extern call queued: vlradio|channelid|5 ");
+        QVERIFY2(waitUntil(first.get(), &out, [&] {
+            return lineAfter(out, queued, "OnExternCallInt") &&
+                lineAfter(out, queued, "PlayerControl::OnPlayButton id 5");
+        }, 30000), out.constData());
+        const QByteArray streamLine =
+            "cChannelPlayer::PlayChannel stream " + streams.url(route).toEncoded();
+        QVERIFY2(waitForOutput(first.get(), &out, streamLine, 30000), out.constData());
+        QVERIFY2(waitUntil(first.get(), &out, [&] {
+            return streams.requestCount(route) >= 1 &&
+                lineAfter(out, out.indexOf(streamLine), "status playstate change  8");
+        }, 30000), out.constData());
+        const qsizetype early = streams.lastSent(route).size();
+        waitUntil(first.get(), &out, [] { return false; }, 3000);
+        QVERIFY(streams.lastSent(route).size() > early);
+        QVERIFY(first->state() == QProcess::Running);
 
         ::kill(pid_t(first->processId()), SIGTERM);
         QVERIFY(first->waitForFinished(10000));
@@ -140,6 +195,12 @@ private Q_SLOTS:
             QCOMPARE(store.GetDBSettings(QStringLiteral("PlayerVersion"), true), QStringLiteral("3.03.7"));
             QVERIFY(!store.GetDBSettings(QStringLiteral("PlayerMainWindowWidth"), true).isEmpty());
             QVERIFY(!store.GetDBSettings(QStringLiteral("PlayerMainWindowPosY"), true).isEmpty());
+            // Station 5 went to the top of the recently played.
+            QSqlQuery recent(store.connection());
+            QVERIFY(recent.exec(QStringLiteral(
+                "select id from rdb_recent_sender order by position desc limit 1")));
+            QVERIFY(recent.next());
+            QCOMPARE(recent.value(0).toInt(), 5);
         }
         // The file log of the diagnostic mode.
         QFile log(install.home() + QStringLiteral("/velmora.log"));
