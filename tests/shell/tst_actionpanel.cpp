@@ -238,6 +238,7 @@ private Q_SLOTS:
         QCOMPARE(panel->width(), tabWidth());
         view->openHoverWidget();
         QTRY_COMPARE(panel->geometry(), QRect(0, 0, HoverWidget::MaskedOpenWidth, tabHeight()));
+        QVERIFY(!grabWidget(view, QStringLiteral("open")).isNull());
         panel->closeByKey();
         QTRY_COMPARE(panel->width(), tabWidth());
 
