@@ -287,6 +287,31 @@ private Q_SLOTS:
         env().exec(QStringLiteral("delete from rdb_favoriten where id = %1").arg(kStation));
     }
 
+    // An action of the panel may start the next item, which replaces the panel while its entry
+    // is still being clicked: the old panel leaves the screen at once and goes once the click
+    // has returned.
+    void replacedFromItsOwnAction()
+    {
+        addRecording(10, 0, QStringLiteral("Folge"), 1, 1);
+        addRecording(11, 0, QStringLiteral("Nächste"), 2, 1);
+        view->initHoverWidget(10, PlayerControl::Broadcast);
+        QPointer<HoverWidget> first = view->actionPanel();
+        view->openHoverWidget();
+        QTRY_COMPARE(first->width(), HoverWidget::MaskedOpenWidth);
+        QPointer<Label> protect = entryOf(first, "TEXT_OPTIONS_PROTECT");
+        QVERIFY(protect);
+        connect(protect, &Label::clicked, view,
+            [this] { view->initHoverWidget(11, PlayerControl::Broadcast); });
+        QTest::mouseClick(protect, Qt::LeftButton);
+        QVERIFY(!first.isNull() && !first->isVisible());
+        QCOMPARE(view->actionPanel()->index(), 11);
+        settle();
+        QVERIFY(first.isNull());
+        QVERIFY(protect.isNull());
+        QCOMPARE(rows(QStringLiteral("select geschuetzt from pdb_sendungen where id = 10")),
+            QStringList {QStringLiteral("1")});
+    }
+
     // Listening to a downloaded cloud recording plays its series' recorded copies through the
     // player, each file announced with its part title; the next file shows the next title.
     void cloudListenPlaysWithPartTitles_data()
