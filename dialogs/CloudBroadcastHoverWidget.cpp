@@ -129,6 +129,7 @@ void CloudBroadcastHoverWidget::playLocalCopy(cSendung *cloudItem, bool fromCopy
     if (!local)
         return;
     QStringList files;
+    QStringList titles;
     int start = 0;
     for (const QString &text : local->GetFolgenList().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         cSendung *member = db->GetSendung(text.toInt(), false);
@@ -137,8 +138,9 @@ void CloudBroadcastHoverWidget::playLocalCopy(cSendung *cloudItem, bool fromCopy
         if (fromCopy && member->id == localId)
             start = files.size();
         files << member->GetPlaylist();
+        titles << member->m_playlistTitles;
     }
-    RowMenuHost::instance()->playFiles(local, files, start);
+    RowMenuHost::instance()->playFiles(local, files, titles, start);
 }
 
 void CloudBroadcastHoverWidget::slotWiedergeben()

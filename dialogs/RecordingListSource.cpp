@@ -1,8 +1,8 @@
 #include "dialogs/RecordingListSource.h"
 
-#include "browse/models/AbstractFilterModel.h"
-
-#include <QListView>
+#include "browse/models/RecordingFilterModel.h"
+#include "browse/views/BroadcastDelegateSmall.h"
+#include "browse/views/RecordingViewSmall.h"
 
 namespace
 {
@@ -35,18 +35,18 @@ FilterManager::Group RecordingListSource::currentGroup()
 
 QString RecordingListSource::perRecordingSelect(FilterManager::Group group)
 {
-    AbstractFilterModel *model = FilterManager::instance()->model(group);
-    QString select;
-    if (model)
-        QMetaObject::invokeMethod(
-            model, "perRecordingListSelect", Qt::DirectConnection, Q_RETURN_ARG(QString, select));
-    return select;
+    // The list's own select groups a series into one row; the model builds the same filter
+    // (category and search words) without that grouping.
+    auto *model = qobject_cast<RecordingFilterModel *>(FilterManager::instance()->model(group));
+    return model ? model->ungroupedSelect() : QString();
 }
 
-QAbstractItemView *RecordingListSource::createView(QWidget *parent, FilterManager::Group)
+QAbstractItemView *RecordingListSource::createView(QWidget *parent, FilterManager::Group group)
 {
-    auto *view = new QListView(parent);
-    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    auto *view = new RecordingViewSmall(parent);
+    auto *painter = new BroadcastDelegateSmall(view);
+    view->setItemDelegate(painter);
+    painter->setGroup(group);
     return view;
 }
 

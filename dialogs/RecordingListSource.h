@@ -10,10 +10,10 @@ class QWidget;
 // What the bulk-delete panel asks of the browse screen and the recording list models: the list
 // group shown now, a select that lists that group's recordings one row each (without the
 // grouping by series, which would fold a filtered list into one row), and the compact list view
-// the rows are marked in. The browse screen installs its own source once it is built; until then
-// (and in tests that install a fake) the default below answers: FilterManager's current group,
-// the current filter model's Q_INVOKABLE `perRecordingListSelect()` (empty when it has none) and
-// a plain list view with multiple selection.
+// the rows are marked in. The default answers from the browse screen's own parts:
+// FilterManager's current group, the group's recording filter model's select of single
+// recordings (empty for a model of another kind) and the compact recordings list with its row
+// painter. Tests may install a source of their own.
 //
 // Thread: GUI thread only.
 class RecordingListSource
@@ -28,7 +28,8 @@ public:
 
     virtual FilterManager::Group currentGroup();
     virtual QString perRecordingSelect(FilterManager::Group group);
-    // The list view of the panel, with multiple selection; the panel sets its model.
+    // The list view of the panel, with multiple selection and its row painter set to `group`;
+    // the panel sets its model.
     virtual QAbstractItemView *createView(QWidget *parent, FilterManager::Group group);
 
     // The groups whose recordings the panel deletes: 14-16 local, 17-18 cloud.

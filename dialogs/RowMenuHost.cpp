@@ -106,7 +106,7 @@ void RowMenuHost::openManualRecording(int stationId, QWidget *)
     qInfo() << "row menu: no timer dialog for station" << stationId;
 }
 
-void RowMenuHost::playFiles(cSendung *, const QStringList &files, int start)
+void RowMenuHost::playFiles(cSendung *, const QStringList &files, const QStringList &, int start)
 {
     qInfo() << "row menu: no player for" << files.size() << "files from" << start;
 }

@@ -63,6 +63,7 @@ public:
 
     // --- playback ----------------------------------------------------------------------------
     // Plays the files in order, starting with file `start`; `item` is the recording they belong
-    // to (the player shows it).
-    virtual void playFiles(cSendung *item, const QStringList &files, int start);
+    // to (the player shows it) and `titles` the part title of each file, shown while it plays.
+    virtual void playFiles(
+        cSendung *item, const QStringList &files, const QStringList &titles, int start);
 };

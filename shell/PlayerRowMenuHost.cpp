@@ -129,12 +129,13 @@ void PlayerRowMenuHost::openManualRecording(int stationId, QWidget *popupParent)
     dialog->show();
 }
 
-void PlayerRowMenuHost::playFiles(cSendung *item, const QStringList &files, int start)
+void PlayerRowMenuHost::playFiles(
+    cSendung *item, const QStringList &files, const QStringList &titles, int start)
 {
     if (!item)
         return;
-    if (item->isCloudReadyState())
-        PlayerControl::instance()->playCloudSendung(item->id, &files, nullptr, start);
+    if (item->m_isCloud)
+        PlayerControl::instance()->playCloudSendung(item->id, &files, &titles, start);
     else
-        PlayerControl::instance()->playSendung(item->id, &files, nullptr, start);
+        PlayerControl::instance()->playSendung(item->id, &files, &titles, start);
 }

@@ -27,5 +27,6 @@ public:
     void openRegularRecording(int broadcastId, QWidget *popupParent) override;
     void openRecordingOptions(const QList<int> &ids, bool group, QWidget *popupParent) override;
     void openManualRecording(int stationId, QWidget *popupParent) override;
-    void playFiles(cSendung *item, const QStringList &files, int start) override;
+    void playFiles(
+        cSendung *item, const QStringList &files, const QStringList &titles, int start) override;
 };

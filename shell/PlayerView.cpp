@@ -1,8 +1,14 @@
 #include "shell/PlayerView.h"
 
 #include "browse/views/PlayerExtraScreen.h"
+#include "dialogs/BroadcastHoverWidget.h"
+#include "dialogs/ChannelHoverWidget.h"
+#include "dialogs/CloudBroadcastHoverWidget.h"
+#include "dialogs/PodcastHoverWidget.h"
 #include "playback/PlayerControl.h"
 #include "playback/cWavOutput.h"
+#include "recording/cPodcast.h"
+#include "recording/cSendung.h"
 #include "shell/Player.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
@@ -13,6 +19,7 @@
 #include "widgets/TooltipPopup.h"
 #include "widgets/Volume.h"
 #include "widgets/cResourceManager.h"
+#include "widgets/followWindow.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,6 +31,10 @@ constexpr int kBackgroundResource = 40;
 constexpr int kBrowseHiddenCorner = 38;
 constexpr int kMaskResource = 41;
 constexpr int kTimebarId = 188;
+// The action panel: its tab strip, its shape, and the width its holder gives it open.
+constexpr int kPanelBackground = HoverWidget::MainPanelBackground;
+constexpr int kPanelMask = 237;
+constexpr int kPanelWidth = HoverWidget::MaskedOpenWidth;
 
 } // namespace
 
@@ -203,8 +214,7 @@ void PlayerView::init()
 {
     createBackgroundImage(true);
     resize(m_background.size());
-    if (m_actionPanel)
-        delete m_actionPanel.data();
+    removeActionPanel();
 }
 
 void PlayerView::createBackgroundImage(bool browseShown)
@@ -237,14 +247,108 @@ void PlayerView::paintEvent(QPaintEvent *event)
     painter.drawPixmap(event->rect(), m_background, event->rect());
 }
 
+HoverWidget *PlayerView::actionPanel() const
+{
+    return m_actionPanel;
+}
+
+QWidget *PlayerView::actionPanelHolder() const
+{
+    return m_actionHolder;
+}
+
+bool PlayerView::keepsPanel(int id, int type) const
+{
+    HoverWidget *panel = m_actionPanel;
+    if (!panel || panel->index() != id)
+        return false;
+    const bool station = qobject_cast<ChannelHoverWidget *>(panel);
+    const bool broadcast = qobject_cast<BroadcastHoverWidget *>(panel);
+    const bool podcast = qobject_cast<PodcastHoverWidget *>(panel);
+    switch (type) {
+    case PlayerControl::Live:
+    case PlayerControl::StreamAddress:
+        return station || podcast || broadcast;
+    case PlayerControl::Broadcast:
+        return broadcast;
+    case PlayerControl::PodcastEpisode:
+        return podcast || broadcast;
+    default:
+        // A cloud recording's state changes while it plays: its menu is always built anew.
+        return false;
+    }
+}
+
+void PlayerView::removeActionPanel()
+{
+    // The panel's own action may be what plays the next item and replaces it: it goes once that
+    // action has returned, and is out of sight and out of reach at once.
+    QPointer<followWindow> holder = m_actionHolder;
+    QPointer<HoverWidget> panel = m_actionPanel;
+    m_actionHolder.clear();
+    m_actionPanel.clear();
+    if (holder) {
+        holder->close();
+        holder->deleteLater();
+    }
+    if (panel) {
+        panel->hide();
+        panel->deleteLater();
+    }
+}
+
+HoverWidget *PlayerView::createPanel(int type, int id, QWidget *holder)
+{
+    switch (type) {
+    case PlayerControl::Live:
+    case PlayerControl::StreamAddress:
+        return new ChannelHoverWidget(id, holder);
+    case PlayerControl::Broadcast:
+        return new BroadcastHoverWidget(id, holder);
+    case PlayerControl::CloudRecording:
+        return new CloudBroadcastHoverWidget(id, holder);
+    case PlayerControl::PodcastEpisode:
+        return new PodcastHoverWidget(id, holder);
+    default:
+        return nullptr;
+    }
+}
+
 void PlayerView::initHoverWidget(int currentRow, int type)
 {
-    Q_UNUSED(currentRow);
-    Q_UNUSED(type);
-    if (m_actionPanel) {
-        m_actionPanel->close();
-        delete m_actionPanel.data();
+    if (keepsPanel(currentRow, type))
+        return;
+    const QList<int> anchor = GetParamNumbers(QStringLiteral("MAIN-OptionButtonPos"));
+    const int x = anchor.value(0);
+    const int y = anchor.value(1);
+    removeActionPanel();
+    // A stream address is no station of the catalogue: the station menu of nothing.
+    const int id = type == PlayerControl::StreamAddress ? 0 : currentRow;
+
+    // Closed, the panel is the holder's right-most frame of its strip (the tab at the skin's
+    // place); open, it fills the holder leftwards.
+    cResourceManager *resources = cResourceManager::instance();
+    const int w = resources->GetResourceWidth(kPanelBackground) / 5;
+    const int h = resources->GetResourceHeight(kPanelBackground);
+    auto *holder = new followWindow(this);
+    holder->move(x + w - kPanelWidth, y);
+    holder->setFixedSize(kPanelWidth, h);
+    HoverWidget *panel = createPanel(type, id, holder);
+    if (!panel) {
+        delete holder;
+        return;
     }
+    holder->init();
+    holder->onParentWindowMoved(window()->pos());
+    m_actionHolder = holder;
+    m_actionPanel = panel;
+    panel->init(QPoint(kPanelWidth - w, 0), kPanelBackground, kPanelMask, id);
+    panel->show();
+    panel->SetRechtsRand(-1, -1);
+
+    holder->show();
+    holder->setVisible(isVisible());
+    activateWindow();
 }
 
 void PlayerView::openHoverWidget()
@@ -252,7 +356,7 @@ void PlayerView::openHoverWidget()
     if (!m_actionPanel)
         return;
     m_actionPanel->activateWindow();
-    m_actionPanel->show();
+    m_actionPanel->startMe();
 }
 
 void PlayerView::createEquilizer()

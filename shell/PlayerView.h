@@ -10,10 +10,12 @@
 #include <QWidget>
 
 class Button;
+class HoverWidget;
 class Label;
 class SpectrumAnalyzer;
 class Timebar;
 class Volume;
+class followWindow;
 
 // The player bar of the main window. The skin plug-in's SetupElements builds it through the
 // layout operations; the view keeps what was built in three registries (buttons, labels, layout
@@ -60,7 +62,9 @@ public:
 
     const QPixmap &backgroundPixmap() const { return m_background; }
     const QPixmap &maskPixmap() const { return m_maskPixmap; }
-    QWidget *actionPanel() const { return m_actionPanel; }
+    // The action panel of the playing item and its holder over the view, or null.
+    HoverWidget *actionPanel() const;
+    QWidget *actionPanelHolder() const;
 
     // The pixels of `picture` whose alpha is not 0, as a widget or window mask.
     static QBitmap shapeOf(const QImage &picture);
@@ -69,8 +73,10 @@ public:
     static const char *buttonTextKey(int id);
 
 public Q_SLOTS:
-    // The action panel of the playing item. The panel kinds join with the action panels; kinds
-    // without a panel (local files, unknown kinds) only close the open one.
+    // The action panel of the playing item (`type` a PlayerControl::playtyp): the station,
+    // broadcast, cloud recording or podcast menu, closed as a tab at the skin's action-panel
+    // place. The open panel of the same item stays where its kind still fits; kinds without a
+    // panel (local files, unknown kinds) only close the open one.
     void initHoverWidget(int currentRow = -1, int type = 0);
     void openHoverWidget();
     void createEquilizer();
@@ -80,6 +86,12 @@ protected:
 
 private:
     void setupButton(Button *button, int id, int x, int y, bool toggle);
+    // Whether the open panel already serves item `id` played as `type`.
+    bool keepsPanel(int id, int type) const;
+    void removeActionPanel();
+    // The row menu of the kind that `type` plays, for item `id`, inside `holder`; null for
+    // kinds without one.
+    static HoverWidget *createPanel(int type, int id, QWidget *holder);
 
     QPixmap m_background;
     QPixmap m_maskPixmap;
@@ -87,7 +99,8 @@ private:
     Timebar *m_timebar = nullptr;
     Volume *m_volume = nullptr;
     QPoint m_equaliserPos;
-    QPointer<QWidget> m_actionPanel;
+    QPointer<followWindow> m_actionHolder;
+    QPointer<HoverWidget> m_actionPanel;
     QHash<int, Button *> m_buttons;
     QHash<int, Label *> m_labels;
     QHash<QString, QString> m_params;

@@ -69,7 +69,8 @@ public:
     {
         calls << QStringLiteral("timer dialog %1").arg(stationId);
     }
-    void playFiles(cSendung *item, const QStringList &files, int start) override
+    void playFiles(
+        cSendung *item, const QStringList &files, const QStringList &, int start) override
     {
         calls << QStringLiteral("play %1 %2 from %3")
                      .arg(item ? item->id : -1)

@@ -2,11 +2,13 @@
 #include "TestMain.h"
 
 #include "browse/models/AbstractFilterModel.h"
-#include "browse/models/FilterModelFactory.h"
 #include "browse/models/ListModel.h"
+#include "browse/views/BroadcastDelegateSmall.h"
+#include "browse/views/RecordingViewSmall.h"
 #include "dialogs/RecordingListSource.h"
 #include "dialogs/recording_options.h"
 #include "widgets/Button.h"
+#include "widgets/HoverWidget.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -29,24 +31,6 @@ public:
     QString select;
     FilterManager::Group currentGroup() override { return group; }
     QString perRecordingSelect(FilterManager::Group) override { return select; }
-};
-
-// A recording filter model reduced to what the panel asks of it.
-class SingleRowsModel : public AbstractFilterModel
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE QString perRecordingListSelect() const
-    {
-        return QStringLiteral("select id from pdb_sendungen where status = 2 order by datum");
-    }
-    void clicked(const QModelIndex &) override { }
-    void setSearchString(const QString &) override { }
-    void createQueryListModel() override { }
-
-protected:
-    void executeQuery() override { }
 };
 
 } // namespace
@@ -234,22 +218,110 @@ private Q_SLOTS:
         QTRY_VERIFY(panel.isNull());
     }
 
-    // Without an installed source the panel asks the current recording filter model.
-    void currentModelGivesTheSingleRows()
+    // The rows are the compact recordings list: one 40-pixel line per recording with its title
+    // and part, the selection mark toggled by a click.
+    void rowsShownAndMarkedByClicks()
     {
+        addRecorded(50, QStringLiteral("2024-05-01T20:00:00"));
+        addBroadcast(51,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2024-05-02T20:00:00"},
+                {"dauer", 600}, {"sendung_name", "Hörspiel"}, {"status", 2}});
+        QPointer<recording_options> panel = open();
+        auto *list = qobject_cast<RecordingViewSmall *>(panel->view());
+        QVERIFY(list);
+        auto *painter = qobject_cast<BroadcastDelegateSmall *>(list->itemDelegate());
+        QVERIFY(painter);
+        QCOMPARE(painter->group(), FilterManager::NewRecordingGroup);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
+        QCOMPARE(list->visualRect(panel->model()->index(0, 0)).height(),
+            BroadcastDelegateSmall::RowHeight);
+        const QFontMetrics metrics(list->font());
+        const QModelIndex second = panel->model()->index(1, 0);
+        cSendung *shown = painter->lookup(second);
+        QVERIFY(shown);
+        QCOMPARE(shown->id, 51);
+        QCOMPARE(painter->lineText(shown, 2000, metrics), QStringLiteral("Hörspiel"));
+        grabWidget(panel);
+
+        const QPoint onSecond = list->visualRect(second).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onSecond);
+        QVERIFY(list->selectionModel()->isSelected(second));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+            list->visualRect(panel->model()->index(0, 0)).center());
+        QCOMPARE(list->selectionModel()->selectedIndexes().size(), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onSecond);
+        QVERIFY(!list->selectionModel()->isSelected(second));
+        // A click only marks: nothing opens over a row, nothing plays.
+        QVERIFY(list->findChildren<HoverWidget *>().isEmpty());
+        QVERIFY(popups().isEmpty());
+    }
+
+    // Without an installed source the panel lists what the group's recording filter model
+    // filters now, one row per recording: a series is no longer folded into one row, and the
+    // search words and the chosen category still apply.
+    void currentFilterModelGivesTheSingleRows_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("all") << QString() << QStringList {"45", "44", "43", "42", "41"};
+        QTest::newRow("search word") << QStringLiteral("Krimi") << QStringList {"43", "42", "41"};
+        QTest::newRow("nothing found") << QStringLiteral("Quiz") << QStringList();
+    }
+    void currentFilterModelGivesTheSingleRows()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, ids);
         RecordingListSource::install(nullptr);
-        addRecorded(40, QStringLiteral("2024-05-01T20:00:00"));
-        addRecorded(41, QStringLiteral("2024-05-02T20:00:00"));
-        FilterModelFactory::setMaker(
-            FilterManager::MyRecordingGroup, [] { return new SingleRowsModel; });
+        for (int id : {41, 42, 43}) {
+            addBroadcast(id,
+                {{"channel_id", kStation}, {"sendung_id", 0},
+                    {"datum", QStringLiteral("2024-05-0%1T20:00:00").arg(id - 40)}, {"dauer", 600},
+                    {"sendung_name", "Krimi"}, {"status", 2}});
+            env().exec(QStringLiteral("insert into pdb_group_recording (periodical_recording_id, "
+                                      "sendungen_id) values (9, %1)")
+                           .arg(id));
+        }
+        for (int id : {44, 45})
+            addBroadcast(id,
+                {{"channel_id", kStation}, {"sendung_id", 0},
+                    {"datum", QStringLiteral("2024-05-0%1T20:00:00").arg(id - 40)}, {"dauer", 600},
+                    {"sendung_name", "Nachrichten"}, {"status", 2}});
+        // Planned: not in the recordings list, so not in the panel.
+        addBroadcast(46,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2030-05-01T20:00:00"},
+                {"dauer", 600}, {"sendung_name", "Krimi"}, {"status", 1}});
         QTreeView tree;
-        FilterManager::instance()->setView(&tree);
-        FilterManager::instance()->setGroup(FilterManager::MyRecordingGroup);
+        FilterManager *filters = FilterManager::instance();
+        filters->setView(&tree);
+        filters->setGroup(FilterManager::MyRecordingGroup);
+        AbstractFilterModel *model = filters->model(FilterManager::MyRecordingGroup);
+        QVERIFY(model);
+        model->setSearchString(search);
+
         QPointer<recording_options> panel = open();
         QCOMPARE(panel->group(), FilterManager::MyRecordingGroup);
-        QCOMPARE(panel->model()->rowCount(), 2);
+        QStringList shown;
+        for (int row = 0; row < panel->model()->rowCount(); ++row)
+            shown << panel->model()->index(row, 0).data().toString();
+        QCOMPARE(shown, ids);
+        model->setSearchString(QString());
         delete panel.data();
-        FilterModelFactory::setMaker(FilterManager::MyRecordingGroup, {});
+        filters->setView(nullptr);
+    }
+
+    // A group whose model is not a recording list offers nothing to delete.
+    void otherListsOfferNoRows()
+    {
+        RecordingListSource::install(nullptr);
+        addRecorded(60, QStringLiteral("2024-05-01T20:00:00"));
+        QTreeView tree;
+        FilterManager *filters = FilterManager::instance();
+        filters->setView(&tree);
+        filters->setGroup(FilterManager::FavoriteChannelGroup);
+        QPointer<recording_options> panel = open();
+        QCOMPARE(panel->model()->rowCount(), 0);
+        delete panel.data();
+        filters->setView(nullptr);
     }
 };
 
