@@ -275,6 +275,7 @@ private Q_SLOTS:
         QCOMPARE(stations(), before);
         QCOMPARE(cached->GetSenderName(), QStringLiteral("Alt"));
         QCOMPARE(cached->stream_url, address("/live.mp3"));
+        QCOMPARE(cached->GetStreams().first()->url, address("/live.mp3"));
 
         // A working one: row and cache take the new values.
         QTest::mouseClick(failure->answers().first(), Qt::LeftButton);
@@ -290,6 +291,7 @@ private Q_SLOTS:
         QCOMPARE(cached->GetSenderName(), QStringLiteral("Neu"));
         QCOMPARE(cached->GetHomepage(), QStringLiteral("http://neu.de"));
         QCOMPARE(cached->format_id, 7);
+        QCOMPARE(cached->GetStreams().first()->url, address("/live.aac"));
     }
 
     void editWhilePlayingLeavesTheEngineItsStream()
@@ -339,7 +341,9 @@ private Q_SLOTS:
         QVERIFY(startEngine(next));
         next->PlayChannel(cached);
         QVERIFY(nextReports.waitFor(10, 15000));
-        QCOMPARE(streams->requestCount("/live.aac"), tested + 1);
+        // (The short stream may have ended and been asked for again by then.)
+        QVERIFY(streams->requestCount("/live.aac") > tested);
+        QCOMPARE(streams->requestCount("/endless.mp3"), 1);
         QCOMPARE(next->m_stream->url, after);
         QVERIFY(releaseAndWaitForEnd(next));
     }
