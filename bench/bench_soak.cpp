@@ -38,15 +38,15 @@ public:
     explicit SoakChannel(const QStringList &urls)
     {
         id = 1;
+        QList<cStream *> streams;
         for (const QString &url : urls) {
             auto *stream = new cStream();
             stream->url = url;
             stream->format_id = 3;
-            m_streams << stream;
+            streams << stream;
         }
-        m_streamsLoaded = true;
+        setStreams(streams);
     }
-    QList<cStream *> GetStreams() override { return m_streams; }
 };
 
 double cpuSeconds()

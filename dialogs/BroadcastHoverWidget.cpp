@@ -131,7 +131,7 @@ void BroadcastHoverWidget::slotRecordInCloud()
         item->DoCloudRecording();
 }
 
-void BroadcastHoverWidget::toggleRegular(cSendung *item)
+void BroadcastHoverWidget::toggleRegular(cSendung *item, StartNotice startNotice)
 {
     if (!item)
         return;
@@ -145,7 +145,7 @@ void BroadcastHoverWidget::toggleRegular(cSendung *item)
         return;
     } else {
         const int kind = item->SetRegelmaessigeSendung();
-        if (kind == 1)
+        if (kind == 1 || startNotice == StartNotice::EveryAiring)
             notice("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TITEL",
                 "TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TEXT");
         else if (kind == 2)

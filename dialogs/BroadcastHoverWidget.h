@@ -25,9 +25,14 @@ public:
 
     cSendung *broadcast() const { return m_broadcast.data(); }
 
+    // The notice after a regular recording was started: the one of the kind of rule made (every
+    // airing or every part of a series, none for neither), or always the every-airing one (the
+    // cloud menu's).
+    enum class StartNotice { ByRuleKind, EveryAiring };
+
     // Ends the regular recording of `item` or starts one (a manual recording opens the
     // repeat-rule dialog), with its notice; the lists refresh after ending or starting.
-    static void toggleRegular(cSendung *item);
+    static void toggleRegular(cSendung *item, StartNotice startNotice = StartNotice::ByRuleKind);
 
 public Q_SLOTS:
     void slotDetail();

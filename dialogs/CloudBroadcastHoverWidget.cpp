@@ -1,6 +1,6 @@
 #include "dialogs/CloudBroadcastHoverWidget.h"
 
-#include "browse/models/FilterManager.h"
+#include "dialogs/BroadcastHoverWidget.h"
 #include "dialogs/RowMenuHost.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
@@ -86,22 +86,8 @@ void CloudBroadcastHoverWidget::slotDetail()
 
 void CloudBroadcastHoverWidget::slotToogleRegular()
 {
-    cSendung *item = m_item.data();
-    if (!item)
-        return;
-    if (item->IsRegelmaessigeSendung() != 0) {
-        item->UnsetRegelmaessigeSendung();
-        notice("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL",
-            "TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TEXT");
-    } else if (item->sendung_id == 0) {
-        RowMenuHost::instance()->openRegularRecording(item->id, popupParent());
-        return;
-    } else {
-        item->SetRegelmaessigeSendung();
-        notice("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TITEL",
-            "TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TEXT");
-    }
-    FilterManager::instance()->updateModel();
+    BroadcastHoverWidget::toggleRegular(
+        m_item.data(), BroadcastHoverWidget::StartNotice::EveryAiring);
 }
 
 void CloudBroadcastHoverWidget::stopCloudRecording(cSendung *item)

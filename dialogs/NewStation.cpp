@@ -242,6 +242,9 @@ void NewStation::StreamTestResult(bool result, const QString &format)
         m_station->stream_url = copy->stream_url;
         m_station->genre_id = copy->genre_id;
         m_station->format_id = copy->format_id;
+        // The next play takes the new address; an engine playing the station now keeps the
+        // stream it has.
+        m_station->renewStreams();
     }
     new PlayerPopup(tr("TEXT_POPUP_ADDOWN_OK_TITEL"), tr("TEXT_POPUP_ADDOWN_OK_TEXT"),
         PopupNotice, parentWindow(), DialogLook::NoticeSeconds);

@@ -3,6 +3,7 @@
 #include "browse/models/FilterManager.h"
 #include "playback/ServiceReports.h"
 #include "playback/ServiceWebAddress.h"
+#include "playback/StreamSet.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
 #include "playback/cUserDefinedStation.h"
@@ -72,15 +73,28 @@ cChannel::cChannel() = default;
 
 cChannel::~cChannel()
 {
-    clearStreams();
     delete m_sender;
 }
 
-void cChannel::clearStreams()
+void cChannel::setStreams(const QList<cStream *> &streams)
 {
-    qDeleteAll(m_streams);
-    m_streams.clear();
-    m_streamsLoaded = false;
+    m_streams = std::make_shared<const StreamSet>(streams);
+}
+
+QList<cStream *> cChannel::loadedStreams() const
+{
+    return m_streams ? m_streams->streams() : QList<cStream *>();
+}
+
+std::shared_ptr<const StreamSet> cChannel::streamSet()
+{
+    GetStreams();
+    return m_streams;
+}
+
+void cChannel::renewStreams()
+{
+    m_streams.reset();
 }
 
 bool cChannel::Load(int channelId)
@@ -107,14 +121,15 @@ bool cChannel::Load(int channelId)
 
 QList<cStream *> cChannel::GetStreams()
 {
-    if (m_streamsLoaded)
-        return m_streams;
+    if (streamsLoaded())
+        return loadedStreams();
     QSqlQuery q = newQuery();
     q.prepare(QStringLiteral("select id, channel_id, url, format_id, quality from rdb_streams "
                              "where channel_id = :id and format_id = 3 order by quality desc"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec())
-        return m_streams;
+        return QList<cStream *>();
+    QList<cStream *> streams;
     while (q.next()) {
         auto *stream = new cStream();
         stream->id = q.value(0).toInt();
@@ -122,11 +137,13 @@ QList<cStream *> cChannel::GetStreams()
         stream->url = q.value(2).toString();
         stream->format_id = q.value(3).toInt();
         stream->quality = q.value(4).toInt();
-        m_streams << stream;
+        streams << stream;
     }
-    // A channel without playable streams stays unmarked: the catalogue may bring them later.
-    m_streamsLoaded = !m_streams.isEmpty();
-    return m_streams;
+    // A channel without playable streams stays without a list: the catalogue may bring them
+    // later.
+    if (!streams.isEmpty())
+        setStreams(streams);
+    return streams;
 }
 
 QString cChannel::GetSenderName()

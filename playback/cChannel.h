@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class StreamSet;
 class cSender;
 class cStream;
 
@@ -12,9 +15,9 @@ class cStream;
 // Channels handed out by Database::GetChannel belong to that cache for the whole run. The
 // answer reader of the station lists makes its own channels, which never enter the cache.
 //
-// Thread: used from the GUI thread. Once its stream list is loaded, the channel player's engine
-// thread may ask for it again (it does not change any more) and read the chosen stream's id and
-// url. No locks.
+// Thread: used from the GUI thread. An engine takes a share of the stream list when it is asked
+// to play the channel (in the GUI thread) and from then on reads only that share in its own
+// thread, never the channel's list, which the GUI thread may build anew. No locks.
 class cChannel
 {
 public:
@@ -43,9 +46,16 @@ public:
     cSender *sender() const { return m_sender; }
 
     virtual QString GetGenreString();
-    // Streams of format 3, best quality first; owned by the channel. Loaded on the first call
-    // that finds any; a channel without them queries again on every call.
+    // Streams of format 3, best quality first. Loaded on the first call that finds any; a channel
+    // without them queries again on every call. The records live as long as the channel keeps
+    // this list (until renewStreams() or its end) or someone holds a streamSet() share of it.
     virtual QList<cStream *> GetStreams();
+    // The loaded streams (loading them as GetStreams() does) as a share the caller may keep;
+    // null while the channel has none.
+    std::shared_ptr<const StreamSet> streamSet();
+    // Drops the channel's share of its loaded streams, so that the next GetStreams() builds them
+    // anew from what the channel holds now (an edited address); engines keep theirs.
+    void renewStreams();
     // False (and nothing changed) when there is no such row.
     virtual bool Load(int id);
     virtual bool isInFavorites();
@@ -88,12 +98,14 @@ protected:
     static QString placeholderLogo(const QString &genre);
     // Deletes and re-inserts `outsideId` in rdb_recent_sender, so it gets the highest position.
     static bool moveToTopOfRecentList(int outsideId);
-    void clearStreams();
-
-    QList<cStream *> m_streams;
-    bool m_streamsLoaded = false;
+    // Takes ownership of `streams` as the loaded list.
+    void setStreams(const QList<cStream *> &streams);
+    bool streamsLoaded() const { return m_streams != nullptr; }
+    // The loaded list; empty before it was loaded.
+    QList<cStream *> loadedStreams() const;
 
 private:
+    std::shared_ptr<const StreamSet> m_streams;
     cSender *m_sender = nullptr;
     QString m_genreString;
     QString m_sprachenString;

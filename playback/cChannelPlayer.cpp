@@ -4,6 +4,7 @@
 #include "playback/PlayerControl.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/StreamAddress.h"
+#include "playback/StreamSet.h"
 #include "playback/cChannel.h"
 #include "playback/cOutputDevice.h"
 #include "playback/cStream.h"
@@ -188,6 +189,7 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
     cStreamPlayer *player = playerOnEngineThread();
     if (channel) {
         m_channel = channel;
+        keepStreamSet(channel->streamSet());
         m_akt_stream_count = 1;
         m_reconnectCount = 0;
         Q_EMIT StatusChanged(6);
@@ -210,7 +212,10 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
         }
     }
     m_bufferingCount = 0;
-    const QList<cStream *> streams = m_channel->GetStreams();
+    // Never the channel's own list here: a reconnect runs in the engine thread, and the GUI
+    // thread may build the channel's list anew at any time.
+    const std::shared_ptr<const StreamSet> set = currentStreamSet();
+    const QList<cStream *> streams = set ? set->streams() : QList<cStream *>();
     if (streams.isEmpty()) {
         log(QStringLiteral("cChannelPlayer::PlayChannel channel ohne streams...channel_id:") +
             QString::number(m_channel->id));
@@ -220,6 +225,20 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
     const QString url = m_stream->url.trimmed();
     log(QStringLiteral("cChannelPlayer::PlayChannel stream ") + StreamAddress::forLog(url));
     requestStart(url);
+}
+
+void cChannelPlayer::keepStreamSet(std::shared_ptr<const StreamSet> set)
+{
+    QMutexLocker lock(&m_streamSetMutex);
+    if (set && !m_keptStreamSets.contains(set))
+        m_keptStreamSets << set;
+    m_streamSet = std::move(set);
+}
+
+std::shared_ptr<const StreamSet> cChannelPlayer::currentStreamSet() const
+{
+    QMutexLocker lock(&m_streamSetMutex);
+    return m_streamSet;
 }
 
 void cChannelPlayer::PlayUrl(const QString &url)

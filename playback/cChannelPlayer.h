@@ -2,13 +2,16 @@
 
 #include "playback/StreamPlayerOwner.h"
 
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
+class StreamSet;
 class cChannel;
 class cOutputDevice;
 class cSendung;
@@ -33,7 +36,8 @@ class cStreamPlayer;
 // where its slots, timers, the stream player, the statistics statements and the reconnects run.
 // Play requests, stop, pause, resume, seeks, device changes and AddRef()/Release() may come from
 // any thread. The reference count is the only member under a lock (m_refMutex); the stream
-// player pointer is guarded by m_streamPlayerMutex for callers from other threads; the flags that
+// player pointer is guarded by m_streamPlayerMutex for callers from other threads; the stream
+// lists it took from the channels it was asked to play by m_streamSetMutex; the flags that
 // cross threads are atomic; the other members are written by a play request before it queues
 // its start, which orders them for the engine thread. Deletion happens in the GUI thread after
 // the thread finished.
@@ -72,6 +76,10 @@ public:
 
     // --- play requests (the holder's thread; PlayChannel(nullptr) also the engine thread) ---
     // A station: its streams best first; nullptr moves on to the next stream (a reconnect).
+    // The engine keeps the station's stream list as it was at the request: reconnects stay on
+    // it even when the station builds its streams anew meanwhile (an edited own station), and
+    // every list it played from lives as long as the engine, so the stream it plays never goes
+    // away under it.
     void PlayChannel(cChannel *channel);
     void PlayUrl(const QString &url);
     // The stream scanner's PlayUrl: no log line, the current stream left as it is.
@@ -184,7 +192,16 @@ private:
     // engine to the GUI thread for deletion.
     void voteForDisposal();
 
+    // Takes `set` as the list reconnects switch through and keeps it until the engine ends.
+    void keepStreamSet(std::shared_ptr<const StreamSet> set);
+    std::shared_ptr<const StreamSet> currentStreamSet() const;
+
     mutable QMutex m_streamPlayerMutex;
+    mutable QMutex m_streamSetMutex;
+    // The list of the station asked for last; null without one or when it had no streams.
+    std::shared_ptr<const StreamSet> m_streamSet;
+    // Every list m_stream may have come from (without repeats).
+    QList<std::shared_ptr<const StreamSet>> m_keptStreamSets;
     std::function<qint64()> m_clock;
     std::atomic<int> m_disposalVotes {0};
     std::atomic<bool> m_started {false};

@@ -81,13 +81,12 @@ bool cUserDefinedStation::DeleteStation()
 
 QList<cStream *> cUserDefinedStation::GetStreams()
 {
-    if (!m_streamsLoaded) {
+    if (!streamsLoaded()) {
         auto *stream = new cStream();
         stream->url = stream_url;
-        m_streams << stream;
-        m_streamsLoaded = true;
+        setStreams({stream});
     }
-    return m_streams;
+    return loadedStreams();
 }
 
 QString cUserDefinedStation::GetLogo()

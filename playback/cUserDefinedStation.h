@@ -17,7 +17,8 @@ public:
     int genre_id = 0;
 
     QString GetGenreString() override;
-    // The one address, with all other stream fields 0.
+    // The one address, with all other stream fields 0; built from stream_url on the first call
+    // after loading or after renewStreams().
     QList<cStream *> GetStreams() override;
     // False when the row does not exist or the query failed.
     bool Load(int rowId) override;

@@ -14,6 +14,8 @@
 #include <QStandardItemModel>
 #include <QUrl>
 
+#include <memory>
+
 namespace velmora::test
 {
 
@@ -122,6 +124,62 @@ public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
 };
 
+// Every widget of type T that exists now (dialogs lay themselves over an overlay).
+template<class T> QList<T *> existing()
+{
+    QList<T *> found;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *t = qobject_cast<T *>(w))
+            found << t;
+    return found;
+}
+
+// The frame of every row-menu test: the dialog kit for the whole run; for each test function
+// fresh service records, a recording host and a URL recorder; after it no popup, dialog or menu
+// is left over. A test class derives from it and adds the steps of its own run in prepareRun()
+// and finishRun().
+class RowMenuTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    // After the kit is made / before it goes.
+    virtual void prepareRun() { }
+    virtual void finishRun() { }
+
+    std::unique_ptr<DialogTestKit> kit;
+    std::unique_ptr<RecordingRowMenuHost> host;
+    std::unique_ptr<UrlRecorder> urls;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kit = std::make_unique<DialogTestKit>();
+        prepareRun();
+    }
+    void cleanupTestCase()
+    {
+        finishRun();
+        kit.reset();
+    }
+    void init()
+    {
+        kit->clearRecords();
+        host = std::make_unique<RecordingRowMenuHost>();
+        urls = std::make_unique<UrlRecorder>();
+    }
+    void cleanup()
+    {
+        DialogTestKit::closeAllPopups();
+        for (auto *dialog : existing<PopupWidget>())
+            delete dialog;
+        for (auto *menu : kit->popupParent->findChildren<HoverWidget *>())
+            delete menu;
+        urls.reset();
+        host.reset();
+    }
+};
+
 // One entry as the tables name it: "text|tooltip|x,y|symbol|enabled".
 inline QString describe(const Label *label)
 {
@@ -170,16 +228,6 @@ inline QString fullEntry(
         .arg(y)
         .arg(symbol)
         .arg(enabled ? 1 : 0);
-}
-
-// Every widget of type T that exists now (dialogs lay themselves over an overlay).
-template<class T> QList<T *> existing()
-{
-    QList<T *> found;
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *t = qobject_cast<T *>(w))
-            found << t;
-    return found;
 }
 
 // Makes broadcast `id` the anchor of a regular recording `rule` and one of its members.

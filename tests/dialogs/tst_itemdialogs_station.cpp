@@ -2,9 +2,12 @@
 #include "DialogTestKit.h"
 #include "StreamServer.h"
 #include "TestMain.h"
+#include "../playback/ChannelPlayerKit.h"
 
 #include "dialogs/NewStation.h"
 #include "dialogs/StreamTest.h"
+#include "playback/TesterChannelPlayer.h"
+#include "playback/cStream.h"
 #include "playback/cUserDefinedStation.h"
 #include "widgets/ComboBox.h"
 
@@ -65,6 +68,11 @@ private Q_SLOTS:
         stall.stallAfter = 0;
         stall.maxMs = 6000;
         streams->setRoute("/stall.mp3", stall);
+        StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
+        live.endless = true;
+        live.bytesPerSecond = 32000; // twice the pace of its 128 kbit/s
+        live.maxMs = 30000;
+        streams->setRoute("/endless.mp3", live);
         ServiceTestEnvironment::exec(QStringLiteral(
             "insert into define_streamformat (id, name) values (3, 'MP3'), (7, 'AAC')"));
         ServiceTestEnvironment::exec(QStringLiteral(
@@ -267,6 +275,7 @@ private Q_SLOTS:
         QCOMPARE(stations(), before);
         QCOMPARE(cached->GetSenderName(), QStringLiteral("Alt"));
         QCOMPARE(cached->stream_url, address("/live.mp3"));
+        QCOMPARE(cached->GetStreams().first()->url, address("/live.mp3"));
 
         // A working one: row and cache take the new values.
         QTest::mouseClick(failure->answers().first(), Qt::LeftButton);
@@ -282,6 +291,61 @@ private Q_SLOTS:
         QCOMPARE(cached->GetSenderName(), QStringLiteral("Neu"));
         QCOMPARE(cached->GetHomepage(), QStringLiteral("http://neu.de"));
         QCOMPARE(cached->format_id, 7);
+        QCOMPARE(cached->GetStreams().first()->url, address("/live.aac"));
+    }
+
+    void editWhilePlayingLeavesTheEngineItsStream()
+    {
+        // Row 5: the store keeps the stations it handed out, so no other test's station 3.
+        const QString before = address("/endless.mp3");
+        const QString after = address("/live.aac");
+        ServiceTestEnvironment::exec(QStringLiteral(
+            "insert into rdb_user_stations (id, name, homepage, genre_id, format_id, stream_url) "
+            "values (5, 'Dauer', '', 0, 3, '") + before + QStringLiteral("')"));
+        ServiceTestEnvironment::exec(QStringLiteral("delete from listen_time"));
+        auto *cached =
+            dynamic_cast<cUserDefinedStation *>(Database::instance()->GetChannel(1000005));
+        QVERIFY(cached);
+
+        // An engine plays the station (its sound goes nowhere) while the address is edited.
+        auto *engine = new TesterChannelPlayer();
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(cached);
+        QVERIFY(reports.waitFor(10, 15000));
+        QPointer<NewStation> dialog = openDialog(5);
+        fill(dialog, QStringLiteral("Dauer"), QString(), after);
+        DialogTestKit::clickFooter(dialog);
+        QVERIFY(DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_ADDOWN_OK_TITEL"), 15000));
+        QVERIFY(DialogTestKit::waitGone(dialog));
+        const int tested = streams->requestCount("/live.aac");
+
+        // The station's next play takes the new address at once; the engine plays on.
+        const QList<cStream *> renewed = cached->GetStreams();
+        QCOMPARE(renewed.size(), 1);
+        QCOMPARE(renewed.first()->url, after);
+        QCOMPARE(engine->m_stream->url, before);
+        QTest::qWait(1200);
+        QVERIFY(engine->isRunning());
+        QVERIFY(!reports.statuses.contains(3) && !reports.statuses.contains(4));
+        QCOMPARE(streams->requestCount("/endless.mp3"), 1);
+
+        // The period it played, written at its end, names the old address.
+        QVERIFY(releaseAndWaitForEnd(engine));
+        QCOMPARE(ServiceTestEnvironment::rows(QStringLiteral("select url from listen_time")),
+            QStringList {before});
+
+        // The next engine plays the new one.
+        auto *next = new TesterChannelPlayer();
+        EngineReports nextReports(next);
+        QVERIFY(startEngine(next));
+        next->PlayChannel(cached);
+        QVERIFY(nextReports.waitFor(10, 15000));
+        // (The short stream may have ended and been asked for again by then.)
+        QVERIFY(streams->requestCount("/live.aac") > tested);
+        QCOMPARE(streams->requestCount("/endless.mp3"), 1);
+        QCOMPARE(next->m_stream->url, after);
+        QVERIFY(releaseAndWaitForEnd(next));
     }
 
     void failedSaveBringsTheFormBack()

@@ -34,13 +34,10 @@ QList<int> clockIds()
 
 } // namespace
 
-class BroadcastMenuTest : public QObject
+class BroadcastMenuTest : public RowMenuTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<DialogTestKit> kit;
-    std::unique_ptr<RecordingRowMenuHost> host;
-    std::unique_ptr<UrlRecorder> urls;
     RecordingNoticesPopups notices;
     QTemporaryDir folder;
     int nextId = 100;
@@ -87,33 +84,15 @@ class BroadcastMenuTest : public QObject
         return m;
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void prepareRun() override
     {
-        kit = std::make_unique<DialogTestKit>();
         QVERIFY(folder.isValid());
         ServiceTestEnvironment::setSetting(QStringLiteral("AUFNAHME_ORDNER"), folder.path());
         RecordingNotices::install(&notices);
     }
-    void cleanupTestCase()
-    {
-        RecordingNotices::install(nullptr);
-        kit.reset();
-    }
-    void init()
-    {
-        host = std::make_unique<RecordingRowMenuHost>();
-        urls = std::make_unique<UrlRecorder>();
-    }
-    void cleanup()
-    {
-        DialogTestKit::closeAllPopups();
-        for (auto *m : kit->popupParent->findChildren<BroadcastHoverWidget *>())
-            delete m;
-        urls.reset();
-        host.reset();
-    }
+    void finishRun() override { RecordingNotices::install(nullptr); }
 
+private Q_SLOTS:
     void entriesFollowTheStatus_data()
     {
         QTest::addColumn<int>("status");

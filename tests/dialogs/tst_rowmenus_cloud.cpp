@@ -29,12 +29,10 @@ QStringList entries(const HoverWidget *menu)
 
 } // namespace
 
-class CloudMenuTest : public QObject
+class CloudMenuTest : public RowMenuTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<DialogTestKit> kit;
-    std::unique_ptr<RecordingRowMenuHost> host;
     QTemporaryDir folder;
     int nextId = 500;
 
@@ -96,26 +94,9 @@ class CloudMenuTest : public QObject
         return m;
     }
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        kit = std::make_unique<DialogTestKit>();
-        QVERIFY(folder.isValid());
-    }
-    void cleanupTestCase() { kit.reset(); }
-    void init()
-    {
-        kit->clearRecords();
-        host = std::make_unique<RecordingRowMenuHost>();
-    }
-    void cleanup()
-    {
-        DialogTestKit::closeAllPopups();
-        for (auto *m : kit->popupParent->findChildren<HoverWidget *>())
-            delete m;
-        host.reset();
-    }
+    void prepareRun() override { QVERIFY(folder.isValid()); }
 
+private Q_SLOTS:
     void stateIn_data()
     {
         QTest::addColumn<int>("state");
@@ -185,6 +166,46 @@ private Q_SLOTS:
         QVERIFY(menu(99999)->labels().isEmpty());
         QVERIFY(small(cloud(6), {99998}, 0)->labels().isEmpty());
         QVERIFY(small(cloud(6), {cloud(6)}, 1)->labels().isEmpty());
+    }
+
+    void regularToggle_data()
+    {
+        QTest::addColumn<int>("guideId");
+        QTest::addColumn<bool>("regular");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("noticeTitle");
+        QTest::newRow("start: the every-airing notice")
+            << 777 << false << QString() << QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TITEL");
+        QTest::newRow("end") << 777 << true << QString()
+                             << QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL");
+        QTest::newRow("no guide entry: the rule dialog")
+            << 0 << false << QStringLiteral("regular dialog %1") << QString();
+    }
+    void regularToggle()
+    {
+        QFETCH(int, guideId);
+        QFETCH(bool, regular);
+        QFETCH(QString, call);
+        QFETCH(QString, noticeTitle);
+        const int id = cloud(4);
+        ServiceTestEnvironment::exec(
+            QStringLiteral("update pdb_cloud_recordings set sendung_id = %1 where id = %2")
+                .arg(guideId)
+                .arg(id));
+        if (regular)
+            ServiceTestEnvironment::exec(
+                QStringLiteral("insert into pdb_cloud_group_recording values (%1, %2)")
+                    .arg(800 + id)
+                    .arg(id));
+        QVERIFY(click(menu(id), regular ? QStringLiteral("TEXT_OPTIONS_TOOL_REC_ONCE")
+                                        : QStringLiteral("TEXT_OPTIONS_TOOL_REC_REGULAR")));
+        QCOMPARE(host->calls, call.isEmpty() ? QStringList() : QStringList {call.arg(id)});
+        if (noticeTitle.isEmpty()) {
+            QVERIFY(DialogTestKit::popups().isEmpty());
+        } else {
+            QVERIFY(DialogTestKit::waitForPopup(noticeTitle));
+            QCOMPARE(DialogTestKit::popups().size(), 1);
+        }
     }
 
     void stopWhileRecordingEndsNow()

@@ -50,13 +50,10 @@ QList<int> clockIds()
 
 } // namespace
 
-class EpisodeMenuTest : public QObject
+class EpisodeMenuTest : public RowMenuTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<DialogTestKit> kit;
-    std::unique_ptr<RecordingRowMenuHost> host;
-    std::unique_ptr<UrlRecorder> urls;
     RecordingNoticesPopups notices;
     int nextId = 300;
 
@@ -91,30 +88,6 @@ class EpisodeMenuTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        kit = std::make_unique<DialogTestKit>();
-        RecordingNotices::install(&notices);
-    }
-    void cleanupTestCase()
-    {
-        RecordingNotices::install(nullptr);
-        kit.reset();
-    }
-    void init()
-    {
-        host = std::make_unique<RecordingRowMenuHost>();
-        urls = std::make_unique<UrlRecorder>();
-    }
-    void cleanup()
-    {
-        DialogTestKit::closeAllPopups();
-        for (auto *m : kit->popupParent->findChildren<HoverWidget *>())
-            delete m;
-        urls.reset();
-        host.reset();
-    }
-
     void entriesFollowTheEpisode_data()
     {
         QTest::addColumn<int>("status");

@@ -44,13 +44,10 @@ QByteArray feed()
 
 } // namespace
 
-class PodcastMenuTest : public QObject
+class PodcastMenuTest : public RowMenuTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<DialogTestKit> kit;
-    std::unique_ptr<RecordingRowMenuHost> host;
-    std::unique_ptr<UrlRecorder> urls;
     int nextId = 40;
 
     int podcast(int status, const QString &homepage, const QString &url = QStringLiteral("http://p"))
@@ -96,22 +93,6 @@ class PodcastMenuTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { kit = std::make_unique<DialogTestKit>(); }
-    void cleanupTestCase() { kit.reset(); }
-    void init()
-    {
-        host = std::make_unique<RecordingRowMenuHost>();
-        urls = std::make_unique<UrlRecorder>();
-    }
-    void cleanup()
-    {
-        DialogTestKit::closeAllPopups();
-        for (auto *m : kit->popupParent->findChildren<HoverWidget *>())
-            delete m;
-        urls.reset();
-        host.reset();
-    }
-
     void rowEntries_data()
     {
         QTest::addColumn<int>("status");

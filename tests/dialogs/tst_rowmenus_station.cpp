@@ -7,13 +7,10 @@
 
 using namespace velmora::test;
 
-class StationMenuTest : public QObject
+class StationMenuTest : public RowMenuTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<DialogTestKit> kit;
-    std::unique_ptr<RecordingRowMenuHost> host;
-    std::unique_ptr<UrlRecorder> urls;
     int nextId = 10;
 
     // A catalogue station whose broadcaster has `homepage`; returns its id.
@@ -59,25 +56,6 @@ class StationMenuTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { kit = std::make_unique<DialogTestKit>(); }
-    void cleanupTestCase() { kit.reset(); }
-    void init()
-    {
-        kit->clearRecords();
-        host = std::make_unique<RecordingRowMenuHost>();
-        urls = std::make_unique<UrlRecorder>();
-    }
-    void cleanup()
-    {
-        DialogTestKit::closeAllPopups();
-        for (auto *d : existing<PopupWidget>())
-            delete d;
-        for (auto *m : kit->popupParent->findChildren<ChannelHoverWidget *>())
-            delete m;
-        urls.reset();
-        host.reset();
-    }
-
     void entriesFollowTheStation_data()
     {
         QTest::addColumn<int>("kind"); // 0 catalogue, 1 catalogue favourite, 2 own, 3 missing

@@ -9,21 +9,6 @@ endforeach()
 # The form fields read the skin's style texts from Qt resources.
 target_sources(widgets_fields PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/SyntheticSkin.qrc)
 
-# velmora_add_sanitizer_test(<name> <sanitizer> <extra environment> <sources>...): a test program
-# of the main library whose own sources are built under the given sanitizer, label "sanitizer".
-function(velmora_add_sanitizer_test name sanitizer environment)
-    add_executable(${name} ${ARGN})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-    target_compile_options(${name} PRIVATE -fsanitize=${sanitizer} -fno-omit-frame-pointer)
-    target_link_options(${name} PRIVATE -fsanitize=${sanitizer})
-    target_link_libraries(${name} PRIVATE velmora_lib velmora_testsupport Qt6::Test)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${VELMORA_TEST_ENV};QT_SCALE_FACTOR=1;${environment}"
-        LABELS "sanitizer"
-        TIMEOUT 600)
-endfunction()
-
 # The picture cache's test once more with the cache and its loaders built under ThreadSanitizer:
 # the loaders share the cache's maps with the GUI thread.
 velmora_add_sanitizer_test(widgets_imagecache_tsan thread
