@@ -1,9 +1,12 @@
 #include "browse/views/ExtraView.h"
 
 #include "browse/models/ListModel.h"
+#include "browse/views/BroadcastDelegate.h"
 #include "browse/views/BrowseDialogs.h"
+#include "browse/views/ChannelDelegate.h"
 #include "browse/views/FilterDelegate.h"
 #include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PodcastsDelegate.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
@@ -51,6 +54,20 @@ int paintedBy(int group)
         return PlayerExtraScreen::Podcasts;
     default:
         return -1;
+    }
+}
+
+// A list's painter learns the group only when it is of the class that paints that list's rows:
+// another painter would read the group as one of its own kind.
+AbstractViewDelegate *expectedPainter(AbstractViewDelegate *painter, int kind)
+{
+    switch (kind) {
+    case PlayerExtraScreen::Stations:
+        return qobject_cast<ChannelDelegate *>(painter);
+    case PlayerExtraScreen::Podcasts:
+        return qobject_cast<PodcastsDelegate *>(painter);
+    default:
+        return qobject_cast<BroadcastDelegate *>(painter);
     }
 }
 
@@ -192,9 +209,9 @@ void ExtraView::showFilterGroup(FilterManager::Group group)
 
     const int kind = paintedBy(group);
     if (kind >= 0) {
-        if (QAbstractItemDelegate *painter =
-                screen->GetItemDelegate(PlayerExtraScreen::ViewDelegates(kind)))
-            PlayerExtraScreen::tellPainterGroup(painter, group);
+        if (AbstractViewDelegate *painter = expectedPainter(
+                screen->GetItemDelegate(PlayerExtraScreen::ViewDelegates(kind)), kind))
+            painter->setGroup(group);
     }
     if (group == FilterManager::WebsearchBroadcastGroup)
         m_webSearchOptions->show();
