@@ -11,9 +11,9 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
+#include "widgets/SkinStyleText.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
@@ -183,16 +183,11 @@ QString ExtraView::groupedCount(int count)
 
 void ExtraView::loadTreeStyle(FilterManager::Group group)
 {
-    QFile file(group == FilterManager::SearchChannelGroup
+    // The station search colours only the row under the mouse; every other group also the
+    // chosen row.
+    m_tree->setStyleSheet(SkinStyleText::read(group == FilterManager::SearchChannelGroup
             ? QStringLiteral(":/filterview_ebenen_style")
-            : QStringLiteral(":/filterview_style"));
-    QByteArray sheet;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        sheet = file.readAll();
-    const int zero = sheet.indexOf('\0');
-    if (zero >= 0)
-        sheet.truncate(zero);
-    m_tree->setStyleSheet(QString::fromLatin1(sheet));
+            : QStringLiteral(":/filterview_style")));
 }
 
 void ExtraView::showFilterGroup(FilterManager::Group group)

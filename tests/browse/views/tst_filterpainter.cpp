@@ -359,6 +359,7 @@ private Q_SLOTS:
         // The tree opens the category with an animation (about 250 ms).
         QTest::qWait(500);
 
+        grabWidget(pane, QStringLiteral("pane"));
         const QImage picture = onWhite(grabWidget(tree->viewport()));
         const QRect chosen = tree->visualRect(second);
         const QRect other = tree->visualRect(model->index(0, 0, category));
