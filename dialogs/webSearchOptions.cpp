@@ -1,6 +1,7 @@
 #include "dialogs/webSearchOptions.h"
 
 #include "browse/models/AbstractFilterModel.h"
+#include "browse/models/BroadcastWebsearchFilterModel.h"
 #include "browse/models/FilterManager.h"
 #include "dialogs/BrowsePopupParent.h"
 #include "dialogs/DialogLook.h"
@@ -17,9 +18,17 @@ namespace
 
 constexpr int kStoredNoticeSeconds = 8;
 
+// The genre the search results' own filter tree narrows them to: the first top-level entry of
+// the web-search filter model; any other model narrows nothing.
+int searchResultGenre(AbstractFilterModel *model)
+{
+    auto *results = qobject_cast<BroadcastWebsearchFilterModel *>(model);
+    return results ? results->getCurrentGenre() : -1;
+}
+
 webSearchOptions::FilterGenre &filterGenre()
 {
-    static webSearchOptions::FilterGenre genre;
+    static webSearchOptions::FilterGenre genre = searchResultGenre;
     return genre;
 }
 
@@ -35,7 +44,7 @@ Label *panelLabel(int font, const QString &text, const QRect &place, QWidget *pa
 
 void webSearchOptions::setFilterGenre(FilterGenre genre)
 {
-    filterGenre() = std::move(genre);
+    filterGenre() = genre ? std::move(genre) : FilterGenre(searchResultGenre);
 }
 
 webSearchOptions::webSearchOptions(QWidget *parent)
@@ -97,8 +106,7 @@ void webSearchOptions::OnSucheSpeichern()
     int narrowedGenre = -1;
     if (AbstractFilterModel *model = FilterManager::instance()->currentModel()) {
         searchText = model->pendingSearchString();
-        if (filterGenre())
-            narrowedGenre = filterGenre()(model);
+        narrowedGenre = filterGenre()(model);
     }
     QString keyword = db->GetDBSettings(QStringLiteral("WebSearch_stichwort"), false);
     if (!searchText.isEmpty())

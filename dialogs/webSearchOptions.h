@@ -19,8 +19,10 @@ class webSearchOptions : public QWidget
     Q_OBJECT
 
 public:
-    // The genre the web-search results are narrowed to, negative when they are not: the browse
-    // models' web-search filter model answers it. Until one is set no narrowing is seen.
+    // The genre the web-search results are narrowed to, negative when they are not. By default
+    // the web-search filter model answers it (BroadcastWebsearchFilterModel::getCurrentGenre);
+    // tests with a filter model of their own set another answer, and an empty one restores the
+    // default.
     using FilterGenre = std::function<int(AbstractFilterModel *model)>;
     static void setFilterGenre(FilterGenre genre);
 

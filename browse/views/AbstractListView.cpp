@@ -6,11 +6,11 @@
 #include "store/Database.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/SkinStyleText.h"
 #include "widgets/TooltipPopup.h"
 #include "widgets/cResourceManager.h"
 
 #include <QAccessible>
-#include <QFile>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -22,19 +22,6 @@ constexpr int kMenuButton = 36;
 constexpr int kEpisodeLine = 283;
 constexpr int kToolTipFont = 27;
 constexpr int kThanksSeconds = 3;
-
-// The skin's scroll bar style: the resource's text up to its first zero byte.
-QString scrollBarStyle()
-{
-    QFile file(QStringLiteral(":/channel_scrollbar"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray text = file.readAll();
-    const int zero = text.indexOf('\0');
-    if (zero >= 0)
-        text.truncate(zero);
-    return QString::fromUtf8(text);
-}
 } // namespace
 
 AbstractListView::AbstractListView(QWidget *parent)
@@ -60,7 +47,7 @@ AbstractListView::AbstractListView(QWidget *parent)
 
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
-    const QString style = scrollBarStyle();
+    const QString style = SkinStyleText::read(QStringLiteral(":/channel_scrollbar"));
     if (!style.isEmpty()) {
         setStyleSheet(style);
         viewport()->setStyleSheet(style);

@@ -1,16 +1,19 @@
 #include "browse/views/ExtraView.h"
 
 #include "browse/models/ListModel.h"
+#include "browse/views/BroadcastDelegate.h"
 #include "browse/views/BrowseDialogs.h"
+#include "browse/views/ChannelDelegate.h"
 #include "browse/views/FilterDelegate.h"
 #include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PodcastsDelegate.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
+#include "widgets/SkinStyleText.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
@@ -51,6 +54,20 @@ int paintedBy(int group)
         return PlayerExtraScreen::Podcasts;
     default:
         return -1;
+    }
+}
+
+// A list's painter learns the group only when it is of the class that paints that list's rows:
+// another painter would read the group as one of its own kind.
+AbstractViewDelegate *expectedPainter(AbstractViewDelegate *painter, int kind)
+{
+    switch (kind) {
+    case PlayerExtraScreen::Stations:
+        return qobject_cast<ChannelDelegate *>(painter);
+    case PlayerExtraScreen::Podcasts:
+        return qobject_cast<PodcastsDelegate *>(painter);
+    default:
+        return qobject_cast<BroadcastDelegate *>(painter);
     }
 }
 
@@ -166,16 +183,11 @@ QString ExtraView::groupedCount(int count)
 
 void ExtraView::loadTreeStyle(FilterManager::Group group)
 {
-    QFile file(group == FilterManager::SearchChannelGroup
+    // The station search colours only the row under the mouse; every other group also the
+    // chosen row.
+    m_tree->setStyleSheet(SkinStyleText::read(group == FilterManager::SearchChannelGroup
             ? QStringLiteral(":/filterview_ebenen_style")
-            : QStringLiteral(":/filterview_style"));
-    QByteArray sheet;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        sheet = file.readAll();
-    const int zero = sheet.indexOf('\0');
-    if (zero >= 0)
-        sheet.truncate(zero);
-    m_tree->setStyleSheet(QString::fromLatin1(sheet));
+            : QStringLiteral(":/filterview_style")));
 }
 
 void ExtraView::showFilterGroup(FilterManager::Group group)
@@ -192,9 +204,9 @@ void ExtraView::showFilterGroup(FilterManager::Group group)
 
     const int kind = paintedBy(group);
     if (kind >= 0) {
-        if (QAbstractItemDelegate *painter =
-                screen->GetItemDelegate(PlayerExtraScreen::ViewDelegates(kind)))
-            PlayerExtraScreen::tellPainterGroup(painter, group);
+        if (AbstractViewDelegate *painter = expectedPainter(
+                screen->GetItemDelegate(PlayerExtraScreen::ViewDelegates(kind)), kind))
+            painter->setGroup(group);
     }
     if (group == FilterManager::WebsearchBroadcastGroup)
         m_webSearchOptions->show();

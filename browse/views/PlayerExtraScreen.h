@@ -21,12 +21,12 @@
 #include <array>
 #include <functional>
 
+class AbstractViewDelegate;
 class BrowseDetailPageHost;
 class BrowseResultListHost;
 class Label;
 class ListModel;
 class NavigationView;
-class QAbstractItemDelegate;
 class QAbstractItemView;
 class QHBoxLayout;
 struct skinDependNavi;
@@ -111,11 +111,11 @@ public:
     const QPixmap &backgroundPixmap() const { return m_background; }
 
     QAbstractItemView *GetView(View kind);
-    QAbstractItemDelegate *GetItemDelegate(ViewDelegates kind);
+    // The row painter of a kind's list (made with the list on first use); null when the list
+    // paints its rows otherwise.
+    AbstractViewDelegate *GetItemDelegate(ViewDelegates kind);
     // The kind of a list view of this screen, -1 for another widget.
     int kindOf(const QAbstractItemView *view) const;
-    // Hands the list group to a row painter that takes it.
-    static void tellPainterGroup(QAbstractItemDelegate *painter, FilterManager::Group group);
 
     void correctDetailSize();
     void animateDetailList(const QModelIndex &index, bool zoomIn);

@@ -4,6 +4,7 @@
 #include "browse/views/PlayerExtraScreen.h"
 
 #include "browse/models/ListModel.h"
+#include "browse/views/AbstractViewDelegate.h"
 #include "browse/views/BrowseDialogs.h"
 #include "browse/views/BrowseRequests.h"
 #include "browse/views/DetailPageFactory.h"
@@ -18,7 +19,6 @@
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
-#include <QMetaMethod>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -36,26 +36,7 @@ int kindOfMainMenu(int menuId)
     return -1;
 }
 
-bool hasMethod(const QObject *object, const char *signature)
-{
-    return object &&
-        object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0;
-}
-
-// The row painters of the result lists take these when they have them.
-void painterSetCurrentRow(QAbstractItemDelegate *painter, const QModelIndex &index)
-{
-    if (hasMethod(painter, "setCurrentRow(QModelIndex)"))
-        QMetaObject::invokeMethod(painter, "setCurrentRow", Q_ARG(QModelIndex, index));
-}
-
 } // namespace
-
-void PlayerExtraScreen::tellPainterGroup(QAbstractItemDelegate *painter, FilterManager::Group group)
-{
-    if (hasMethod(painter, "setGroup(FilterManager::Group)"))
-        QMetaObject::invokeMethod(painter, "setGroup", Q_ARG(FilterManager::Group, group));
-}
 
 int PlayerExtraScreen::kindOf(const QAbstractItemView *view) const
 {
@@ -92,10 +73,10 @@ QAbstractItemView *PlayerExtraScreen::GetView(View kind)
     return view;
 }
 
-QAbstractItemDelegate *PlayerExtraScreen::GetItemDelegate(ViewDelegates kind)
+AbstractViewDelegate *PlayerExtraScreen::GetItemDelegate(ViewDelegates kind)
 {
     QAbstractItemView *view = GetView(View(kind));
-    return view ? view->itemDelegate() : nullptr;
+    return view ? qobject_cast<AbstractViewDelegate *>(view->itemDelegate()) : nullptr;
 }
 
 void PlayerExtraScreen::connectPage(DetailView *page)
@@ -168,7 +149,8 @@ void PlayerExtraScreen::showListView()
         const QModelIndex index =
             m_models[kind]->index(m_pages[kind] ? m_pages[kind]->row : 0, 0);
         animateDetailList(index, false);
-        painterSetCurrentRow(m_views[kind]->itemDelegate(), index);
+        if (AbstractViewDelegate *painter = GetItemDelegate(ViewDelegates(kind)))
+            painter->setCurrentRow(index);
         if (m_currentListView)
             m_currentListView->scrollTo(index, QAbstractItemView::PositionAtBottom);
     }

@@ -12,9 +12,15 @@ namespace velmora::test
 QImage grabWidget(QWidget *widget, const QString &suffix)
 {
     const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    saveToGallery(image, suffix);
+    return image;
+}
+
+void saveToGallery(const QImage &image, const QString &suffix)
+{
     const QString folder = qEnvironmentVariable("VELMORA_GALLERY_DIR");
     if (folder.isEmpty())
-        return image;
+        return;
     QString name = QFileInfo(QString::fromLocal8Bit(QTest::currentAppName())).fileName() +
         QLatin1Char('_') + QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag() && *QTest::currentDataTag())
@@ -24,7 +30,6 @@ QImage grabWidget(QWidget *widget, const QString &suffix)
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
     QDir().mkpath(folder);
     image.save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
-    return image;
 }
 
 } // namespace velmora::test

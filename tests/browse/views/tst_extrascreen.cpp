@@ -10,7 +10,10 @@
 
 #include "browse/models/FilterModelFactory.h"
 #include "browse/models/ListModel.h"
+#include "browse/views/BroadcastDelegate.h"
+#include "browse/views/ChannelDelegate.h"
 #include "browse/views/DetailView.h"
+#include "browse/views/PodcastsDelegate.h"
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
@@ -389,6 +392,27 @@ private Q_SLOTS:
         QVERIFY(!screen->currentListView()->isVisibleTo(screen));
     }
 
+    // Typed into the pane's search line, a character after which the list finds nothing goes
+    // out of the field again, with the error flash.
+    void searchWithoutResultTakesTheCharacterBack()
+    {
+        store(QStringLiteral("NavigationView"), QStringLiteral("0|3"));
+        PlayerExtraScreen *screen = makeScreen();
+        ExtraView *pane = ExtraView::instance();
+        ListModel *stations = screen->listModel(PlayerExtraScreen::Stations);
+        QTRY_COMPARE(stations->rowCount(), 4);
+        QTest::qWait(50);
+        QSignalSpy errors(FilterManager::instance(), &FilterManager::searchStringError);
+        QTest::keyClicks(pane->searchLine(), QStringLiteral("rockx"));
+        QTRY_COMPARE_WITH_TIMEOUT(pane->searchLine()->text(), QStringLiteral("rock"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(stations->rowCount(), 2, 3000);
+        QCOMPARE(errors.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(pane->searchLine()->text(), QStringLiteral("rock"));
+        pane->searchLine()->clear();
+        QTRY_COMPARE_WITH_TIMEOUT(stations->rowCount(), 4, 3000);
+    }
+
     void emptyListNoticeStandsInForTheList()
     {
         PlayerExtraScreen *screen = makeScreen();
@@ -706,6 +730,55 @@ private Q_SLOTS:
         QCOMPARE(pane->webSearchOptionsWidget()->isVisibleTo(pane), webSearch);
     }
 
+    // The group switch tells the list's row painter its group only when the painter is of the
+    // class that paints that list; a painter put in place without the factory's connections
+    // learns the group from the pane alone.
+    void groupSwitchTellsTheListsOwnPainter_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("painterClass");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("stations, station painter")
+            << 3 << int(PlayerExtraScreen::Stations) << "ChannelDelegate" << true;
+        QTest::newRow("stations, podcast painter")
+            << 3 << int(PlayerExtraScreen::Stations) << "PodcastsDelegate" << false;
+        QTest::newRow("broadcasts, broadcast painter")
+            << 8 << int(PlayerExtraScreen::Broadcasts) << "BroadcastDelegate" << true;
+        QTest::newRow("broadcasts, station painter")
+            << 8 << int(PlayerExtraScreen::Broadcasts) << "ChannelDelegate" << false;
+        QTest::newRow("recordings, broadcast painter")
+            << 14 << int(PlayerExtraScreen::Recordings) << "BroadcastDelegate" << true;
+        QTest::newRow("cloud, broadcast painter")
+            << 17 << int(PlayerExtraScreen::CloudRecordings) << "BroadcastDelegate" << true;
+        QTest::newRow("podcasts, podcast painter")
+            << 21 << int(PlayerExtraScreen::Podcasts) << "PodcastsDelegate" << true;
+        QTest::newRow("podcasts, broadcast painter")
+            << 21 << int(PlayerExtraScreen::Podcasts) << "BroadcastDelegate" << false;
+    }
+
+    void groupSwitchTellsTheListsOwnPainter()
+    {
+        QFETCH(int, group);
+        QFETCH(int, kind);
+        QFETCH(QString, painterClass);
+        QFETCH(bool, told);
+        PlayerExtraScreen *screen = makeScreen();
+        QAbstractItemView *list = screen->GetView(PlayerExtraScreen::View(kind));
+        AbstractViewDelegate *painter = nullptr;
+        if (painterClass == QLatin1String("ChannelDelegate"))
+            painter = new ChannelDelegate(list);
+        else if (painterClass == QLatin1String("PodcastsDelegate"))
+            painter = new PodcastsDelegate(list);
+        else
+            painter = new BroadcastDelegate(list);
+        list->setItemDelegate(painter);
+        QCOMPARE(screen->GetItemDelegate(PlayerExtraScreen::ViewDelegates(kind)), painter);
+        FilterManager::instance()->setGroup(FilterManager::SkinDependProgramTipBroadcastGroup);
+        ExtraView::instance()->showFilterGroup(FilterManager::Group(group));
+        QCOMPARE(painter->group(), told ? FilterManager::Group(group) : FilterManager::NoGroup);
+    }
+
     void scrollButtonsFollowTheFilterTree()
     {
         makeScreen();
@@ -736,6 +809,41 @@ private Q_SLOTS:
         pane->scrollTimer()->start(ExtraView::ScrollRepeatMs);
         bar->setRange(0, 0);
         QVERIFY(!pane->scrollTimer()->isActive());
+    }
+
+    // Resting on a scroll button steps the filter tree every 100 ms until the pointer leaves or
+    // the end is reached, where the button goes off and the repetition stops.
+    void restingOnAScrollButtonRepeatsTheStep()
+    {
+        store(QStringLiteral("NavigationView"), QStringLiteral("0|3"));
+        makeScreen();
+        ExtraView *pane = ExtraView::instance();
+        // A tree lower than one row: its categories overflow it.
+        pane->filterTree()->setFixedHeight(8);
+        QScrollBar *bar = pane->filterTree()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() >= 2);
+        const int end = bar->maximum();
+        bar->setValue(0);
+        Q_EMIT pane->scrollDownButton()->hoverActionStart();
+        QVERIFY(pane->scrollTimer()->isActive());
+        QCOMPARE(pane->scrollTimer()->interval(), ExtraView::ScrollRepeatMs);
+        QTRY_VERIFY(bar->value() >= 1);
+        Q_EMIT pane->scrollDownButton()->leaveSignal();
+        QVERIFY(!pane->scrollTimer()->isActive());
+        const int left = bar->value();
+        QTest::qWait(3 * ExtraView::ScrollRepeatMs);
+        QCOMPARE(bar->value(), left);
+
+        Q_EMIT pane->scrollDownButton()->hoverActionStart();
+        QTRY_COMPARE(bar->value(), end);
+        QVERIFY(!pane->scrollTimer()->isActive());
+        QVERIFY(!pane->scrollDownButton()->isEnabled());
+        // The up button repeats the other way, to the top.
+        Q_EMIT pane->scrollUpButton()->hoverActionStart();
+        QTRY_COMPARE(bar->value(), 0);
+        QVERIFY(!pane->scrollTimer()->isActive());
+        QVERIFY(!pane->scrollUpButton()->isEnabled());
+        QVERIFY(pane->scrollDownButton()->isEnabled());
     }
 
     // --- list and detail switching --------------------------------------------------------------
