@@ -6,6 +6,7 @@
 // same texts through the plain LIKE selects without the index for comparison, and the store
 // file's size with and without the word index. Run from the build tree (build/bin/bench_search).
 
+#include "BenchCatalogue.h"
 #include "BenchHome.h"
 #include "BenchMeter.h"
 
@@ -14,11 +15,6 @@
 #include "browse/models/ListModel.h"
 #include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
-#include "service/SenderXMLHandler.h"
-#include "service/XmlReader.h"
 #include "store/Database.h"
 #include "store/StoreSchema.h"
 #include "store/cDefine.h"
@@ -105,31 +101,10 @@ bool writeDefines(Database &db)
 
 bool writeCatalogue(Database &db, const QByteArray &answer)
 {
-    QList<cSender *> stations;
-    QList<cChannel *> channels;
-    QList<cStream *> streams;
-    QString timestamp, logos, pictures, deletedStations, deletedChannels, deletedStreams;
-    SenderXMLHandler handler;
-    handler.senderList = &stations;
-    handler.channelList = &channels;
-    handler.streamList = &streams;
-    handler.timestampTarget = &timestamp;
-    handler.senderLogoBaseUrlTarget = &logos;
-    handler.sendungLogoBaseUrlTarget = &pictures;
-    handler.deletedSenderIds = &deletedStations;
-    handler.deletedChannelIds = &deletedChannels;
-    handler.deletedStreamIds = &deletedStreams;
-    XmlReader reader;
-    reader.setHandler(&handler);
     QElapsedTimer t;
     t.start();
-    const bool ok = reader.parse(answer) && db.UpdateSenderList(&stations, deletedStations) &&
-        db.UpdateChannelList(&channels, deletedChannels) &&
-        db.UpdateStreamList(&streams, deletedStreams);
+    const bool ok = BenchCatalogue::write(db, answer).ok;
     std::printf("catalogue written through the writers: %.1f s\n", BenchMeter::seconds(t));
-    qDeleteAll(stations);
-    qDeleteAll(channels);
-    qDeleteAll(streams);
     return ok;
 }
 
@@ -200,9 +175,12 @@ QString plainRelevanceSequence(const QString &text)
         QStringLiteral(") group by id ##SEQ##CREATE INDEX temp.index_id ON _temp_table (id ASC)");
 }
 
+// Wall-clock and process CPU milliseconds: on a busy machine the wall clock also counts the time
+// other processes held the cores; the CPU figure is the work itself.
 struct Figure {
     double median = 0;
     double worst = 0;
+    double cpuMedian = 0;
     int rows = 0;
 };
 
@@ -210,16 +188,20 @@ struct Figure {
 Figure measure(const std::function<void()> &prepare, const std::function<int()> &run)
 {
     QList<double> ms;
+    QList<double> cpu;
     int rows = 0;
     for (int i = 0; i < Rounds; ++i) {
         prepare();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = BenchMeter::cpuSeconds();
         rows = run();
+        cpu << (BenchMeter::cpuSeconds() - cpuStart) * 1e3;
         ms << t.nsecsElapsed() / 1e6;
     }
     std::sort(ms.begin(), ms.end());
-    return {ms.at(ms.size() / 2), ms.last(), rows};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2), rows};
 }
 
 } // namespace
@@ -278,8 +260,8 @@ int main(int argc, char *argv[])
     }
 
     const QString typed = QStringLiteral("rock live");
-    std::printf("\n%-12s %8s %8s %7s   %12s %7s\n", "text", "median", "worst", "rows", "plain LIKE",
-        "rows");
+    std::printf("\n%-12s %8s %8s %8s %7s   %12s %8s %7s\n", "text", "median", "worst", "cpu",
+        "rows", "plain LIKE", "cpu", "rows");
     bool ok = true;
     for (int n = 1; n <= typed.size(); ++n) {
         const QString text = typed.left(n);
@@ -306,9 +288,9 @@ int main(int argc, char *argv[])
                 return peer.rowCount();
             });
         ok = ok && search.rows == reference.rows;
-        std::printf("%-12s %6.1f ms %6.1f ms %7d   %9.1f ms %7d%s\n",
+        std::printf("%-12s %6.1f ms %6.1f ms %6.1f ms %7d   %9.1f ms %6.1f ms %7d%s\n",
             qPrintable(QLatin1Char('"') + text + QLatin1Char('"')), search.median, search.worst,
-            search.rows, reference.median, reference.rows,
+            search.cpuMedian, search.rows, reference.median, reference.cpuMedian, reference.rows,
             search.rows == reference.rows ? "" : "  ROWS DIFFER");
     }
     std::printf("\ntarget: at most 50 ms per keystroke from three characters on\n");
