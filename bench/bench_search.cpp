@@ -2,9 +2,10 @@
 // genre and language links, written through the catalogue writers, then indexed for the search
 // as the next opening of the store does; then "rock live" typed key by key into the station
 // search, each keystroke's select run into a result list with every row fetched. Prints the
-// milliseconds per keystroke (the relevance sequence included from three characters on), the
-// same texts through the plain LIKE selects without the index for comparison, and the store
-// file's size with and without the word index. Run from the build tree (build/bin/bench_search).
+// milliseconds per keystroke, wall clock and CPU (the relevance sequence included from three
+// characters on), the same texts through the plain LIKE selects without the index for comparison
+// (the two lists must hold the same channels in the same order), and the store file's size with
+// and without the word index. Run from the build tree (build/bin/bench_search).
 
 #include "BenchCatalogue.h"
 #include "BenchHome.h"
@@ -204,6 +205,14 @@ Figure measure(const std::function<void()> &prepare, const std::function<int()> 
     return {ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2), rows};
 }
 
+QList<int> ids(const ListModel &list)
+{
+    QList<int> out;
+    for (int row = 0; row < list.rowCount(); ++row)
+        out << list.index(row, 0).data().toInt();
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -287,11 +296,13 @@ int main(int argc, char *argv[])
                 peer.setQuery(plain, FilterManager::SearchChannelGroup);
                 return peer.rowCount();
             });
-        ok = ok && search.rows == reference.rows;
+        // The same channels in the same order (names are unique here, so the order is total).
+        const bool same = ids(list) == ids(peer);
+        ok = ok && same;
         std::printf("%-12s %6.1f ms %6.1f ms %6.1f ms %7d   %9.1f ms %6.1f ms %7d%s\n",
             qPrintable(QLatin1Char('"') + text + QLatin1Char('"')), search.median, search.worst,
             search.cpuMedian, search.rows, reference.median, reference.cpuMedian, reference.rows,
-            search.rows == reference.rows ? "" : "  ROWS DIFFER");
+            same ? "" : "  RESULTS DIFFER");
     }
     std::printf("\ntarget: at most 50 ms per keystroke from three characters on\n");
     std::printf("peak memory %.1f MB\n", BenchMeter::peakMemoryKb() / 1024.0);
