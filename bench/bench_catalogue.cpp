@@ -3,13 +3,11 @@
 // once more over the same rows (every record then an update); prints seconds per step and the
 // peak memory of the process. Run from the build tree (build/bin/bench_catalogue).
 
+#include "BenchCatalogue.h"
 #include "BenchMeter.h"
 #include "BenchStore.h"
 
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
-#include "service/SenderXMLHandler.h"
+#include "service/XmlHandler.h"
 #include "service/XmlReader.h"
 
 #include <QCoreApplication>
@@ -61,48 +59,14 @@ QByteArray generateAnswer()
 
 bool runOnce(Database &db, const QByteArray &answer, const char *label)
 {
-    QList<cSender *> stations;
-    QList<cChannel *> channels;
-    QList<cStream *> streams;
-    QString timestamp, logos, pictures, deletedStations, deletedChannels, deletedStreams;
-    SenderXMLHandler handler;
-    handler.senderList = &stations;
-    handler.channelList = &channels;
-    handler.streamList = &streams;
-    handler.timestampTarget = &timestamp;
-    handler.senderLogoBaseUrlTarget = &logos;
-    handler.sendungLogoBaseUrlTarget = &pictures;
-    handler.deletedSenderIds = &deletedStations;
-    handler.deletedChannelIds = &deletedChannels;
-    handler.deletedStreamIds = &deletedStreams;
-
     QElapsedTimer total;
     total.start();
-    QElapsedTimer step;
-    step.start();
-    XmlReader reader;
-    reader.setHandler(&handler);
-    const bool whole = reader.parse(answer);
-    const double parse = BenchMeter::seconds(step);
-
-    step.restart();
-    const bool s = db.UpdateSenderList(&stations, deletedStations);
-    const double tStations = BenchMeter::seconds(step);
-    step.restart();
-    const bool c = db.UpdateChannelList(&channels, deletedChannels);
-    const double tChannels = BenchMeter::seconds(step);
-    step.restart();
-    const bool t = db.UpdateStreamList(&streams, deletedStreams);
-    const double tStreams = BenchMeter::seconds(step);
-
+    const BenchCatalogue::Steps steps = BenchCatalogue::write(db, answer);
     std::printf("%-8s parse %6.2f s  broadcasters %6.2f s  channels %6.2f s  streams %6.2f s  "
                 "total %6.2f s  (%s)\n",
-        label, parse, tStations, tChannels, tStreams, BenchMeter::seconds(total),
-        whole && s && c && t ? "ok" : "FAILED");
-    qDeleteAll(stations);
-    qDeleteAll(channels);
-    qDeleteAll(streams);
-    return whole && s && c && t;
+        label, steps.parse, steps.stations, steps.channels, steps.streams,
+        BenchMeter::seconds(total), steps.ok ? "ok" : "FAILED");
+    return steps.ok;
 }
 
 } // namespace

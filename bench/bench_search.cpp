@@ -2,10 +2,12 @@
 // genre and language links, written through the catalogue writers, then indexed for the search
 // as the next opening of the store does; then "rock live" typed key by key into the station
 // search, each keystroke's select run into a result list with every row fetched. Prints the
-// milliseconds per keystroke (the relevance sequence included from three characters on), the
-// same texts through the plain LIKE selects without the index for comparison, and the store
-// file's size with and without the word index. Run from the build tree (build/bin/bench_search).
+// milliseconds per keystroke, wall clock and CPU (the relevance sequence included from three
+// characters on), the same texts through the plain LIKE selects without the index for comparison
+// (the two lists must hold the same channels in the same order), and the store file's size with
+// and without the word index. Run from the build tree (build/bin/bench_search).
 
+#include "BenchCatalogue.h"
 #include "BenchHome.h"
 #include "BenchMeter.h"
 
@@ -14,11 +16,6 @@
 #include "browse/models/ListModel.h"
 #include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
-#include "service/SenderXMLHandler.h"
-#include "service/XmlReader.h"
 #include "store/Database.h"
 #include "store/StoreSchema.h"
 #include "store/cDefine.h"
@@ -105,31 +102,10 @@ bool writeDefines(Database &db)
 
 bool writeCatalogue(Database &db, const QByteArray &answer)
 {
-    QList<cSender *> stations;
-    QList<cChannel *> channels;
-    QList<cStream *> streams;
-    QString timestamp, logos, pictures, deletedStations, deletedChannels, deletedStreams;
-    SenderXMLHandler handler;
-    handler.senderList = &stations;
-    handler.channelList = &channels;
-    handler.streamList = &streams;
-    handler.timestampTarget = &timestamp;
-    handler.senderLogoBaseUrlTarget = &logos;
-    handler.sendungLogoBaseUrlTarget = &pictures;
-    handler.deletedSenderIds = &deletedStations;
-    handler.deletedChannelIds = &deletedChannels;
-    handler.deletedStreamIds = &deletedStreams;
-    XmlReader reader;
-    reader.setHandler(&handler);
     QElapsedTimer t;
     t.start();
-    const bool ok = reader.parse(answer) && db.UpdateSenderList(&stations, deletedStations) &&
-        db.UpdateChannelList(&channels, deletedChannels) &&
-        db.UpdateStreamList(&streams, deletedStreams);
+    const bool ok = BenchCatalogue::write(db, answer).ok;
     std::printf("catalogue written through the writers: %.1f s\n", BenchMeter::seconds(t));
-    qDeleteAll(stations);
-    qDeleteAll(channels);
-    qDeleteAll(streams);
     return ok;
 }
 
@@ -200,9 +176,12 @@ QString plainRelevanceSequence(const QString &text)
         QStringLiteral(") group by id ##SEQ##CREATE INDEX temp.index_id ON _temp_table (id ASC)");
 }
 
+// Wall-clock and process CPU milliseconds: on a busy machine the wall clock also counts the time
+// other processes held the cores; the CPU figure is the work itself.
 struct Figure {
     double median = 0;
     double worst = 0;
+    double cpuMedian = 0;
     int rows = 0;
 };
 
@@ -210,16 +189,28 @@ struct Figure {
 Figure measure(const std::function<void()> &prepare, const std::function<int()> &run)
 {
     QList<double> ms;
+    QList<double> cpu;
     int rows = 0;
     for (int i = 0; i < Rounds; ++i) {
         prepare();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = BenchMeter::cpuSeconds();
         rows = run();
+        cpu << (BenchMeter::cpuSeconds() - cpuStart) * 1e3;
         ms << t.nsecsElapsed() / 1e6;
     }
     std::sort(ms.begin(), ms.end());
-    return {ms.at(ms.size() / 2), ms.last(), rows};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms.at(ms.size() / 2), ms.last(), cpu.at(cpu.size() / 2), rows};
+}
+
+QList<int> ids(const ListModel &list)
+{
+    QList<int> out;
+    for (int row = 0; row < list.rowCount(); ++row)
+        out << list.index(row, 0).data().toInt();
+    return out;
 }
 
 } // namespace
@@ -278,8 +269,8 @@ int main(int argc, char *argv[])
     }
 
     const QString typed = QStringLiteral("rock live");
-    std::printf("\n%-12s %8s %8s %7s   %12s %7s\n", "text", "median", "worst", "rows", "plain LIKE",
-        "rows");
+    std::printf("\n%-12s %8s %8s %8s %7s   %12s %8s %7s\n", "text", "median", "worst", "cpu",
+        "rows", "plain LIKE", "cpu", "rows");
     bool ok = true;
     for (int n = 1; n <= typed.size(); ++n) {
         const QString text = typed.left(n);
@@ -305,11 +296,13 @@ int main(int argc, char *argv[])
                 peer.setQuery(plain, FilterManager::SearchChannelGroup);
                 return peer.rowCount();
             });
-        ok = ok && search.rows == reference.rows;
-        std::printf("%-12s %6.1f ms %6.1f ms %7d   %9.1f ms %7d%s\n",
+        // The same channels in the same order (names are unique here, so the order is total).
+        const bool same = ids(list) == ids(peer);
+        ok = ok && same;
+        std::printf("%-12s %6.1f ms %6.1f ms %6.1f ms %7d   %9.1f ms %6.1f ms %7d%s\n",
             qPrintable(QLatin1Char('"') + text + QLatin1Char('"')), search.median, search.worst,
-            search.rows, reference.median, reference.rows,
-            search.rows == reference.rows ? "" : "  ROWS DIFFER");
+            search.cpuMedian, search.rows, reference.median, reference.cpuMedian, reference.rows,
+            same ? "" : "  RESULTS DIFFER");
     }
     std::printf("\ntarget: at most 50 ms per keystroke from three characters on\n");
     std::printf("peak memory %.1f MB\n", BenchMeter::peakMemoryKb() / 1024.0);

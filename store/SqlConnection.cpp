@@ -74,6 +74,11 @@ bool SqlConnection::configure(QSqlDatabase &db)
     q.finish();
     if (!q.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
         ok = false;
+    // Pages are read straight from the system's file cache instead of being copied, one read
+    // call each, into the connection's small page cache: the station search reads thousands of
+    // catalogue pages on every keystroke. Only a setting of this connection; the file is the same.
+    if (!q.exec(QStringLiteral("PRAGMA mmap_size = 268435456")))
+        ok = false;
     if (!ok)
         qWarning() << "store: connection settings incomplete for" << db.databaseName()
                    << q.lastError().text();

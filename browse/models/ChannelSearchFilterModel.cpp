@@ -450,28 +450,33 @@ QString ChannelSearchFilterModel::relevanceSequence(
         genre << points(QStringLiteral("define_genre.name like ") + SqlText::likeContains(word), 2)
               << points(QStringLiteral("define_genre.name = ") + SqlText::quoted(word), 50);
     }
-    // The temporary tables have no statistics: "cross join" keeps the listed channels first.
-    QString scores = QStringLiteral("create temp table _temp_table as select id, sum(relevanz) "
-                                    "as relevanz from ( select rdb_channels.id as id, ") +
-        station.join(QStringLiteral(" + ")) +
-        QStringLiteral(" as relevanz from temp._temp_hits as h cross join rdb_channels on "
+    // One row per listed channel with its score and the names the list is ordered by, so the
+    // result reads this table alone. The genre points depend on the genre only: they are worked
+    // out once per genre (a few dozen rows), and a channel sums those of its linked genres that
+    // score at all. The temporary tables have no statistics: "cross join" keeps the listed
+    // channels first.
+    QString scores = QStringLiteral("create temp table _temp_table as ");
+    QString genrePoints = QStringLiteral("0");
+    if (!genre.isEmpty()) {
+        scores += QStringLiteral("with g as materialized ( select id, ") +
+            genre.join(QStringLiteral(" + ")) +
+            QStringLiteral(" as relevanz from define_genre ) ");
+        genrePoints = QStringLiteral(
+            "coalesce(( select sum(g.relevanz) from relation_channel_genre cross join g on "
+            "g.id = relation_channel_genre.genre_id where relation_channel_genre.channel_id = "
+            "h.id and g.relevanz <> 0 ), 0)");
+    }
+    scores += QStringLiteral("select h.id as id, ") + station.join(QStringLiteral(" + ")) +
+        QStringLiteral(" + ") + genrePoints +
+        QStringLiteral(" as relevanz, rdb_stations.name as station_name, rdb_channels.name as "
+                       "channel_name from temp._temp_hits as h cross join rdb_channels on "
                        "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
                        "rdb_channels.station_id");
-    if (!genre.isEmpty()) {
-        scores += QStringLiteral(" union all select relation_channel_genre.channel_id as id, ") +
-            genre.join(QStringLiteral(" + ")) +
-            QStringLiteral(
-                " as relevanz from temp._temp_hits as h cross join relation_channel_genre "
-                "on relation_channel_genre.channel_id = h.id join define_genre on "
-                "define_genre.id = relation_channel_genre.genre_id");
-    }
-    scores += QStringLiteral(" ) group by id");
     // Tables of this connection only: the shared store file is never written by a search, so
     // a catalogue writer holding its lock cannot stall the typing.
     return QStringLiteral("drop table if exists temp._temp_table##SEQ##drop table if exists "
                           "temp._temp_hits##SEQ##create temp table _temp_hits as ") +
-        hitsSelect + QStringLiteral("##SEQ##") + scores +
-        QStringLiteral("##SEQ##CREATE INDEX temp.index_id ON _temp_table (id ASC)");
+        hitsSelect + QStringLiteral("##SEQ##") + scores;
 }
 
 void ChannelSearchFilterModel::createQueryListModel()
@@ -519,11 +524,8 @@ void ChannelSearchFilterModel::createQueryListModel()
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
                 base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))) +
-            QStringLiteral("##RESULT##select h.id as id from temp._temp_hits as h cross join "
-                           "rdb_channels on rdb_channels.id = h.id join rdb_stations on "
-                           "rdb_stations.id = rdb_channels.station_id left join _temp_table as r "
-                           "on r.id = h.id order by r.relevanz desc,rdb_stations.name collate "
-                           "NOCASE,rdb_channels.name collate NOCASE");
+            QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
+                           "station_name collate NOCASE,channel_name collate NOCASE");
     }
     publishListSelect(select);
 }

@@ -10,7 +10,8 @@
 // under the choices of the other three categories and the text, so it only offers values that
 // still lead to stations. A search text of three or more characters orders the list by
 // relevance: a sequence scores every matching station into the connection's own temporary
-// table _temp_table (never the shared store file) and the list joins it.
+// table _temp_table (never the shared store file), with the names the list is ordered by, and
+// the list reads it.
 //
 // Thread: GUI thread only.
 class ChannelSearchFilterModel : public AbstractFilterModel

@@ -124,7 +124,8 @@ QStringList StationSearchIndex::candidateSelects(const QString &searchText)
                                     "genre_id in (") +
                     genres + QLatin1Char(')');
         }
-        out << parts.join(QStringLiteral(" union "));
+        // "in ( ... )" drops repeated ids itself: no sorting out of duplicates per part.
+        out << parts.join(QStringLiteral(" union all "));
     }
     return out;
 }
