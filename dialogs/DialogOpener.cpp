@@ -7,21 +7,34 @@
 #include "dialogs/RegularRecording.h"
 #include "recording/cSendung.h"
 
-NewCategory *DialogOpener::newCategory(int id, NewCategory::CategoryTyp kind, QWidget *parent)
+namespace
 {
-    auto *dialog = new NewCategory(id, kind, parent);
+
+template<class Dialog> Dialog *shown(Dialog *dialog)
+{
     dialog->init();
     dialog->show();
     return dialog;
 }
 
+// The dialogs with an entry field start with the cursor in it.
+template<class Dialog> Dialog *focused(Dialog *dialog)
+{
+    shown(dialog)->initFocus();
+    return dialog;
+}
+
+} // namespace
+
+NewCategory *DialogOpener::newCategory(int id, NewCategory::CategoryTyp kind, QWidget *parent)
+{
+    return shown(new NewCategory(id, kind, parent));
+}
+
 RecommendStation *DialogOpener::recommend(
     int id, RecommendStation::RecommendStationTyp kind, QWidget *parent)
 {
-    auto *dialog = new RecommendStation(id, kind, parent);
-    dialog->init();
-    dialog->show();
-    return dialog;
+    return shown(new RecommendStation(id, kind, parent));
 }
 
 ManuellAufnahme *DialogOpener::manualRecording(int stationId, int itemId, QWidget *parent)
@@ -36,36 +49,23 @@ ManuellAufnahme *DialogOpener::manualRecording(int stationId, int itemId, QWidge
 
 NewStation *DialogOpener::newStation(int ownId, QWidget *parent)
 {
-    auto *dialog = new NewStation(ownId, parent);
-    dialog->init();
-    dialog->show();
-    dialog->initFocus();
-    return dialog;
+    return focused(new NewStation(ownId, parent));
 }
 
 NewPodcasts *DialogOpener::newPodcast(int podcastId, QWidget *parent)
 {
-    auto *dialog = new NewPodcasts(podcastId, parent);
-    dialog->init();
-    dialog->show();
-    dialog->initFocus();
-    return dialog;
+    return focused(new NewPodcasts(podcastId, parent));
 }
 
 AufnahmeEinstellungen *DialogOpener::recordingOptions(
     const QList<int> &ids, bool group, QWidget *parent)
 {
-    auto *dialog = new AufnahmeEinstellungen(ids, group, parent);
-    dialog->init();
-    dialog->show();
-    return dialog;
+    return shown(new AufnahmeEinstellungen(ids, group, parent));
 }
 
 RegularRecording *DialogOpener::regularRecording(int itemId, bool cloud, QWidget *parent)
 {
     auto *dialog = new RegularRecording(itemId, parent);
     dialog->isCloudRecording = cloud;
-    dialog->init();
-    dialog->show();
-    return dialog;
+    return shown(dialog);
 }

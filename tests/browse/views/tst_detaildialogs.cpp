@@ -126,6 +126,42 @@ private:
         return id;
     }
 
+    static QList<int> optionIds(int id, int group)
+    {
+        return group ? QList<int> {id, SecondEpisode} : QList<int> {id};
+    }
+
+    // Opens `dialog` through the default DetailDialogs over the popup parent; `kind` is the
+    // category or recommendation kind, the edited timer, the group or the cloud flag.
+    QObject *openDialog(const QString &dialog, int id, int kind)
+    {
+        DetailDialogs *dialogs = DetailDialogs::current();
+        QWidget *parent = m_kit->popupParent;
+        if (dialog == QLatin1String("category"))
+            return dialogs->openNewCategory(id, kind, parent);
+        if (dialog == QLatin1String("recommend"))
+            return dialogs->openRecommend(id, kind, parent);
+        if (dialog == QLatin1String("timer"))
+            return dialogs->openManuellAufnahme(id, kind, parent);
+        if (dialog == QLatin1String("station"))
+            return dialogs->openNewStation(id, parent, {});
+        if (dialog == QLatin1String("podcast"))
+            return dialogs->openNewPodcasts(id, parent);
+        if (dialog == QLatin1String("options"))
+            return dialogs->openAufnahmeEinstellungen(optionIds(id, kind), kind != 0, parent);
+        if (dialog == QLatin1String("repeat"))
+            return dialogs->openRegularRecording(id, kind != 0, parent);
+        return nullptr;
+    }
+
+    template<typename Dialog> static void checkItemAndKind(QObject *opened, int id, int kind)
+    {
+        auto *d = qobject_cast<Dialog *>(opened);
+        QVERIFY(d);
+        QCOMPARE(d->itemId(), id);
+        QCOMPARE(int(d->kind()), kind);
+    }
+
     template<typename Page> Page *newPage()
     {
         auto *page = new Page(m_kit->popupParent);
@@ -220,23 +256,13 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QFETCH(int, id);
         QFETCH(int, kind);
-        DetailDialogs *dialogs = DetailDialogs::current();
-        QWidget *parent = m_kit->popupParent;
-        QPointer<QObject> opened;
+        QPointer<QObject> opened = openDialog(dialog, id, kind);
+        QVERIFY(opened);
         if (dialog == QLatin1String("category")) {
-            opened = dialogs->openNewCategory(id, kind, parent);
-            auto *d = qobject_cast<NewCategory *>(opened);
-            QVERIFY(d);
-            QCOMPARE(d->itemId(), id);
-            QCOMPARE(int(d->kind()), kind);
+            checkItemAndKind<NewCategory>(opened, id, kind);
         } else if (dialog == QLatin1String("recommend")) {
-            opened = dialogs->openRecommend(id, kind, parent);
-            auto *d = qobject_cast<RecommendStation *>(opened);
-            QVERIFY(d);
-            QCOMPARE(d->itemId(), id);
-            QCOMPARE(int(d->kind()), kind);
+            checkItemAndKind<RecommendStation>(opened, id, kind);
         } else if (dialog == QLatin1String("timer")) {
-            opened = dialogs->openManuellAufnahme(id, kind, parent);
             auto *d = qobject_cast<ManuellAufnahme *>(opened);
             QVERIFY(d);
             QCOMPARE(d->stationId(), id);
@@ -248,33 +274,30 @@ private Q_SLOTS:
                 QCOMPARE(d->nameField()->text(), QStringLiteral("Show %1").arg(kind));
             }
         } else if (dialog == QLatin1String("station")) {
-            opened = dialogs->openNewStation(id, parent, {});
             auto *d = qobject_cast<NewStation *>(opened);
             QVERIFY(d);
             QCOMPARE(d->nameField()->text(), QStringLiteral("Mine"));
             QCOMPARE(d->streamField()->text(), QStringLiteral("http://mine.example/live"));
         } else if (dialog == QLatin1String("podcast")) {
-            opened = dialogs->openNewPodcasts(id, parent);
             auto *d = qobject_cast<NewPodcasts *>(opened);
             QVERIFY(d);
             QCOMPARE(d->urlField()->text(), QStringLiteral("http://feed.example/%1.xml").arg(id));
         } else if (dialog == QLatin1String("options")) {
-            const QList<int> ids = kind ? QList<int> {id, SecondEpisode} : QList<int> {id};
-            opened = dialogs->openAufnahmeEinstellungen(ids, kind != 0, parent);
             auto *d = qobject_cast<AufnahmeEinstellungen *>(opened);
             QVERIFY(d);
-            QCOMPARE(d->ids(), ids);
+            QCOMPARE(d->ids(), optionIds(id, kind));
             QCOMPARE(d->isGroup(), kind != 0);
         } else if (dialog == QLatin1String("repeat")) {
-            opened = dialogs->openRegularRecording(id, kind != 0, parent);
             auto *d = qobject_cast<RegularRecording *>(opened);
             QVERIFY(d);
             QCOMPARE(d->itemId(), id);
             QCOMPARE(d->isCloudRecording, kind != 0);
         }
-        QVERIFY(opened);
-        auto *widget = qobject_cast<QWidget *>(opened.data());
-        QCOMPARE(qobject_cast<PopupWidget *>(widget)->parentWindow(), parent);
+        if (QTest::currentTestFailed())
+            return;
+        auto *widget = qobject_cast<PopupWidget *>(opened.data());
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWindow(), m_kit->popupParent);
         // Still there once control is back: the item exists, so nothing closes it.
         QTest::qWait(50);
         QVERIFY(opened);
@@ -298,17 +321,7 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QFETCH(int, id);
         QFETCH(int, kind);
-        DetailDialogs *dialogs = DetailDialogs::current();
-        QWidget *parent = m_kit->popupParent;
-        QPointer<QObject> opened;
-        if (dialog == QLatin1String("category"))
-            opened = dialogs->openNewCategory(id, kind, parent);
-        else if (dialog == QLatin1String("recommend"))
-            opened = dialogs->openRecommend(id, kind, parent);
-        else if (dialog == QLatin1String("timer"))
-            opened = dialogs->openManuellAufnahme(id, kind, parent);
-        else if (dialog == QLatin1String("options"))
-            opened = dialogs->openAufnahmeEinstellungen({id}, false, parent);
+        QPointer<QObject> opened = openDialog(dialog, id, kind);
         QTRY_VERIFY(opened.isNull());
     }
 
