@@ -39,6 +39,8 @@ public:
     QString getFootText() override;
     void setContentWidget(QWidget *content) override;
 
+    const QList<int> &ids() const { return m_ids; }
+    bool isGroup() const { return m_group; }
     const cRecordingSettings &values() const { return m_settings; }
     ComboBox *startBox() const { return m_start; }
     ComboBox *endBox() const { return m_end; }

@@ -1,7 +1,7 @@
 #include "dialogs/BroadcastSmallHoverWidget.h"
 
 #include "dialogs/BroadcastHoverWidget.h"
-#include "dialogs/NewCategory.h"
+#include "dialogs/DialogOpener.h"
 #include "dialogs/RowMenuHost.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
@@ -136,9 +136,7 @@ void BroadcastSmallHoverWidget::slotButtonAddCategory()
     cSendung *item = m_episode.data();
     if (!item)
         return;
-    auto *dialog = new NewCategory(item->id, NewCategory::CategoryTyp(2), popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::newCategory(item->id, NewCategory::RecordingCategory, popupParent());
 }
 
 void BroadcastSmallHoverWidget::slotButtonProtectSequence()

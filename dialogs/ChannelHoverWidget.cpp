@@ -1,8 +1,7 @@
 #include "dialogs/ChannelHoverWidget.h"
 
 #include "browse/models/FilterManager.h"
-#include "dialogs/NewCategory.h"
-#include "dialogs/RecommendStation.h"
+#include "dialogs/DialogOpener.h"
 #include "dialogs/RowMenuHost.h"
 #include "playback/cChannel.h"
 #include "store/Database.h"
@@ -114,9 +113,7 @@ void ChannelHoverWidget::slotAddCategory()
 {
     if (!m_station)
         return;
-    auto *dialog = new NewCategory(outsideId(), NewCategory::CategoryTyp(0), popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::newCategory(outsideId(), NewCategory::StationCategory, popupParent());
 }
 
 void ChannelHoverWidget::slotDetailView()
@@ -147,10 +144,7 @@ void ChannelHoverWidget::slotRecommendStation()
     if (!m_station)
         return;
     openBrowseScreen();
-    auto *dialog = new RecommendStation(
-        outsideId(), RecommendStation::RecommendStationTyp(0), popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::recommend(outsideId(), RecommendStation::StationRecommend, popupParent());
 }
 
 void ChannelHoverWidget::slotTimer()

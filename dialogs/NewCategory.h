@@ -31,6 +31,8 @@ public:
     QString getFootText() override;
     void setContentWidget(QWidget *content) override;
 
+    int itemId() const { return m_id; }
+    CategoryTyp kind() const { return m_kind; }
     RadioButton *chooseRadio() const { return m_chooseRadio; }
     RadioButton *newRadio() const { return m_newRadio; }
     ComboBox *categoryBox() const { return m_box; }

@@ -1,7 +1,6 @@
 #include "dialogs/PodcastHoverWidget.h"
 
-#include "dialogs/NewCategory.h"
-#include "dialogs/RecommendStation.h"
+#include "dialogs/DialogOpener.h"
 #include "dialogs/RowMenuHost.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
@@ -87,9 +86,7 @@ void PodcastHoverWidget::slotAddCategory()
     if (!podcast)
         return;
     openBrowseScreen();
-    auto *dialog = new NewCategory(podcast->id, NewCategory::CategoryTyp(3), popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::newCategory(podcast->id, NewCategory::PodcastCategory, popupParent());
 }
 
 void PodcastHoverWidget::slotRecommend()
@@ -98,10 +95,7 @@ void PodcastHoverWidget::slotRecommend()
     if (!podcast)
         return;
     openBrowseScreen();
-    auto *dialog = new RecommendStation(
-        podcast->id, RecommendStation::RecommendStationTyp(2), popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::recommend(podcast->id, RecommendStation::PodcastRecommend, popupParent());
 }
 
 void PodcastHoverWidget::slotHome()

@@ -38,6 +38,8 @@ public:
     void setContentWidget(QWidget *content) override;
     void init() override;
 
+    int itemId() const { return m_id; }
+    RecommendStationTyp kind() const { return m_kind; }
     LineEdit *senderField() const { return m_senderField; }
     LineEdit *recipientField() const { return m_recipientField; }
     MultiTextEdit *messageField() const { return m_messageField; }

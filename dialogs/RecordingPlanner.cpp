@@ -1,6 +1,6 @@
 #include "dialogs/RecordingPlanner.h"
 
-#include "dialogs/cloudStatus.h"
+#include "recording/CloudNotices.h"
 #include "recording/cSendung.h"
 #include "recording/deleteSendung.h"
 #include "store/Database.h"
@@ -23,7 +23,7 @@ RecordingPlanner::Decision RecordingPlanner::decide()
     Database *db = Database::instance();
     // In this order: a false flag spares the later tests.
     if (db->GetDBSettingsBool(kRecordInCloud) && db->GetDBSettingsBool(kUseCloud) &&
-        cloudStatus::accountOnline())
+        CloudNotices::installed()->isOnline())
         return Decision::Cloud;
     if (db->GetDBSettingsBool(kDontAsk))
         return Decision::Local;

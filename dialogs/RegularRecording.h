@@ -40,6 +40,7 @@ public:
     void retranslateUi();
     void initialize();
 
+    int itemId() const { return m_id; }
     ComboBox *modeBox() const { return m_mode; }
     // 0 Monday .. 6 Sunday.
     CheckBox *dayBox(int day) const { return m_days.value(day); }

@@ -5,10 +5,8 @@
 #include "browse/views/ChannelDetailView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
-#include "dialogs/AufnahmeEinstellungen.h"
-#include "dialogs/ManuellAufnahme.h"
+#include "dialogs/DialogOpener.h"
 #include "dialogs/RecordingPlanner.h"
-#include "dialogs/RegularRecording.h"
 #include "playback/PlayerControl.h"
 #include "recording/cSendung.h"
 #include "shell/Player.h"
@@ -107,26 +105,20 @@ void PlayerRowMenuHost::planRecording(cSendung *item, QWidget *popupParent)
 
 void PlayerRowMenuHost::openRegularRecording(int broadcastId, QWidget *popupParent)
 {
-    auto *dialog = new RegularRecording(broadcastId, popupParent);
     // A cloud order has no local guide row.
     Database *db = Database::instance();
-    dialog->isCloudRecording = !db->GetSendung(broadcastId) && db->GetCloudSendung(broadcastId);
-    dialog->init();
-    dialog->show();
+    DialogOpener::regularRecording(broadcastId,
+        !db->GetSendung(broadcastId) && db->GetCloudSendung(broadcastId), popupParent);
 }
 
 void PlayerRowMenuHost::openRecordingOptions(const QList<int> &ids, bool group, QWidget *popupParent)
 {
-    auto *dialog = new AufnahmeEinstellungen(ids, group, popupParent);
-    dialog->init();
-    dialog->show();
+    DialogOpener::recordingOptions(ids, group, popupParent);
 }
 
 void PlayerRowMenuHost::openManualRecording(int stationId, QWidget *popupParent)
 {
-    auto *dialog = new ManuellAufnahme(stationId, popupParent);
-    dialog->init();
-    dialog->show();
+    DialogOpener::manualRecording(stationId, 0, popupParent);
 }
 
 void PlayerRowMenuHost::playFiles(

@@ -65,9 +65,16 @@ BroadcastDetailView::BroadcastDetailView(QWidget *parent)
 
 QList<cSendung *> BroadcastDetailView::episodes() const
 {
+    QList<cSendung *> out;
     if (!m_rowSendung)
-        return {};
-    return m_rowSendung->GetFolgen(m_rowIndex);
+        return out;
+    // A row purged meanwhile has no object: it has no line in the list, no part number and no
+    // files, as in the result lists, whose episode lines lead here.
+    for (cSendung *episode : m_rowSendung->GetFolgen(m_rowIndex)) {
+        if (episode)
+            out << episode;
+    }
+    return out;
 }
 
 void BroadcastDetailView::SetId(int id, int part)
@@ -89,9 +96,7 @@ void BroadcastDetailView::SetId(int id, int part)
     m_groupRow = !ids.isEmpty() && part == 0;
     m_sendung = row;
     if (part > 0) {
-        m_sendung = nullptr;
-        if (part - 1 < ids.size())
-            m_sendung = episodes().value(part - 1, nullptr);
+        m_sendung = episodes().value(part - 1, nullptr);
         if (!m_sendung)
             return;
     }
@@ -104,8 +109,8 @@ void BroadcastDetailView::SetId(int id, int part)
 
     m_content->setSequenceWidget(nullptr);
     if (!ids.isEmpty())
-        m_content->setSequenceWidget(
-            DetailDialogs::current()->broadcastSequence(row, part, episodes()));
+        m_content->setSequenceWidget(DetailDialogs::current()->broadcastSequence(
+            row, part, episodes(), m_content->sequenceWidth()));
 
     fillInfo();
     fillStatus();

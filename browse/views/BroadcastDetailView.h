@@ -85,6 +85,7 @@ private:
         const cSendung *s, bool headlineAlways, QString *text, QString *extra);
     // "Part n of m" of a broadcast of several parts.
     static QString episodeMarker(const cSendung *s);
+    // The episodes grouped under the page's row that still exist; part n shows the n-th.
     QList<cSendung *> episodes() const;
     void fillInfo();
     void fillStatus();

@@ -4,7 +4,7 @@
 
 #include "browse/views/DetailDialogs.h"
 #include "browse/views/DetailPageHost.h"
-#include "recording/CloudNotices.h"
+#include "dialogs/RecordingPlanner.h"
 #include "recording/cSendung.h"
 #include "service/cInternet.h"
 #include "shell/PlayerHelpers.h"
@@ -21,7 +21,6 @@
 namespace
 {
 const QString RecordInCloud = QStringLiteral("CFG_Internet_record_in_cloud");
-const QString UseCloud = QStringLiteral("CFG_Internet_use_cloud");
 const QString DontAsk = QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud");
 
 QWidget *popups()
@@ -57,18 +56,18 @@ void BroadcastDetailView::slotTimer()
     if (!row)
         return;
     DetailPageHost *host = DetailPageHost::current();
-    Database *db = Database::instance();
-    // The second key is read only when the first is set, the connection only when both are.
-    const bool cloud = db->GetDBSettingsBool(RecordInCloud) && db->GetDBSettingsBool(UseCloud) &&
-        CloudNotices::installed()->isOnline();
-    if (cloud) {
+    // The rule every place that plans shares; only the question is the page's own, so that it
+    // waits here and the page can check itself afterwards.
+    switch (RecordingPlanner::decide()) {
+    case RecordingPlanner::Decision::Cloud:
         host->planRecording(row, true);
         return;
-    }
-    if (db->GetDBSettingsBool(DontAsk)) {
+    case RecordingPlanner::Decision::Local:
         host->planRecording(row, false);
         refresh();
         return;
+    case RecordingPlanner::Decision::Ask:
+        break;
     }
     DetailDialogs::Question question;
     question.title = tr("TEXT_POPUP_ASK_RECORD_IN_CLOUD_TITEL");

@@ -1,7 +1,6 @@
 #include "browse/views/BrowseDialogs.h"
 
-#include "dialogs/NewPodcasts.h"
-#include "dialogs/NewStation.h"
+#include "dialogs/DialogOpener.h"
 #include "dialogs/NewWishList.h"
 #include "dialogs/cloudStatus.h"
 #include "dialogs/recording_options.h"
@@ -36,18 +35,12 @@ void BrowseDialogs::logRequest(const QString &what)
 
 void BrowseDialogs::openNewStation(QWidget *parent)
 {
-    auto *dialog = new NewStation(0, parent);
-    dialog->init();
-    dialog->show();
-    dialog->initFocus();
+    DialogOpener::newStation(0, parent);
 }
 
 void BrowseDialogs::openNewPodcast(QWidget *parent)
 {
-    auto *dialog = new NewPodcasts(0, parent);
-    dialog->init();
-    dialog->show();
-    dialog->initFocus();
+    DialogOpener::newPodcast(0, parent);
 }
 
 void BrowseDialogs::openNewWishList(QWidget *parent)

@@ -140,7 +140,7 @@ void DetailContentWidget::setSequenceWidget(SeqWidget *list)
         area = parentWidget();
     list->setParent(area);
     const int areaHeight = area ? area->height() : height();
-    list->initialize(QPoint(10, areaHeight - 24), width() - 44);
+    list->initialize(QPoint(10, areaHeight - 24), sequenceWidth());
     list->show();
 }
 

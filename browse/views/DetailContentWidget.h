@@ -33,6 +33,8 @@ public:
     void SetBild(const QPixmap &picture);
     // Replaces the fold-out list (null removes it); the widget owns the list from then on.
     void setSequenceWidget(SeqWidget *list);
+    // The width a fold-out list gets on the page; its rows are made to fit it.
+    int sequenceWidth() const { return width() - 44; }
 
     Label *pictureLabel() const { return m_picture; }
     Label *nameLabel() const { return m_name; }

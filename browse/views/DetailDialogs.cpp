@@ -1,16 +1,17 @@
 #include "browse/views/DetailDialogs.h"
 
-#include "recording/cPodcast.h"
-#include "recording/cPodcastFolge.h"
+#include "dialogs/AufnahmeEinstellungen.h"
+#include "dialogs/BroadcastSeqWidget.h"
+#include "dialogs/DialogOpener.h"
+#include "dialogs/ManuellAufnahme.h"
+#include "dialogs/NewPodcasts.h"
+#include "dialogs/NewStation.h"
+#include "dialogs/PodcastSeqWidget.h"
+#include "dialogs/RegularRecording.h"
 #include "recording/cSendung.h"
-#include "shell/PlayerHelpers.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
-#include "widgets/SeqWidget.h"
-#include "widgets/SeqZeile.h"
 
-#include <QCoreApplication>
-#include <QDate>
 #include <QDebug>
 #include <QPointer>
 
@@ -19,21 +20,6 @@
 namespace
 {
 DetailDialogs *g_installed = nullptr;
-
-SeqZeile *sequenceRow(int id, int part, const QString &left, const QString &right)
-{
-    auto *row = new SeqZeile;
-    row->setText(left, right);
-    row->setEnabled(id != part);
-    row->setId(id);
-    return row;
-}
-
-void addRow(SeqWidget *list, SeqZeile *row)
-{
-    QObject::connect(row, &SeqZeile::clicked, list, &SeqWidget::slotSetId);
-    list->addContentZeile(row);
-}
 } // namespace
 
 DetailDialogs *DetailDialogs::current()
@@ -75,90 +61,65 @@ void DetailDialogs::notice(const QString &title, const QString &text, int type, 
     new PlayerPopup(title, text, type, parent, 3);
 }
 
-QObject *DetailDialogs::openNewCategory(int id, int kind, QWidget *)
+QObject *DetailDialogs::openNewCategory(int id, int kind, QWidget *parent)
 {
-    qDebug() << "DetailDialogs: category dialog for" << id << "kind" << kind;
-    return nullptr;
+    if (kind < NewCategory::StationCategory || kind > NewCategory::PodcastCategory) {
+        qWarning() << "DetailDialogs: no category dialog for kind" << kind;
+        return nullptr;
+    }
+    return DialogOpener::newCategory(id, NewCategory::CategoryTyp(kind), parent);
 }
 
-QObject *DetailDialogs::openRecommend(int id, int kind, QWidget *)
+QObject *DetailDialogs::openRecommend(int id, int kind, QWidget *parent)
 {
-    qDebug() << "DetailDialogs: recommendation dialog for" << id << "kind" << kind;
-    return nullptr;
+    if (kind < RecommendStation::StationRecommend || kind > RecommendStation::PodcastRecommend) {
+        qWarning() << "DetailDialogs: no recommendation dialog for kind" << kind;
+        return nullptr;
+    }
+    return DialogOpener::recommend(id, RecommendStation::RecommendStationTyp(kind), parent);
 }
 
-QObject *DetailDialogs::openManuellAufnahme(int stationId, int sendungId, QWidget *)
+QObject *DetailDialogs::openManuellAufnahme(int stationId, int sendungId, QWidget *parent)
 {
-    qDebug() << "DetailDialogs: timer dialog for station" << stationId << "recording" << sendungId;
-    return nullptr;
+    return DialogOpener::manualRecording(stationId, sendungId, parent);
 }
 
-QObject *DetailDialogs::openNewStation(int ownId, QWidget *, std::function<void()>)
+QObject *DetailDialogs::openNewStation(int ownId, QWidget *parent, std::function<void()> changed)
 {
-    qDebug() << "DetailDialogs: own station dialog for" << ownId;
-    return nullptr;
+    NewStation *dialog = DialogOpener::newStation(ownId, parent);
+    if (changed)
+        QObject::connect(dialog, &NewStation::stationChanged, dialog, std::move(changed));
+    return dialog;
 }
 
-QObject *DetailDialogs::openNewPodcasts(int podcastId, QWidget *)
+QObject *DetailDialogs::openNewPodcasts(int podcastId, QWidget *parent)
 {
-    qDebug() << "DetailDialogs: own podcast dialog for" << podcastId;
-    return nullptr;
+    return DialogOpener::newPodcast(podcastId, parent);
 }
 
-QObject *DetailDialogs::openAufnahmeEinstellungen(const QList<int> &ids, bool group, QWidget *)
+QObject *DetailDialogs::openAufnahmeEinstellungen(const QList<int> &ids, bool group, QWidget *parent)
 {
-    qDebug() << "DetailDialogs: recording options for" << ids << "group" << group;
-    return nullptr;
+    return DialogOpener::recordingOptions(ids, group, parent);
 }
 
-QObject *DetailDialogs::openRegularRecording(int id, bool cloud, QWidget *)
+QObject *DetailDialogs::openRegularRecording(int id, bool cloud, QWidget *parent)
 {
-    qDebug() << "DetailDialogs: repeat rule dialog for" << id << "cloud" << cloud;
-    return nullptr;
+    return DialogOpener::regularRecording(id, cloud, parent);
 }
 
 SeqWidget *DetailDialogs::broadcastSequence(
-    cSendung *row, int part, const QList<cSendung *> &episodes)
+    cSendung *row, int part, const QList<cSendung *> &episodes, int width)
 {
-    auto *list = new SeqWidget(nullptr);
-    if (!row)
-        return list;
-    const bool series = row->IsRegelmaessigeSendung() == cSendung::Series;
-    list->clear();
-    addRow(list, sequenceRow(0, part, QString(), series ? row->GetTitel() : row->sendung_name));
-    for (int i = 0; i < episodes.size(); ++i) {
-        cSendung *episode = episodes.at(i);
-        if (!episode)
-            continue;
-        const QString title = series
-            ? QCoreApplication::translate("DetailDialogs", "TEXT_DETAILS_CONTENT_FOLGE")
-                  .arg(qMax(1, episode->vorschau_aktuellerteil))
-                  .arg(episode->vorschau_anzahlteile)
-            : episode->GetTitel();
-        const QString start =
-            PlayerHelpers::getQDateTime(episode->datum).toString(QStringLiteral("dd.MM."));
-        addRow(list, sequenceRow(i + 1, part, start, title));
-    }
-    list->addContentZeile(nullptr);
+    auto *list = new BroadcastSeqWidget(nullptr);
+    list->resize(qMax(0, width), SeqWidget::FoldedHeight);
+    list->setSequence(row, part, episodes);
     return list;
 }
 
-SeqWidget *DetailDialogs::podcastSequence(cPodcast *podcast, int part)
+SeqWidget *DetailDialogs::podcastSequence(cPodcast *podcast, int part, int width)
 {
-    auto *list = new SeqWidget(nullptr);
-    if (!podcast)
-        return list;
-    list->clear();
-    addRow(list, sequenceRow(0, part, QString(), podcast->titel.trimmed()));
-    const QList<cPodcastFolge *> episodes = podcast->GetFolgen();
-    for (int i = 0; i < episodes.size(); ++i) {
-        cPodcastFolge *episode = episodes.at(i);
-        if (!episode)
-            continue;
-        const QString date = QDate::fromString(episode->datum, QStringLiteral("yyyyMMdd"))
-                                 .toString(QStringLiteral("dd.MM.yyyy"));
-        addRow(list, sequenceRow(i + 1, part, date, episode->titel.trimmed()));
-    }
-    list->addContentZeile(nullptr);
+    auto *list = new PodcastSeqWidget(nullptr);
+    list->resize(qMax(0, width), SeqWidget::FoldedHeight);
+    list->setSequence(podcast, part);
     return list;
 }

@@ -18,8 +18,8 @@ class cSendung;
 // the installed object, so the dialogs can be built and replaced on their own and tests answer
 // questions and record what was opened.
 //
-// The default shows questions and notices as PlayerPopups, logs every dialog (they join with the
-// dialogs' own work) and fills plain fold-out lists.
+// The default shows questions and notices as PlayerPopups, opens the real dialogs (the same way
+// the row menus and the browse screen do) and gives the real fold-out lists.
 //
 // Thread: GUI thread only.
 class DetailDialogs
@@ -62,9 +62,10 @@ public:
     virtual QObject *openAufnahmeEinstellungen(const QList<int> &ids, bool group, QWidget *parent);
     virtual QObject *openRegularRecording(int id, bool cloud, QWidget *parent);
 
-    // The fold-out lists: line 0 the row (or podcast) itself, line n its n-th episode; the line
-    // of `part` is disabled. Null entries of `episodes` are skipped, their numbers kept.
+    // The fold-out lists, their rows fitting `width`: line 0 the row (or podcast) itself, line n
+    // its n-th episode; the line of `part` is disabled. Null entries of `episodes` (purged rows)
+    // get no line and no number, as in the result lists, so line n is the page's part n.
     virtual SeqWidget *broadcastSequence(
-        cSendung *row, int part, const QList<cSendung *> &episodes);
-    virtual SeqWidget *podcastSequence(cPodcast *podcast, int part);
+        cSendung *row, int part, const QList<cSendung *> &episodes, int width);
+    virtual SeqWidget *podcastSequence(cPodcast *podcast, int part, int width);
 };

@@ -694,7 +694,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("files");
         QTest::newRow("episode 2 after three files") << QList<int> {3, 2} << 2 << 3 << 5;
-        QTest::newRow("empty entry before it") << QList<int> {3, -1, 2} << 3 << 3 << 5;
+        // Parts count real episodes, as the lists' episode lines do: part 2 is the third entry.
+        QTest::newRow("empty entry before it") << QList<int> {3, -1, 2} << 2 << 3 << 5;
         QTest::newRow("group row itself") << QList<int> {1, 2} << 0 << 0 << 3;
     }
     void playTakesTheGroupFromTheShownEpisode()
