@@ -36,8 +36,8 @@ void BroadcastSmallHoverWidget::init(
         m_rowId = index.data(Qt::DisplayRole).toInt();
         m_rowItem = db->GetSendung(m_rowId, false);
         ids = index.data(cSendung::GroupedIdsRole).toList();
-        if (episode >= 0 && episode < ids.size())
-            m_episode = db->GetSendung(ids.at(episode).toInt(), false);
+        m_episode = existingEpisode(
+            ids, episode, [db](int id) { return db->GetSendung(id, false); });
     }
     cSendung *item = m_episode.data();
     if (!item)

@@ -32,8 +32,8 @@ void CloudBroadcastSmallHoverWidget::init(
         return;
     const int rowId = index.data(Qt::DisplayRole).toInt();
     const QVariantList ids = index.data(cSendung::GroupedIdsRole).toList();
-    if (episode >= 0 && episode < ids.size())
-        m_episode = Database::instance()->GetCloudSendung(ids.at(episode).toInt(), false);
+    m_episode = existingEpisode(
+        ids, episode, [](int id) { return Database::instance()->GetCloudSendung(id, false); });
     cSendung *item = m_episode.data();
     if (!item)
         return;

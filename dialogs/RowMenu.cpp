@@ -97,6 +97,19 @@ void RowMenu::askDelete(const QList<cSendung *> &items, const char *textKey, int
     connect(no, &Label::clicked, popup, &QWidget::close);
 }
 
+cSendung *RowMenu::existingEpisode(
+    const QVariantList &ids, int episode, const std::function<cSendung *(int)> &lookup)
+{
+    if (episode < 0)
+        return nullptr;
+    for (const QVariant &id : ids) {
+        cSendung *item = lookup(id.toInt());
+        if (item && episode-- == 0)
+            return item;
+    }
+    return nullptr;
+}
+
 QList<cSendung *> RowMenu::groupedInCurrentList(cSendung *item)
 {
     QList<cSendung *> grouped;

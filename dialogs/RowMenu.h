@@ -5,6 +5,9 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
 
 class Label;
 class cSendung;
@@ -55,6 +58,10 @@ public:
     // The items grouped under the row of `id` in the current list, nulls dropped; empty when the
     // current list does not hold it or the row groups nothing.
     static QList<cSendung *> groupedInCurrentList(cSendung *item);
+    // The `episode`-th of `ids` that still exists (`lookup` gives null for a purged one), as the
+    // result lists count their episode lines; null when there are fewer.
+    static cSendung *existingEpisode(
+        const QVariantList &ids, int episode, const std::function<cSendung *(int)> &lookup);
 
 protected:
     // A full entry (skin font 40) of the two-column menus.

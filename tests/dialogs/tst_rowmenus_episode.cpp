@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("position");
         QTest::newRow("past the list") << 2;
         QTest::newRow("negative") << -1;
-        QTest::newRow("purged row") << 0;
+        QTest::newRow("past the existing ones") << 1;
     }
     void noEpisodeNoEntries()
     {
@@ -167,6 +167,17 @@ private Q_SLOTS:
         other->init(QPoint(), 283, -1, invalid, 0);
         QCOMPARE(other->rowId(), -1);
         QVERIFY(other->labels().isEmpty());
+    }
+
+    // The lists paint a line per episode that still exists, so the menu counts the same way.
+    void purgedEpisodesAreNotCounted()
+    {
+        const int head = broadcast(0);
+        const int second = broadcast(0);
+        auto m = menu(head, {99997, broadcast(0), 99998, second}, 1);
+        QVERIFY(m->episode());
+        QCOMPARE(m->episode()->id, second);
+        QVERIFY(!m->labels().isEmpty());
     }
 
     void timerPlansLocallyWithoutTheQuestion()
