@@ -1,8 +1,7 @@
 #include "dialogs/BroadcastHoverWidget.h"
 
 #include "browse/models/FilterManager.h"
-#include "dialogs/NewCategory.h"
-#include "dialogs/RecommendStation.h"
+#include "dialogs/DialogOpener.h"
 #include "dialogs/RowMenuHost.h"
 #include "recording/cSendung.h"
 #include "recording/deleteSendung.h"
@@ -188,10 +187,7 @@ void BroadcastHoverWidget::slotRecommend()
     if (!item)
         return;
     openBrowseScreen();
-    auto *dialog = new RecommendStation(item->id, RecommendStation::RecommendStationTyp(1),
-        popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::recommend(item->id, RecommendStation::BroadcastRecommend, popupParent());
 }
 
 void BroadcastHoverWidget::slotAddCategory()
@@ -200,9 +196,7 @@ void BroadcastHoverWidget::slotAddCategory()
     if (!item)
         return;
     openBrowseScreen();
-    auto *dialog = new NewCategory(item->id, NewCategory::CategoryTyp(2), popupParent());
-    dialog->init();
-    dialog->show();
+    DialogOpener::newCategory(item->id, NewCategory::RecordingCategory, popupParent());
 }
 
 void BroadcastHoverWidget::slotSettings()
