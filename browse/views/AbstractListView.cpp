@@ -265,9 +265,9 @@ void AbstractListView::focusInEvent(QFocusEvent *)
     }
     QAccessibleEvent focus(this, QAccessible::Focus);
     // Qt's accessible list divides by its column count to find a child: an empty list
-    // announces itself.
+    // announces itself, and a list of one row its only child.
     if (model() && model()->rowCount() > 0 && model()->columnCount() > 0)
-        focus.setChild(1);
+        focus.setChild(qMin(1, model()->rowCount() - 1));
     QAccessible::updateAccessibility(&focus);
 }
 
