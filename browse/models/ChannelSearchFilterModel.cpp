@@ -458,8 +458,7 @@ QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
     QString genrePoints = QStringLiteral("0");
     if (!genre.isEmpty()) {
         scores += QStringLiteral("with g as materialized ( select id, ") +
-            genre.join(QStringLiteral(" + ")) +
-            QStringLiteral(" as relevanz from define_genre ) ");
+            genre.join(QStringLiteral(" + ")) + QStringLiteral(" as relevanz from define_genre ) ");
         genrePoints = QStringLiteral(
             "coalesce(( select sum(g.relevanz) from relation_channel_genre cross join g on "
             "g.id = relation_channel_genre.genre_id where relation_channel_genre.channel_id = "
@@ -480,10 +479,10 @@ namespace
 // The store's change marks as this connection sees them: data_version moves when another
 // connection commits, total_changes() when this one writes rows. Creating, dropping and
 // renaming tables (all the search does) moves neither.
-const QString kChangeMarks = QStringLiteral(
-    "(select data_version from pragma_data_version) as dv, total_changes() as tc");
-const QString kUnchanged = QStringLiteral(
-    "dv = (select data_version from pragma_data_version) and tc = total_changes()");
+const QString kChangeMarks =
+    QStringLiteral("(select data_version from pragma_data_version) as dv, total_changes() as tc");
+const QString kUnchanged =
+    QStringLiteral("dv = (select data_version from pragma_data_version) and tc = total_changes()");
 
 // Whether a word within another means its matches lie within the other's: umlauts give the LIKE
 // clause a second spelling that substrings do not carry over, and a NUL does not survive the
@@ -606,15 +605,15 @@ void ChannelSearchFilterModel::createQueryListModel()
         if (!kept.isEmpty() && SearchWords::narrows(m_searchString, kept) &&
             carriesOver(m_searchString) && carriesOver(kept))
             keptTexts << kept;
-        QStringList tests = chosen;
-        if (const QString like = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
-            !like.isEmpty())
-            tests << like;
-        if (tests.isEmpty())
-            tests << QStringLiteral("1");
-        const QString narrowed = base +
-            QStringLiteral("  where rdb_channels.id in ( select id from temp._temp_hits ) and ") +
-            tests.join(QStringLiteral(" and "));
+        // The kept hits met the base select and the chosen values already (same filter,
+        // unchanged store): only the text is tested, on the kept rows alone.
+        const QString like = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
+        const QString narrowed =
+            QStringLiteral(
+                "select rdb_channels.id as id from temp._temp_hits as h cross join rdb_channels on "
+                "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
+                "rdb_channels.station_id where ") +
+            (like.isEmpty() ? QStringLiteral("1") : like);
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
                 base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")),

@@ -47,10 +47,10 @@ class TypingSearchTest : public QObject
     QList<int> plainLike(const ModelUnderTest &m, const QString &text)
     {
         QList<int> out;
-        for (const QVariant &id : m_store->column(search(m)->getListSelectString() +
-                 QStringLiteral(" where ") +
-                 ChannelLastHeardFilterModel::stationLikeClause(text, true) +
-                 QStringLiteral(" order by 1")))
+        for (const QVariant &id :
+            m_store->column(search(m)->getListSelectString() + QStringLiteral(" where ") +
+                ChannelLastHeardFilterModel::stationLikeClause(text, true) +
+                QStringLiteral(" order by 1")))
             out << id.toInt();
         return out;
     }
@@ -70,7 +70,8 @@ class TypingSearchTest : public QObject
 
     bool gateOpen()
     {
-        const QVariantList ok = m_store->column(QStringLiteral("select ok from temp._temp_hits_gate"));
+        const QVariantList ok =
+            m_store->column(QStringLiteral("select ok from temp._temp_hits_gate"));
         return ok.size() == 1 && ok.first().toBool();
     }
 
@@ -93,18 +94,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("earlier");
         QTest::addColumn<bool>("narrows");
-        QTest::newRow("a letter more") << "rock" << "roc" << true;
-        QTest::newRow("a blank more") << "rock " << "rock" << true;
-        QTest::newRow("a new word") << "rock l" << "rock " << true;
-        QTest::newRow("words swapped") << "live rock" << "rock live" << true;
-        QTest::newRow("a letter less") << "roc" << "rock" << false;
-        QTest::newRow("a word less") << "rock" << "rock live" << false;
-        QTest::newRow("another word") << "jazz" << "rock" << false;
-        QTest::newRow("other case") << "Rock" << "rock" << false;
-        QTest::newRow("both in one word") << "rockl" << "rock l" << true;
-        QTest::newRow("no earlier words") << "rock" << "   " << false;
-        QTest::newRow("no words") << "  " << "rock" << false;
-        QTest::newRow("wildcards as typed") << "r_ckx" << "r_ck" << true;
+        QTest::newRow("a letter more") << "rock"
+                                       << "roc" << true;
+        QTest::newRow("a blank more") << "rock "
+                                      << "rock" << true;
+        QTest::newRow("a new word") << "rock l"
+                                    << "rock " << true;
+        QTest::newRow("words swapped") << "live rock"
+                                       << "rock live" << true;
+        QTest::newRow("a letter less") << "roc"
+                                       << "rock" << false;
+        QTest::newRow("a word less") << "rock"
+                                     << "rock live" << false;
+        QTest::newRow("another word") << "jazz"
+                                      << "rock" << false;
+        QTest::newRow("other case") << "Rock"
+                                    << "rock" << false;
+        QTest::newRow("both in one word") << "rockl"
+                                          << "rock l" << true;
+        QTest::newRow("no earlier words") << "rock"
+                                          << "   " << false;
+        QTest::newRow("no words") << "  "
+                                  << "rock" << false;
+        QTest::newRow("wildcards as typed") << "r_ckx"
+                                            << "r_ck" << true;
     }
     void narrows()
     {
@@ -133,8 +146,8 @@ private Q_SLOTS:
         QTest::newRow("a word within a new word")
             << QStringList({"=rock l", ">rockl", "=rock"}) << QStringList();
         QTest::newRow("umlauts search from scratch")
-            << QStringList({QString::fromUtf8("=gr\u00fc"), QString::fromUtf8("=gr\u00fcn"),
-                   "=ber", QString::fromUtf8("=\u00fcber")})
+            << QStringList({QString::fromUtf8("=gr\u00fc"), QString::fromUtf8("=gr\u00fcn"), "=ber",
+                   QString::fromUtf8("=\u00fcber")})
             << QStringList();
         QTest::newRow("own write between keystrokes")
             << QStringList({"=rock", "!update rdb_stations set name = 'Rock Natur' where id = 1040",
@@ -149,8 +162,7 @@ private Q_SLOTS:
                    {"=rock", "^update rdb_channels set name = 'Stein' where id = 102", "=rock "})
             << QStringList({"update rdb_channels set name = 'Rockland' where id = 102"});
         QTest::newRow("a chosen language searches from scratch")
-            << QStringList({"=rad", "@>2", "@=2/1", ">radi", ">radio", "@=2:1", ">radio",
-                   "=radi"})
+            << QStringList({"=rad", "@>2", "@=2/1", ">radi", ">radio", "@=2:1", ">radio", "=radi"})
             << QStringList();
     }
     void typing()
@@ -212,7 +224,8 @@ private Q_SLOTS:
 
         // The catalogue changed before it runs again: the gate stays shut, the whole
         // catalogue is searched.
-        commitElsewhere(QStringLiteral("update rdb_stations set name = 'Rock Natur' where id = 1040"));
+        commitElsewhere(
+            QStringLiteral("update rdb_stations set name = 'Rock Natur' where id = 1040"));
         m.list->setQuery(later, FilterManager::SearchChannelGroup);
         QVERIFY(!m.listFailed());
         QVERIFY(!gateOpen());
