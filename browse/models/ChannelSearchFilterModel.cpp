@@ -419,8 +419,7 @@ void ChannelSearchFilterModel::createQueryType()
                 {key(Country, 2), kCountryMemberCondition}}));
 }
 
-QString ChannelSearchFilterModel::relevanceSequence(
-    const QString &searchText, const QString &hitsSelect)
+QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
 {
     // Each channel's score is the sum of the points of the conditions it meets: the whole text
     // in (10) or equal to (10) the broadcaster's name; per word the broadcaster's name beginning
@@ -459,8 +458,7 @@ QString ChannelSearchFilterModel::relevanceSequence(
     QString genrePoints = QStringLiteral("0");
     if (!genre.isEmpty()) {
         scores += QStringLiteral("with g as materialized ( select id, ") +
-            genre.join(QStringLiteral(" + ")) +
-            QStringLiteral(" as relevanz from define_genre ) ");
+            genre.join(QStringLiteral(" + ")) + QStringLiteral(" as relevanz from define_genre ) ");
         genrePoints = QStringLiteral(
             "coalesce(( select sum(g.relevanz) from relation_channel_genre cross join g on "
             "g.id = relation_channel_genre.genre_id where relation_channel_genre.channel_id = "
@@ -472,11 +470,86 @@ QString ChannelSearchFilterModel::relevanceSequence(
                        "channel_name from temp._temp_hits as h cross join rdb_channels on "
                        "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
                        "rdb_channels.station_id");
+    return scores;
+}
+
+namespace
+{
+
+// The store's change marks as this connection sees them: data_version moves when another
+// connection commits, total_changes() when this one writes rows. Creating, dropping and
+// renaming tables (all the search does) moves neither.
+const QString kChangeMarks =
+    QStringLiteral("(select data_version from pragma_data_version) as dv, total_changes() as tc");
+const QString kUnchanged =
+    QStringLiteral("dv = (select data_version from pragma_data_version) and tc = total_changes()");
+
+// Whether a word within another means its matches lie within the other's: umlauts give the LIKE
+// clause a second spelling that substrings do not carry over, and a NUL does not survive the
+// note of the kept text.
+bool carriesOver(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u == 0xC4 || u == 0xD6 || u == 0xDC || u == 0xE4 || u == 0xF6 || u == 0xFC)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
+    const QString &hitsSelect, const QString &filter, const QString &narrowedSelect,
+    const QStringList &keptTexts)
+{
     // Tables of this connection only: the shared store file is never written by a search, so
     // a catalogue writer holding its lock cannot stall the typing.
-    return QStringLiteral("drop table if exists temp._temp_table##SEQ##drop table if exists "
-                          "temp._temp_hits##SEQ##create temp table _temp_hits as ") +
-        hitsSelect + QStringLiteral("##SEQ##") + scores;
+    //
+    // Whether the kept hits may narrow is settled when the sequence runs, not when it is built
+    // (a select may run again long after, the store changed meanwhile): a gate of one row, and
+    // each of the two hits selects reads only when the gate lets it (a LIMIT of 0 reads
+    // nothing). Whatever happened before (a failed step, another list), the note of the kept
+    // hits exists, so the gate compiles; the note is dropped before the hits change and
+    // written again once both tables stand (a failed step leaves none).
+    QStringList texts;
+    for (const QString &text : keptTexts)
+        texts << SqlText::quoted(text);
+    return QStringLiteral(
+               "drop table if exists temp._temp_table##SEQ##create temp table if not exists "
+               "_temp_hits_state (filter text, words text, dv integer, tc integer)##SEQ##create "
+               "temp table if not exists _temp_hits (id integer)##SEQ##drop table if exists "
+               "temp._temp_hits_gate##SEQ##create temp table _temp_hits_gate as select count(*) "
+               "> 0 as ok from temp._temp_hits_state where filter = ") +
+        SqlText::quoted(filter) + QStringLiteral(" and words in (") + texts.join(QLatin1Char(',')) +
+        QStringLiteral(") and ") + kUnchanged +
+        QStringLiteral("##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
+                       "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as "
+                       "select id from ( ") +
+        narrowedSelect +
+        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select id "
+                       "from ( ") +
+        hitsSelect +
+        QStringLiteral(" limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if "
+                       "exists temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
+                       "_temp_hits##SEQ##") +
+        scoresStatement(searchText) +
+        QStringLiteral("##SEQ##create temp table _temp_hits_state as select ") +
+        SqlText::quoted(filter) + QStringLiteral(" as filter, ") + SqlText::quoted(searchText) +
+        QStringLiteral(" as words, ") + kChangeMarks +
+        QStringLiteral(" where ( select count(*) from temp._temp_hits ) >= 0 and ( select "
+                       "count(*) from temp._temp_table ) >= 0");
+}
+
+QString ChannelSearchFilterModel::keptHitsText(const QString &filter)
+{
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral("select words from temp._temp_hits_state where filter = ? and ") +
+        kUnchanged);
+    q.addBindValue(filter);
+    if (!q.exec() || !q.next())
+        return QString();
+    return q.value(0).toString();
 }
 
 void ChannelSearchFilterModel::createQueryListModel()
@@ -509,6 +582,7 @@ void ChannelSearchFilterModel::createQueryListModel()
             country->state == 1 ? kCountryGroupCondition : kCountryMemberCondition,
             {SqlText::id(country->id)});
     }
+    const QStringList chosen = conditions;
     if (!m_likeClause.isEmpty())
         conditions << m_likeClause;
 
@@ -521,9 +595,29 @@ void ChannelSearchFilterModel::createQueryListModel()
     } else {
         // The listed channels first, then their scores; the list reads the listed channels
         // (they met the base select and every condition already) in the order of the scores.
+        // While typing on, the new text's channels are among the previous text's as long as
+        // every earlier word lies in a new one: those kept hits are tested instead of the whole
+        // catalogue. The LIKE clause stays the test.
+        const QString filter = base + QLatin1Char('\n') + chosen.join(QStringLiteral(" and "));
+        const QString kept = keptHitsText(filter);
+        // The same text over the same filter in an unchanged store: its own hits.
+        QStringList keptTexts = {m_searchString};
+        if (!kept.isEmpty() && SearchWords::narrows(m_searchString, kept) &&
+            carriesOver(m_searchString) && carriesOver(kept))
+            keptTexts << kept;
+        // The kept hits met the base select and the chosen values already (same filter,
+        // unchanged store): only the text is tested, on the kept rows alone.
+        const QString like = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
+        const QString narrowed =
+            QStringLiteral(
+                "select rdb_channels.id as id from temp._temp_hits as h cross join rdb_channels on "
+                "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
+                "rdb_channels.station_id where ") +
+            (like.isEmpty() ? QStringLiteral("1") : like);
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
-                base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))) +
+                base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")),
+                filter, narrowed, keptTexts) +
             QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
                            "station_name collate NOCASE,channel_name collate NOCASE");
     }

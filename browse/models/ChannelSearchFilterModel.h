@@ -27,8 +27,13 @@ public:
     // The base select of the list: every channel with a stream of format 3, once.
     virtual QString getListSelectString() const;
     // The sequence statements (without the leading "##SEQ##") that keep the channels of
-    // `hitsSelect` in _temp_hits and their scores for `searchText` in _temp_table.
-    static QString relevanceSequence(const QString &searchText, const QString &hitsSelect);
+    // `hitsSelect` in _temp_hits and their scores for `searchText` in _temp_table, narrowing
+    // while typing: `filter` (the base select and the chosen values) and the text are noted
+    // beside the hits with the store's change marks; `narrowedSelect` (the text's channels
+    // among the kept hits) replaces `hitsSelect` when, as the sequence runs, the kept hits are
+    // still those of `filter` and one of `keptTexts` in an unchanged store.
+    static QString relevanceSequence(const QString &searchText, const QString &hitsSelect,
+        const QString &filter, const QString &narrowedSelect, const QStringList &keptTexts);
     void closeCategory() override;
 
 public Q_SLOTS:
@@ -40,6 +45,11 @@ protected:
     void executeQuery() override;
 
 private:
+    // The text whose hits _temp_hits keeps for `filter` while the store is unchanged since,
+    // empty when none (or they may be stale).
+    static QString keptHitsText(const QString &filter);
+    // The statement that scores the channels of _temp_hits for `searchText` into _temp_table.
+    static QString scoresStatement(const QString &searchText);
     void createWhere();
     void createLike();
     void createQueryGenreGroup();

@@ -2,9 +2,23 @@
 
 #include "browse/models/SqlText.h"
 
+#include <algorithm>
+
 QStringList SearchWords::words(const QString &text)
 {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool SearchWords::narrows(const QString &text, const QString &earlier)
+{
+    const QStringList now = words(text);
+    const QStringList before = words(earlier);
+    if (now.isEmpty() || before.isEmpty())
+        return false;
+    return std::all_of(before.begin(), before.end(), [&now](const QString &old) {
+        return std::any_of(now.begin(), now.end(),
+            [&old](const QString &word) { return word.contains(old, Qt::CaseSensitive); });
+    });
 }
 
 QString SearchWords::clause(const QString &text, const QString &perWord)

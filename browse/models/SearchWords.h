@@ -12,6 +12,10 @@ class SearchWords
 {
 public:
     static QStringList words(const QString &text);
+    // Whether every word of `earlier` lies within some word of `text` (same case): then each
+    // row that matches `text` also matches `earlier`, so the rows found for `earlier` hold all
+    // rows of `text`. A text without words implies nothing.
+    static bool narrows(const QString &text, const QString &earlier);
     // One condition per word: every "%1" of `perWord` becomes the word's LIKE literal "%word%"
     // (through SqlText, so the word can never leave its literal). Empty without words.
     static QString clause(const QString &text, const QString &perWord);
