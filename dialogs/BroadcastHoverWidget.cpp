@@ -45,12 +45,7 @@ void BroadcastHoverWidget::init(QPoint position, int background, int baseValue, 
         connect(addEntry(tr("TEXT_OPTIONS_SETTINGS"), tr("TEXT_OPTIONS_TOOL_SETTINGS"), LeftColumn,
                     Row2, 157),
             &Label::clicked, this, &BroadcastHoverWidget::slotSettings);
-        const bool regular = item->IsRegelmaessigeSendung() != 0;
-        Label *toggle = regular
-            ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"), LeftColumn, Row3,
-                  262, 2)
-            : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"), LeftColumn,
-                  Row3, 262, 2);
+        Label *toggle = addRegularToggle(item->IsRegelmaessigeSendung() != 0);
         connect(toggle, &Label::clicked, this, &BroadcastHoverWidget::slotToogleRegular);
         connect(addEntry(tr("TEXT_OPTIONS_REC_STOP"), tr("TEXT_OPTIONS_TOOL_REC_STOP"), RightColumn,
                     Row1, 266),

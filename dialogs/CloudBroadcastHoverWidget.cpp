@@ -39,12 +39,7 @@ void CloudBroadcastHoverWidget::init(QPoint position, int background, int value,
     connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
         &Label::clicked, this, &CloudBroadcastHoverWidget::slotDetail);
     if (isPlannedState(item->status)) {
-        const bool regular = item->IsRegelmaessigeSendung() != 0;
-        Label *toggle = regular
-            ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"), LeftColumn, Row3,
-                  262, 2)
-            : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"), LeftColumn,
-                  Row3, 262, 2);
+        Label *toggle = addRegularToggle(item->IsRegelmaessigeSendung() != 0);
         connect(toggle, &Label::clicked, this, &CloudBroadcastHoverWidget::slotToogleRegular);
         connect(addEntry(tr("TEXT_OPTIONS_REC_STOP"), tr("TEXT_OPTIONS_TOOL_REC_STOP"), RightColumn,
                     Row1, 266),

@@ -139,6 +139,14 @@ Label *RowMenu::addSmallEntry(const QString &text, const QString &tooltip, int &
     return label;
 }
 
+Label *RowMenu::addRegularToggle(bool regular)
+{
+    return regular ? addEntry(tr("TEXT_OPTIONS_REC_ONCE"), tr("TEXT_OPTIONS_TOOL_REC_ONCE"),
+                         LeftColumn, Row3, 262, 2)
+                   : addEntry(tr("TEXT_OPTIONS_REC_REGULAR"), tr("TEXT_OPTIONS_TOOL_REC_REGULAR"),
+                         LeftColumn, Row3, 262, 2);
+}
+
 void RowMenu::keepDisabled(Label *label)
 {
     label->setEnabled(false);

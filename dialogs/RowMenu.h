@@ -69,6 +69,9 @@ protected:
         int frames = 5);
     // A compact entry on line y 3; `x` advances to the next entry's place.
     Label *addSmallEntry(const QString &text, const QString &tooltip, int &x, int symbol);
+    // The third line's repeat entry: "record once" for a regularly recorded item, otherwise
+    // "record regularly".
+    Label *addRegularToggle(bool regular);
     // The entry cannot be clicked and shows the disabled look, also after the panel re-opens.
     void keepDisabled(Label *label);
 
