@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -425,51 +427,61 @@ QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
     // in (10) or equal to (10) the broadcaster's name; per word the broadcaster's name beginning
     // with it (20), equal to it (10), beginning with it and a blank (7), holding it (5); the
     // channel's name holding it (4); and per genre link, the genre's name holding it (2) or
-    // equal to it (50). Only the channels listed are scored, in one pass over them.
-    auto points = [](const QString &test, int score) {
-        return QStringLiteral("case when ") + test + QStringLiteral(" then ") +
-            QString::number(score) + QStringLiteral(" else 0 end");
+    // equal to it (50).
+    //
+    // A name equal to a text, or beginning with it, also holds it (as a LIKE pattern a text
+    // matches itself, wildcards and all), and "word" and "word %" exclude each other (a word
+    // has no blank): the tests are nested, so a name without the word costs one test instead
+    // of four. The sums are the same.
+    auto points = [](const QString &test, const QString &score, const QString &more) {
+        return QStringLiteral("case when ") + test + QStringLiteral(" then ") + score +
+            (more.isEmpty() ? QString() : QStringLiteral(" + ") + more) +
+            QStringLiteral(" else 0 end");
     };
-    QStringList station = {
-        points(QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(searchText), 10),
-        points(QStringLiteral("rdb_stations.name = ") + SqlText::quoted(searchText), 10)};
+    const QString station = QStringLiteral("h.station_name");
+    auto holds = [](const QString &column, const QString &text) {
+        return column + QStringLiteral(" like ") + SqlText::likeContains(text);
+    };
+    auto equals = [](const QString &column, const QString &text) {
+        return column + QStringLiteral(" = ") + SqlText::quoted(text);
+    };
+    QStringList terms = {points(holds(station, searchText), QStringLiteral("10"),
+        points(equals(station, searchText), QStringLiteral("10"), QString()))};
     QStringList genre;
     for (const QString &word : SearchWords::words(searchText)) {
-        station << points(QStringLiteral("rdb_stations.name like ") +
-                           SqlText::quoted(word + QLatin1Char('%')),
-                       20)
-                << points(QStringLiteral("rdb_stations.name = ") + SqlText::quoted(word), 10)
-                << points(QStringLiteral("rdb_stations.name like ") +
-                           SqlText::quoted(word + QStringLiteral(" %")),
-                       7)
-                << points(
-                       QStringLiteral("rdb_stations.name like ") + SqlText::likeContains(word), 5)
-                << points(
-                       QStringLiteral("rdb_channels.name like ") + SqlText::likeContains(word), 4);
-        genre << points(QStringLiteral("define_genre.name like ") + SqlText::likeContains(word), 2)
-              << points(QStringLiteral("define_genre.name = ") + SqlText::quoted(word), 50);
+        const QString beginsWithBlank = QStringLiteral("case when ") + equals(station, word) +
+            QStringLiteral(" then 10 when ") + station + QStringLiteral(" like ") +
+            SqlText::quoted(word + QStringLiteral(" %")) + QStringLiteral(" then 7 else 0 end");
+        terms << points(holds(station, word), QStringLiteral("5"),
+                     points(station + QStringLiteral(" like ") +
+                             SqlText::quoted(word + QLatin1Char('%')),
+                         QStringLiteral("20"), beginsWithBlank))
+              << points(holds(QStringLiteral("h.channel_name"), word), QStringLiteral("4"),
+                     QString());
+        genre << points(holds(QStringLiteral("define_genre.name"), word), QStringLiteral("2"),
+            points(equals(QStringLiteral("define_genre.name"), word), QStringLiteral("50"),
+                QString()));
     }
-    // One row per listed channel with its score and the names the list is ordered by, so the
-    // result reads this table alone. The genre points depend on the genre only: they are worked
-    // out once per genre (a few dozen rows), and a channel sums those of its linked genres that
-    // score at all. The temporary tables have no statistics: "cross join" keeps the listed
-    // channels first.
+    // One row per listed channel with its score and the names the list is ordered by (kept
+    // beside the hits), so neither this pass nor the result reads the catalogue's tables. The
+    // genre points depend on the genre only: they are worked out once per genre (a few dozen
+    // rows), and a channel sums those of its linked genres that score at all; when no genre
+    // scores, no channel's links are read.
     QString scores = QStringLiteral("create temp table _temp_table as ");
     QString genrePoints = QStringLiteral("0");
     if (!genre.isEmpty()) {
         scores += QStringLiteral("with g as materialized ( select id, ") +
             genre.join(QStringLiteral(" + ")) + QStringLiteral(" as relevanz from define_genre ) ");
         genrePoints = QStringLiteral(
-            "coalesce(( select sum(g.relevanz) from relation_channel_genre cross join g on "
-            "g.id = relation_channel_genre.genre_id where relation_channel_genre.channel_id = "
-            "h.id and g.relevanz <> 0 ), 0)");
+            "case when exists ( select 1 from g where g.relevanz <> 0 ) then coalesce(( select "
+            "sum(g.relevanz) from relation_channel_genre cross join g on g.id = "
+            "relation_channel_genre.genre_id where relation_channel_genre.channel_id = h.id and "
+            "g.relevanz <> 0 ), 0) else 0 end");
     }
-    scores += QStringLiteral("select h.id as id, ") + station.join(QStringLiteral(" + ")) +
+    scores += QStringLiteral("select h.id as id, ") + terms.join(QStringLiteral(" + ")) +
         QStringLiteral(" + ") + genrePoints +
-        QStringLiteral(" as relevanz, rdb_stations.name as station_name, rdb_channels.name as "
-                       "channel_name from temp._temp_hits as h cross join rdb_channels on "
-                       "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
-                       "rdb_channels.station_id");
+        QStringLiteral(" as relevanz, h.station_name as station_name, h.channel_name as "
+                       "channel_name from temp._temp_hits as h");
     return scores;
 }
 
@@ -518,20 +530,23 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
     return QStringLiteral(
                "drop table if exists temp._temp_table##SEQ##create temp table if not exists "
                "_temp_hits_state (filter text, words text, dv integer, tc integer)##SEQ##create "
-               "temp table if not exists _temp_hits (id integer)##SEQ##drop table if exists "
-               "temp._temp_hits_gate##SEQ##create temp table _temp_hits_gate as select count(*) "
-               "> 0 as ok from temp._temp_hits_state where filter = ") +
+               "temp table if not exists _temp_hits (id integer, station_name text, channel_name "
+               "text)##SEQ##drop table if exists temp._temp_hits_gate##SEQ##create temp table "
+               "_temp_hits_gate as select count(*) > 0 as ok from temp._temp_hits_state where "
+               "filter = ") +
         SqlText::quoted(filter) + QStringLiteral(" and words in (") + texts.join(QLatin1Char(',')) +
         QStringLiteral(") and ") + kUnchanged +
         QStringLiteral("##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
                        "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as "
-                       "select id from ( ") +
+                       "select id, station_name, channel_name from ( ") +
         narrowedSelect +
-        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select id "
-                       "from ( ") +
+        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select x.id, "
+                       "rdb_stations.name, rdb_channels.name from ( ") +
         hitsSelect +
-        QStringLiteral(" limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if "
-                       "exists temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
+        QStringLiteral(" limit ( select ok - 1 from temp._temp_hits_gate ) ) as x cross join "
+                       "rdb_channels on rdb_channels.id = x.id join rdb_stations on "
+                       "rdb_stations.id = rdb_channels.station_id##SEQ##drop table if exists "
+                       "temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
                        "_temp_hits##SEQ##") +
         scoresStatement(searchText) +
         QStringLiteral("##SEQ##create temp table _temp_hits_state as select ") +
@@ -606,14 +621,25 @@ void ChannelSearchFilterModel::createQueryListModel()
             carriesOver(m_searchString) && carriesOver(kept))
             keptTexts << kept;
         // The kept hits met the base select and the chosen values already (same filter,
-        // unchanged store): only the text is tested, on the kept rows alone.
-        const QString like = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
-        const QString narrowed =
-            QStringLiteral(
-                "select rdb_channels.id as id from temp._temp_hits as h cross join rdb_channels on "
-                "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
-                "rdb_channels.station_id where ") +
-            (like.isEmpty() ? QStringLiteral("1") : like);
+        // unchanged store): only the text is tested, on the kept rows alone, and of the text
+        // only the words that are not words of every kept text as well (the kept rows met
+        // those). Their names come along, as the scores read them.
+        QStringList untested;
+        for (const QString &word : SearchWords::words(m_searchString)) {
+            if (!std::all_of(keptTexts.cbegin(), keptTexts.cend(), [&word](const QString &text) {
+                    return SearchWords::words(text).contains(word);
+                }))
+                untested << word;
+        }
+        const QString like = ChannelLastHeardFilterModel::stationLikeClause(
+            untested.join(QLatin1Char(' ')), true);
+        const QString narrowed = like.isEmpty()
+            ? QStringLiteral("select id, station_name, channel_name from temp._temp_hits")
+            : QStringLiteral("select h.id as id, h.station_name as station_name, h.channel_name "
+                             "as channel_name from temp._temp_hits as h cross join rdb_channels on "
+                             "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
+                             "rdb_channels.station_id where ") +
+                like;
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
                 base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")),

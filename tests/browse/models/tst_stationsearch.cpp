@@ -116,7 +116,7 @@ private Q_SLOTS:
             << "   " << true << "sequence" << 2;
         QTest::newRow("two letters: a where clause") << "ro" << false << "where" << 0;
         QTest::newRow("three letters: relevance") << "roc" << false << "sequence" << 9;
-        QTest::newRow("two words") << "rock radio" << false << "sequence" << 16;
+        QTest::newRow("two words") << "rock radio" << false << "sequence" << 15;
     }
     void searchThresholds()
     {
@@ -142,7 +142,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(parsed.isSequence);
             QVERIFY(select.startsWith("##SEQ##drop table if exists temp._temp_table"));
-            // One scoring term per condition: two for the whole text, seven per word.
+            // The scoring terms: two for the whole text, six per word (three for the
+            // broadcaster's name, one for the channel's, two for the genre's), and with words
+            // one that leaves the genre links unread when no genre scores.
             QCOMPARE(select.count("case when "), scoredSelects);
         }
         QVERIFY(!m_m->listFailed());
