@@ -274,8 +274,18 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (int n = 1; n <= typed.size(); ++n) {
         const QString text = typed.left(n);
-        // The text before this keystroke first, as typing left it.
-        const Figure search = measure([&] { model.setSearchString(typed.left(n - 1)); },
+        // The text before this keystroke first, as typing left it: the hits the search keeps
+        // for narrowing are forgotten first, so they are those of the text before and a round
+        // never narrows from its own result of the round before.
+        const Figure search = measure(
+            [&] {
+                QSqlQuery(db->connection())
+                    .exec(QStringLiteral("drop table if exists temp._temp_hits_state"));
+                // (An unchanged select is not emitted again: the empty text in between makes
+                // sure the text before runs.)
+                model.setSearchString(QString());
+                model.setSearchString(typed.left(n - 1));
+            },
             [&] {
                 model.setSearchString(text);
                 return list.rowCount();

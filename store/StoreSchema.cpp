@@ -206,7 +206,11 @@ QStringList StoreSchema::createStatements()
             out << QStringLiteral("create index if not exists index_channel_id on "
                                   "relation_channel_genre (channel_id)")
                 << QStringLiteral("create index if not exists index_channel_genre_genre on "
-                                  "relation_channel_genre (genre_id)");
+                                  "relation_channel_genre (genre_id)")
+                // The station search sums the genre points of each listed channel: its genres
+                // read from the index alone, without a look-up in the table per link.
+                << QStringLiteral("create index if not exists index_channel_genre_both on "
+                                  "relation_channel_genre (channel_id, genre_id)");
         }
         // The station search joins and narrows by these on every keystroke.
         if (qstrcmp(table.first, "relation_channel_sprachen") == 0) {

@@ -14,26 +14,29 @@ namespace
 {
 
 // The six places a station's word may be found; %1 is the word's LIKE literal, %2 the place for
-// the description.
+// the description, %3 to %7 the columns (channel name, broadcaster name, type, country, channel).
 const QString kWordCondition = QStringLiteral(
-    "(rdb_channels.name like %1"
-    " OR rdb_stations.name like %1%2"
-    " OR rdb_stations.typ_id in ( select id from define_stationtyp where name like %1 )"
-    " OR rdb_stations.land_id in ( select id from define_land where name like %1 )"
-    " OR rdb_channels.id in ( select channel_id from relation_channel_sprachen where sprachen_id"
+    "(%3 like %1"
+    " OR %4 like %1%2"
+    " OR %5 in ( select id from define_stationtyp where name like %1 )"
+    " OR %6 in ( select id from define_land where name like %1 )"
+    " OR %7 in ( select channel_id from relation_channel_sprachen where sprachen_id"
     " in ( select id from define_sprache where name like %1 ) )"
-    " OR rdb_channels.id in ( select channel_id from relation_channel_genre where genre_id"
+    " OR %7 in ( select channel_id from relation_channel_genre where genre_id"
     " in ( select id from define_genre where name like %1 ) ))");
 
-QString wordsCondition(const QStringList &words, bool withDescription)
+QString wordsCondition(const QStringList &words, bool withDescription,
+    const ChannelLastHeardFilterModel::StationColumns &columns)
 {
-    const QString description =
-        withDescription ? QStringLiteral(" OR rdb_channels.description like %1") : QString();
+    const QString description = withDescription
+        ? QStringLiteral(" OR ") + columns.description + QStringLiteral(" like %1")
+        : QString();
     QStringList conditions;
     for (const QString &word : words) {
         const QString literal = SqlText::likeContains(word);
-        conditions << SqlText::fill(
-            kWordCondition, {literal, SqlText::fill(description, {literal})});
+        conditions << SqlText::fill(kWordCondition,
+            {literal, SqlText::fill(description, {literal}), columns.channelName,
+                columns.stationName, columns.typeId, columns.countryId, columns.channelId});
     }
     return conditions.join(QStringLiteral(" and "));
 }
@@ -60,6 +63,12 @@ ChannelLastHeardFilterModel::ChannelLastHeardFilterModel(QObject *parent)
 QString ChannelLastHeardFilterModel::stationLikeClause(
     const QString &searchText, bool withDescription)
 {
+    return stationLikeClause(searchText, withDescription, StationColumns());
+}
+
+QString ChannelLastHeardFilterModel::stationLikeClause(
+    const QString &searchText, bool withDescription, const StationColumns &columns)
+{
     const QStringList words = searchText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return QString();
@@ -76,11 +85,11 @@ QString ChannelLastHeardFilterModel::stationLikeClause(
             alternatives << word;
         }
     }
-    const QString first = wordsCondition(words, withDescription);
+    const QString first = wordsCondition(words, withDescription, columns);
     if (!anyUmlaut)
         return first;
     return QStringLiteral("((") + first + QStringLiteral(") OR (") +
-        wordsCondition(alternatives, withDescription) + QStringLiteral("))");
+        wordsCondition(alternatives, withDescription, columns) + QStringLiteral("))");
 }
 
 void ChannelLastHeardFilterModel::createLike()

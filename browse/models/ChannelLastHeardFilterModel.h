@@ -23,6 +23,18 @@ public:
     // Empty for a text without words. Needs rdb_channels and rdb_stations in the select.
     // With `withDescription`, a channel's description is searched too (after the two names).
     static QString stationLikeClause(const QString &searchText, bool withDescription = false);
+    // Where the clause reads a station's values: the catalogue's columns unless told otherwise
+    // (a select that keeps them beside its rows).
+    struct StationColumns {
+        QString channelName = QStringLiteral("rdb_channels.name");
+        QString stationName = QStringLiteral("rdb_stations.name");
+        QString description = QStringLiteral("rdb_channels.description");
+        QString typeId = QStringLiteral("rdb_stations.typ_id");
+        QString countryId = QStringLiteral("rdb_stations.land_id");
+        QString channelId = QStringLiteral("rdb_channels.id");
+    };
+    static QString stationLikeClause(
+        const QString &searchText, bool withDescription, const StationColumns &columns);
 
 public Q_SLOTS:
     void clicked(const QModelIndex &index) override;

@@ -17,6 +17,19 @@
 namespace
 {
 
+// The list's own base select.
+const QString kListBaseHead = QStringLiteral("select distinct rdb_channels.id as id from ");
+const QString kListBase = kListBaseHead +
+    QStringLiteral("rdb_channels join rdb_stations on rdb_stations.id = rdb_channels.station_id "
+                   "join rdb_streams on rdb_streams.channel_id = rdb_channels.id AND "
+                   "format_id=3 ");
+
+// What the search keeps of a station beside its hit: the values its word test and its scores
+// read (the description is looked up when needed).
+const QString kKeptValues =
+    QStringLiteral("rdb_stations.name as station_name, rdb_channels.name as channel_name, "
+                   "rdb_stations.typ_id as typ_id, rdb_stations.land_id as land_id");
+
 const QString kOrderByName =
     QStringLiteral(" order by rdb_stations.name collate NOCASE,rdb_channels.name collate NOCASE");
 
@@ -87,10 +100,7 @@ ChannelSearchFilterModel::~ChannelSearchFilterModel()
 
 QString ChannelSearchFilterModel::getListSelectString() const
 {
-    return QStringLiteral(
-        "select distinct rdb_channels.id as id from rdb_channels join rdb_stations on "
-        "rdb_stations.id = rdb_channels.station_id join rdb_streams on rdb_streams.channel_id = "
-        "rdb_channels.id AND format_id=3 ");
+    return kListBase;
 }
 
 void ChannelSearchFilterModel::closeCategory()
@@ -511,6 +521,20 @@ bool carriesOver(const QString &text)
 
 } // namespace
 
+QString ChannelSearchFilterModel::keptValuesSelect(const QString &base, const QString &where)
+{
+    // The list's own base select reads the values where it finds the channels; another base
+    // (a skin's) is read as it stands and its channels looked up.
+    if (base == kListBase) {
+        return QStringLiteral("select distinct rdb_channels.id as id, ") + kKeptValues +
+            QStringLiteral(" from ") + base.mid(kListBaseHead.size()) + where;
+    }
+    return QStringLiteral("select x.id as id, ") + kKeptValues + QStringLiteral(" from ( ") +
+        base + where +
+        QStringLiteral(" ) as x cross join rdb_channels on rdb_channels.id = x.id join "
+                       "rdb_stations on rdb_stations.id = rdb_channels.station_id");
+}
+
 QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
     const QString &hitsSelect, const QString &filter, const QString &narrowedSelect,
     const QStringList &keptTexts)
@@ -531,21 +555,19 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
                "drop table if exists temp._temp_table##SEQ##create temp table if not exists "
                "_temp_hits_state (filter text, words text, dv integer, tc integer)##SEQ##create "
                "temp table if not exists _temp_hits (id integer, station_name text, channel_name "
-               "text)##SEQ##drop table if exists temp._temp_hits_gate##SEQ##create temp table "
+               "text, typ_id integer, land_id integer)##SEQ##drop table if exists temp._temp_hits_gate##SEQ##create temp table "
                "_temp_hits_gate as select count(*) > 0 as ok from temp._temp_hits_state where "
                "filter = ") +
         SqlText::quoted(filter) + QStringLiteral(" and words in (") + texts.join(QLatin1Char(',')) +
         QStringLiteral(") and ") + kUnchanged +
         QStringLiteral("##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
                        "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as "
-                       "select id, station_name, channel_name from ( ") +
+                       "select id, station_name, channel_name, typ_id, land_id from ( ") +
         narrowedSelect +
-        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select x.id, "
-                       "rdb_stations.name, rdb_channels.name from ( ") +
+        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select id, "
+                       "station_name, channel_name, typ_id, land_id from ( ") +
         hitsSelect +
-        QStringLiteral(" limit ( select ok - 1 from temp._temp_hits_gate ) ) as x cross join "
-                       "rdb_channels on rdb_channels.id = x.id join rdb_stations on "
-                       "rdb_stations.id = rdb_channels.station_id##SEQ##drop table if exists "
+        QStringLiteral(" limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if exists "
                        "temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
                        "_temp_hits##SEQ##") +
         scoresStatement(searchText) +
@@ -623,7 +645,8 @@ void ChannelSearchFilterModel::createQueryListModel()
         // The kept hits met the base select and the chosen values already (same filter,
         // unchanged store): only the text is tested, on the kept rows alone, and of the text
         // only the words that are not words of every kept text as well (the kept rows met
-        // those). Their names come along, as the scores read them.
+        // those). What the test and the scores read of a station is kept beside its hit; only
+        // the description is looked up, when the names did not hold the word.
         QStringList untested;
         for (const QString &word : SearchWords::words(m_searchString)) {
             if (!std::all_of(keptTexts.cbegin(), keptTexts.cend(), [&word](const QString &text) {
@@ -631,18 +654,25 @@ void ChannelSearchFilterModel::createQueryListModel()
                 }))
                 untested << word;
         }
+        ChannelLastHeardFilterModel::StationColumns keptColumns;
+        keptColumns.channelName = QStringLiteral("h.channel_name");
+        keptColumns.stationName = QStringLiteral("h.station_name");
+        keptColumns.description = QStringLiteral(
+            "( select description from rdb_channels where rdb_channels.id = h.id )");
+        keptColumns.typeId = QStringLiteral("h.typ_id");
+        keptColumns.countryId = QStringLiteral("h.land_id");
+        keptColumns.channelId = QStringLiteral("h.id");
         const QString like = ChannelLastHeardFilterModel::stationLikeClause(
-            untested.join(QLatin1Char(' ')), true);
-        const QString narrowed = like.isEmpty()
-            ? QStringLiteral("select id, station_name, channel_name from temp._temp_hits")
-            : QStringLiteral("select h.id as id, h.station_name as station_name, h.channel_name "
-                             "as channel_name from temp._temp_hits as h cross join rdb_channels on "
-                             "rdb_channels.id = h.id join rdb_stations on rdb_stations.id = "
-                             "rdb_channels.station_id where ") +
-                like;
+            untested.join(QLatin1Char(' ')), true, keptColumns);
+        const QString narrowed =
+            QStringLiteral("select h.id as id, h.station_name as station_name, h.channel_name as "
+                           "channel_name, h.typ_id as typ_id, h.land_id as land_id from "
+                           "temp._temp_hits as h") +
+            (like.isEmpty() ? QString() : QStringLiteral(" where ") + like);
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
-                base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")),
+                keptValuesSelect(
+                    base, QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))),
                 filter, narrowed, keptTexts) +
             QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
                            "station_name collate NOCASE,channel_name collate NOCASE");

@@ -27,7 +27,7 @@ public:
     // The base select of the list: every channel with a stream of format 3, once.
     virtual QString getListSelectString() const;
     // The sequence statements (without the leading "##SEQ##") that keep the channels of
-    // `hitsSelect` in _temp_hits and their scores for `searchText` in _temp_table, narrowing
+    // `hitsSelect` (with the values of keptValuesSelect) in _temp_hits and their scores for `searchText` in _temp_table, narrowing
     // while typing: `filter` (the base select and the chosen values) and the text are noted
     // beside the hits with the store's change marks; `narrowedSelect` (the text's channels
     // among the kept hits) replaces `hitsSelect` when, as the sequence runs, the kept hits are
@@ -48,6 +48,9 @@ private:
     // The text whose hits _temp_hits keeps for `filter` while the store is unchanged since,
     // empty when none (or they may be stale).
     static QString keptHitsText(const QString &filter);
+    // The channels of `base` that meet `where`, with the values the search keeps beside them
+    // (id, station_name, channel_name, typ_id, land_id).
+    static QString keptValuesSelect(const QString &base, const QString &where);
     // The statement that scores the channels of _temp_hits for `searchText` into _temp_table.
     static QString scoresStatement(const QString &searchText);
     void createWhere();
