@@ -185,6 +185,35 @@ private Q_SLOTS:
             1);
     }
 
+    // Each listed channel's points, worked out by hand: the whole text in the broadcaster's
+    // name 10 (equal +10); per word in it 5, at its start +20, then equal +10 or followed by a
+    // blank +7; in the channel's name 4; per linked genre holding it 2, equal to it +50 (equal
+    // compares case and all, LIKE does not).
+    void scores_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("one word") << "rock" << "102:48 103:0 104:2";
+        QTest::newRow("the genre's own spelling") << "Rock" << "102:98 103:0 104:52";
+        QTest::newRow("two words, the text itself nowhere") << "radio rock" << "102:43";
+        QTest::newRow("a word equal to a channel's name") << "live" << "101:4";
+        QTest::newRow("the text equal to the broadcaster's name")
+            << "Rock Radio" << "102:113";
+        QTest::newRow("no genre scores, equal compares case") << "natur" << "104:35";
+    }
+    void scores()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, points);
+        m_m->model->setSearchString(text);
+        QVERIFY2(!m_m->listFailed(), qPrintable(m_m->list->lastError().text()));
+        QStringList got;
+        for (const QVariant &row : m_store->column(QStringLiteral(
+                 "select id || ':' || relevanz from temp._temp_table order by id")))
+            got << row.toString();
+        QCOMPARE(got.join(QLatin1Char(' ')), points);
+    }
+
     void searchWhileCategoryOpenReloadsIt()
     {
         m_m->click("0");
@@ -227,6 +256,20 @@ private Q_SLOTS:
         skin.model->setSearchString(QStringLiteral("funk"));
         QVERIFY(!skin.listFailed());
         QCOMPARE(skin.ids(), QList<int>({103}));
+
+        // Typing on over the skin's select narrows to the kept hits as well.
+        skin.model->setSearchString(QStringLiteral("rock"));
+        QCOMPARE(skin.ids(), QList<int>({102, 104, 103}));
+        skin.model->setSearchString(QStringLiteral("rock ra"));
+        QVERIFY(!skin.listFailed());
+        QCOMPARE(m_store->scalar("select ok from temp._temp_hits_gate").toInt(), 1);
+        // ("ÜBERALL" holds "ra" too.)
+        QCOMPARE(skin.ids(), QList<int>({102, 103}));
+        QVERIFY(m_store->exec(QStringLiteral("drop table if exists temp._temp_hits_state")));
+        skin.list->setQuery(skin.model->currentListModelSelect(),
+            FilterManager::SkinDependSearchChannelGroup);
+        QCOMPARE(m_store->scalar("select ok from temp._temp_hits_gate").toInt(), 0);
+        QCOMPARE(skin.ids(), QList<int>({102, 103}));
     }
 };
 

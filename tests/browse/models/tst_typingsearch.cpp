@@ -145,6 +145,12 @@ private Q_SLOTS:
             << QStringList();
         QTest::newRow("a word within a new word")
             << QStringList({"=rock l", ">rockl", "=rock"}) << QStringList();
+        // "d" is in every listed channel (a description, a country); each new word is found
+        // in another of the values kept beside the hits, or all words are carried over.
+        QTest::newRow("kept values answer the new words")
+            << QStringList({"=d d", ">d d priv", "=d d", ">d d oest", "=d d", ">d d engl", "=d d",
+                   ">d d pop", "=d d", ">d d rockig", "=d d", ">d d d", ">d d d"})
+            << QStringList();
         QTest::newRow("umlauts search from scratch")
             << QStringList({QString::fromUtf8("=gr\u00fc"), QString::fromUtf8("=gr\u00fcn"), "=ber",
                    QString::fromUtf8("=\u00fcber")})
