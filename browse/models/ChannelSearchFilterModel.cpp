@@ -466,8 +466,8 @@ QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
                      points(station + QStringLiteral(" like ") +
                              SqlText::quoted(word + QLatin1Char('%')),
                          QStringLiteral("20"), beginsWithBlank))
-              << points(holds(QStringLiteral("h.channel_name"), word), QStringLiteral("4"),
-                     QString());
+              << points(
+                     holds(QStringLiteral("h.channel_name"), word), QStringLiteral("4"), QString());
         genre << points(holds(QStringLiteral("define_genre.name"), word), QStringLiteral("2"),
             points(equals(QStringLiteral("define_genre.name"), word), QStringLiteral("50"),
                 QString()));
@@ -529,8 +529,8 @@ QString ChannelSearchFilterModel::keptValuesSelect(const QString &base, const QS
         return QStringLiteral("select distinct rdb_channels.id as id, ") + kKeptValues +
             QStringLiteral(" from ") + base.mid(kListBaseHead.size()) + where;
     }
-    return QStringLiteral("select x.id as id, ") + kKeptValues + QStringLiteral(" from ( ") +
-        base + where +
+    return QStringLiteral("select x.id as id, ") + kKeptValues + QStringLiteral(" from ( ") + base +
+        where +
         QStringLiteral(" ) as x cross join rdb_channels on rdb_channels.id = x.id join "
                        "rdb_stations on rdb_stations.id = rdb_channels.station_id");
 }
@@ -555,7 +555,8 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
                "drop table if exists temp._temp_table##SEQ##create temp table if not exists "
                "_temp_hits_state (filter text, words text, dv integer, tc integer)##SEQ##create "
                "temp table if not exists _temp_hits (id integer, station_name text, channel_name "
-               "text, typ_id integer, land_id integer)##SEQ##drop table if exists temp._temp_hits_gate##SEQ##create temp table "
+               "text, typ_id integer, land_id integer)##SEQ##drop table if exists "
+               "temp._temp_hits_gate##SEQ##create temp table "
                "_temp_hits_gate as select count(*) > 0 as ok from temp._temp_hits_state where "
                "filter = ") +
         SqlText::quoted(filter) + QStringLiteral(" and words in (") + texts.join(QLatin1Char(',')) +
@@ -567,9 +568,10 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
         QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select id, "
                        "station_name, channel_name, typ_id, land_id from ( ") +
         hitsSelect +
-        QStringLiteral(" limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if exists "
-                       "temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
-                       "_temp_hits##SEQ##") +
+        QStringLiteral(
+            " limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if exists "
+            "temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
+            "_temp_hits##SEQ##") +
         scoresStatement(searchText) +
         QStringLiteral("##SEQ##create temp table _temp_hits_state as select ") +
         SqlText::quoted(filter) + QStringLiteral(" as filter, ") + SqlText::quoted(searchText) +
@@ -657,8 +659,8 @@ void ChannelSearchFilterModel::createQueryListModel()
         ChannelLastHeardFilterModel::StationColumns keptColumns;
         keptColumns.channelName = QStringLiteral("h.channel_name");
         keptColumns.stationName = QStringLiteral("h.station_name");
-        keptColumns.description = QStringLiteral(
-            "( select description from rdb_channels where rdb_channels.id = h.id )");
+        keptColumns.description =
+            QStringLiteral("( select description from rdb_channels where rdb_channels.id = h.id )");
         keptColumns.typeId = QStringLiteral("h.typ_id");
         keptColumns.countryId = QStringLiteral("h.land_id");
         keptColumns.channelId = QStringLiteral("h.id");

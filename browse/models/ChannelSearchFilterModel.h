@@ -27,11 +27,12 @@ public:
     // The base select of the list: every channel with a stream of format 3, once.
     virtual QString getListSelectString() const;
     // The sequence statements (without the leading "##SEQ##") that keep the channels of
-    // `hitsSelect` (with the values of keptValuesSelect) in _temp_hits and their scores for `searchText` in _temp_table, narrowing
-    // while typing: `filter` (the base select and the chosen values) and the text are noted
-    // beside the hits with the store's change marks; `narrowedSelect` (the text's channels
-    // among the kept hits) replaces `hitsSelect` when, as the sequence runs, the kept hits are
-    // still those of `filter` and one of `keptTexts` in an unchanged store.
+    // `hitsSelect` (with the values of keptValuesSelect) in _temp_hits and their scores for
+    // `searchText` in _temp_table, narrowing while typing: `filter` (the base select and the
+    // chosen values) and the text are noted beside the hits with the store's change marks;
+    // `narrowedSelect` (the text's channels among the kept hits, with the same values) replaces
+    // `hitsSelect` when, as the sequence runs, the kept hits are still those of `filter` and
+    // one of `keptTexts` in an unchanged store.
     static QString relevanceSequence(const QString &searchText, const QString &hitsSelect,
         const QString &filter, const QString &narrowedSelect, const QStringList &keptTexts);
     void closeCategory() override;

@@ -193,13 +193,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("points");
-        QTest::newRow("one word") << "rock" << "102:48 103:0 104:2";
-        QTest::newRow("the genre's own spelling") << "Rock" << "102:98 103:0 104:52";
-        QTest::newRow("two words, the text itself nowhere") << "radio rock" << "102:43";
-        QTest::newRow("a word equal to a channel's name") << "live" << "101:4";
-        QTest::newRow("the text equal to the broadcaster's name")
-            << "Rock Radio" << "102:113";
-        QTest::newRow("no genre scores, equal compares case") << "natur" << "104:35";
+        QTest::newRow("one word") << "rock"
+                                  << "102:48 103:0 104:2";
+        QTest::newRow("the genre's own spelling") << "Rock"
+                                                  << "102:98 103:0 104:52";
+        QTest::newRow("two words, the text itself nowhere") << "radio rock"
+                                                            << "102:43";
+        QTest::newRow("a word equal to a channel's name") << "live"
+                                                          << "101:4";
+        QTest::newRow("the text equal to the broadcaster's name") << "Rock Radio"
+                                                                  << "102:113";
+        QTest::newRow("no genre scores, equal compares case") << "natur"
+                                                              << "104:35";
     }
     void scores()
     {
@@ -208,8 +213,8 @@ private Q_SLOTS:
         m_m->model->setSearchString(text);
         QVERIFY2(!m_m->listFailed(), qPrintable(m_m->list->lastError().text()));
         QStringList got;
-        for (const QVariant &row : m_store->column(QStringLiteral(
-                 "select id || ':' || relevanz from temp._temp_table order by id")))
+        for (const QVariant &row : m_store->column(
+                 QStringLiteral("select id || ':' || relevanz from temp._temp_table order by id")))
             got << row.toString();
         QCOMPARE(got.join(QLatin1Char(' ')), points);
     }
@@ -266,8 +271,8 @@ private Q_SLOTS:
         // ("ÜBERALL" holds "ra" too.)
         QCOMPARE(skin.ids(), QList<int>({102, 103}));
         QVERIFY(m_store->exec(QStringLiteral("drop table if exists temp._temp_hits_state")));
-        skin.list->setQuery(skin.model->currentListModelSelect(),
-            FilterManager::SkinDependSearchChannelGroup);
+        skin.list->setQuery(
+            skin.model->currentListModelSelect(), FilterManager::SkinDependSearchChannelGroup);
         QCOMPARE(m_store->scalar("select ok from temp._temp_hits_gate").toInt(), 0);
         QCOMPARE(skin.ids(), QList<int>({102, 103}));
     }
