@@ -222,10 +222,6 @@ QStringList StoreSchema::createStatements()
         if (qstrcmp(table.first, "rdb_stations") == 0) {
             out << QStringLiteral(
                 "create index if not exists index_stations_name on rdb_stations (name)");
-            // The search scores and orders its listed channels by their broadcaster's name: read
-            // from the index alone, without a second look-up in the table per channel.
-            out << QStringLiteral(
-                "create index if not exists index_stations_id_name on rdb_stations (id, name)");
         }
         if (qstrcmp(table.first, "rdb_channels") == 0) {
             out << QStringLiteral("create index if not exists index_channels_station on "

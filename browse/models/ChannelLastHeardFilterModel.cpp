@@ -1,6 +1,7 @@
 #include "browse/models/ChannelLastHeardFilterModel.h"
 
 #include "browse/models/FilterItem.h"
+#include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
 #include "store/Database.h"
 
@@ -69,7 +70,7 @@ QString ChannelLastHeardFilterModel::stationLikeClause(
 QString ChannelLastHeardFilterModel::stationLikeClause(
     const QString &searchText, bool withDescription, const StationColumns &columns)
 {
-    const QStringList words = searchText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = SearchWords::words(searchText);
     if (words.isEmpty())
         return QString();
     QStringList alternatives;

@@ -12,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-
 namespace
 {
 
@@ -29,6 +27,20 @@ const QString kListBase = kListBaseHead +
 const QString kKeptValues =
     QStringLiteral("rdb_stations.name as station_name, rdb_channels.name as channel_name, "
                    "rdb_stations.typ_id as typ_id, rdb_stations.land_id as land_id");
+
+// Where the word test reads a kept hit's values (the kept hits are "h").
+ChannelLastHeardFilterModel::StationColumns keptStationColumns()
+{
+    ChannelLastHeardFilterModel::StationColumns columns;
+    columns.channelName = QStringLiteral("h.channel_name");
+    columns.stationName = QStringLiteral("h.station_name");
+    columns.description =
+        QStringLiteral("( select description from rdb_channels where rdb_channels.id = h.id )");
+    columns.typeId = QStringLiteral("h.typ_id");
+    columns.countryId = QStringLiteral("h.land_id");
+    columns.channelId = QStringLiteral("h.id");
+    return columns;
+}
 
 const QString kOrderByName =
     QStringLiteral(" order by rdb_stations.name collate NOCASE,rdb_channels.name collate NOCASE");
@@ -649,23 +661,16 @@ void ChannelSearchFilterModel::createQueryListModel()
         // only the words that are not words of every kept text as well (the kept rows met
         // those). What the test and the scores read of a station is kept beside its hit; only
         // the description is looked up, when the names did not hold the word.
+        // (Every word of the text is a word of the text itself: only the earlier text's words
+        // leave some untested.)
+        const QStringList carried = SearchWords::words(keptTexts.last());
         QStringList untested;
         for (const QString &word : SearchWords::words(m_searchString)) {
-            if (!std::all_of(keptTexts.cbegin(), keptTexts.cend(), [&word](const QString &text) {
-                    return SearchWords::words(text).contains(word);
-                }))
+            if (!carried.contains(word))
                 untested << word;
         }
-        ChannelLastHeardFilterModel::StationColumns keptColumns;
-        keptColumns.channelName = QStringLiteral("h.channel_name");
-        keptColumns.stationName = QStringLiteral("h.station_name");
-        keptColumns.description =
-            QStringLiteral("( select description from rdb_channels where rdb_channels.id = h.id )");
-        keptColumns.typeId = QStringLiteral("h.typ_id");
-        keptColumns.countryId = QStringLiteral("h.land_id");
-        keptColumns.channelId = QStringLiteral("h.id");
         const QString like = ChannelLastHeardFilterModel::stationLikeClause(
-            untested.join(QLatin1Char(' ')), true, keptColumns);
+            untested.join(QLatin1Char(' ')), true, keptStationColumns());
         const QString narrowed =
             QStringLiteral("select h.id as id, h.station_name as station_name, h.channel_name as "
                            "channel_name, h.typ_id as typ_id, h.land_id as land_id from "
