@@ -36,10 +36,13 @@ NavigationView::NavigationView(int type, QWidget *parent)
     : QTreeWidget(parent)
     , m_type(type)
 {
-    // The skin behind shows through the rows.
+    // The skin behind shows through the rows, the chosen one too (the delegate marks it by its
+    // text; the style would fill the indentation before a chosen child with its highlight).
     QPalette transparent = palette();
-    for (int group = 0; group < QPalette::NColorGroups; ++group)
-        transparent.setBrush(QPalette::ColorGroup(group), QPalette::Base, QBrush(Qt::transparent));
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Highlight})
+            transparent.setBrush(QPalette::ColorGroup(group), role, QBrush(Qt::transparent));
+    }
     setPalette(transparent);
     viewport()->setAutoFillBackground(true);
 

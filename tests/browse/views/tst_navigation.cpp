@@ -295,6 +295,23 @@ private Q_SLOTS:
         grabWidget(m_tree);
     }
 
+    // The chosen child is marked by its text alone: the indentation before it shows the
+    // background, as before any other child (no selection block in the style's colour).
+    void chosenChildKeepsItsIndentationClear()
+    {
+        buildTree();
+        m_tree->setAnimated(false);
+        QVERIFY(m_tree->setCurrentNavItem(0, 1));
+        const QImage picture = grabWidget(m_tree);
+        const QRect chosen = m_tree->visualItemRect(findItem(m_tree, 1));
+        const QRect other = m_tree->visualItemRect(findItem(m_tree, 3));
+        QVERIFY(chosen.isValid() && other.isValid());
+        QVERIFY(m_tree->indentation() > 4);
+        const int x = m_tree->indentation() / 2;
+        QCOMPARE(picture.pixelColor(x, chosen.center().y()),
+            picture.pixelColor(x, other.center().y()));
+    }
+
     void wordWrap_data()
     {
         QTest::addColumn<QString>("text");
