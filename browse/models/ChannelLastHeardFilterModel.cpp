@@ -14,17 +14,19 @@
 namespace
 {
 
-// The six places a station's word may be found; %1 is the word's LIKE literal, %2 the place for
+// The places a station's word may be found; %1 is the word's LIKE literal, %2 the place for
 // the description, %3 to %7 the columns (channel name, broadcaster name, type, country, channel).
+// The description, the longest text and for kept hits a lookup, is tested last: a row found by
+// a name or a list is not read further.
 const QString kWordCondition =
     QStringLiteral("(%3 like %1"
-                   " OR %4 like %1%2"
+                   " OR %4 like %1"
                    " OR %5 in ( select id from define_stationtyp where name like %1 )"
                    " OR %6 in ( select id from define_land where name like %1 )"
                    " OR %7 in ( select channel_id from relation_channel_sprachen where sprachen_id"
                    " in ( select id from define_sprache where name like %1 ) )"
                    " OR %7 in ( select channel_id from relation_channel_genre where genre_id"
-                   " in ( select id from define_genre where name like %1 ) ))");
+                   " in ( select id from define_genre where name like %1 ) )%2)");
 
 QString wordsCondition(const QStringList &words, bool withDescription,
     const ChannelLastHeardFilterModel::StationColumns &columns)

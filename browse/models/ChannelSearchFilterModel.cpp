@@ -16,11 +16,11 @@ namespace
 {
 
 // The list's own base select.
-const QString kListBaseHead = QStringLiteral("select distinct rdb_channels.id as id from ");
-const QString kListBase = kListBaseHead +
-    QStringLiteral("rdb_channels join rdb_stations on rdb_stations.id = rdb_channels.station_id "
-                   "join rdb_streams on rdb_streams.channel_id = rdb_channels.id AND "
-                   "format_id=3 ");
+const QString kListChannels =
+    QStringLiteral("rdb_channels join rdb_stations on rdb_stations.id = rdb_channels.station_id ");
+const QString kListBase = QStringLiteral("select distinct rdb_channels.id as id from ") +
+    kListChannels +
+    QStringLiteral("join rdb_streams on rdb_streams.channel_id = rdb_channels.id AND format_id=3 ");
 
 // What the search keeps of a station beside its hit: the values its word test and its scores
 // read (the description is looked up when needed).
@@ -533,13 +533,19 @@ bool carriesOver(const QString &text)
 
 } // namespace
 
-QString ChannelSearchFilterModel::keptValuesSelect(const QString &base, const QString &where)
+QString ChannelSearchFilterModel::keptValuesSelect(const QString &base, const QString &conditions)
 {
+    const QString where = QStringLiteral(" where ") +
+        (conditions.isEmpty() ? QStringLiteral("1") : conditions);
     // The list's own base select reads the values where it finds the channels; another base
-    // (a skin's) is read as it stands and its channels looked up.
+    // (a skin's) is read as it stands and its channels looked up. A channel has one broadcaster
+    // (both ids are keys): asking for a stream of the format instead of joining the streams
+    // lists each channel once without sorting out repeats, the same channels as the base.
     if (base == kListBase) {
-        return QStringLiteral("select distinct rdb_channels.id as id, ") + kKeptValues +
-            QStringLiteral(" from ") + base.mid(kListBaseHead.size()) + where;
+        return QStringLiteral("select rdb_channels.id as id, ") + kKeptValues +
+            QStringLiteral(" from ") + kListChannels + where +
+            QStringLiteral(" and exists ( select 1 from rdb_streams where "
+                           "rdb_streams.channel_id = rdb_channels.id and format_id=3 )");
     }
     return QStringLiteral("select x.id as id, ") + kKeptValues + QStringLiteral(" from ( ") + base +
         where +
@@ -678,8 +684,7 @@ void ChannelSearchFilterModel::createQueryListModel()
             (like.isEmpty() ? QString() : QStringLiteral(" where ") + like);
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
-                keptValuesSelect(
-                    base, QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))),
+                keptValuesSelect(base, conditions.join(QStringLiteral(" and "))),
                 filter, narrowed, keptTexts) +
             QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
                            "station_name collate NOCASE,channel_name collate NOCASE");

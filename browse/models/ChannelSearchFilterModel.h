@@ -49,9 +49,9 @@ private:
     // The text whose hits _temp_hits keeps for `filter` while the store is unchanged since,
     // empty when none (or they may be stale).
     static QString keptHitsText(const QString &filter);
-    // The channels of `base` that meet `where`, with the values the search keeps beside them
-    // (id, station_name, channel_name, typ_id, land_id).
-    static QString keptValuesSelect(const QString &base, const QString &where);
+    // The channels of `base` that meet `conditions` (joined by "and"), with the values the
+    // search keeps beside them (id, station_name, channel_name, typ_id, land_id).
+    static QString keptValuesSelect(const QString &base, const QString &conditions);
     // The statement that scores the channels of _temp_hits for `searchText` into _temp_table.
     static QString scoresStatement(const QString &searchText);
     void createWhere();
