@@ -24,7 +24,8 @@ namespace velmora::test
 {
 
 // The last-heard catalogue (ModelsTestKit.h) plus: a stream of format 3 for channels 101 to 104
-// (105 has only format 1, so the guide and search lists never show it), the country group
+// (105 has only format 1, so the guide and search lists never show it), a second one for 102 (a
+// channel with two such streams is still listed once), the country group
 // 12 "Europa" over 5 and 6, and the description "rockig" of channel 103.
 inline void fillSearchCatalogue(Database *db)
 {
@@ -43,6 +44,12 @@ inline void fillSearchCatalogue(Database *db)
         s->format_id = channel == 105 ? 1 : 3;
         streams << s;
     }
+    auto *second = new cStream;
+    second->id = 1022;
+    second->channel_id = 102;
+    second->url = QStringLiteral("http://127.0.0.1:1/102b");
+    second->format_id = 3;
+    streams << second;
     QVERIFY(db->UpdateStreamList(&streams, QString()));
     QSqlQuery q(db->connection());
     QVERIFY(
