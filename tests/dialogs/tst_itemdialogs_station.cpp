@@ -9,6 +9,7 @@
 #include "playback/TesterChannelPlayer.h"
 #include "playback/cStream.h"
 #include "playback/cUserDefinedStation.h"
+#include "shell/CatalogueTranslator.h"
 #include "widgets/ComboBox.h"
 
 #include <QSignalSpy>
@@ -106,6 +107,32 @@ private Q_SLOTS:
         QCOMPARE(dialog->getHeaderText(), QStringLiteral("TEXT_POPUP_ADDOWN_TITEL"));
         QCOMPARE(dialog->getFootText(), QStringLiteral("TEXT_POPUP_ADD"));
         QVERIFY(dialog->nameField()->hasFocus());
+        dialog->onClose();
+        QVERIFY(DialogTestKit::waitGone(dialog));
+    }
+
+    // With the German texts, "Name des Senders" and "Stream-Adresse" are longer than their
+    // column and wrap: every label gets the height its lines need, none is cut off.
+    void germanLabelsShowWhole()
+    {
+        QObject owner;
+        QVERIFY(CatalogueTranslator::installCatalogue(
+            QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), &owner));
+        QPointer<NewStation> dialog = openDialog();
+        QTest::qWait(50);
+        bool anyWrapped = false;
+        for (Label *label : {dialog->nameLabel(), dialog->homeLabel(),
+                 dialog->streamLabel()}) {
+            QVERIFY(!label->text().startsWith(QLatin1String("TEXT_")));
+            const int needed = label->heightForWidth(label->width());
+            anyWrapped = anyWrapped || needed > QFontMetrics(label->font()).height();
+            QVERIFY2(label->height() >= needed,
+                qPrintable(QStringLiteral("%1: %2 px of %3").arg(label->text())
+                               .arg(label->height())
+                               .arg(needed)));
+        }
+        QVERIFY(anyWrapped);
+        grabWidget(dialog);
         dialog->onClose();
         QVERIFY(DialogTestKit::waitGone(dialog));
     }
