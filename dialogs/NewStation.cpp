@@ -101,10 +101,6 @@ void NewStation::setContentWidget(QWidget *content)
     m_helpButton->toggle = false;
     grid->addWidget(m_helpButton, 4, 2);
     grid->addItem(new QSpacerItem(1, 22, QSizePolicy::Fixed, QSizePolicy::Fixed), 5, 0);
-    // A label longer than its column wraps; the dialog centres the content at its preferred
-    // height, which counts one line per label: ask for the height the wrapped labels need at
-    // the dialog's width, or their second lines are cut off.
-    content->setMinimumHeight(grid->totalHeightForWidth(DefaultWidth));
     connect(m_helpButton, &Button::hoverActionStart, this, &NewStation::slotShowUrlHelp);
 
     m_genreNames = GenreNameBox::fill(m_genreBox,
