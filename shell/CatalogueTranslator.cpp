@@ -4,6 +4,7 @@
 #include "store/Log.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 const char *const CatalogueTranslator::kCatalogueContext = "velmora";
 
@@ -35,5 +36,13 @@ CatalogueTranslator *CatalogueTranslator::installCatalogue(const QString &path, 
         delete translator;
         return nullptr;
     }
+    return translator;
+}
+
+CatalogueTranslator *CatalogueTranslator::installInterfaceLanguage(const QString &path, QObject *owner)
+{
+    CatalogueTranslator *translator = installCatalogue(path, owner);
+    if (translator)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return translator;
 }

@@ -31,4 +31,11 @@ public:
     // missing or unreadable; then no translator is installed and texts show as their keys.
     static CatalogueTranslator *installCatalogue(
             const QString &path = cataloguePath(), QObject *owner = nullptr);
+
+    // What the program does at start: installs the catalogue as above and, when it loaded,
+    // makes German the default locale, so that day and month names read by QLocale() match the
+    // German texts whatever the system's language (without the catalogue the texts are keys and
+    // the system's locale stays).
+    static CatalogueTranslator *installInterfaceLanguage(
+            const QString &path = cataloguePath(), QObject *owner = nullptr);
 };

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     }
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
-    CatalogueTranslator::installCatalogue(CatalogueTranslator::cataloguePath(), &app);
+    CatalogueTranslator::installInterfaceLanguage(CatalogueTranslator::cataloguePath(), &app);
 
     // The arguments as one extern command, each followed by a blank.
     QString command;

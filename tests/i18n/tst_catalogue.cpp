@@ -1,9 +1,12 @@
 #include "TestMain.h"
 
+#include "browse/models/BroadcastAbstractFilterModel.h"
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -495,6 +498,37 @@ private Q_SLOTS:
             QVERIFY(!shown.contains(QLatin1Char('%')));
         }
         QVERIFY(!shown.contains(kMark));
+    }
+
+    // On a system in another language, the program's German texts come with German day and
+    // month names; without the catalogue the system's locale stays.
+    void interfaceLanguageSetsTheLocale_data()
+    {
+        QTest::addColumn<bool>("withCatalogue");
+        QTest::addColumn<QString>("december");
+        QTest::newRow("catalogue") << true << "Dezember";
+        QTest::newRow("no catalogue") << false << "December";
+    }
+    void interfaceLanguageSetsTheLocale()
+    {
+        QFETCH(bool, withCatalogue);
+        QFETCH(QString, december);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString path = withCatalogue ? CatalogueTranslator::cataloguePath()
+                                           : QStringLiteral("/nonexistent/vlplayer_de.qm");
+        InstalledTranslator installed {CatalogueTranslator::installInterfaceLanguage(path)};
+        const QString month = QLocale().monthName(12);
+        // A weekday two days ahead, as the broadcast lists name it.
+        const QString day = BroadcastAbstractFilterModel::dayName(2);
+        const QString expectedDay = (withCatalogue ? QLocale(QLocale::German)
+                                                   : QLocale(QLocale::English))
+                                        .dayName(QDate::currentDate().addDays(2).dayOfWeek(),
+                                            QLocale::ShortFormat);
+        QLocale::setDefault(before);
+        QCOMPARE(bool(installed.translator), withCatalogue);
+        QCOMPARE(month, december);
+        QVERIFY2(day.startsWith(expectedDay), qPrintable(day + " / " + expectedDay));
     }
 
     // The caller's own context wins over the catalogue's; the catalogue's is the fall-back.
