@@ -3,8 +3,11 @@
 
 #include "settings/ContactForm.h"
 #include "settings/Impressum.h"
+#include "shell/CatalogueTranslator.h"
+#include "skin_interface/SkinLibrary.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
+#include "widgets/cResourceManager.h"
 
 #include <QDesktopServices>
 #include <QScrollArea>
@@ -75,6 +78,42 @@ private Q_SLOTS:
         QCOMPARE(m_kit->writes(), 0);
         if (entry == 0)
             grabWidget(page);
+    }
+
+    // With the shipped skin and the German texts, every entry's text fits on its background
+    // (the text starts after the icon).
+    void germanEntriesFitTheShippedSkin()
+    {
+        SkinLibrary skin;
+        QCOMPARE(skin.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so")),
+            QString());
+        m_kit->skin->load(skin.hooks());
+        QObject owner;
+        QVERIFY(CatalogueTranslator::installCatalogue(
+            QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), &owner));
+        {
+            QWidget host;
+            host.resize(600, 320);
+            auto *page = new ContactForm(&host);
+            page->resize(host.size());
+            host.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&host));
+            // The background is drawn one frame of the five wide.
+            const int frame = cResourceManager::instance()->GetResourceWidth(330) / 5;
+            for (Label *entry : page->entries()) {
+                QVERIFY(!entry->text().startsWith(QLatin1String("TEXT_")));
+                const int right =
+                    entry->indent() + QFontMetrics(entry->font()).horizontalAdvance(entry->text());
+                QVERIFY2(right < frame,
+                    qPrintable(QStringLiteral("%1: %2 of %3 px")
+                                   .arg(entry->text())
+                                   .arg(right)
+                                   .arg(frame)));
+            }
+            grabWidget(page);
+        }
+        // The other tests draw with the synthetic skin.
+        m_kit->skin->load();
     }
 
     void scrollButtons_data()
