@@ -194,6 +194,8 @@ QWidget *ConfigWizard::makeNewsletterWidget()
     m_newsletterBox->setChecked(true);
     auto *text = new Label(46, tr("TEXT_SETTINGS_FIRST_NL_TEXT"), page);
     text->setFixedWidth(310);
+    // Its first line beside the box, which sits at the top of the row.
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setFocusProxy(m_newsletterBox);
     connect(text, &Label::clicked, m_newsletterBox, &CheckBox::toggleChecked);
     m_newsletterBox->setAccessibleName(text->text());

@@ -141,6 +141,18 @@ private Q_SLOTS:
         QCOMPARE(wizard->titleLabel()->accessibleName(), wizard->titleLabel()->text() + step);
         QCOMPARE(ConfigWizard::instance(), wizard.data());
         QCOMPARE(wizard->parentWidget(), m_main.get());
+        if (wizard->hasNewsletterPage()) {
+            // The box's text starts beside the box, at the top of their row.
+            CheckBox *box = wizard->newsletterBox();
+            Label *text = nullptr;
+            for (Label *label : box->parentWidget()->findChildren<Label *>()) {
+                if (label->focusProxy() == box)
+                    text = label;
+            }
+            QVERIFY(text);
+            QVERIFY(text->alignment() & Qt::AlignTop);
+            QCOMPARE(text->y(), box->y());
+        }
         grabWidget(wizard);
     }
 
