@@ -227,6 +227,7 @@ struct FrameStyle {
     qreal radius = 4;
     bool mask = false;
     QColor header; // drawn over the top row when valid
+    int headerHeight = 0; // of the header band with its red line; 0: the whole top row
     QColor footer; // drawn over the bottom row when valid
     QColor accent; // a 3-pixel line along the top when valid
     bool separators = false; // hairlines under the top row and over the bottom row
@@ -257,6 +258,9 @@ FrameStyle frameStyle(const QString &family)
     } else if (family == QLatin1String("browse")) {
         s = plainStyle(kPanel, Qt::transparent, 10);
         s.header = kCharcoal;
+        // The browse screen's label row (add a station, details | list) starts 20 pixels down,
+        // on the panel: the band ends above it.
+        s.headerHeight = 19;
     } else if (family == QLatin1String("web")) {
         s = plainStyle(kWhite, QColor(0xcf, 0xcf, 0xcf), 8);
         s.footer = QColor(0xed, 0xed, 0xed);
@@ -299,10 +303,11 @@ QImage frameImage(const FrameStyle &s, int wl, int ht, int wr, int hb)
     p.drawPath(shape);
     p.save();
     p.setClipPath(shape);
+    const int band = s.headerHeight > 0 ? qMin(s.headerHeight, ht) : ht;
     if (s.header.isValid())
-        p.fillRect(QRectF(0, 0, w, ht), s.header);
+        p.fillRect(QRectF(0, 0, w, band), s.header);
     if (s.header.isValid())
-        p.fillRect(QRectF(0, ht - 2, w, 2), kRed);
+        p.fillRect(QRectF(0, band - 2, w, 2), kRed);
     if (s.footer.isValid())
         p.fillRect(QRectF(0, ht + 1, w, hb), s.footer);
     if (s.accent.isValid())

@@ -184,6 +184,12 @@ private Q_SLOTS:
         QCOMPARE(layer, QColor(218, 0, 0, 255));
         QVERIFY(!m_player->mask().isEmpty());
         QVERIFY(m_player->mask().contains(inBrowse));
+        // The label row (details | list) lies on the light panel, below the dark header band.
+        for (Label *label : {m_player->extraScreen->detailLabel, m_player->extraScreen->listLabel}) {
+            const QPoint top = label->mapTo(m_player, QPoint(1, 1));
+            QVERIFY2(picture.pixelColor(top).lightness() > 200,
+                qPrintable(picture.pixelColor(top).name()));
+        }
         // Hiding the browse screen takes its area out of the shape and the mask.
         m_player->setBrowseScreenShown(false);
         grabWidget(m_player, QStringLiteral("browseHidden"));
