@@ -39,7 +39,8 @@ CatalogueTranslator *CatalogueTranslator::installCatalogue(const QString &path, 
     return translator;
 }
 
-CatalogueTranslator *CatalogueTranslator::installInterfaceLanguage(const QString &path, QObject *owner)
+CatalogueTranslator *CatalogueTranslator::installInterfaceLanguage(
+    const QString &path, QObject *owner)
 {
     CatalogueTranslator *translator = installCatalogue(path, owner);
     if (translator)

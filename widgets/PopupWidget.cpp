@@ -90,7 +90,8 @@ void PopupWidget::init()
     // The content is centred at its preferred height, which counts one line per label; a label
     // longer than its column wraps (long German texts do), so the content asks for the height
     // its wrapped labels need at the dialog's width, or their last lines are cut off.
-    if (QLayout *contentLayout = content->layout(); contentLayout && contentLayout->hasHeightForWidth())
+    QLayout *contentLayout = content->layout();
+    if (contentLayout && contentLayout->hasHeightForWidth())
         content->setMinimumHeight(contentLayout->totalHeightForWidth(width()));
 
     const int w = width();

@@ -185,7 +185,8 @@ private Q_SLOTS:
         QVERIFY(!m_player->mask().isEmpty());
         QVERIFY(m_player->mask().contains(inBrowse));
         // The label row (details | list) lies on the light panel, below the dark header band.
-        for (Label *label : {m_player->extraScreen->detailLabel, m_player->extraScreen->listLabel}) {
+        for (Label *label :
+            {m_player->extraScreen->detailLabel, m_player->extraScreen->listLabel}) {
             const QPoint top = label->mapTo(m_player, QPoint(1, 1));
             QVERIFY2(picture.pixelColor(top).lightness() > 200,
                 qPrintable(picture.pixelColor(top).name()));
