@@ -28,6 +28,9 @@ const QString kKeptValues =
     QStringLiteral("rdb_stations.name as station_name, rdb_channels.name as channel_name, "
                    "rdb_stations.typ_id as typ_id, rdb_stations.land_id as land_id");
 
+// The columns of the kept hits (_temp_hits), in the order both hits selects give them.
+const QString kKeptColumns = QStringLiteral("id, station_name, channel_name, typ_id, land_id");
+
 // Where the word test reads a kept hit's values (the kept hits are "h").
 ChannelLastHeardFilterModel::StationColumns keptStationColumns()
 {
@@ -581,11 +584,10 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
         QStringLiteral(") and ") + kUnchanged +
         QStringLiteral("##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
                        "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as "
-                       "select id, station_name, channel_name, typ_id, land_id from ( ") +
-        narrowedSelect +
-        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select id, "
-                       "station_name, channel_name, typ_id, land_id from ( ") +
-        hitsSelect +
+                       "select ") +
+        kKeptColumns + QStringLiteral(" from ( ") + narrowedSelect +
+        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select ") +
+        kKeptColumns + QStringLiteral(" from ( ") + hitsSelect +
         QStringLiteral(
             " limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if exists "
             "temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
@@ -677,10 +679,8 @@ void ChannelSearchFilterModel::createQueryListModel()
         }
         const QString like = ChannelLastHeardFilterModel::stationLikeClause(
             untested.join(QLatin1Char(' ')), true, keptStationColumns());
-        const QString narrowed =
-            QStringLiteral("select h.id as id, h.station_name as station_name, h.channel_name as "
-                           "channel_name, h.typ_id as typ_id, h.land_id as land_id from "
-                           "temp._temp_hits as h") +
+        const QString narrowed = QStringLiteral("select ") + kKeptColumns +
+            QStringLiteral(" from temp._temp_hits as h") +
             (like.isEmpty() ? QString() : QStringLiteral(" where ") + like);
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
