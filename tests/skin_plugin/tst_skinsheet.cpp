@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -47,6 +48,81 @@ bool anyVisiblePixel(const QImage &image, const QRect &area)
         }
     }
     return false;
+}
+
+// Two drawings of the same art agree when every pixel is within kLevels of the other in each
+// premultiplied channel and no more than kShare of the pixels differ at all: the raster code
+// takes other paths on other processors, and anti-aliased edges come out a level apart there.
+// Anything beyond that is a change of the art.
+constexpr int kLevels = 3;
+constexpr double kShare = 0.002;
+
+// Empty when `drawn` agrees with `expected`, else where and how much they differ, by resource
+// of `layout` (when given) with the first differing pixel of each.
+QString artDifference(
+    const QImage &drawnImage, const QImage &expectedImage, const QList<SheetEntry> &layout = {})
+{
+    if (drawnImage.size() != expectedImage.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(drawnImage.width())
+            .arg(drawnImage.height())
+            .arg(expectedImage.width())
+            .arg(expectedImage.height());
+    const QImage drawn = drawnImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = expectedImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    struct Place {
+        int pixels = 0;
+        int worst = 0;
+        QPoint first;
+    };
+    QMap<int, Place> places; // by resource id, -1 outside every resource
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (a[x] == b[x])
+                continue;
+            const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))));
+            ++differing;
+            worst = qMax(worst, d);
+            if (differing > 20000)
+                continue; // art changed wholesale: the first places tell enough
+            int id = -1;
+            for (const SheetEntry &e : layout) {
+                if (e.rect.contains(x, y)) {
+                    id = e.id;
+                    break;
+                }
+            }
+            Place &place = places[id];
+            if (place.pixels++ == 0)
+                place.first = QPoint(x, y);
+            place.worst = qMax(place.worst, d);
+        }
+    }
+    const int allowed = int(kShare * drawn.width() * drawn.height());
+    if (worst <= kLevels && differing <= allowed)
+        return QString();
+    QStringList where;
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        where << QStringLiteral("%1: %2 pixels, up to %3 levels, first at %4,%5")
+                     .arg(it.key() < 0 ? QStringLiteral("outside the resources")
+                                       : QStringLiteral("id %1").arg(it.key()))
+                     .arg(it->pixels)
+                     .arg(it->worst)
+                     .arg(it->first.x())
+                     .arg(it->first.y());
+    }
+    return QStringLiteral("%1 pixels differ (at most %2 may), by up to %3 levels (at most %4 "
+                          "may):\n  %5")
+        .arg(differing)
+        .arg(allowed)
+        .arg(worst)
+        .arg(kLevels)
+        .arg(where.join(QStringLiteral("\n  ")));
 }
 
 } // namespace
@@ -260,13 +336,16 @@ private Q_SLOTS:
         QVERIFY(generator.waitForFinished(60000));
         QCOMPARE(generator.exitCode(), 0);
 
-        const QImage drawn =
-            QImage(out.filePath(QStringLiteral("skin.png"))).convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn(out.filePath(QStringLiteral("skin.png")));
         const QImage committed =
             QImage(sourcePath("generated/skin.png")).convertToFormat(QImage::Format_ARGB32);
-        QVERIFY(!committed.isNull());
-        QVERIFY2(drawn == committed, "skin.png differs from the generator's output");
-        QCOMPARE(drawn, m_sheet);
+        QVERIFY(!drawn.isNull() && !committed.isNull());
+        const QString sheetDifference = artDifference(drawn, committed, m_layout);
+        QVERIFY2(sheetDifference.isEmpty(),
+            qPrintable(QStringLiteral("skin.png is not what the generator draws: ") +
+                sheetDifference));
+        // The plug-in carries the committed file itself.
+        QCOMPARE(m_sheet, committed);
 
         const QStringList pictures =
             QDir(sourcePath("generated/pictures")).entryList({QStringLiteral("*.png")});
@@ -275,10 +354,11 @@ private Q_SLOTS:
             pictures);
         QCOMPARE(pictures.size(), 12);
         for (const QString &name : pictures) {
-            QCOMPARE(QImage(out.filePath(QStringLiteral("pictures/") + name))
-                         .convertToFormat(QImage::Format_ARGB32),
-                QImage(sourcePath("generated/pictures/") + name)
-                    .convertToFormat(QImage::Format_ARGB32));
+            const QImage picture(out.filePath(QStringLiteral("pictures/") + name));
+            const QImage committedPicture(sourcePath("generated/pictures/") + name);
+            QVERIFY2(!picture.isNull() && !committedPicture.isNull(), qPrintable(name));
+            const QString difference = artDifference(picture, committedPicture);
+            QVERIFY2(difference.isEmpty(), qPrintable(name + QStringLiteral(": ") + difference));
         }
         QFile drawnTable(out.filePath(QStringLiteral("ResourceRects.inc")));
         QFile committedTable(sourcePath("generated/ResourceRects.inc"));
