@@ -46,10 +46,13 @@ private Q_SLOTS:
             const QByteArray answer = fetch(server, "/s");
             QVERIFY2(answer.startsWith("HTTP/1.0 200 OK") && answer.endsWith(QByteArray(3000, 'a')),
                 answer.left(80).constData());
-            // Ended connections are joined as the server goes on, not kept until it stops.
-            QVERIFY(server.connectionThreads() <= 3);
+            // An ended connection's thread is joined while the server goes on, not kept until
+            // it stops: the count falls back to none before the next connection.
+            QVERIFY2(server.waitForConnectionThreads(0, 10000),
+                qPrintable(QStringLiteral("connection %1: %2 threads left unjoined")
+                               .arg(i + 1)
+                               .arg(server.connectionThreads())));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(server.connectionThreads(), 0, 5000);
         QCOMPARE(server.requestCount("/s"), connections);
     }
 
@@ -69,8 +72,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(server.connectionThreads(), 1);
         socket.abort();
-        // The server notices the gone peer at its next send and the thread is joined.
-        QTRY_COMPARE_WITH_TIMEOUT(server.connectionThreads(), 0, 5000);
+        // The server notices the gone peer at its next send and the thread is joined (long before
+        // the connection's own end at 10 s).
+        QVERIFY(server.waitForConnectionThreads(0, 5000));
     }
 
     void proxiedRequestIsRoutedByItsWholeAddress()

@@ -1,9 +1,11 @@
 #include "StreamServer.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -64,6 +66,8 @@ void sleepWhile(int ms, const std::atomic<bool>& stopping)
 
 StreamServer::StreamServer(int lifetimeMs)
 {
+    if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) < 0)
+        return;
     m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listen < 0)
         return;
@@ -93,6 +97,7 @@ StreamServer::~StreamServer()
 void StreamServer::stop()
 {
     m_stopping = true;
+    wake();
     if (m_acceptThread.joinable())
         m_acceptThread.join();
     std::vector<Connection> connections;
@@ -107,12 +112,38 @@ void StreamServer::stop()
         ::close(m_listen);
         m_listen = -1;
     }
+    for (int &fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    m_joined.wakeAll();
+}
+
+void StreamServer::wake()
+{
+    if (m_wake[1] >= 0) {
+        const char byte = 1;
+        // A full pipe already holds a wake-up; nothing is lost when this write fails.
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &byte, 1);
+    }
 }
 
 int StreamServer::connectionThreads() const
 {
     QMutexLocker lock(&m_mutex);
     return int(m_connections.size());
+}
+
+bool StreamServer::waitForConnectionThreads(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    while (int(m_connections.size()) > count) {
+        if (!m_joined.wait(&m_mutex, deadline))
+            return int(m_connections.size()) <= count;
+    }
+    return true;
 }
 
 void StreamServer::joinFinished()
@@ -129,10 +160,15 @@ void StreamServer::joinFinished()
             }
         }
     }
-    // Each has returned from serve(), so joining does not wait.
+    if (finished.empty())
+        return;
+    // Each has returned from serve(), so joining waits at most for the thread's last steps. The
+    // count drops (and waiters hear of it) only once the threads are really gone.
     for (Connection& c : finished)
         if (c.thread.joinable())
             c.thread.join();
+    QMutexLocker lock(&m_mutex);
+    m_joined.wakeAll();
 }
 
 QUrl StreamServer::url(const QByteArray& path) const
@@ -164,8 +200,15 @@ void StreamServer::acceptLoop(int lifetimeMs)
     life.start();
     while (!m_stopping && life.elapsed() < lifetimeMs) {
         joinFinished();
-        pollfd p { m_listen, POLLIN, 0 };
-        if (::poll(&p, 1, 100) <= 0)
+        pollfd p[2] { { m_listen, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+        if (::poll(p, 2, 100) <= 0)
+            continue;
+        if (p[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(m_wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (!(p[0].revents & POLLIN))
             continue;
         const int socket = ::accept(m_listen, nullptr, nullptr);
         if (socket < 0)
@@ -177,6 +220,7 @@ void StreamServer::acceptLoop(int lifetimeMs)
         m_connections.push_back(Connection { std::thread([this, socket, done] {
                                                  serve(socket);
                                                  *done = true;
+                                                 wake();
                                              }),
                                              done });
     }

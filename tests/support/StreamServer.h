@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QUrl>
 
 #include <atomic>
@@ -23,8 +24,8 @@ namespace velmora::test {
 //
 // Paths not set answer 404. A request through the server as an HTTP proxy names the whole
 // address ("http://www.host/list") as its path.
-// A connection's thread is joined soon after it ends, so a long run keeps only the threads of
-// the connections still open.
+// A connection's thread is joined as soon as it ends (its end wakes the accepting thread), so a
+// long run keeps only the threads of the connections still open.
 class StreamServer
 {
 public:
@@ -83,6 +84,8 @@ public:
     void stop();
     // Threads of connections not yet joined (the open ones, and any that ended moments ago).
     int connectionThreads() const;
+    // Waits until at most `count` connection threads are left unjoined; false after `timeoutMs`.
+    bool waitForConnectionThreads(int count, int timeoutMs) const;
 
 private:
     struct Connection
@@ -95,12 +98,16 @@ private:
     void serve(int socket);
     // Joins the threads of the connections that ended.
     void joinFinished();
+    // Wakes the accepting thread out of its poll.
+    void wake();
 
     int m_listen = -1;
+    int m_wake[2] = {-1, -1}; // a pipe: a byte written wakes the accepting thread
     quint16 m_port = 0;
     std::atomic<bool> m_stopping { false };
     std::thread m_acceptThread;
     mutable QMutex m_mutex;
+    mutable QWaitCondition m_joined; // signalled after connection threads were joined
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, int> m_counts;
     QHash<QByteArray, QByteArray> m_sent;
