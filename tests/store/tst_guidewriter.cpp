@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <ctime>
 
 #include <memory>
 
@@ -86,12 +87,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         store = std::make_unique<StoreInstance>();
-        // The purge cases below are written for this zone (set by the test's environment).
+        // The purge cases below are written for Berlin time, which main() sets for the process
+        // however the test was started.
         const QDateTime summer =
             QDateTime::fromString(QStringLiteral("2024-07-01T12:00:00Z"), Qt::ISODate)
                 .toLocalTime();
-        if (summer.offsetFromUtc() != 7200)
-            QSKIP("the test needs TZ=Europe/Berlin");
+        const QDateTime winter =
+            QDateTime::fromString(QStringLiteral("2024-01-01T12:00:00Z"), Qt::ISODate)
+                .toLocalTime();
+        QVERIFY2(summer.offsetFromUtc() == 7200 && winter.offsetFromUtc() == 3600,
+            "local time is not Berlin time (is the zone database installed?)");
     }
 
     void init()
@@ -458,5 +463,6 @@ private Q_SLOTS:
     }
 };
 
-VELMORA_TEST_MAIN(GuideWriterTest)
+// Local time is Berlin time for the whole process, set before anything reads the zone.
+VELMORA_TEST_MAIN_BEFORE_APP(GuideWriterTest, (qputenv("TZ", "Europe/Berlin"), tzset()))
 #include "tst_guidewriter.moc"
