@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 namespace
 {
 QString tiny(const QString &version)
@@ -27,6 +30,40 @@ QString loadedVersion(const QString &path)
     const QString &v = library.version().version;
     return QString(v.constData(), v.size());
 }
+
+// While it lives, this thread's file access is checked as for an unprivileged user, also when
+// the test runs as root (who passes every permission check otherwise): as root the file-system
+// identity becomes nobody's, which drops the file capabilities until it is switched back.
+class UnprivilegedFileAccess
+{
+public:
+    UnprivilegedFileAccess()
+    {
+        if (::geteuid() != 0)
+            return;
+        ::setfsgid(kNobody);
+        ::setfsuid(kNobody);
+        // Called with an invalid id, both only answer the identity in force.
+        m_switched = ::setfsuid(uid_t(-1)) == kNobody;
+        m_ok = m_switched && ::setfsgid(gid_t(-1)) == kNobody;
+    }
+    ~UnprivilegedFileAccess()
+    {
+        if (m_switched) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    UnprivilegedFileAccess(const UnprivilegedFileAccess &) = delete;
+    UnprivilegedFileAccess &operator=(const UnprivilegedFileAccess &) = delete;
+
+    bool isOk() const { return m_ok; }
+
+private:
+    static constexpr unsigned int kNobody = 65534;
+    bool m_switched = false;
+    bool m_ok = true;
+};
 
 struct Folders {
     QTemporaryDir root;
@@ -118,17 +155,29 @@ private Q_SLOTS:
         Folders f;
         QVERIFY(f.put(QStringLiteral("3.03.7"), f.shipped()));
         QVERIFY(f.put(QStringLiteral("3.02.9"), f.active()));
-        QVERIFY(QFile::setPermissions(f.active(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (QFile(f.active() + QStringLiteral("probe")).open(QIODevice::WriteOnly))
-            QSKIP("the folder stays writable (running as root)");
+        // Everyone may read the folders; nobody may write into the active one.
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+            QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(f.root.path(), readable | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(f.active(), readable));
         QString error;
-        const QString path =
-            SkinInstaller::prepare(QStringLiteral("tinySkin"), f.shipped(), f.active(), &error);
+        QString path;
+        {
+            UnprivilegedFileAccess unprivileged;
+            if (!unprivileged.isOk())
+                QSKIP("root cannot take an unprivileged file-system identity here");
+            QVERIFY2(!QFile(f.active() + QStringLiteral("probe")).open(QIODevice::WriteOnly),
+                "the active folder stays writable");
+            path = SkinInstaller::prepare(
+                QStringLiteral("tinySkin"), f.shipped(), f.active(), &error);
+        }
+        QVERIFY(QFile::setPermissions(f.active(), readable | QFileDevice::WriteOwner));
         // The copy failed and says so; the old active copy is still there and used.
         QVERIFY(!error.isEmpty());
         QCOMPARE(path, f.active() + QStringLiteral("libtinySkin.so"));
         QCOMPARE(loadedVersion(path), QStringLiteral("3.02.9"));
-        QFile::setPermissions(f.active(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(QDir(f.active()).entryList(QDir::Files), QStringList {QStringLiteral("libtinySkin.so")});
     }
 
     void failedCopyKeepsActive()
