@@ -1,11 +1,14 @@
 #include "../playback/ChannelPlayerKit.h"
+#include "RecordedCloudNotices.h"
 #include "RecordingKit.h"
+#include "ServiceDouble.h"
 #include "TestMain.h"
 
 #include "recording/deleteSendung.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace velmora::test;
 
@@ -27,6 +30,7 @@ class RecordingFilesTest : public QObject
 {
     Q_OBJECT
 
+    ServiceDouble m_service;
     std::unique_ptr<StoreInstance> m_store;
     KeptNotices m_notices;
     int m_nextId = 7000;
@@ -41,10 +45,12 @@ class RecordingFilesTest : public QObject
             .toInt();
     }
 
-    // A finished recording with the given files (written to disk when `onDisk`).
-    int recorded(const QStringList &files, bool onDisk = true)
+    // A finished recording with the given files (written to disk when `onDisk`), under `id` or
+    // the next free one.
+    int recorded(const QStringList &files, bool onDisk = true, int id = 0)
     {
-        const int id = m_nextId++;
+        if (id == 0)
+            id = m_nextId++;
         addBroadcast(*m_store, id,
             {{"channel_id", 77}, {"datum", "2030-01-01T20:00:00"}, {"dauer", 60}, {"status", 2},
                 {"sendung_name", "Fertig"}});
@@ -93,7 +99,9 @@ class RecordingFilesTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_store = std::make_unique<StoreInstance>();
+        TestIniValues values;
+        values.servicePort = m_service.port();
+        m_store = std::make_unique<StoreInstance>(values);
         RecordingControl::instance()->timer()->stop();
         RecordingNotices::install(&m_notices);
         addStation(*m_store, 77, QStringLiteral("Testradio"), {QStringLiteral("ok:live")});
@@ -504,12 +512,42 @@ private Q_SLOTS:
         ServiceClock::setNow(QDateTime());
     }
 
+    // Deleting a cloud recording asks the service to remove it and touches nothing here: not
+    // its row, nor a local recording that happens to have the same id, nor that one's files.
     void cloudItemIsNotDeletedHere()
     {
-        cSendung cloud;
-        cloud.m_isCloud = true;
-        cloud.id = 12;
-        QVERIFY(!cloud.DeleteRecording());
+        RecordedCloudNotices notices;
+        CloudNotices::install(&notices);
+        const auto uninstall = qScopeGuard([] { CloudNotices::install(nullptr); });
+        const int id = 12;
+        const QString file = folder() + QStringLiteral("Geteilt_00.mp3");
+        QCOMPARE(recorded({file}, true, id), id);
+        QVERIFY(m_store->exec(
+            QStringLiteral("insert into pdb_cloud_recordings (id, status) values (?, 4)"), {id}));
+        cSendung *cloud = Database::instance()->GetCloudSendung(id);
+        QVERIFY(cloud && cloud->m_isCloud);
+        // The service refuses, so nothing comes back to change the lists afterwards.
+        m_service.onRequest(QStringLiteral("removeRecording"),
+            ServiceAnswer::xml("<?xml version=\"1.0\"?><r><status>1</status></r>"));
+
+        QVERIFY(!cloud->DeleteRecording());
+        const auto nothingGone = [&] {
+            QCOMPARE(count(QStringLiteral("pdb_cloud_recordings"), QStringLiteral("id"), id), 1);
+            verifyRowsGone(id, false);
+            QCOMPARE(fileRows(*m_store, id), QStringList {file});
+            QVERIFY(QFile::exists(file));
+        };
+        nothingGone();
+        if (QTest::currentTestFailed())
+            return;
+        // The request reaches the service, whose answer is shown.
+        QTRY_COMPARE_WITH_TIMEOUT(notices.calls.size(), 1, 10000);
+        const QList<ServiceRequest> sent = m_service.requests(QStringLiteral("removeRecording"));
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent.first().document.contains("<id>12</id>"), sent.first().document.constData());
+        QVERIFY2(notices.calls.first().startsWith(QStringLiteral("popup 1 ")),
+            qPrintable(notices.calls.first()));
+        nothingGone();
     }
 };
 

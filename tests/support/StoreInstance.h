@@ -20,13 +20,14 @@ namespace velmora::test
 {
 
 // The process-wide store, Database::instance(), on a fresh file in the test home, with the test
-// installation's ini (loopback service on port 80) and an in-memory credential store. Make one
-// per test program, in initTestCase(), before anything asks for the store.
+// installation's ini (loopback service on port 80 unless `values` name the port of a service
+// double the test opened) and an in-memory credential store. Make one per test program, in
+// initTestCase(), before anything asks for the store.
 class StoreInstance
 {
 public:
-    StoreInstance()
-        : m_data(std::make_unique<TestDataDir>())
+    explicit StoreInstance(const TestIniValues &values = TestIniValues())
+        : m_data(std::make_unique<TestDataDir>(values))
     {
         AppConfig::instance().load();
         Database::setInstanceCredentialStore(&m_credentials);
