@@ -14,6 +14,7 @@
 #include "service/cInternet.h"
 #include "service/db_updater.h"
 #include "shell/DbDump.h"
+#include "shell/ExternCallQueue.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
@@ -34,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSlider>
@@ -165,10 +167,17 @@ private Q_SLOTS:
         m_player->OnExternCall(QStringLiteral("vlradio%7Csplash%7C20"));
         QTRY_COMPARE_WITH_TIMEOUT(splashTimer.size(), 1, 5000);
         QCOMPARE(splashTimer.first().first().toInt(), 20);
-        // From a web page, "quit" is refused: the window stays.
+        // From a web page, "quit" is refused: the window's queue takes it up, refuses it and
+        // is done with it, and the window stays.
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
+        auto *queue = m_player->findChild<ExternCallQueue *>();
+        QVERIFY(queue);
+        QSignalSpy done(queue, &ExternCallQueue::commandDone);
+        MessageCapture messages;
         m_player->OnExternCall(QStringLiteral("vlradio|quit"), ExternCommand::Source::WebPage);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+        QCOMPARE(done.first().first().toString(), QStringLiteral("vlradio|quit"));
+        QCOMPARE(messages.containing(QStringLiteral("refused: not taken from a web page")).size(), 1);
         QVERIFY(m_player->isVisible());
         QCOMPARE(m_kit.quits, 0);
     }
@@ -534,17 +543,63 @@ private Q_SLOTS:
         QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
+    // Ctrl+P, S, R and M press the main view's play, stop, record and mute buttons; a button the
+    // view does not offer (hidden or disabled) is not pressed.
+    void shortcutsWithoutTheirButtonDoNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("buttonId");
+        QTest::addColumn<bool>("hidden"); // else disabled
+        const struct {
+            char letter;
+            int key;
+            int button;
+        } keys[] = {{'P', Qt::Key_P, 1}, {'S', Qt::Key_S, 2}, {'R', Qt::Key_R, 3},
+            {'M', Qt::Key_M, 145}};
+        for (const auto &k : keys) {
+            QTest::addRow("Ctrl+%c hidden", k.letter) << k.key << k.button << true;
+            QTest::addRow("Ctrl+%c disabled", k.letter) << k.key << k.button << false;
+        }
+    }
     void shortcutsWithoutTheirButtonDoNothing()
     {
-        // Ctrl+P presses play; a view without button 1 would do nothing (no crash).
-        Button *play = m_player->mainView->GetButton(1);
-        QSignalSpy pressed(play, &Button::clicked);
-        m_player->OnKeyP();
+        QFETCH(int, key);
+        QFETCH(int, buttonId);
+        QFETCH(bool, hidden);
+        QShortcut *shortcut = nullptr;
+        for (QShortcut *s : m_player->shortcutList()) {
+            if (s->key() == QKeySequence(Qt::CTRL | Qt::Key(key)))
+                shortcut = s;
+        }
+        QVERIFY(shortcut);
+        Button *button = m_player->mainView->GetButton(buttonId);
+        QVERIFY(button);
+        const bool wasHidden = button->isHidden();
+        const bool wasEnabled = button->isEnabled();
+        const ButtonState stateBefore = button->state();
+        const auto restore = qScopeGuard([&] {
+            button->setHidden(wasHidden);
+            button->setEnabled(wasEnabled);
+            button->setState(stateBefore);
+        });
+        QSignalSpy pressed(button, &Button::clicked);
+
+        // Offered, the button is pressed once.
+        button->show();
+        button->setEnabled(true);
+        Q_EMIT shortcut->activated();
         QCOMPARE(pressed.size(), 1);
-        m_player->OnKeyR();
-        m_player->OnKeyM();
-        m_player->FocusToListe();
-        m_player->OpenMainHover();
+        button->setState(stateBefore & ~ButtonState(ButtonDisabled));
+
+        // Not offered, nothing is pressed.
+        if (hidden)
+            button->hide();
+        else
+            button->setEnabled(false);
+        Q_EMIT shortcut->activated();
+        if (hidden)
+            QEXPECT_FAIL("", "the window still presses a hidden button (issue 45 item 10)", Continue);
+        QCOMPARE(pressed.size(), 1);
     }
 };
 
