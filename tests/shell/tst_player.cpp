@@ -17,6 +17,7 @@
 #include "shell/ExternCallQueue.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
+#include "shell/PlayerShellLink.h"
 #include "shell/PlayerView.h"
 #include "shell/Splash.h"
 #include "recording/cFileInCloud.h"
@@ -105,6 +106,26 @@ private Q_SLOTS:
         QCOMPARE(m_player->minimumSize(), QSize(930, 647));
         QCOMPARE(m_player->mainView->GetParam(QStringLiteral("MAIN-Pos")), QStringLiteral("0,56"));
         QVERIFY(m_player->mainView->GetParam(QStringLiteral("NO-SUCH-KEY")).isNull());
+    }
+
+    // The link main() installs answers the widget kit's questions with this window, its view,
+    // its skin and its browse screen.
+    void installedShellLinkAnswersForTheWindow()
+    {
+        PlayerShellLink link;
+        ShellLink::install(&link);
+        const auto uninstall = qScopeGuard([] { ShellLink::install(nullptr); });
+        ShellLink *shell = ShellLink::instance();
+        QCOMPARE(shell, &link);
+        QCOMPARE(shell->mainWindow(), m_player);
+        QCOMPARE(shell->mainView(), m_player->mainView);
+        QCOMPARE(shell->playerName(), m_player->playerName);
+        QVERIFY(!shell->playerName().isEmpty());
+        QCOMPARE(shell->GetParam(QStringLiteral("MAIN-Pos")), QStringLiteral("0,56"));
+        QVERIFY(shell->GetParam(QStringLiteral("NO-SUCH-KEY")).isEmpty());
+        QVERIFY(m_player->extraScreen);
+        QCOMPARE(shell->popupParent(), m_player->extraScreen->popupParent());
+        QCOMPARE(shell->hasDetailPage(), m_player->extraScreen->currentDetailView() != nullptr);
     }
 
     void buttonsOnlyThroughGetButton()

@@ -5,9 +5,11 @@
 
 #include "playback/engine/MAC_FileWrite.h"
 #include "playback/engine/MAC_Streamer.h"
+#include "recording/ShutdownCountdown.h"
 #include "shell/LogindPowerControl.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -84,6 +86,21 @@ private Q_SLOTS:
         PowerControl::install(nullptr);
         PowerControl::installed()->SystemShutdown();
         QVERIFY(m_logind->calls().contains(QStringLiteral("PowerOff(false)")));
+    }
+
+    // The count after a recording that asked for it ends in the program's own control (nothing
+    // installed in its place), whose request reaches logind.
+    void countdownPowersOffThroughTheProgramsControl()
+    {
+        PowerControl::install(nullptr);
+        auto *countdown = new ShutdownCountdown;
+        QSignalSpy finished(countdown, &ShutdownCountdown::finished);
+        countdown->setTickMs(1);
+        countdown->start();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_logind->calls().contains(QStringLiteral("PowerOff(false)")), 5000);
     }
 
     void refusalIsLogged()
