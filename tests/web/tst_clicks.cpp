@@ -101,6 +101,10 @@ private:
     void runScript(const QString &script);
     // Lets the engine act on what it was given; the outcome checks that follow are negative.
     void settle() { QTest::qWait(1500); }
+    // Clicks the page's command link and waits for its command, which is then taken off the
+    // list again: the engine hands link clicks on in order, so whatever an earlier click in the
+    // page led to has reached the shell or the system's browser by then.
+    bool settledByALaterClick();
 
     std::unique_ptr<StoreInstance> m_store;
     StreamServer m_server;
@@ -143,6 +147,17 @@ void ClicksTest::runScript(const QString &script)
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
 }
 
+bool ClicksTest::settledByALaterClick()
+{
+    const QStringList before = m_shell.commands;
+    click(linkAt(0));
+    const QString command = QStringLiteral("vlradio:|channelid|77");
+    if (!QTest::qWaitFor([&] { return m_shell.commands == before + QStringList {command}; }, 10000))
+        return false;
+    m_shell.commands.removeLast();
+    return true;
+}
+
 void ClicksTest::realClickOnCommandLink()
 {
     QVERIFY(show("/links.html"));
@@ -182,7 +197,7 @@ void ClicksTest::refusedCommands()
     QFETCH(int, top);
     QVERIFY(show("/links.html"));
     click(linkAt(top));
-    settle();
+    QVERIFY(settledByALaterClick());
     QVERIFY(m_shell.commands.isEmpty());
     QVERIFY(m_opened.urls.isEmpty());
 }
@@ -221,7 +236,8 @@ void ClicksTest::otherSiteOpensInSystemBrowser()
     click(linkAt(250));
     QTRY_COMPARE_WITH_TIMEOUT(
         m_opened.urls, QList<QUrl>({QUrl(QStringLiteral("http://example.invalid/other"))}), 10000);
-    settle();
+    QVERIFY(settledByALaterClick());
+    QCOMPARE(m_opened.urls.size(), 1);
     QCOMPARE(m_view->url(), before);
 }
 
@@ -230,7 +246,7 @@ void ClicksTest::fileLinkOpensNothing()
     QVERIFY(show("/links.html"));
     const QUrl before = m_view->url();
     click(linkAt(200));
-    settle();
+    QVERIFY(settledByALaterClick());
     QVERIFY(m_opened.urls.isEmpty());
     QVERIFY(m_shell.commands.isEmpty());
     QCOMPARE(m_view->url(), before);
