@@ -499,8 +499,8 @@ private Q_SLOTS:
         QTest::qWait(300); // a chunk on its way to the speaker at the press lands
         const int silentFrom = m_speaker.chunks;
         const qint64 early = fileSize(file);
-        QTest::qWait(1500);
-        QVERIFY(fileSize(file) > early);
+        // A second of the station goes into the file meanwhile, and none of it to the speaker.
+        QTRY_VERIFY_WITH_TIMEOUT(fileSize(file) >= early + 16000, 10000);
         QCOMPARE(m_speaker.chunks.load(), silentFrom);
 
         const double lengthAtResume = fileSize(file) / 16000.0;
@@ -555,13 +555,14 @@ private Q_SLOTS:
     void boundStopsTheWriterAndTheFileEnds()
     {
         const int id = addStation("/bounded.mp3", m_mp3, "audio/mpeg");
-        m_control->setTimeshiftBound(48000, 0);
+        // A second and a half of the station.
+        m_control->setTimeshiftBound(24000, 0);
         QVERIFY(playStation(id));
         press(PlayerControl::PauseButton);
         const QString file = m_control->timeshiftFile();
-        QTRY_VERIFY_WITH_TIMEOUT(fileSize(file) > 32000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(fileSize(file) > 16000, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!MAC_FileWrite::isWriting(file), 10000);
-        QVERIFY(fileSize(file) <= 48000);
+        QVERIFY(fileSize(file) <= 24000);
         QVERIFY(m_control->timeshiftPlayer());
         press(PlayerControl::PauseButton);
         QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
@@ -1021,7 +1022,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         static int nextId = 8800;
         const int id = ++nextId;
-        const EncodedAudio part = AudioFixtures::encodeMp3(1.0);
+        const EncodedAudio part = AudioFixtures::encodeMp3(0.5);
         QVERIFY(part.ok);
         QList<QByteArray> routes;
         QStringList addresses;
