@@ -980,9 +980,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/order2.mp3") >= 1, 10000);
         QTest::qWait(300);
         const QStringList plays = capture.containing(QStringLiteral("PlayerControl::OnPlayButton id"));
-        QCOMPARE(plays.size(), 2);
-        QVERIFY(plays.at(0).endsWith(QString::number(first)));
-        QVERIFY(plays.at(1).endsWith(QString::number(second)));
+        QVERIFY2(plays.size() == 2 && plays.at(0).endsWith(QString::number(first)) &&
+                plays.at(1).endsWith(QString::number(second)),
+            qPrintable(QStringLiteral("first %1, second %2: ").arg(first).arg(second) +
+                plays.join(QStringLiteral(" / "))));
         QVERIFY(m_server.requestCount("/order1.mp3") <= 1);
         QCOMPARE(m_server.requestCount("/order2.mp3"), 1);
         stopAll();
