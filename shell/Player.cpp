@@ -162,7 +162,10 @@ bool Player::init()
     initSplash();
     createTabOrderList();
     createTabOrder();
-    // The cloud status request joins with the cloud work.
+    // A configured account is asked for its figures at once; the answer's figures lead to the
+    // cloud lists (OnUpdateCloudRecordings).
+    if (db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud")))
+        OnUpdateCloudStatus();
     QTimer::singleShot(10, this, &Player::initStartup);
     // The live check of played streams reports through the global checker.
     if (modus == QLatin1String("LIVESTREAMCHECK")) {
@@ -383,6 +386,9 @@ void Player::readyToStart()
         MoveFocusToStartPosition();
         connect(Database::instance(), &Database::cloudStatusChanged, this,
             &Player::OnUpdateCloudRecordings, Qt::UniqueConnection);
+        // The start-up status answer may have come before this connection: the lists then
+        // follow now (nothing is asked while no quota is known).
+        OnUpdateCloudRecordings();
         Q_EMIT shownAtStart();
     }
     qDebug() << "readyToStart";
