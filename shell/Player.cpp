@@ -584,12 +584,8 @@ void Player::switchToDetails()
 
 void Player::watchNewPodcast(cPodcast *podcast)
 {
-    connect(podcast, &cPodcast::podcastsInserted, this, [] {
-        Log::instance()->writeToFile(QStringLiteral("extern call: podcast subscribed"));
-    });
-    connect(podcast, &cPodcast::podcastsFaild, this, [] {
-        Log::instance()->writeToFile(QStringLiteral("extern call: podcast feed failed"));
-    });
+    connect(podcast, &cPodcast::podcastsInserted, this, &Player::OnPodcastInserted);
+    connect(podcast, &cPodcast::podcastsFaild, this, &Player::OnPodcastFailed);
 }
 
 QPointer<cInternet> &Player::pendingRequestSlot()
