@@ -5,6 +5,7 @@
 
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
+#include "shell/HtmlText.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -35,6 +37,31 @@ bool isWebAddress(const QUrl &url)
     return url.isValid() && !url.host().isEmpty() &&
         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+// Feeds are written for browsers as much as for XML readers: their texts carry HTML's named
+// character references (&nbsp;, &auml;, &eacute;) that no feed declares. Each is read as its
+// character; a name HTML does not know either reads as empty text. The reader parses what it is
+// given back, so the characters that would be markup come back as XML's own references.
+class HtmlEntityResolver : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &name) override
+    {
+        const QString character = HtmlText::namedCharacter(name);
+        if (character == QLatin1String("<"))
+            return QStringLiteral("&lt;");
+        if (character == QLatin1String(">"))
+            return QStringLiteral("&gt;");
+        if (character == QLatin1String("&"))
+            return QStringLiteral("&amp;");
+        if (character == QLatin1String("\""))
+            return QStringLiteral("&quot;");
+        if (character == QLatin1String("'"))
+            return QStringLiteral("&apos;");
+        // Non-null, also when empty: a null answer would end the reading.
+        return character.isNull() ? QStringLiteral("") : character;
+    }
+};
 
 // A feed as a flat list of its elements in document order. The text of every element is the
 // stretch of one shared buffer between its start and end tag, so an element's text is that of all
@@ -76,6 +103,8 @@ public:
         // Internal entities expand only so far: a feed of nested entities fails instead of
         // swallowing the memory. External entities are never fetched by the reader.
         xml.setEntityExpansionLimit(4096);
+        HtmlEntityResolver htmlEntities;
+        xml.setEntityResolver(&htmlEntities);
         // Handed over in pieces, so the reader never holds a second copy of a long feed. The
         // text is decoded already: a piece never splits a surrogate pair.
         qsizetype fed = 0;
