@@ -383,7 +383,10 @@ void cPodcast::ToggleAbo()
 void cPodcast::removeOwnPodcast()
 {
     // The episode rows go too: a feed added again later would otherwise find every item stored
-    // (under this old id) and show an empty list.
+    // (under this old id) and show an empty list. A download still running for one of them has
+    // nowhere to go any more: it ends without a file or a row.
+    for (cPodcastFolge *folge : std::as_const(folgen) + m_retiredFolgen)
+        folge->abandon();
     QSqlDatabase db = Database::instance()->connection();
     WriteTransaction transaction(db);
     QSqlQuery q(db);

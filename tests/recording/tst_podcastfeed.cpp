@@ -635,6 +635,45 @@ private Q_SLOTS:
         QCOMPARE(again.GetFolgen().size(), 1);
         QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
     }
+
+    // An own podcast unsubscribed while its episode downloads: the download ends without a
+    // file, and no episode row comes back under the removed podcast.
+    void unsubscribingAnOwnPodcastMidDownloadLeavesNoRow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("files removed") << int(PodcastQuestions::DeleteFiles);
+        QTest::newRow("files kept") << int(PodcastQuestions::KeepFiles);
+    }
+    void unsubscribingAnOwnPodcastMidDownloadLeavesNoRow()
+    {
+        QFETCH(int, answer);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+        StreamServer::Response slow = StreamServer::Response::audio(QByteArray(20000, 'e'));
+        slow.chunkBytes = 500;
+        slow.intervalMs = 100;
+        m_server->setRoute("/own/ep.mp3", slow);
+        const QByteArray media = m_server->url("/own/ep.mp3").toEncoded();
+        cPodcast podcast;
+        podcast.podcast_status = 1;
+        podcast.url = serve("/own/feed", feed(item(media, "Eigene Folge"), "Eigenes"));
+        QVERIFY(fetch(podcast));
+        QVERIFY(podcast.id > 1000000);
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QTRY_VERIFY(podcast.GetFolgen().at(0)->transfer != nullptr);
+        m_questions.answer = PodcastQuestions::UnsubscribeAnswer(answer);
+        podcast.ToggleAbo();
+        QTRY_VERIFY_WITH_TIMEOUT(anzahl_aktueller_podcast_downloads == 0, 10000);
+        QTest::qWait(300);
+        QCOMPARE(episodeRows(podcast.id), 0);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen where "
+                                             "enclosure_url = ?"),
+                         {QString::fromUtf8(media)})
+                     .toInt(),
+            0);
+        const QString folder = PlayerHelpers::getPath(PlayerHelpers::PodcastPath);
+        QCOMPARE(QDir(folder + QStringLiteral("Eigenes")).entryList(QDir::Files), QStringList());
+    }
 };
 
 VELMORA_TEST_MAIN(PodcastFeedTest)
