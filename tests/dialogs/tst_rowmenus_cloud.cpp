@@ -1,3 +1,4 @@
+#include "RecordedCloudNotices.h"
 #include "RowMenuTestKit.h"
 #include "TestMain.h"
 
@@ -207,6 +208,10 @@ private Q_SLOTS:
         QFETCH(QString, noticeTitle);
         QFETCH(QString, periodic);
         QFETCH(QString, answerTitle);
+        // The service's answer reaches the user through the cloud notices (it leaves with this
+        // function).
+        RecordedCloudNotices answers;
+        CloudNotices::install(&answers);
         kit->env->service.onRequest("changeRecording",
             ServiceAnswer::xml(accepted ? kOk
                                         : QByteArray("<?xml version=\"1.0\"?><r><status>1"
@@ -237,7 +242,12 @@ private Q_SLOTS:
         QCOMPARE(element(sent, "id"), QString::number(id));
         QCOMPARE(element(sent, "periodic"), periodic);
         QCOMPARE(element(sent, "endTime"), QString());
-        QVERIFY(DialogTestKit::waitForPopup(answerTitle));
+        QTRY_COMPARE(answers.calls.filter(QStringLiteral("popup")).size(), 1);
+        const QString answer = answers.calls.filter(QStringLiteral("popup")).first();
+        QVERIFY2(
+            answer.startsWith(
+                QStringLiteral("popup %1 3 small %2 |").arg(accepted ? 0 : 1).arg(answerTitle)),
+            qPrintable(answer));
         // Nothing of the local side was touched.
         QCOMPARE(ServiceTestEnvironment::rows(
                      QStringLiteral("select count(*) from pdb_periodical_recording")),
