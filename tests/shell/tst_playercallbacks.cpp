@@ -120,6 +120,7 @@ private Q_SLOTS:
             QCOMPARE(FilterManager::instance()->currentGroup(), FilterManager::MyPodcastsGroup);
         for (PlayerPopup *popup : popupsTitled(shown))
             popup->closePopup();
+        QTRY_VERIFY(popupsTitled(shown).isEmpty());
     }
 };
 
