@@ -454,27 +454,33 @@ private Q_SLOTS:
         QVERIFY(!s->HasAlreadyBeenDownloaded());
     }
 
-    // Members of a manual series share their title and start, so their files share a name: two
-    // downloads ending together each get names of their own, and both arrive whole.
+    // Members of a manual series share their title and start, so their files share a name: a
+    // download ending while another one's copy of that name is still being written takes a
+    // name of its own, and both arrive whole.
     void sameNamedDownloadsTakeNamesOfTheirOwn()
     {
-        constexpr qint64 size = 4 * 1024 * 1024;
-        cSendung *a = finished(61, {ServiceAnswer::sized(size)}, 0, 6, QStringLiteral("Serie"));
-        cSendung *b = finished(62, {ServiceAnswer::sized(size)}, 0, 6, QStringLiteral("Serie"));
+        constexpr qint64 big = 64 * 1024 * 1024;
+        cSendung *a = finished(61, {ServiceAnswer::sized(big)}, 0, 6, QStringLiteral("Serie"));
+        cSendung *b = finished(62, {ServiceAnswer::sized(10)}, 0, 6, QStringLiteral("Serie"));
         QVERIFY(a && b);
         const QString base = recordings() + a->FileNameFromDBEntry(nullptr);
         QCOMPARE(recordings() + b->FileNameFromDBEntry(nullptr), base);
+        // The second starts the moment the first one's file has arrived, while its copy is
+        // being written.
         a->downloadFilesFromCloud();
-        b->downloadFilesFromCloud();
+        QTRY_COMPARE(a->m_cloudFiles.size(), 1);
+        connect(a->m_cloudFiles.first(), &cFileInCloud::downloadReady, b,
+            &cSendung::downloadFilesFromCloud);
         QVERIFY(waitForDownload(a));
         QVERIFY(waitForDownload(b));
         QCOMPARE(notices.calls.filter(QStringLiteral("popup")), QStringList());
         QCOMPARE(env.rows("select count(*) from rel_cloud_lokale_sendung"), QStringList("2"));
-        const QStringList names = {
-            base + QStringLiteral("_00.mp3"), base + QStringLiteral("_01.mp3")};
-        QCOMPARE(env.rows("select dateiname from rel_sendungen_dateien order by dateiname"), names);
-        for (const QString &name : names)
-            QCOMPARE(QFileInfo(name).size(), size);
+        const QString first = base + QStringLiteral("_00.mp3");
+        const QString second = base + QStringLiteral("_01.mp3");
+        QCOMPARE(env.rows("select dateiname from rel_sendungen_dateien order by dateiname"),
+            QStringList({first, second}));
+        QCOMPARE(QFileInfo(first).size(), big);
+        QCOMPARE(QFileInfo(second).size(), 10);
         QCOMPARE(entries(recordings()).size(), 2);
     }
 
