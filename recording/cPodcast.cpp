@@ -383,10 +383,7 @@ void cPodcast::ToggleAbo()
 void cPodcast::removeOwnPodcast()
 {
     // The episode rows go too: a feed added again later would otherwise find every item stored
-    // (under this old id) and show an empty list. A download still running for one of them has
-    // nowhere to go any more: it ends without a file or a row.
-    for (cPodcastFolge *folge : std::as_const(folgen) + m_retiredFolgen)
-        folge->abandon();
+    // (under this old id) and show an empty list.
     QSqlDatabase db = Database::instance()->connection();
     WriteTransaction transaction(db);
     QSqlQuery q(db);
@@ -402,8 +399,14 @@ void cPodcast::removeOwnPodcast()
         ok = q.exec();
     }
     q.finish();
-    if (!ok || !transaction.commit())
+    if (!ok || !transaction.commit()) {
         qDebug() << "cPodcast: removing own podcast" << id << "failed" << q.lastError().text();
+    } else {
+        // A download still running for one of the episodes has nowhere to go any more: it ends
+        // without a file or a row.
+        for (cPodcastFolge *folge : std::as_const(folgen) + m_retiredFolgen)
+            folge->abandon();
+    }
     folgen_count = -1;
     LoadFolgen();
 }
