@@ -1,9 +1,10 @@
 // Podcast feeds: a generated RSS feed of 8,000 items and about 5,000,000 bytes (the most a feed
 // fetch takes) decoded, read and stored with all its episodes into an empty store, then read
 // again (every item then known); prints seconds per step and the peak memory of the process,
-// and for comparison the time `xmllint --noout` takes to check the same file.
+// and for comparison the time `xmllint --noout` takes to check the same file. Then a hostile
+// feed of the same size: 380,000 items nested in one another.
 // Run from the build tree (build/bin/bench_podcastfeed). Targets: one reading and storing within
-// 1 s, peak memory within 100 MB.
+// 1 s, peak memory within 100 MB; the nested feed within 2 s.
 
 #include "BenchHome.h"
 #include "BenchMeter.h"
@@ -45,6 +46,22 @@ QByteArray generateFeed()
         item += QByteArray(qMax(0, pad), 'x') + "</description></item>";
         out += item;
     }
+    out += "</channel></rss>";
+    return out;
+}
+
+// Items inside items, as deep as the size allows: reading each item's fields must not walk the
+// items below it again.
+constexpr int NestedItems = 380000;
+
+QByteArray generateNestedFeed()
+{
+    QByteArray out = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Tief</title>";
+    out.reserve(NestedItems * 13 + 256);
+    for (int i = 0; i < NestedItems; ++i)
+        out += "<item>";
+    for (int i = 0; i < NestedItems; ++i)
+        out += "</item>";
     out += "</channel></rss>";
     return out;
 }
@@ -96,6 +113,12 @@ int main(int argc, char *argv[])
     const bool fresh = readOnce(podcast, feed, "fresh");
     const bool again = readOnce(podcast, feed, "again");
 
+    const QByteArray nested = generateNestedFeed();
+    std::printf("nested feed of %d items, %d bytes\n", NestedItems, int(nested.size()));
+    cPodcast deep;
+    deep.url = QStringLiteral("http://podcast.example/deep.xml");
+    const bool deepRead = readOnce(deep, nested, "nested");
+
     QElapsedTimer peer;
     peer.start();
     const int code =
@@ -104,5 +127,5 @@ int main(int argc, char *argv[])
         std::printf("xmllint --noout: not available (libxml2-utils)\n");
     else
         std::printf("xmllint --noout: %.2f s (exit %d)\n", BenchMeter::seconds(peer), code);
-    return fresh && again ? 0 : 1;
+    return fresh && again && deepRead ? 0 : 1;
 }

@@ -135,7 +135,7 @@ void BroadcastHoverWidget::toggleRegular(cSendung *item, StartNotice startNotice
             "TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TEXT");
     } else if (item->sendung_id == 0) {
         // A manual recording has no guide identity to repeat: the user sets a rule.
-        RowMenuHost::instance()->openRegularRecording(item->id, popupParent());
+        RowMenuHost::instance()->openRegularRecording(item->id, item->m_isCloud, popupParent());
         return;
     } else {
         const int kind = item->SetRegelmaessigeSendung();

@@ -91,9 +91,9 @@ void RowMenuHost::planRecording(cSendung *, QWidget *)
     qInfo() << "row menu: the recording choice is not available";
 }
 
-void RowMenuHost::openRegularRecording(int broadcastId, QWidget *)
+void RowMenuHost::openRegularRecording(int broadcastId, bool cloud, QWidget *)
 {
-    qInfo() << "row menu: no repeat-rule dialog for" << broadcastId;
+    qInfo() << "row menu: no repeat-rule dialog for" << broadcastId << (cloud ? "(cloud)" : "");
 }
 
 void RowMenuHost::openRecordingOptions(const QList<int> &ids, bool, QWidget *)

@@ -57,7 +57,9 @@ public:
     // --- dialogs of the recording side ---------------------------------------------------------
     // Plans `item` locally or in the cloud, asking when the settings leave it open.
     virtual void planRecording(cSendung *item, QWidget *popupParent);
-    virtual void openRegularRecording(int broadcastId, QWidget *popupParent);
+    // The repeat-rule dialog for a local broadcast or, with `cloud`, a cloud recording: the two
+    // number their items apart, so an id alone does not say which is meant.
+    virtual void openRegularRecording(int broadcastId, bool cloud, QWidget *popupParent);
     virtual void openRecordingOptions(const QList<int> &ids, bool group, QWidget *popupParent);
     virtual void openManualRecording(int stationId, QWidget *popupParent);
 

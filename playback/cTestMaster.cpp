@@ -334,11 +334,12 @@ QString cTestMaster::reportText(const QList<cTestItem> &list)
 
 void cTestMaster::sendeDaten(const QList<cTestItem> &list, bool final)
 {
-    // The request frees itself once it has reported its end; one still running when the
-    // scanner goes goes with it.
+    // One request per report, freed once it has reported its end (a plain post does not free
+    // itself); one still running when the scanner goes goes with it.
     auto *request = new cInternet(this);
     if (final)
         connect(request, &cInternet::RequestComplete, this, &cTestMaster::ReceivedData);
+    connect(request, &cInternet::RequestComplete, request, &QObject::deleteLater);
     request->PostStreamscannerRequest(reportText(list));
 }
 

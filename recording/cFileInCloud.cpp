@@ -99,6 +99,6 @@ bool cFileInCloud::saveFile(const QString &fileName)
 {
     if (!m_inet)
         return false;
-    m_inet->WriteToFile(fileName);
+    m_inet->WriteToFile(fileName, true);
     return true;
 }

@@ -38,7 +38,8 @@ public:
     // Whether the file arrived whole (see above); only after downloadReady().
     bool isComplete() const { return m_state == Idle && m_inet != nullptr; }
     // Moves the downloaded file to `fileName` on a copy thread of the request; the outcome comes
-    // as the request's copyFinished(bool). False when there is nothing to move.
+    // as the request's copyFinished(bool). The name is reserved by an empty file, which the copy
+    // replaces. False when there is nothing to move.
     bool saveFile(const QString &fileName);
 
 public Q_SLOTS:

@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -183,28 +184,40 @@ void cPodcast::LoadFolgen()
     q.bindValue(QStringLiteral(":id"), id);
     const bool ran = q.exec();
 
-    // An episode whose download still runs must outlive the list: its transfer reports to it.
-    QList<cPodcastFolge *> keep;
+    // An episode whose download runs (or waits for a slot) keeps its object: its transfer
+    // reports to it, a second download of its address must not start, and the list shows its
+    // state and, at the end, its file. It stays the list's object for its address; without a row
+    // it is kept aside until its download has ended.
+    QHash<QString, cPodcastFolge *> running;
+    QList<cPodcastFolge *> aside;
     for (cPodcastFolge *old : std::as_const(m_retiredFolgen) + folgen) {
-        if (old->transfer)
-            keep << old;
-        else
+        if (!old->transfer && !old->isWaitingForSlot())
             delete old;
+        else if (running.contains(old->enclosure_url))
+            aside << old;
+        else
+            running.insert(old->enclosure_url, old);
     }
-    m_retiredFolgen = keep;
     folgen.clear();
     folgenDirty = false;
 
     if (ran) {
         while (q.next()) {
-            auto *folge = new cPodcastFolge();
+            const QString address = q.value(2).toString();
+            cPodcastFolge *folge = running.take(address);
+            const bool kept = folge != nullptr;
+            if (!kept)
+                folge = new cPodcastFolge();
             folge->podcast_id = id;
             folge->titel = q.value(0).toString();
             folge->description = q.value(1).toString();
-            folge->enclosure_url = q.value(2).toString();
+            folge->enclosure_url = address;
             folge->enclosure_mime_type = q.value(3).toString();
-            folge->enclosure_size = q.value(4).toLongLong();
-            folge->datei_pfad = q.value(5).toString();
+            // A running download knows its size and file better than the row.
+            if (!kept) {
+                folge->enclosure_size = q.value(4).toLongLong();
+                folge->datei_pfad = q.value(5).toString();
+            }
             // "true"/"false" from this class, 1/0 from the service's episode writer.
             folge->schon_gehoert = q.value(6).toBool();
             // The service's writer stores days with dashes.
@@ -213,6 +226,7 @@ void cPodcast::LoadFolgen()
         }
         qDebug() << "cPodcast::LoadFolgen" << id << folgen.size();
     }
+    m_retiredFolgen = aside + running.values();
     std::stable_sort(folgen.begin(), folgen.end(), myLessThan);
     newFolgenCount = -1;
 }
@@ -385,8 +399,14 @@ void cPodcast::removeOwnPodcast()
         ok = q.exec();
     }
     q.finish();
-    if (!ok || !transaction.commit())
+    if (!ok || !transaction.commit()) {
         qDebug() << "cPodcast: removing own podcast" << id << "failed" << q.lastError().text();
+    } else {
+        // A download still running for one of the episodes has nowhere to go any more: it ends
+        // without a file or a row.
+        for (cPodcastFolge *folge : std::as_const(folgen) + m_retiredFolgen)
+            folge->abandon();
+    }
     folgen_count = -1;
     LoadFolgen();
 }

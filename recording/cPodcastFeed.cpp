@@ -5,6 +5,7 @@
 
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
+#include "shell/HtmlText.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -36,11 +38,42 @@ bool isWebAddress(const QUrl &url)
         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// Feeds are written for browsers as much as for XML readers: their texts carry HTML's named
+// character references (&nbsp;, &auml;, &eacute;) that no feed declares. Each is read as its
+// character; a name HTML does not know either reads as empty text. The reader parses what it is
+// given back, so the characters that would be markup come back as XML's own references.
+class HtmlEntityResolver : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &name) override
+    {
+        const QString character = HtmlText::namedCharacter(name);
+        if (character == QLatin1String("<"))
+            return QStringLiteral("&lt;");
+        if (character == QLatin1String(">"))
+            return QStringLiteral("&gt;");
+        if (character == QLatin1String("&"))
+            return QStringLiteral("&amp;");
+        if (character == QLatin1String("\""))
+            return QStringLiteral("&quot;");
+        if (character == QLatin1String("'"))
+            return QStringLiteral("&apos;");
+        // Non-null, also when empty: a null answer would end the reading.
+        return character.isNull() ? QStringLiteral("") : character;
+    }
+};
+
 // A feed as a flat list of its elements in document order. The text of every element is the
 // stretch of one shared buffer between its start and end tag, so an element's text is that of all
 // its descendants, and its descendants are the elements up to subtreeEnd. Only the names the
 // reading looks for are told apart, and only an enclosure keeps its attributes: a long feed has
 // tens of thousands of elements.
+//
+// The reading asks the document, the rss element, the channel, its image and every item for the
+// first descendant of a name. Those answers are collected while the feed is read, in one pass:
+// each such element waits, per name, on a stack of the open elements still without a descendant
+// of that name, and the next element of that name answers all of them at once. So a feed of items
+// nested in items costs no more than a flat one.
 class FeedTree
 {
 public:
@@ -57,12 +90,14 @@ public:
         Url,
         Item,
         Enclosure,
-        PubDate
+        PubDate,
+        NameCount
     };
 
     struct Element {
         Name name = Other;
         int subtreeEnd = 0; // one past the last descendant
+        int lookup = -1; // its first descendants by name, for the elements the reading asks
         qsizetype textBegin = 0;
         qsizetype textEnd = 0;
         QXmlStreamAttributes attributes; // of an enclosure only
@@ -76,6 +111,8 @@ public:
         // Internal entities expand only so far: a feed of nested entities fails instead of
         // swallowing the memory. External entities are never fetched by the reader.
         xml.setEntityExpansionLimit(4096);
+        HtmlEntityResolver htmlEntities;
+        xml.setEntityResolver(&htmlEntities);
         // Handed over in pieces, so the reader never holds a second copy of a long feed. The
         // text is decoded already: a piece never splits a surrogate pair.
         qsizetype fed = 0;
@@ -91,6 +128,8 @@ public:
         };
         feedMore();
         std::vector<int> open;
+        // The document itself asks too.
+        m_documentLookup = newLookup();
         for (;;) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::Invalid) {
@@ -102,12 +141,21 @@ public:
                 break;
             switch (token) {
             case QXmlStreamReader::StartElement: {
+                const int index = int(m_elements.size());
                 Element e;
                 e.name = nameOf(xml.qualifiedName());
                 if (e.name == Enclosure)
                     e.attributes = xml.attributes();
                 e.textBegin = m_text.size();
-                open.push_back(int(m_elements.size()));
+                if (e.name != Other) {
+                    // The first of its name below every element still waiting for one.
+                    for (int lookup : m_waiting[e.name])
+                        m_lookups[size_t(lookup) * NameCount + e.name] = index;
+                    m_waiting[e.name].clear();
+                }
+                if (asks(e.name))
+                    e.lookup = newLookup();
+                open.push_back(index);
                 m_elements.push_back(std::move(e));
                 break;
             }
@@ -115,6 +163,13 @@ public:
                 Element &e = m_elements[size_t(open.back())];
                 e.textEnd = m_text.size();
                 e.subtreeEnd = int(m_elements.size());
+                if (e.lookup >= 0) {
+                    // Still waiting means no such descendant: it is the innermost waiting one.
+                    for (std::vector<int> &waiting : m_waiting) {
+                        if (!waiting.empty() && waiting.back() == e.lookup)
+                            waiting.pop_back();
+                    }
+                }
                 open.pop_back();
                 break;
             }
@@ -139,6 +194,9 @@ public:
     // The first element named `name` among the descendants of `parent` (-1: the whole document).
     int find(int parent, Name name) const
     {
+        const int lookup = parent < 0 ? m_documentLookup : at(parent).lookup;
+        if (lookup >= 0)
+            return m_lookups[size_t(lookup) * NameCount + name];
         const int end = parent < 0 ? size() : at(parent).subtreeEnd;
         for (int i = parent + 1; i < end; ++i) {
             if (m_elements[size_t(i)].name == name)
@@ -159,6 +217,21 @@ public:
     }
 
 private:
+    // The elements whose first descendants the reading asks for.
+    static bool asks(Name name)
+    {
+        return name == Rss || name == Channel || name == Image || name == Item;
+    }
+
+    int newLookup()
+    {
+        const int lookup = int(m_lookups.size() / NameCount);
+        m_lookups.resize(m_lookups.size() + NameCount, -1);
+        for (int name = Rss; name < NameCount; ++name)
+            m_waiting[name].push_back(lookup);
+        return lookup;
+    }
+
     static Name nameOf(QStringView name)
     {
         static const QLatin1String names[] = {QLatin1String("rss"), QLatin1String("channel"),
@@ -174,6 +247,10 @@ private:
 
     std::vector<Element> m_elements;
     QString m_text;
+    // NameCount entries per asking element: the index of its first descendant of each name.
+    std::vector<int> m_lookups;
+    std::vector<int> m_waiting[NameCount];
+    int m_documentLookup = -1;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "store/WriteTransaction.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -210,11 +211,12 @@ void cPodcastFolge::ReceivedData()
     --anzahl_aktueller_podcast_downloads;
     const HttpResponseHeader &header = request->responseHeader;
     const bool ok = request->requestOk && header.isValid() && header.statusCode() <= 399;
-    if (!ok) {
+    if (!ok || m_abandoned) {
         transfer = nullptr;
         request->disconnect(this);
         request->deleteLater();
-        setState(downloadState == DownloadCancelRequested ? DownloadIdle : DownloadFailed);
+        setState(downloadState == DownloadCancelRequested || m_abandoned ? DownloadIdle
+                                                                         : DownloadFailed);
         return;
     }
     // The request stays this episode's until its file has been moved into place.
@@ -247,6 +249,15 @@ void cPodcastFolge::copyDone(cInternet *request, const QString &name, int attemp
 {
     PodcastFiles::release(name);
     m_movingTo.clear();
+    if (m_abandoned) {
+        if (ok)
+            QFile::remove(name);
+        transfer = nullptr;
+        request->disconnect(this);
+        request->deleteLater();
+        setState(DownloadIdle);
+        return;
+    }
     if (!ok && QFileInfo::exists(name) && attempt < PodcastFiles::MaxNumberedNames) {
         // Someone took the name between the choice and the move: the next number.
         moveDownload(request, attempt + 1);
@@ -276,6 +287,12 @@ void cPodcastFolge::CancelDownloadEpisode()
         // The abort completes the transfer as failed at once (ReceivedData: DownloadIdle).
         transfer->DownloadAbbrechen();
     }
+}
+
+void cPodcastFolge::abandon()
+{
+    m_abandoned = true;
+    CancelDownloadEpisode();
 }
 
 bool cPodcastFolge::DeleteEpisode()

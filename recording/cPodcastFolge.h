@@ -71,6 +71,9 @@ public:
     QString getProgress() const;
     // Stops a running or waiting download; with neither, nothing changes.
     void CancelDownloadEpisode();
+    // The episode's podcast and row are gone: a running or waiting download is cancelled, and
+    // one whose file is being moved into place already removes it again; nothing is saved.
+    void abandon();
     // Removes the downloaded file (only a regular file below the podcasts folder) and forgets it.
     // False only when the file could not be removed and is still there.
     bool DeleteEpisode();
@@ -112,6 +115,7 @@ private:
     bool m_sizeRead = false;
     // The name reserved for the file being moved into place; empty when none.
     QString m_movingTo;
+    bool m_abandoned = false;
 };
 
 // The order of a podcast's episode list (newest first, undated last).

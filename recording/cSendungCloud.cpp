@@ -493,17 +493,20 @@ void cSendung::OnFileDownloadReady()
             const bool allCopied = !round->copied.contains(false);
             const bool stored = allCopied && storeLocalCopy(this, round->names);
             if (!stored) {
-                // Only what this download made goes: a name that failed was never ours to fill.
+                // Only what this download made goes: its copies, and its reservations that no
+                // copy replaced (an empty file).
                 for (int k = 0; k < round->names.size(); ++k) {
-                    if (round->copied.at(k))
-                        QFile::remove(round->names.at(k));
+                    const QString &made = round->names.at(k);
+                    const QFileInfo info(made);
+                    if (round->copied.at(k) ||
+                        (info.isFile() && !info.isSymLink() && info.size() == 0))
+                        QFile::remove(made);
                 }
             }
             endDownload(this, !stored);
         });
-        // The reservation only held the name during the search; the copy refuses any file that
-        // appears there meanwhile.
-        QFile::remove(name);
+        // The reservation holds the name until the copy replaces it: another download of the
+        // same name meanwhile takes the next one.
         file->saveFile(name);
     }
 }

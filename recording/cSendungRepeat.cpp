@@ -108,8 +108,9 @@ int cSendung::IsRegelmaessigeSendung()
 int cSendung::SetRegelmaessigeSendung()
 {
     if (m_isCloud) {
-        Log::instance()->writeToFile(
-            QStringLiteral("SetRegelmaessigeSendung: cloud series not available id %1").arg(id));
+        // The service keeps a cloud recording's rule; its answer brings the change notice and
+        // fresh cloud lists (OnCloudChangeReady).
+        changeRecording(QString(), QString(), QStringLiteral("SERIES"));
         return EveryAiring;
     }
     // The next guide update asks for everything again, so the rule's airings come with it.
@@ -139,8 +140,7 @@ int cSendung::SetRegelmaessigeSendung()
 void cSendung::UnsetRegelmaessigeSendung()
 {
     if (m_isCloud) {
-        Log::instance()->writeToFile(
-            QStringLiteral("UnsetRegelmaessigeSendung: cloud series not available id %1").arg(id));
+        changeRecording(QString(), QString(), QStringLiteral("NONE"));
         return;
     }
     const int kind = IsRegelmaessigeSendung();

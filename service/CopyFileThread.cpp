@@ -7,11 +7,19 @@
 
 #include "store/Log.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace
 {
 constexpr qint64 kCopyChunk = 1024 * 1024;
+
+// An empty regular file (not a link): what a caller creates to reserve a name.
+bool isPlaceholder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isSymLink() && info.isFile() && info.size() == 0;
+}
 
 void log(const QString &text)
 {
@@ -44,7 +52,8 @@ bool CopyFileThread::copy()
         return false;
     }
     const QFileInfo target(targetPath);
-    if (target.exists() || target.isSymLink()) {
+    if ((target.exists() || target.isSymLink()) &&
+        !(replacePlaceholder && isPlaceholder(targetPath))) {
         log(QStringLiteral("%1 exists already and is kept").arg(targetPath));
         return false;
     }
@@ -87,7 +96,11 @@ bool CopyFileThread::copy()
     out.setAutoRemove(false);
     out.close();
     // QFile::rename refuses an existing target, so a file that appeared meanwhile is kept too.
-    if (!QFile::rename(copied, targetPath)) {
+    // The reservation is replaced in one step, so the name is never free in between.
+    const bool replaced = replacePlaceholder && isPlaceholder(targetPath) &&
+        ::rename(
+            QFile::encodeName(copied).constData(), QFile::encodeName(targetPath).constData()) == 0;
+    if (!replaced && !QFile::rename(copied, targetPath)) {
         log(QStringLiteral("cannot move the copy to %1").arg(targetPath));
         QFile::remove(copied);
         return false;

@@ -433,7 +433,7 @@ void cInternet::sendGet(const QUrl &url)
     attachTransfer(networkManager()->get(makeRequest(url)));
 }
 
-void cInternet::WriteToFile(const QString &path)
+void cInternet::WriteToFile(const QString &path, bool reserved)
 {
     auto refuse = [this](const QString &why) {
         log(why);
@@ -458,6 +458,7 @@ void cInternet::WriteToFile(const QString &path)
     tempFile->close();
     m_copySource = tempFile;
     copyThread = new CopyFileThread(tempFile, path);
+    copyThread->replacePlaceholder = reserved;
     connect(copyThread, &QThread::finished, this, &cInternet::onCopyFinished);
     tempFile = nullptr;
     toFile = false;

@@ -194,8 +194,9 @@ public:
     void PostStreamscannerRequest(const QString &xml);
     // After a to-file transfer has ended: moves its temporary file to `path` on a thread of its
     // own; the outcome arrives as copyFinished. An existing file at `path` is kept and reported
-    // as a failed copy.
-    void WriteToFile(const QString &path);
+    // as a failed copy, unless `reserved` says that an empty file there is the caller's
+    // reservation of the name, which the copy then replaces.
+    void WriteToFile(const QString &path, bool reserved = false);
     // Whether a failed WriteToFile keeps the download, so that another WriteToFile can try a
     // different name; otherwise the temporary file is removed with the failed copy.
     bool keepDownloadAfterFailedCopy = false;

@@ -240,11 +240,10 @@ void cInternet::DO_CloudListAnswer()
                                "stored")
                     .arg(type));
         } else if (handler.resultStatus == 2) {
+            // The service refused the login: a failed exchange, whatever else it sent.
             later(kNoticeDelayMs, &CloudNotices::cloudAuthenticationFailed);
-            ok = true;
         } else if (handler.resultStatus != 0) {
             later(kNoticeDelayMs, &CloudNotices::unknownCloudError);
-            ok = true;
         } else {
             Database *db = Database::instance();
             if (type == ScheduledCloudRecordingsRequest)

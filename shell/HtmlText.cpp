@@ -653,3 +653,12 @@ QString HtmlText::toPlainText(const QString &html)
 {
     return Parser(html).run();
 }
+
+QString HtmlText::namedCharacter(const QString &name)
+{
+    const NamedReference *ref = findReference(name.toLatin1());
+    if (!ref)
+        return QString();
+    const char32_t codePoint = ref->codePoint;
+    return QString::fromUcs4(&codePoint, 1);
+}

@@ -12,4 +12,7 @@ class HtmlText
 {
 public:
     static QString toPlainText(const QString &html);
+    // The character an HTML named character reference stands for ("auml" is "ä", "nbsp" the
+    // no-break space); null when HTML has no reference of that name.
+    static QString namedCharacter(const QString &name);
 };

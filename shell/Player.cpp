@@ -162,7 +162,10 @@ bool Player::init()
     initSplash();
     createTabOrderList();
     createTabOrder();
-    // The cloud status request joins with the cloud work.
+    // A configured account is asked for its figures at once; the answer's figures lead to the
+    // cloud lists (OnUpdateCloudRecordings).
+    if (db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud")))
+        OnUpdateCloudStatus();
     QTimer::singleShot(10, this, &Player::initStartup);
     // The live check of played streams reports through the global checker.
     if (modus == QLatin1String("LIVESTREAMCHECK")) {
@@ -383,6 +386,9 @@ void Player::readyToStart()
         MoveFocusToStartPosition();
         connect(Database::instance(), &Database::cloudStatusChanged, this,
             &Player::OnUpdateCloudRecordings, Qt::UniqueConnection);
+        // The start-up status answer may have come before this connection: the lists then
+        // follow now (nothing is asked while no quota is known).
+        OnUpdateCloudRecordings();
         Q_EMIT shownAtStart();
     }
     qDebug() << "readyToStart";
@@ -578,12 +584,8 @@ void Player::switchToDetails()
 
 void Player::watchNewPodcast(cPodcast *podcast)
 {
-    connect(podcast, &cPodcast::podcastsInserted, this, [] {
-        Log::instance()->writeToFile(QStringLiteral("extern call: podcast subscribed"));
-    });
-    connect(podcast, &cPodcast::podcastsFaild, this, [] {
-        Log::instance()->writeToFile(QStringLiteral("extern call: podcast feed failed"));
-    });
+    connect(podcast, &cPodcast::podcastsInserted, this, &Player::OnPodcastInserted);
+    connect(podcast, &cPodcast::podcastsFaild, this, &Player::OnPodcastFailed);
 }
 
 QPointer<cInternet> &Player::pendingRequestSlot()

@@ -201,6 +201,10 @@ public Q_SLOTS:
     void OnUpdateCloudStatus();
     // Both cloud lists are asked for when the account has a quota (the figures changed).
     void OnUpdateCloudRecordings();
+    // A podcast subscribed by an extern command was read and stored: a notice, the subscribed
+    // podcasts shown and their list refreshed. Or its feed could not be read: a notice.
+    void OnPodcastInserted();
+    void OnPodcastFailed();
     // The dump check has ended: the start-up synchronisation run starts, its version answer
     // leads to doVersionCheck and its end to db_updateReady.
     void startStartupSyncRun();

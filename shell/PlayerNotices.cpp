@@ -3,6 +3,7 @@
 
 #include "shell/Player.h"
 
+#include "browse/models/FilterManager.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
@@ -25,6 +26,9 @@ constexpr int kRecorded = 2;
 constexpr int kRecordingNow = 3;
 // cSendung::Periodical: a wish list.
 constexpr int kWishList = 3;
+// The navigation entry of the subscribed podcasts.
+constexpr int kNavPodcasts = 6;
+constexpr int kNavSubscribedPodcasts = 9;
 
 bool hasRow(const QString &sql, const QList<int> &values)
 {
@@ -114,6 +118,27 @@ void Player::resetAktiveAufnahmen()
     query.addBindValue(kRecorded);
     query.addBindValue(kRecordingNow);
     query.exec();
+}
+
+void Player::OnPodcastInserted()
+{
+    Log::instance()->writeToFile(QStringLiteral("extern call: podcast subscribed"));
+    QWidget *parent =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent() : this;
+    new PlayerPopup(
+        tr("TEXT_POPUP_PODOWN_OK_TITEL"), tr("TEXT_POPUP_PODOWN_OK_TEXT"), PopupNotice, parent, 3);
+    // Before the browse screen has its tree only the list is refreshed.
+    selectNavItem(kNavPodcasts, kNavSubscribedPodcasts);
+    FilterManager::instance()->updateModel(FilterManager::MyPodcastsGroup);
+}
+
+void Player::OnPodcastFailed()
+{
+    Log::instance()->writeToFile(QStringLiteral("extern call: podcast feed failed"));
+    QWidget *parent =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent() : this;
+    new PlayerPopup(tr("TEXT_POPUP_PODCAST_ABO_FAIL_TITEL"), tr("TEXT_POPUP_PODCAST_ABO_FAIL_TEXT"),
+        PopupNotice, parent, 3);
 }
 
 void Player::UpdateChannelOnPlay(int channelId)

@@ -11,7 +11,6 @@
 #include "recording/cSendung.h"
 #include "shell/Player.h"
 #include "shell/PlayerView.h"
-#include "store/Database.h"
 #include "widgets/Button.h"
 
 namespace
@@ -103,12 +102,9 @@ void PlayerRowMenuHost::planRecording(cSendung *item, QWidget *popupParent)
         RecordingPlanner::plan(item, RecordingPlanner::Form::Connected, popupParent);
 }
 
-void PlayerRowMenuHost::openRegularRecording(int broadcastId, QWidget *popupParent)
+void PlayerRowMenuHost::openRegularRecording(int broadcastId, bool cloud, QWidget *popupParent)
 {
-    // A cloud order has no local guide row.
-    Database *db = Database::instance();
-    DialogOpener::regularRecording(broadcastId,
-        !db->GetSendung(broadcastId) && db->GetCloudSendung(broadcastId), popupParent);
+    DialogOpener::regularRecording(broadcastId, cloud, popupParent);
 }
 
 void PlayerRowMenuHost::openRecordingOptions(const QList<int> &ids, bool group, QWidget *popupParent)

@@ -24,7 +24,7 @@ public:
     void showDetailsBtn(int row, int part) override;
     void showDetailsBtnDelayed(int row, int part) override;
     void planRecording(cSendung *item, QWidget *popupParent) override;
-    void openRegularRecording(int broadcastId, QWidget *popupParent) override;
+    void openRegularRecording(int broadcastId, bool cloud, QWidget *popupParent) override;
     void openRecordingOptions(const QList<int> &ids, bool group, QWidget *popupParent) override;
     void openManualRecording(int stationId, QWidget *popupParent) override;
     void playFiles(

@@ -36,6 +36,21 @@ bool isRecordingGroup(int group)
         group <= FilterManager::CloudPlannedRecordingGroup;
 }
 
+// The cloud lists show rows of pdb_cloud_recordings, whose ids are their own: a local broadcast
+// may have the same number.
+bool isCloudGroup(int group)
+{
+    return group == FilterManager::CloudRecordingGroup ||
+        group == FilterManager::CloudPlannedRecordingGroup;
+}
+
+// The broadcast behind an id of a recording group's list.
+cSendung *recordingOf(int group, int id)
+{
+    Database *store = Database::instance();
+    return isCloudGroup(group) ? store->GetCloudSendung(id) : store->GetSendung(id);
+}
+
 bool isPodcastGroup(int group)
 {
     return group >= FilterManager::SearchPodcastsGroup && group <= FilterManager::MyPodcastsGroup;
@@ -170,7 +185,7 @@ QString ListModel::accessibleText(int row) const
         return tr("TXT_SENDUNG") + QLatin1Char(' ') + broadcastTitle(broadcast, row);
     }
     if (isRecordingGroup(m_group)) {
-        cSendung *recording = store->GetSendung(id);
+        cSendung *recording = recordingOf(m_group, id);
         if (!recording)
             return QStringLiteral("Aufnahmen");
         return tr("TXT_AUFNAHME") + QLatin1Char(' ') + broadcastTitle(recording, row);
@@ -193,7 +208,8 @@ QString ListModel::broadcastTitle(cSendung *broadcast, int row) const
         shown != FilterManager::ProgramTipBroadcastGroup) {
         const QVariantList ids = episodes(row).toList();
         for (const QVariant &episodeId : ids) {
-            if (Database::instance()->GetSendung(episodeId.toInt()))
+            if (isRecordingGroup(m_group) ? recordingOf(m_group, episodeId.toInt())
+                                          : Database::instance()->GetSendung(episodeId.toInt()))
                 ++episodeCount;
         }
     }

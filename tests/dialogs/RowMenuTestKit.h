@@ -56,9 +56,11 @@ public:
     {
         calls << QStringLiteral("plan %1").arg(item->id);
     }
-    void openRegularRecording(int id, QWidget *) override
+    void openRegularRecording(int id, bool cloud, QWidget *) override
     {
-        calls << QStringLiteral("regular dialog %1").arg(id);
+        calls << (cloud ? QStringLiteral("cloud regular dialog %1")
+                        : QStringLiteral("regular dialog %1"))
+                     .arg(id);
     }
     void openRecordingOptions(const QList<int> &ids, bool group, QWidget *) override
     {

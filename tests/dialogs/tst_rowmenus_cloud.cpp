@@ -1,10 +1,14 @@
+#include "RecordedCloudNotices.h"
 #include "RowMenuTestKit.h"
 #include "TestMain.h"
 
 #include "dialogs/CloudBroadcastHoverWidget.h"
 #include "dialogs/CloudBroadcastSmallHoverWidget.h"
+#include "dialogs/RegularRecording.h"
 #include "recording/deleteSendung.h"
+#include "shell/PlayerRowMenuHost.h"
 #include "store/Database.h"
+#include "widgets/CheckBox.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,11 +43,11 @@ class CloudMenuTest : public RowMenuTestCase
     int cloud(int status, int localCopy = 0)
     {
         const int id = nextId++;
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert into pdb_cloud_recordings (id, status, sendung_id, sendung_name) "
-                           "values (%1, %2, 777, 'Wolke')")
-                .arg(id)
-                .arg(status));
+        ServiceTestEnvironment::exec(QStringLiteral(
+            "insert into pdb_cloud_recordings (id, status, sendung_id, sendung_name) "
+            "values (%1, %2, 777, 'Wolke')")
+                                         .arg(id)
+                                         .arg(status));
         if (localCopy)
             ServiceTestEnvironment::exec(
                 QStringLiteral("insert into rel_cloud_lokale_sendung values (%1, %2)")
@@ -71,7 +75,9 @@ class CloudMenuTest : public RowMenuTestCase
                 .arg(file));
         if (rule)
             ServiceTestEnvironment::exec(
-                QStringLiteral("insert into pdb_group_recording values (%1, %2)").arg(rule).arg(id));
+                QStringLiteral("insert into pdb_group_recording values (%1, %2)")
+                    .arg(rule)
+                    .arg(id));
         if (path)
             *path = file;
         return id;
@@ -141,12 +147,12 @@ private Q_SLOTS:
         for (int status : {4, 5, 15, 16})
             QTest::addRow("planned %d", status)
                 << status << false << QStringList {det, regular, stop} << QStringList {sDet, sStop};
-        QTest::newRow("finished, no copy")
-            << 6 << false << QStringList {det, download, del} << QStringList {sDet, sDownload, sDel};
+        QTest::newRow("finished, no copy") << 6 << false << QStringList {det, download, del}
+                                           << QStringList {sDet, sDownload, sDel};
         QTest::newRow("finished, copy")
             << 6 << true << QStringList {det, listen, del} << QStringList {sDet, sListen, sDel};
-        QTest::newRow("no stream") << 9 << false << QStringList {det, del}
-                                   << QStringList {sDet, sDownload, sDel};
+        QTest::newRow("no stream")
+            << 9 << false << QStringList {det, del} << QStringList {sDet, sDownload, sDel};
         QTest::newRow("storage full")
             << 13 << false << QStringList {det, del} << QStringList {sDet, sDownload, sDel};
     }
@@ -168,25 +174,48 @@ private Q_SLOTS:
         QVERIFY(small(cloud(6), {cloud(6)}, 1)->labels().isEmpty());
     }
 
+    // The repeat action works on the cloud recording at the service: a guide broadcast's series
+    // is switched on and off with a change, whose answer brings its own notice; a manual order
+    // gets the cloud's repeat-rule dialog.
     void regularToggle_data()
     {
         QTest::addColumn<int>("guideId");
         QTest::addColumn<bool>("regular");
+        QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("noticeTitle");
-        QTest::newRow("start: the every-airing notice")
-            << 777 << false << QString() << QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TITEL");
-        QTest::newRow("end") << 777 << true << QString()
-                             << QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL");
-        QTest::newRow("no guide entry: the rule dialog")
-            << 0 << false << QStringLiteral("regular dialog %1") << QString();
+        QTest::addColumn<QString>("periodic"); // the change sent; empty for none
+        QTest::addColumn<QString>("answerTitle");
+        const QString changeOk = QStringLiteral("TEXT_POPUP_CHANGE_OK_TITEL");
+        const QString changeFailed = QStringLiteral("TEXT_POPUP_CHANGE_FAIL_TITEL");
+        const QString on = QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_TITEL");
+        const QString off = QStringLiteral("TEXT_POPUP_TIMER_REC_REGULAR_SENDUNG_OFF_TITEL");
+        QTest::newRow("start: the every-airing notice, the series asked for")
+            << 777 << false << true << QString() << on << "SERIES" << changeOk;
+        QTest::newRow("start refused: the change-failed notice")
+            << 777 << false << false << QString() << on << "SERIES" << changeFailed;
+        QTest::newRow("end") << 777 << true << true << QString() << off << "NONE" << changeOk;
+        QTest::newRow("no guide entry: the cloud's rule dialog")
+            << 0 << false << true << QStringLiteral("cloud regular dialog %1") << QString()
+            << QString() << QString();
     }
     void regularToggle()
     {
         QFETCH(int, guideId);
         QFETCH(bool, regular);
+        QFETCH(bool, accepted);
         QFETCH(QString, call);
         QFETCH(QString, noticeTitle);
+        QFETCH(QString, periodic);
+        QFETCH(QString, answerTitle);
+        // The service's answer reaches the user through the cloud notices (it leaves with this
+        // function).
+        RecordedCloudNotices answers;
+        CloudNotices::install(&answers);
+        kit->env->service.onRequest("changeRecording",
+            ServiceAnswer::xml(accepted ? kOk
+                                        : QByteArray("<?xml version=\"1.0\"?><r><status>1"
+                                                     "</status></r>")));
         const int id = cloud(4);
         ServiceTestEnvironment::exec(
             QStringLiteral("update pdb_cloud_recordings set sendung_id = %1 where id = %2")
@@ -197,15 +226,72 @@ private Q_SLOTS:
                 QStringLiteral("insert into pdb_cloud_group_recording values (%1, %2)")
                     .arg(800 + id)
                     .arg(id));
-        QVERIFY(click(menu(id), regular ? QStringLiteral("TEXT_OPTIONS_TOOL_REC_ONCE")
-                                        : QStringLiteral("TEXT_OPTIONS_TOOL_REC_REGULAR")));
+        QVERIFY(click(menu(id),
+            regular ? QStringLiteral("TEXT_OPTIONS_TOOL_REC_ONCE")
+                    : QStringLiteral("TEXT_OPTIONS_TOOL_REC_REGULAR")));
         QCOMPARE(host->calls, call.isEmpty() ? QStringList() : QStringList {call.arg(id)});
         if (noticeTitle.isEmpty()) {
+            QTest::qWait(200);
             QVERIFY(DialogTestKit::popups().isEmpty());
-        } else {
-            QVERIFY(DialogTestKit::waitForPopup(noticeTitle));
-            QCOMPARE(DialogTestKit::popups().size(), 1);
+            QCOMPARE(kit->env->service.requests("changeRecording").size(), 0);
+            return;
         }
+        QVERIFY(DialogTestKit::waitForPopup(noticeTitle));
+        QTRY_COMPARE(kit->env->service.requests("changeRecording").size(), 1);
+        const QByteArray sent = kit->env->service.requests("changeRecording").first().document;
+        QCOMPARE(element(sent, "id"), QString::number(id));
+        QCOMPARE(element(sent, "periodic"), periodic);
+        QCOMPARE(element(sent, "endTime"), QString());
+        QTRY_COMPARE(answers.calls.filter(QStringLiteral("popup")).size(), 1);
+        const QString answer = answers.calls.filter(QStringLiteral("popup")).first();
+        QVERIFY2(
+            answer.startsWith(
+                QStringLiteral("popup %1 3 small %2 |").arg(accepted ? 0 : 1).arg(answerTitle)),
+            qPrintable(answer));
+        // Nothing of the local side was touched.
+        QCOMPARE(ServiceTestEnvironment::rows(
+                     QStringLiteral("select count(*) from pdb_periodical_recording")),
+            QStringList("0"));
+    }
+
+    // The repeat action of a manual cloud order opens the cloud's rule dialog through the host
+    // the program installs, also when a local broadcast has the same number; the rule goes to
+    // the service and nothing local is planned.
+    void manualOrderRuleStaysInTheCloud()
+    {
+        PlayerRowMenuHost real;
+        RowMenuHost::install(&real);
+        kit->env->service.onRequest("changeRecording", ServiceAnswer::xml(kOk));
+        const int id = cloud(4);
+        ServiceTestEnvironment::exec(
+            QStringLiteral("update pdb_cloud_recordings set sendung_id = 0 where id = %1").arg(id));
+        // An unrelated local broadcast that happens to have the same number.
+        ServiceTestEnvironment::exec(
+            QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, "
+                           "sendung_name, status, wiederholungs_art) values (%1, 33, 0, "
+                           "'2030-01-01T20:00:00', 60, 'Lokal', 1, 0)")
+                .arg(id));
+        QVERIFY(click(menu(id), QStringLiteral("TEXT_OPTIONS_TOOL_REC_REGULAR")));
+        const QList<RegularRecording *> dialogs = existing<RegularRecording>();
+        RowMenuHost::install(host.get());
+        QCOMPARE(dialogs.size(), 1);
+        RegularRecording *dialog = dialogs.first();
+        QCOMPARE(dialog->itemId(), id);
+        QVERIFY(dialog->isCloudRecording);
+        dialog->dayBox(2)->setChecked(true);
+        dialog->onOk();
+        QTRY_COMPARE(kit->env->service.requests("changeRecording").size(), 1);
+        const QByteArray sent = kit->env->service.requests("changeRecording").first().document;
+        QCOMPARE(element(sent, "id"), QString::number(id));
+        QCOMPARE(element(sent, "wednesday"), QStringLiteral("1"));
+        QCOMPARE(ServiceTestEnvironment::rows(
+                     QStringLiteral("select count(*) from pdb_periodical_recording")),
+            QStringList("0"));
+        QCOMPARE(ServiceTestEnvironment::rows(
+                     QStringLiteral("select wiederholungs_art from pdb_sendungen where id = %1")
+                         .arg(id)),
+            QStringList("0"));
+        QTRY_VERIFY(existing<RegularRecording>().isEmpty());
     }
 
     void stopWhileRecordingEndsNow()
@@ -273,7 +359,8 @@ private Q_SLOTS:
         if (grouped)
             host->listRow(id, {cloud(6), cloud(6)});
         menu(id)->slotDeleteFromCloud();
-        PlayerPopup *question = DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
+        PlayerPopup *question =
+            DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
         QVERIFY(question);
         QCOMPARE(DialogTestKit::popupText(question), text);
         QCOMPARE(question->findChildren<deleteSendung *>().size(), actions);

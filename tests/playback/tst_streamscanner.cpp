@@ -300,6 +300,42 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), 120);
     }
 
+    // Every report's request goes once its answer is in: the scanner's batches and final report
+    // as much as the live check's reports of played streams.
+    void reportRequestsAreFreedOnceAnswered_data()
+    {
+        QTest::addColumn<bool>("liveCheck");
+        QTest::newRow("scan run") << false;
+        QTest::newRow("live check") << true;
+    }
+    void reportRequestsAreFreedOnceAnswered()
+    {
+        QFETCH(bool, liveCheck);
+        setCatalogue({{1, "/live.mp3", 3}});
+        cTestMaster scanner;
+        if (liveCheck) {
+            for (int i = 1; i <= 2; ++i) {
+                cTestItem item;
+                item.stream_id = i;
+                item.url = streams->url("/live.mp3").toString();
+                item.format = QStringLiteral("MP3");
+                scanner.addManuelTestItem(item);
+                scanner.SlotSendManuellData();
+            }
+        } else {
+            scanner.setTiming(shortTiming());
+            scanner.setDumpHook([] {});
+            scanner.setQuitHook([] {});
+            scanner.Init_Test();
+            scanner.StartTest();
+            QVERIFY(QTest::qWaitFor([&scanner] { return scanner.finished(); }, 30000));
+        }
+        QTRY_VERIFY(!env->service.requestsForPath(ReportPath).isEmpty());
+        if (liveCheck)
+            QTRY_COMPARE(env->service.requestsForPath(ReportPath).size(), 2);
+        QTRY_COMPARE(scanner.findChildren<cInternet *>().size(), 0);
+    }
+
     // The report as the service reads it: the address escaped as it expects, every other text
     // well-formed.
     void reportText_data()

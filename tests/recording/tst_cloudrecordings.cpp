@@ -101,14 +101,22 @@ class CloudRecordingsTest : public QObject
         return Database::instance()->GetSendung(id);
     }
 
-    // A finished cloud recording whose detail lists `files` served by the double.
-    cSendung *finished(int id, const QList<ServiceAnswer> &files, int group = 0, int status = 6)
+    // A finished cloud recording whose detail lists `files` served by the double; its title is
+    // "Cloud Show <id>" unless `title` is given.
+    cSendung *finished(int id, const QList<ServiceAnswer> &files, int group = 0, int status = 6,
+        const QString &title = QString())
     {
+        const QString name = title.isEmpty() ? QStringLiteral("Cloud Show %1").arg(id) : title;
+        {
+            QMutexLocker lock(&m_detailLock);
+            m_titles.insert(id, name.toUtf8());
+        }
         env.exec(QStringLiteral("insert into pdb_cloud_recordings (id, status, sendung_name, "
-                                "datum, dauer) values (%1, %2, 'Cloud Show %1', "
+                                "datum, dauer) values (%1, %2, '%3', "
                                 "'2030-05-01T20:00:00', 60)")
                      .arg(id)
-                     .arg(status));
+                     .arg(status)
+                     .arg(name));
         if (group)
             env.exec(QStringLiteral("insert into pdb_cloud_group_recording values (%1, %2)")
                          .arg(group)
@@ -134,7 +142,7 @@ class CloudRecordingsTest : public QObject
     {
         QMutexLocker lock(&m_detailLock);
         return kDecl + "<getRecordingDetailResp><recording><id>" + QByteArray::number(id) +
-            "</id><status>2</status><title>Cloud Show " + QByteArray::number(id) +
+            "</id><status>2</status><title>" + m_titles.value(id) +
             "</title><startTime>20300501200000</startTime><endTime>20300501200100</endTime>"
             "<fileList>" +
             m_details.value(id) +
@@ -143,6 +151,7 @@ class CloudRecordingsTest : public QObject
     }
     QMutex m_detailLock;
     QHash<int, QByteArray> m_details;
+    QHash<int, QByteArray> m_titles;
 
     bool waitForDownload(cSendung *s)
     {
@@ -165,6 +174,7 @@ private Q_SLOTS:
         {
             QMutexLocker lock(&m_detailLock);
             m_details.clear();
+            m_titles.clear();
         }
         folder = std::make_unique<QTemporaryDir>();
         Database::instance()->SetDBSettings(
@@ -442,6 +452,36 @@ private Q_SLOTS:
         QCOMPARE(entries(recordings()), QStringList());
         QCOMPARE(ownTemporaryFiles(), tempBefore);
         QVERIFY(!s->HasAlreadyBeenDownloaded());
+    }
+
+    // Members of a manual series share their title and start, so their files share a name: a
+    // download ending while another one's copy of that name is still being written takes a
+    // name of its own, and both arrive whole.
+    void sameNamedDownloadsTakeNamesOfTheirOwn()
+    {
+        constexpr qint64 big = 64 * 1024 * 1024;
+        cSendung *a = finished(61, {ServiceAnswer::sized(big)}, 0, 6, QStringLiteral("Serie"));
+        cSendung *b = finished(62, {ServiceAnswer::sized(10)}, 0, 6, QStringLiteral("Serie"));
+        QVERIFY(a && b);
+        const QString base = recordings() + a->FileNameFromDBEntry(nullptr);
+        QCOMPARE(recordings() + b->FileNameFromDBEntry(nullptr), base);
+        // The second starts the moment the first one's file has arrived, while its copy is
+        // being written.
+        a->downloadFilesFromCloud();
+        QTRY_COMPARE(a->m_cloudFiles.size(), 1);
+        connect(a->m_cloudFiles.first(), &cFileInCloud::downloadReady, b,
+            &cSendung::downloadFilesFromCloud);
+        QVERIFY(waitForDownload(a));
+        QVERIFY(waitForDownload(b));
+        QCOMPARE(notices.calls.filter(QStringLiteral("popup")), QStringList());
+        QCOMPARE(env.rows("select count(*) from rel_cloud_lokale_sendung"), QStringList("2"));
+        const QString first = base + QStringLiteral("_00.mp3");
+        const QString second = base + QStringLiteral("_01.mp3");
+        QCOMPARE(env.rows("select dateiname from rel_sendungen_dateien order by dateiname"),
+            QStringList({first, second}));
+        QCOMPARE(QFileInfo(first).size(), big);
+        QCOMPARE(QFileInfo(second).size(), 10);
+        QCOMPARE(entries(recordings()).size(), 2);
     }
 
     void unusableFolderFallsBackForThisDownload()

@@ -464,7 +464,10 @@ private Q_SLOTS:
         QCOMPARE(folge->datei_pfad, outside);
     }
 
-    void podcastKeepsEpisodesWhoseDownloadRuns()
+    // A reload of the list while an episode downloads keeps the running object for its address:
+    // the list shows the download, a second request does not start another, and the file shows
+    // when it ends.
+    void reloadKeepsTheRunningEpisode()
     {
         const int podcast = addPodcast(QStringLiteral("Behalten"));
         m_server->setRoute("/keep.mp3", slowBody(4000, 500, 100));
@@ -472,20 +475,77 @@ private Q_SLOTS:
                                              "enclosure_url, datum) values (?, 'K', ?, "
                                              "'20130101')"),
             {podcast, m_server->url("/keep.mp3").toString()}));
+        const int requestsBefore = m_server->requestCount("/keep.mp3");
         cPodcast list;
         QVERIFY(list.Load(podcast));
         list.LoadFolgen();
         QPointer<cPodcastFolge> running = list.GetFolgen().at(0);
         running->DownloadEpisode();
-        list.LoadFolgen(); // the running episode leaves the list but stays alive
-        QVERIFY(!running.isNull());
-        QVERIFY(running != list.GetFolgen().at(0));
+        list.LoadFolgen();
+        QCOMPARE(list.GetFolgen().size(), 1);
+        QCOMPARE(list.GetFolgen().at(0), running.data());
+        QCOMPARE(list.GetFolgen().at(0)->downloadState, cPodcastFolge::DownloadRunning);
+        list.GetFolgen().at(0)->DownloadEpisode(); // as the downloads after a feed reading ask
         QVERIFY(waitIdle(*running));
-        const QString path = running->datei_pfad;
+        QCOMPARE(m_server->requestCount("/keep.mp3") - requestsBefore, 1);
+        const QString path = list.GetFolgen().at(0)->datei_pfad;
         QVERIFY(!path.isEmpty());
-        list.LoadFolgen(); // its download over, the old object goes now
-        QVERIFY(running.isNull());
+        list.LoadFolgen(); // its download over, the object may go; the row names the file
         QCOMPARE(list.GetFolgen().at(0)->datei_pfad, path);
+        QCOMPARE(filesBelow(folderOf(QStringLiteral("Behalten"))).size(), 1);
+    }
+
+    // An episode whose row went while it downloads is kept aside until its download has ended.
+    void episodeWithoutRowLivesUntilItsDownloadEnds()
+    {
+        const int podcast = addPodcast(QStringLiteral("Beiseite"));
+        m_server->setRoute("/aside.mp3", slowBody(4000, 500, 100));
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                             "enclosure_url, datum) values (?, 'A', ?, "
+                                             "'20130101')"),
+            {podcast, m_server->url("/aside.mp3").toString()}));
+        cPodcast list;
+        QVERIFY(list.Load(podcast));
+        list.LoadFolgen();
+        QPointer<cPodcastFolge> running = list.GetFolgen().at(0);
+        running->DownloadEpisode();
+        QVERIFY(m_store->exec(
+            QStringLiteral("delete from pdb_podcast_folgen where podcast_id = ?"), {podcast}));
+        list.LoadFolgen();
+        QVERIFY(list.GetFolgen().isEmpty());
+        QVERIFY(!running.isNull());
+        QVERIFY(waitIdle(*running));
+        list.LoadFolgen();
+        QVERIFY(running.isNull());
+    }
+
+    // Reading the feed again while its newest episode downloads (a synchronisation run, the
+    // subscription, an extern command) starts no second download and leaves no second file.
+    void feedReadAgainDuringADownloadStartsNoSecond()
+    {
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+        m_server->setRoute("/again/ep.mp3", slowBody(6000, 500, 100));
+        const QByteArray rss = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>"
+                               "Nochmal</title><item><title>Neu</title><pubDate>Mon, 06 May 2013 "
+                               "08:00:00 GMT</pubDate><enclosure url=\"" +
+            m_server->url("/again/ep.mp3").toEncoded() +
+            "\" length=\"6000\" type=\"audio/mpeg\"/></item></channel></rss>";
+        m_server->setRoute("/again/feed", StreamServer::Response::page(200, rss, "text/xml"));
+        const int mediaBefore = m_server->requestCount("/again/ep.mp3");
+        cPodcast podcast;
+        podcast.podcast_status = 1;
+        podcast.url = m_server->url("/again/feed").toString();
+        for (int reading = 0; reading < 2; ++reading) {
+            QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+            podcast.LoadFromUrl();
+            QVERIFY(inserted.wait(10000));
+            QCOMPARE(podcast.GetFolgen().size(), 1);
+            QCOMPARE(podcast.GetFolgen().at(0)->downloadState, cPodcastFolge::DownloadRunning);
+        }
+        QVERIFY(waitIdle(*podcast.GetFolgen().at(0)));
+        QCOMPARE(m_server->requestCount("/again/ep.mp3") - mediaBefore, 1);
+        QVERIFY(!podcast.GetFolgen().at(0)->datei_pfad.isEmpty());
+        QCOMPARE(filesBelow(folderOf(QStringLiteral("Nochmal"))), QStringList("Neu.mp3"));
     }
 };
 

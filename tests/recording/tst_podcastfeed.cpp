@@ -142,6 +142,100 @@ private Q_SLOTS:
             titel);
     }
 
+    // Feeds as publishers and their hosting tools write them, fetched and read whole: HTML's
+    // named references in the texts, CDATA sections, the charsets they declare (or a byte-order
+    // mark), enclosures without a length, and items that a broken generator nested.
+    void publisherFeedsAreRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QStringList>("episodes"); // newest first
+        QTest::addColumn<QString>("firstDescription"); // of the newest episode; null: not checked
+        QTest::addColumn<QList<qint64>>("sizes");
+        const QString nbsp = QStringLiteral("\u00a0");
+        QTest::newRow("HTML entities")
+            << "html-entities.xml"
+            << QStringLiteral("B\u00e4ckerei") + nbsp + "&" + nbsp +
+                QStringLiteral("S\u00f6hne \u2013 Der Podcast")
+            << QStringList({QStringLiteral("Folge 2: Cr\u00e8me br\u00fbl\u00e9e & mehr"),
+                   QStringLiteral("Folge 1: Sauerteig & Geduld")})
+            << QStringLiteral("\u201eS\u00fc\u00df\u201c ist Pflicht") + nbsp +
+                QStringLiteral("\u2013 \u20ac") + nbsp + QStringLiteral("5 \u00bd") + nbsp +
+                QStringLiteral("Pfund Rest")
+            << QList<qint64>({31457280, 28311552});
+        QTest::newRow("CDATA")
+            << "cdata.xml" << QStringLiteral("Nachtschicht & Morgengrauen")
+            << QStringList({QStringLiteral("#12 \u2013 Wenn <Schlaf> fehlt"),
+                   QStringLiteral("#11 \u2013 Kaffee & Tee")})
+            << QStringLiteral("<p>Shownotes:</p><ul><li><a href=\"https://a.example.net/?x=1&y=2\">"
+                              "Link</a></li></ul>")
+            << QList<qint64>({1234567, 7654321});
+        QTest::newRow("ISO-8859-1")
+            << "latin1.xml" << QStringLiteral("Gr\u00fc\u00dfe aus K\u00f6ln")
+            << QStringList({QStringLiteral("Die Stra\u00dfe der Tr\u00e4ume")}) << QString()
+            << QList<qint64>({1000000});
+        QTest::newRow("windows-1252")
+            << "windows-1252.xml" << QStringLiteral("\u201eZwischenrufe\u201c \u2013 Das Magazin")
+            << QStringList({QStringLiteral("\u201eGeld\u201c \u2013 was bleibt?")}) << QString()
+            << QList<qint64>({2000000});
+        QTest::newRow("UTF-8 with byte-order mark")
+            << "utf8-bom.xml"
+            << QStringLiteral("\u65e5\u672c\u8a9e\u30e9\u30b8\u30aa \u2013 "
+                              "\u0420\u0430\u0434\u0438\u043e \U0001F399")
+            << QStringList({QStringLiteral("\u00c9pisode sp\u00e9cial \U0001F3B5")}) << QString()
+            << QList<qint64>({3000000});
+        QTest::newRow("enclosures without length")
+            << "no-length.xml" << QStringLiteral("Ohne L\u00e4nge")
+            << QStringList({"Kein Attribut", "Leeres Attribut", "Null"}) << QString()
+            << QList<qint64>({0, 0, 0});
+        QTest::newRow("nested items")
+            << "nested-items.xml" << QStringLiteral("Verschachtelt")
+            << QStringList({QStringLiteral("Au\u00dfen"), "Innen", "Ganz innen", "Daneben"})
+            << QString() << QList<qint64>({100, 200, 300, 400});
+    }
+    void publisherFeedsAreRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, titel);
+        QFETCH(QStringList, episodes);
+        QFETCH(QString, firstDescription);
+        QFETCH(QList<qint64>, sizes);
+        QFile fixture(QStringLiteral(VELMORA_TEST_FIXTURES "/feeds/") + file);
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        cPodcast podcast;
+        podcast.url = serve("/publisher/" + file.toUtf8(), fixture.readAll());
+        QVERIFY2(fetch(podcast), qPrintable(podcast.lastErrorMessage));
+        QCOMPARE(podcast.titel, titel);
+        QStringList titles;
+        QList<qint64> stored;
+        for (const cPodcastFolge *f : podcast.GetFolgen()) {
+            titles << f->titel;
+            stored << f->enclosure_size;
+        }
+        QCOMPARE(titles, episodes);
+        QCOMPARE(stored, sizes);
+        QCOMPARE(episodeRows(podcast.id), int(episodes.size()));
+        if (!firstDescription.isNull())
+            QCOMPARE(podcast.GetFolgen().first()->description, firstDescription);
+    }
+
+    // The references that stand for markup characters stay characters, in texts and in
+    // attribute values alike.
+    void htmlReferencesOfMarkupCharactersStayText()
+    {
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/markup");
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(
+            feed("<item><title>&LT;b&GT; &AMP; &QUOT;x&QUOT;</title><enclosure "
+                 "url=\"http://e.example/m.mp3?a=1&AMP;b=&auml;\" type=\"audio/mpeg\"/></item>",
+                "Zeichen&nbsp;&amp;&nbsp;Co"))));
+        QCOMPARE(podcast.titel, QStringLiteral("Zeichen\u00a0&\u00a0Co"));
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QCOMPARE(podcast.GetFolgen().first()->titel, QStringLiteral("<b> & \"x\""));
+        QCOMPARE(podcast.GetFolgen().first()->enclosure_url,
+            QStringLiteral("http://e.example/m.mp3?a=1&b=\u00e4"));
+    }
+
     void feedStoresNewItemsOnce()
     {
         const QByteArray items = item("http://e.example/1.mp3", "Eins") +
@@ -540,6 +634,45 @@ private Q_SLOTS:
         QVERIFY(again.ParseRSS(QString::fromUtf8(feed(item("http://e.example/own1.mp3")))));
         QCOMPARE(again.GetFolgen().size(), 1);
         QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+    }
+
+    // An own podcast unsubscribed while its episode downloads: the download ends without a
+    // file, and no episode row comes back under the removed podcast.
+    void unsubscribingAnOwnPodcastMidDownloadLeavesNoRow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("files removed") << int(PodcastQuestions::DeleteFiles);
+        QTest::newRow("files kept") << int(PodcastQuestions::KeepFiles);
+    }
+    void unsubscribingAnOwnPodcastMidDownloadLeavesNoRow()
+    {
+        QFETCH(int, answer);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+        StreamServer::Response slow = StreamServer::Response::audio(QByteArray(20000, 'e'));
+        slow.chunkBytes = 500;
+        slow.intervalMs = 100;
+        m_server->setRoute("/own/ep.mp3", slow);
+        const QByteArray media = m_server->url("/own/ep.mp3").toEncoded();
+        cPodcast podcast;
+        podcast.podcast_status = 1;
+        podcast.url = serve("/own/feed", feed(item(media, "Eigene Folge"), "Eigenes"));
+        QVERIFY(fetch(podcast));
+        QVERIFY(podcast.id > 1000000);
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QTRY_VERIFY(podcast.GetFolgen().at(0)->transfer != nullptr);
+        m_questions.answer = PodcastQuestions::UnsubscribeAnswer(answer);
+        podcast.ToggleAbo();
+        QTRY_VERIFY_WITH_TIMEOUT(anzahl_aktueller_podcast_downloads == 0, 10000);
+        QTest::qWait(300);
+        QCOMPARE(episodeRows(podcast.id), 0);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen where "
+                                             "enclosure_url = ?"),
+                         {QString::fromUtf8(media)})
+                     .toInt(),
+            0);
+        const QString folder = PlayerHelpers::getPath(PlayerHelpers::PodcastPath);
+        QCOMPARE(QDir(folder + QStringLiteral("Eigenes")).entryList(QDir::Files), QStringList());
     }
 };
 

@@ -296,34 +296,38 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("mirror");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("ok"); // what the request reports to its creator
         const QStringList old = {"1000", "1", "2"};
         const QStringList fresh = {"36000", "100", "200"};
-        QTest::newRow("empty planned list") << true << ServiceAnswer::xml(listAnswer({}))
-                                            << QStringList({"1|6"}) << fresh << QStringList();
-        QTest::newRow("empty finished list") << false << ServiceAnswer::xml(listAnswer({}))
-                                             << QStringList({"2|4"}) << fresh << QStringList();
+        QTest::newRow("empty planned list")
+            << true << ServiceAnswer::xml(listAnswer({})) << QStringList({"1|6"}) << fresh
+            << QStringList() << true;
+        QTest::newRow("empty finished list")
+            << false << ServiceAnswer::xml(listAnswer({})) << QStringList({"2|4"}) << fresh
+            << QStringList() << true;
         QTest::newRow("finished list")
             << false << ServiceAnswer::xml(listAnswer(rec(1, 3) + rec(3, 2)))
-            << QStringList({"1|7", "2|4", "3|6"}) << fresh << QStringList();
+            << QStringList({"1|7", "2|4", "3|6"}) << fresh << QStringList() << true;
         QTest::newRow("figures missing")
             << false
             << ServiceAnswer::xml(listAnswer(rec(1, 2), "<status>0</status>", "<quota>5</quota>"))
-            << QStringList({"1|6", "2|4"}) << old << QStringList();
+            << QStringList({"1|6", "2|4"}) << old << QStringList() << true;
         QTest::newRow("login refused")
             << true << ServiceAnswer::xml(listAnswer({}, "<status>2</status>"))
-            << QStringList({"1|6", "2|4"}) << old << QStringList("auth");
+            << QStringList({"1|6", "2|4"}) << old << QStringList("auth") << false;
         QTest::newRow("other failure")
             << true << ServiceAnswer::xml(listAnswer({}, "<status>5</status>"))
-            << QStringList({"1|6", "2|4"}) << old << QStringList("unknown");
-        QTest::newRow("without status") << true << ServiceAnswer::xml(listAnswer({}, {}))
-                                        << QStringList({"1|6", "2|4"}) << old << QStringList();
+            << QStringList({"1|6", "2|4"}) << old << QStringList("unknown") << false;
+        QTest::newRow("without status")
+            << true << ServiceAnswer::xml(listAnswer({}, {})) << QStringList({"1|6", "2|4"}) << old
+            << QStringList() << false;
         const QByteArray whole = listAnswer(rec(3, 2) + rec(4, 2));
         QTest::newRow("cut list") << false
                                   << ServiceAnswer::xml(
                                          whole.left(whole.indexOf("<recording><id>4")))
-                                  << QStringList({"1|6", "2|4"}) << old << QStringList();
+                                  << QStringList({"1|6", "2|4"}) << old << QStringList() << false;
         QTest::newRow("garbage") << false << ServiceAnswer::garbage() << QStringList({"1|6", "2|4"})
-                                 << old << QStringList();
+                                 << old << QStringList() << false;
     }
     void listAnswers()
     {
@@ -332,6 +336,7 @@ private Q_SLOTS:
         QFETCH(QStringList, mirror);
         QFETCH(QStringList, stored);
         QFETCH(QStringList, shown);
+        QFETCH(bool, ok);
         seedMirror();
         env.service.onRequest("getRecordingsList", answer);
         const ExchangeOutcome out = runExchange([planned](cInternet *r) {
@@ -342,6 +347,7 @@ private Q_SLOTS:
         });
         QCOMPARE(out.completions, 1);
         QVERIFY(out.freedItself);
+        QCOMPARE(out.ok, ok);
         QCOMPARE(env.rows("select id, status from pdb_cloud_recordings order by id"), mirror);
         QCOMPARE(figures(), stored);
         QTest::qWait(200);
@@ -487,7 +493,9 @@ private Q_SLOTS:
                 "<getRecordingDetailResp><recording><id>1</id><status>3"
                 "</status></recording><status>2</status>"
                 "</getRecordingDetailResp>"));
-        runExchange([](cInternet *r) { r->GetCloudRecordingDetails(QStringLiteral("1")); });
+        const ExchangeOutcome out =
+            runExchange([](cInternet *r) { r->GetCloudRecordingDetails(QStringLiteral("1")); });
+        QVERIFY(!out.ok);
         QTest::qWait(200);
         QCOMPARE(notices.calls, QStringList("auth"));
         expectMirrorUnchanged();

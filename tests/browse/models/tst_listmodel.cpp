@@ -236,6 +236,50 @@ private Q_SLOTS:
         QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
+    // Cloud rows are read from the cloud table: a local broadcast of the same number is another
+    // item.
+    void spokenCloudRows_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spoken"); // %1: the cloud recording's title
+        QTest::newRow("finished") << int(FilterManager::CloudRecordingGroup)
+                                  << QStringLiteral("select 60")
+                                  << QStringLiteral("TXT_AUFNAHME %1");
+        QTest::newRow("planned") << int(FilterManager::CloudPlannedRecordingGroup)
+                                 << QStringLiteral("select 60")
+                                 << QStringLiteral("TXT_AUFNAHME %1");
+        QTest::newRow("grouped row")
+            << int(FilterManager::CloudRecordingGroup)
+            << QStringLiteral("select 60;select id from pdb_cloud_recordings where id = ?")
+            << QStringLiteral("TXT_AUFNAHME \"Wolkenfahrt\"");
+        QTest::newRow("only a local namesake")
+            << int(FilterManager::CloudRecordingGroup) << QStringLiteral("select 61")
+            << QStringLiteral("Aufnahmen");
+    }
+    void spokenCloudRows()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, text);
+        QFETCH(QString, spoken);
+        QVERIFY(m_store->exec(QStringLiteral(
+            "insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, status, "
+            "sendung_name) values (60, 104, 7, '2026-01-02T10:00:00', 3600, 2, 'Lokal'), "
+            "(61, 104, 7, '2026-01-02T10:00:00', 3600, 2, 'Lokal')")));
+        QVERIFY(m_store->exec(
+            QStringLiteral("insert into pdb_cloud_recordings (id, status, sendung_id, "
+                           "sendung_name) values (60, 6, 0, 'Wolkenfahrt')")));
+        cSendung *cloud = m_store->db()->GetCloudSendung(60);
+        QVERIFY(cloud);
+        m_list->setGroup(FilterManager::Group(group));
+        m_list->setQuery(text, FilterManager::Group(group));
+        const QString said = m_list->data(m_list->index(0, 0), Qt::AccessibleTextRole).toString();
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen")));
+        QVERIFY(m_store->exec(QStringLiteral("delete from pdb_cloud_recordings")));
+        QCOMPARE(
+            said, spoken.contains(QLatin1String("%1")) ? spoken.arg(cloud->GetTitel()) : spoken);
+    }
+
     void spokenDescriptions_data()
     {
         QTest::addColumn<int>("group");
