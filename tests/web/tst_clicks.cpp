@@ -4,6 +4,7 @@
 #include "WebTestMain.h"
 
 #include "web/Browser.h"
+#include "web/PanelPage.h"
 #include "web/CookieJar.h"
 #include "web/ExternOpenWebView.h"
 #include "web/MyWebPage.h"
@@ -264,9 +265,11 @@ void ClicksTest::panelLoadsItsPageInABrowser()
     auto *panel = new BrowserDummy(&window);
     panel->setGeometry(0, 0, 400, 400);
     window.show();
-    auto *view = qobject_cast<Browser *>(panel->webView());
-    QVERIFY(view);
-    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    auto *page = qobject_cast<PanelPage *>(panel->webView());
+    QVERIFY(page);
+    // No web engine until the page has an address to show.
+    QVERIFY(!page->browser());
+    QSignalSpy created(page, &PanelPage::browserCreated);
     // No address in the ini or the skin: the service's own page on the loopback server.
     m_server.setRoute("/partner/velmora/addie_pay", StreamServer::Response::page(200, linkPage()));
     const QUrl base = m_server.url("/");
@@ -278,10 +281,22 @@ void ClicksTest::panelLoadsItsPageInABrowser()
         panel->init();
     }
     QVERIFY(AppConfig::instance().load().isEmpty());
+    QCOMPARE(created.size(), 1);
+    Browser *view = page->browser();
+    QVERIFY(view);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
     QVERIFY(finished.wait(20000));
     QCOMPARE(view->url().path(), QStringLiteral("/partner/velmora/addie_pay"));
     QCOMPARE(
         QUrlQuery(view->url()).queryItemValue(QStringLiteral("channel_id")), QStringLiteral("0"));
+    // Rolled up, the panel keeps no web view; rolled down, it shows its page anew.
+    panel->setClosed(true);
+    QVERIFY(!page->browser());
+    panel->setClosed(false);
+    QCOMPARE(created.size(), 2);
+    QVERIFY(page->browser());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        page->browser()->url().path(), QStringLiteral("/partner/velmora/addie_pay"), 20000);
     BrowserDummy::setViewFactory({});
 }
 
