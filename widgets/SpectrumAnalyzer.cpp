@@ -5,6 +5,7 @@
 #include "widgets/cResourceManager.h"
 
 #include <QPainter>
+#include <QWindow>
 #include <QTimer>
 
 namespace
@@ -105,7 +106,6 @@ bool SpectrumAnalyzer::event(QEvent *event)
     } else {
         setLevel(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
-    update();
     return true;
 }
 
@@ -124,7 +124,33 @@ void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int 
         raise(2 * band + (left ? 0 : 1), pairs[band]);
     raise(16, band9);
     raise(17, band10);
-    update();
+    scheduleRepaint();
+}
+
+bool SpectrumAnalyzer::onScreen() const
+{
+    if (!isVisible() || window()->isMinimized())
+        return false;
+    const QWindow *handle = window()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+void SpectrumAnalyzer::scheduleRepaint()
+{
+    // Off screen the levels go on changing; the window's next expose paints them as they are.
+    if (m_repaintArmed || !onScreen())
+        return;
+    const qint64 wait = m_sincePaint.isValid() ? MinRepaintMs - m_sincePaint.elapsed() : 0;
+    if (wait <= 0) {
+        update();
+        return;
+    }
+    m_repaintArmed = true;
+    QTimer::singleShot(int(wait), this, [this] {
+        m_repaintArmed = false;
+        if (onScreen())
+            update();
+    });
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
@@ -140,7 +166,7 @@ void SpectrumAnalyzer::OnTimer()
     m_decayRunning = true;
     for (int &level : m_levels)
         level = level > DecayStep ? level - DecayStep : 0;
-    update();
+    scheduleRepaint();
     if (anyLevelAboveZero())
         QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
     else
@@ -149,6 +175,7 @@ void SpectrumAnalyzer::OnTimer()
 
 void SpectrumAnalyzer::paintEvent(QPaintEvent *)
 {
+    m_sincePaint.start();
     if (m_background.isNull() && !size().isEmpty())
         sizeHint();
     QPainter painter(this);
