@@ -195,6 +195,10 @@ void PopupWidget::createBackgroundImage()
     QPainter p(&pixmap);
     const auto W = [](int id) { return SkinFrame::width(id); };
     const auto H = [](int id) { return SkinFrame::height(id); };
+    // The body first: a skin whose top and bottom rows are lower than half the dialog leaves a
+    // band between them that would otherwise show the page behind the dialog. Where the rows
+    // meet or overlap, they cover it.
+    SkinFrame::stretch(&p, QRect(W(169), H(163), w - W(169) - W(168), h - H(163) - H(166)), 170);
     SkinFrame::corner(&p, 0, 0, 163);
     SkinFrame::corner(&p, w - W(162), 0, 162);
     SkinFrame::stretch(&p, QRect(W(163), 0, w - W(163) - W(162), H(163)), 164);
