@@ -5,6 +5,7 @@
 
 #include "web/Browser.h"
 #include "web/PanelPage.h"
+#include "widgets/Label.h"
 #include "web/CookieJar.h"
 #include "web/ExternOpenWebView.h"
 #include "web/MyWebPage.h"
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void scriptWindowWithoutGestureOpensNothing();
     void scriptWindowAfterClickOpensItsAddress();
     void panelLoadsItsPageInABrowser();
+    void panelPageThatFailsShowsANotice();
     void cookiesSurviveTheView();
 
 private:
@@ -298,6 +300,27 @@ void ClicksTest::panelLoadsItsPageInABrowser()
     QTRY_COMPARE_WITH_TIMEOUT(
         page->browser()->url().path(), QStringLiteral("/partner/velmora/addie_pay"), 20000);
     BrowserDummy::setViewFactory({});
+}
+
+// An error status (the service without the page) or no answer at all: a notice in the skin's
+// font takes the page's place.
+void ClicksTest::panelPageThatFailsShowsANotice()
+{
+    m_server.setRoute("/missing.html", StreamServer::Response::page(404, "<html>not here</html>"));
+    QWidget window;
+    window.resize(400, 400);
+    auto *page = new PanelPage(&window);
+    page->setGeometry(0, 0, 400, 400);
+    window.show();
+    page->loadPage(m_server.url("/missing.html"));
+    QVERIFY(page->browser());
+    QTRY_VERIFY_WITH_TIMEOUT(page->notice() && page->notice()->isVisible(), 20000);
+    QCOMPARE(page->notice()->text(), QStringLiteral("TEXT_BROWSER_SEITE_FEHLT"));
+    QVERIFY(!page->browser()->isVisible());
+    // A page that loads takes its place again.
+    m_server.setRoute("/here.html", StreamServer::Response::page(200, linkPage()));
+    page->loadPage(m_server.url("/here.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->browser()->isVisible() && !page->notice()->isVisible(), 20000);
 }
 
 void ClicksTest::cookiesSurviveTheView()
