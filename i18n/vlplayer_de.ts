@@ -16,6 +16,10 @@
         <translation>Infobereich schließen</translation>
     </message>
     <message>
+        <source>TEXT_BROWSER_SEITE_FEHLT</source>
+        <translation>Der Infobereich kann gerade nicht geladen werden.</translation>
+    </message>
+    <message>
         <source>TEXT_BTN_BACK</source>
         <translation>Zurück</translation>
     </message>

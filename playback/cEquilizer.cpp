@@ -43,6 +43,18 @@ int get_pegel_prozent(float value)
     return level > 100 ? 100 : level;
 }
 
+int meterLevel(float value)
+{
+    if (std::isnan(value) || value <= 0.0f)
+        return 0;
+    const double db = 20.0 * std::log10(double(value));
+    if (db >= 0.0)
+        return 100;
+    if (db <= kMeterFloorDb)
+        return 0;
+    return int(100.0 * (db - kMeterFloorDb) / -kMeterFloorDb);
+}
+
 cEquilizer::cEquilizer()
     : cEquilizer(QString())
 {
@@ -183,5 +195,5 @@ int cEquilizer::level(int band) const
 {
     if (band < 0 || band >= m_bandCount)
         return 0;
-    return get_pegel_prozent(m_peak[band]);
+    return meterLevel(m_peak[band]);
 }

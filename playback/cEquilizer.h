@@ -8,6 +8,11 @@
 int myFloat32ToSInt(float value);
 // A band's peak magnitude as a level of 0 to 100 (full scale and louder give 100).
 int get_pegel_prozent(float value);
+// A band's peak magnitude as a level meter shows it: 0 at or below kMeterFloorDb dBFS, 100 at
+// full scale, evenly in decibels between. On a linear scale programme material at -20 dBFS
+// lit a tenth of the display at most.
+constexpr double kMeterFloorDb = -48.0;
+int meterLevel(float value);
 
 // The speaker's ten-band equaliser with master gain and mute. Each band is a one-pole section
 // of a cascade that splits the signal into ten bands and a rest; with every band gain at 1 the
@@ -40,7 +45,7 @@ public:
     float bandGain(int band) const;
     int centreFrequency(int band) const;
     bool isActive() const;
-    // The band's level of the last chunk, 0 to 100.
+    // The band's level of the last chunk on the meter's decibel scale, 0 to 100.
     int level(int band) const;
 
     // Peak magnitude of each band over the last chunk.

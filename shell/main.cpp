@@ -48,9 +48,8 @@ void preferXcb(int argc, char **argv)
 int main(int argc, char **argv)
 {
     preferXcb(argc, argv);
-    // The web views render through a context shared with the application's; it must be asked
-    // for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // How the web views draw must be settled before the application exists.
+    Browser::prepareEngine();
     myapplication app(argc, argv);
 
     const QString problem = AppConfig::instance().load();

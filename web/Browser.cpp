@@ -3,10 +3,13 @@
 #include "store/Database.h"
 #include "web/CookieJar.h"
 #include "web/MyWebPage.h"
+#include "web/PanelPage.h"
 #include "web/WebProxySettings.h"
 #include "widgets/BrowserDummy.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -26,9 +29,20 @@ QWebEngineProfile *Browser::sharedProfile()
     return profile;
 }
 
+void Browser::prepareEngine()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Nothing else draws through OpenGL: the X11 window need not load the GL driver (a software
+    // one alone held 50 MB of the main process).
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 void Browser::installAsPanelView()
 {
-    BrowserDummy::setViewFactory([](QWidget *parent) { return new Browser(parent); });
+    BrowserDummy::setViewFactory([](QWidget *parent) { return new PanelPage(parent); });
 }
 
 Browser::Browser(QWidget *parent)

@@ -21,8 +21,16 @@ public:
     explicit Browser(QWidget *parent);
     ~Browser() override;
 
-    // Makes the web panel build its views as Browsers; the program calls it once at start.
+    // Makes the web panel hold its page in a `PanelPage`, which makes a Browser while the page
+    // is shown; the program calls it once at start.
     static void installAsPanelView();
+
+    // Chooses how the web views draw; the program calls it before the application exists.
+    // The pages are drawn in software and the window composed like any other: composing the
+    // whole skinned window through OpenGL for one small page cost a playing radio a third of a
+    // core on machines without a GPU (and loaded the GL driver at start). QT_QUICK_BACKEND or
+    // QSG_RHI_BACKEND, when set, keep the user's choice.
+    static void prepareEngine();
 
     // The profile of every embedded page, made on first use after the proxy was applied.
     static QWebEngineProfile *sharedProfile();

@@ -50,6 +50,13 @@ BrowserDummy::BrowserDummy(QWidget *parent)
     show();
 }
 
+// The toggle's tooltip says what a click does, as its accessible name does.
+void BrowserDummy::setToggleText(const QString &text)
+{
+    m_button->setAccessibleName(text);
+    m_button->setToolTip(text);
+}
+
 QUrl BrowserDummy::choosePageAddress()
 {
     const QUrl configured(AppConfig::instance().browserUrl().trimmed());
@@ -183,7 +190,7 @@ void BrowserDummy::slotCloseBrowser()
 {
     m_animating = false;
     m_button->show();
-    m_button->setAccessibleName(tr("TEXT_BROWSER_OEFFNEN"));
+    setToggleText(tr("TEXT_BROWSER_OEFFNEN"));
     update();
 }
 
@@ -192,7 +199,7 @@ void BrowserDummy::slotAnimationFinish()
     m_animating = false;
     m_view->show();
     m_button->show();
-    m_button->setAccessibleName(tr("TEXT_BROWSER_SCHLIESSEN"));
+    setToggleText(tr("TEXT_BROWSER_SCHLIESSEN"));
     update();
 }
 
@@ -208,14 +215,14 @@ void BrowserDummy::setClosed(bool closed)
         Q_EMIT MaskChanged();
         m_button->setState(ButtonState());
         move(x(), top);
-        m_button->setAccessibleName(tr("TEXT_BROWSER_OEFFNEN"));
+        setToggleText(tr("TEXT_BROWSER_OEFFNEN"));
     } else {
         m_view->show();
         m_currentTop = m_openTop;
         Q_EMIT MaskChanged();
         m_button->setState(ButtonSelected);
         move(x(), m_openTop);
-        m_button->setAccessibleName(tr("TEXT_BROWSER_SCHLIESSEN"));
+        setToggleText(tr("TEXT_BROWSER_SCHLIESSEN"));
     }
     update();
 }

@@ -75,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void setToggleText(const QString &text);
     void buildFramePictures();
     void placeWebView();
     void slide(const QRect &target, bool opening);

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 Label::Label(QWidget *parent)
     : QLabel(parent)
 {
@@ -46,8 +48,80 @@ void Label::applyStatus(int status, bool giveFont)
     m_font->setStatus(status);
     m_font->applyWeight();
     setColor(m_font->GetColor());
-    if (giveFont)
-        QLabel::setFont(*m_font);
+    if (giveFont) {
+        QLabel::setFont(scaledFont(m_fontScale));
+        fitText();
+    }
+}
+
+QFont Label::scaledFont(qreal scale) const
+{
+    QFont font = *m_font;
+    if (scale >= 1.0)
+        return font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * scale)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
+void Label::setFontScale(qreal scale)
+{
+    m_fontScale = std::clamp(scale, 0.1, 1.0);
+    if (m_font)
+        QLabel::setFont(scaledFont(m_fontScale));
+}
+
+void Label::setFitToSize(bool fit, qreal smallest)
+{
+    m_fitToSize = fit;
+    m_smallestScale = std::clamp(smallest, 0.1, 1.0);
+    fitText();
+}
+
+bool Label::fits(const QFont &font) const
+{
+    const QRect area = contentsRect();
+    const QString shown = text();
+    if (shown.isEmpty() || area.isEmpty())
+        return true;
+    const QFontMetrics metrics(font);
+    if (!wordWrap())
+        return metrics.horizontalAdvance(shown) <= area.width() && metrics.height() <= area.height();
+    // Word by word: no word may be wider than the label, and the lines must fit its height.
+    for (const QString &word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > area.width())
+            return false;
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, shown);
+    return wrapped.height() <= area.height();
+}
+
+bool Label::textFits() const
+{
+    return fits(font());
+}
+
+void Label::fitText()
+{
+    if (!m_fitToSize || !m_font)
+        return;
+    // Steps of a twentieth of the size; the largest scale that fits, else the smallest.
+    qreal scale = 1.0;
+    while (scale > m_smallestScale && !fits(scaledFont(scale)))
+        scale -= 0.05;
+    scale = std::max(scale, m_smallestScale);
+    if (!qFuzzyCompare(scale, m_fontScale) || font() != scaledFont(scale)) {
+        m_fontScale = scale;
+        QLabel::setFont(scaledFont(scale));
+    }
+}
+
+void Label::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fitText();
 }
 
 void Label::setColor(const QColor &colour)
@@ -65,6 +139,10 @@ void Label::setText(const QString &text)
     const bool upper = m_font && m_font->capitalizationValue() == 1;
     QLabel::setText(upper ? text.toUpper() : text);
     setAccessibleName(text);
+    if (m_fitToSize) {
+        m_fontScale = 1.0;
+        applyStatus(status(), true);
+    }
 }
 
 int Label::status() const

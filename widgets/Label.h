@@ -47,6 +47,17 @@ public:
     void setPalette(const QPalette &palette);
     animPicture *animation() const { return m_anim; }
 
+    // Draws the skin font at `scale` (at most 1) of its size, in every status.
+    void setFontScale(qreal scale);
+    qreal fontScale() const { return m_fontScale; }
+    // The label picks its own scale, from the skin's size down to `smallest` of it, so that
+    // its text fits its rectangle: on one line, or wrapped when word wrap is on (no word cut).
+    // Long German texts in places laid out for short ones stay whole.
+    static constexpr qreal MinFontScale = 0.6;
+    void setFitToSize(bool fit, qreal smallest = MinFontScale);
+    // Whether the text, as drawn now, fits the label's contents rectangle.
+    bool textFits() const;
+
     // A number the creator attaches and reads back later.
     int value = 0;
 
@@ -64,6 +75,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     // Sets the own font's status with its weight and colour, and with `giveFont` also hands its
     // QFont to the widget. Nothing without an own font.
@@ -77,4 +89,14 @@ protected:
     Font *m_font = nullptr;
     QPointer<animPicture> m_anim;
     bool m_extraSizeHint = false;
+
+private:
+    // The own font at the current scale.
+    QFont scaledFont(qreal scale) const;
+    bool fits(const QFont &font) const;
+    void fitText();
+
+    qreal m_fontScale = 1.0;
+    bool m_fitToSize = false;
+    qreal m_smallestScale = MinFontScale;
 };

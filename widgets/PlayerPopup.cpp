@@ -26,6 +26,7 @@ namespace
 {
 
 constexpr int kTitleFont = 36;
+constexpr qreal kTitleSmallest = 0.4;
 constexpr int kTextFont = 37;
 constexpr int kAnswerFont = 33;
 constexpr int kRememberFont = 10;
@@ -62,6 +63,9 @@ PlayerPopup::PlayerPopup(
     m_titleLabel = new Label(kTitleFont, title, this);
     m_titleLabel->setGeometry(19, 17, w - 40, 52);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // The skin's title face is large for the popup's width: long German titles take down to
+    // kTitleSmallest of its size (still larger than the message) before they wrap.
+    m_titleLabel->setFitToSize(true, kTitleSmallest);
     m_titleLabel->setFocusPolicy(Qt::NoFocus);
     m_titleLabel->setAccessibleName(title + text);
 
@@ -149,7 +153,31 @@ Label *PlayerPopup::addWarningButton(int value, const QString &text)
     m_answers.append(label);
     m_answerLayout->addWidget(label, 0, Qt::AlignRight);
     connect(label, &Label::clicked, this, &PlayerPopup::btn_clicked);
+    fitAnswers();
     return label;
+}
+
+void PlayerPopup::fitAnswers()
+{
+    // The answers and their separators share one row: all shrink alike until the row holds
+    // them (long German answers were cut at the popup's edge).
+    const QList<Label *> row = m_answerRow->findChildren<Label *>(QString(), Qt::FindDirectChildrenOnly);
+    const QMargins margins = m_answerLayout->contentsMargins();
+    const int room = m_answerRow->width() - margins.left() - margins.right();
+    auto needed = [&] {
+        int width = 0;
+        for (Label *label : row)
+            width += label->sizeHint().width();
+        return width + m_answerLayout->spacing() * std::max(0, int(row.size()) - 1);
+    };
+    qreal scale = 1.0;
+    for (Label *label : row)
+        label->setFontScale(scale);
+    while (needed() > room && scale > Label::MinFontScale) {
+        scale = std::max(Label::MinFontScale, scale - 0.05);
+        for (Label *label : row)
+            label->setFontScale(scale);
+    }
 }
 
 void PlayerPopup::addRemember(const QString &rememberKey, const QString &answerKey)

@@ -97,6 +97,7 @@ protected:
     void place();
 
 private:
+    void fitAnswers();
     void parentGone();
 
     bool m_warning = false;

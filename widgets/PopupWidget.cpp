@@ -71,6 +71,23 @@ QString PopupWidget::getFootText()
 
 void PopupWidget::setContentWidget(QWidget *) { }
 
+QString PopupWidget::elideAtWord(const QFontMetrics &metrics, const QString &text, int width)
+{
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
+    if (cut == text)
+        return cut;
+    // The words that fit whole, then the ellipsis; a first word too long keeps Qt's cut.
+    const QString ellipsis = QStringLiteral("\u2026");
+    QString whole;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString next = whole.isEmpty() ? word : whole + QLatin1Char(' ') + word;
+        if (metrics.horizontalAdvance(next + ellipsis) > width)
+            break;
+        whole = next;
+    }
+    return whole.isEmpty() ? cut : whole + ellipsis;
+}
+
 void PopupWidget::init()
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -111,8 +128,14 @@ void PopupWidget::init()
     m_title->setColor(titleFont->GetColor());
     m_title->setHoverEnabled(false);
     m_title->setGeometry(18, 4, kTitleWidth, 30);
-    m_title->setText(
-        QFontMetrics(*titleFont).elidedText(getHeaderText(), Qt::ElideRight, kTitleWidth));
+    m_title->setWordWrap(false);
+    // A long title is drawn smaller first; only one too long even then is cut, at a word's end
+    // where one falls within the width.
+    m_title->setFitToSize(true);
+    const QString title = getHeaderText();
+    m_title->setText(title);
+    if (!m_title->textFits())
+        m_title->setText(elideAtWord(QFontMetrics(m_title->font()), m_title->text(), kTitleWidth));
 
     auto *footLayout = new QHBoxLayout(m_footer);
     footLayout->setContentsMargins(32, 0, 35, 0);
@@ -195,6 +218,10 @@ void PopupWidget::createBackgroundImage()
     QPainter p(&pixmap);
     const auto W = [](int id) { return SkinFrame::width(id); };
     const auto H = [](int id) { return SkinFrame::height(id); };
+    // The body first: a skin whose top and bottom rows are lower than half the dialog leaves a
+    // band between them that would otherwise show the page behind the dialog. Where the rows
+    // meet or overlap, they cover it.
+    SkinFrame::stretch(&p, QRect(W(169), H(163), w - W(169) - W(168), h - H(163) - H(166)), 170);
     SkinFrame::corner(&p, 0, 0, 163);
     SkinFrame::corner(&p, w - W(162), 0, 162);
     SkinFrame::stretch(&p, QRect(W(163), 0, w - W(163) - W(162), H(163)), 164);

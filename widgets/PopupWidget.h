@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QFontMetrics>
 #include <QWidget>
 
 class Button;
@@ -42,6 +43,9 @@ public:
     virtual void setContentWidget(QWidget *content);
     // Builds the frame; overrides must call it.
     virtual void init();
+
+    // `text` cut to `width` after its last whole word that fits, with an ellipsis.
+    static QString elideAtWord(const QFontMetrics &metrics, const QString &text, int width);
 
     // Starts the veil's fade out without arranging the close.
     void FadeOut();

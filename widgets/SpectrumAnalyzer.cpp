@@ -4,7 +4,9 @@
 #include "playback/cOutputDevice.h"
 #include "widgets/cResourceManager.h"
 
+#include <QMoveEvent>
 #include <QPainter>
+#include <QWindow>
 #include <QTimer>
 
 namespace
@@ -18,6 +20,7 @@ SpectrumAnalyzer::SpectrumAnalyzer(QWidget *parent)
     : followWindow(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     for (int i = 0; i < ColumnCount; ++i)
         m_lit[size_t(i)] = cResourceManager::instance()->GetResourceImage(FirstLitId + i);
 }
@@ -105,7 +108,6 @@ bool SpectrumAnalyzer::event(QEvent *event)
     } else {
         setLevel(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
-    update();
     return true;
 }
 
@@ -124,7 +126,33 @@ void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int 
         raise(2 * band + (left ? 0 : 1), pairs[band]);
     raise(16, band9);
     raise(17, band10);
-    update();
+    scheduleRepaint();
+}
+
+bool SpectrumAnalyzer::onScreen() const
+{
+    if (!isVisible() || window()->isMinimized())
+        return false;
+    const QWindow *handle = window()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+void SpectrumAnalyzer::scheduleRepaint()
+{
+    // Off screen the levels go on changing; the window's next expose paints them as they are.
+    if (m_repaintArmed || !onScreen())
+        return;
+    const qint64 wait = m_sincePaint.isValid() ? MinRepaintMs - m_sincePaint.elapsed() : 0;
+    if (wait <= 0) {
+        update();
+        return;
+    }
+    m_repaintArmed = true;
+    QTimer::singleShot(int(wait), this, [this] {
+        m_repaintArmed = false;
+        if (onScreen())
+            update();
+    });
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
@@ -140,18 +168,92 @@ void SpectrumAnalyzer::OnTimer()
     m_decayRunning = true;
     for (int &level : m_levels)
         level = level > DecayStep ? level - DecayStep : 0;
-    update();
+    scheduleRepaint();
     if (anyLevelAboveZero())
         QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
     else
         m_decayRunning = false;
 }
 
+void SpectrumAnalyzer::watchAncestors()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+        if (w->isWindow())
+            break;
+    }
+}
+
+bool SpectrumAnalyzer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_takingBackdrop) {
+        m_backdropStale = true;
+        update();
+    } else if (event->type() == QEvent::ParentChange && watched != window()) {
+        watchAncestors();
+    }
+    return followWindow::eventFilter(watched, event);
+}
+
+void SpectrumAnalyzer::showEvent(QShowEvent *event)
+{
+    followWindow::showEvent(event);
+    watchAncestors();
+    m_backdropStale = true;
+}
+
+void SpectrumAnalyzer::moveEvent(QMoveEvent *event)
+{
+    followWindow::moveEvent(event);
+    m_backdropStale = true;
+}
+
+void SpectrumAnalyzer::resizeEvent(QResizeEvent *event)
+{
+    followWindow::resizeEvent(event);
+    m_backdropStale = true;
+}
+
+// What the window shows where the display stands, without the display: the window renders
+// that rectangle while the display paints nothing.
+void SpectrumAnalyzer::takeBackdrop()
+{
+    m_backdropStale = false;
+    QWidget *top = window();
+    if (top == this || size().isEmpty()) {
+        m_backdrop = QPixmap();
+        return;
+    }
+    m_backdrop = QPixmap(size());
+    m_backdrop.fill(Qt::transparent);
+    const QPoint at = mapTo(top, QPoint(0, 0));
+    m_takingBackdrop = true;
+    top->render(&m_backdrop, QPoint(), QRegion(QRect(at, size())),
+        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_takingBackdrop = false;
+}
+
 void SpectrumAnalyzer::paintEvent(QPaintEvent *)
 {
+    if (m_takingBackdrop)
+        return;
+    m_sincePaint.start();
     if (m_background.isNull() && !size().isEmpty())
         sizeHint();
+    if (m_backdropStale)
+        takeBackdrop();
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_backdrop.isNull())
+        painter.fillRect(rect(), Qt::transparent);
+    else
+        painter.drawPixmap(0, 0, m_backdrop);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawPixmap(0, 0, m_background);
     const int h = height();
     int x = 0;

@@ -2,6 +2,7 @@
 
 #include "widgets/followWindow.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -12,7 +13,13 @@ class cOutputDevice;
 
 // The ten-band level display beside the transport controls: 18 columns (bands 1 to 8 two
 // columns each, fed in turn, bands 9 and 10 one each) that jump up with every level event the
-// speaker posts and fall by 5 % of the height every 100 ms.
+// speaker posts and fall by 5 % of the height every 100 ms. The speaker posts a level event for
+// every chunk it plays (about 40 a second); the display draws at most every MinRepaintMs, and
+// not at all while its window is not on screen (minimised, hidden or covered): each repaint of
+// the skinned window costs far more than the levels it shows. The columns' art is partly
+// transparent; rather than have the window paint every layer beneath it for each frame, the
+// display keeps a picture of what lies beneath (taken anew whenever a widget beneath paints)
+// and paints opaquely over it.
 //
 // Thread: GUI thread. The speaker posts its events from the engine thread while it holds its
 // device lock; attach() and the destructor change the speaker's receiver under that lock, so no
@@ -28,6 +35,7 @@ public:
     static constexpr int DecayStartMs = 70;
     static constexpr int DecayStepMs = 100;
     static constexpr int DecayStep = 5;
+    static constexpr int MinRepaintMs = 40;
 
     explicit SpectrumAnalyzer(QWidget *parent);
     ~SpectrumAnalyzer() override;
@@ -52,15 +60,31 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void detach();
     bool anyLevelAboveZero() const;
+    // update(), paced to MinRepaintMs and skipped while the window is not on screen.
+    void scheduleRepaint();
+    bool onScreen() const;
+    // Watches the widgets beneath (the ancestors) for paints that change the backdrop.
+    void watchAncestors();
+    void takeBackdrop();
 
     std::array<int, ColumnCount> m_levels {};
     mutable std::array<int, ColumnCount> m_widths {};
     std::array<QImage, ColumnCount> m_lit;
     mutable QPixmap m_background;
     bool m_decayRunning = false;
+    bool m_repaintArmed = false;
+    QElapsedTimer m_sincePaint;
+    QPixmap m_backdrop;
+    bool m_backdropStale = true;
+    bool m_takingBackdrop = false;
+    QList<QPointer<QWidget>> m_watched;
     QPointer<cOutputDevice> m_speaker;
 };

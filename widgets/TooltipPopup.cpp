@@ -57,7 +57,7 @@ void TooltipPopup::show_up()
 
 void TooltipPopup::paintEvent(QPaintEvent *)
 {
-    const QColor grey(92, 92, 92);
+    const QColor grey = cResourceManager::ToolTipBackground;
     QPainter p(this);
     p.setPen(grey);
     p.setBackground(grey);

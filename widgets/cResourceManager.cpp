@@ -2,9 +2,11 @@
 
 #include "skin_interface/SkinInterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -78,6 +80,21 @@ void cResourceManager::Init(const SKIN_HOOKS *hooks)
         for (unsigned int id = 0; id < FontCount; ++id)
             m_fonts[id].init(hooks->getFontDescription(id));
     }
+    applyToolTipLook();
+}
+
+// Qt's own tooltips (of buttons and fields) in the look of the skin's tooltips: the skin's
+// tooltip font on their dark grey, not the platform's yellow.
+void cResourceManager::applyToolTipLook() const
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    const Font &font = m_fonts[ToolTipFont];
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, ToolTipBackground);
+    palette.setColor(QPalette::ToolTipText, font.GetColor());
+    QToolTip::setPalette(palette);
+    QToolTip::setFont(font);
 }
 
 Font *cResourceManager::GetFont(int id)

@@ -3,6 +3,7 @@
 #include "widgets/Font.h"
 
 #include <QBitmap>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -25,6 +26,9 @@ class cResourceManager
 public:
     static constexpr int ResourceCount = 370;
     static constexpr int FontCount = 60;
+    // The skin font of tooltips and the grey they are drawn on; Qt's own tooltips take both.
+    static constexpr int ToolTipFont = 27;
+    static constexpr QColor ToolTipBackground = QColor(92, 92, 92);
 
     // Tells the user that the skin's sheet could not be loaded. The program shows a message
     // box; tests record the call instead.
@@ -61,6 +65,7 @@ public:
     bool hasSheet() const { return m_sheet && !m_sheet->isNull(); }
 
 private:
+    void applyToolTipLook() const;
     cResourceManager();
     ~cResourceManager();
 

@@ -94,6 +94,9 @@ private Q_SLOTS:
     void activeFlagStaysOnceSet();
     void levelOfAPeak_data();
     void levelOfAPeak();
+    void meterLevelInDecibels_data();
+    void meterLevelInDecibels();
+    void toneAtMinusTenLightsHalfItsBand();
     void sampleToSixteenBits_data();
     void sampleToSixteenBits();
     void notANumberDoesNotSilenceLaterAudio();
@@ -302,6 +305,48 @@ void EqualiserTest::levelOfAPeak()
     QFETCH(float, peak);
     QFETCH(int, level);
     QCOMPARE(get_pegel_prozent(peak), level);
+}
+
+void EqualiserTest::meterLevelInDecibels_data()
+{
+    QTest::addColumn<float>("peak");
+    QTest::addColumn<int>("level");
+    QTest::newRow("silence") << 0.0f << 0;
+    QTest::newRow("at the floor") << float(std::pow(10.0, -48.0 / 20.0)) << 0;
+    QTest::newRow("below the floor") << 0.001f << 0;
+    QTest::newRow("-24 dBFS") << float(std::pow(10.0, -24.0 / 20.0)) << 50;
+    QTest::newRow("-12 dBFS") << float(std::pow(10.0, -12.0 / 20.0)) << 75;
+    QTest::newRow("full scale") << 1.0f << 100;
+    QTest::newRow("above full scale") << 3.0f << 100;
+    QTest::newRow("negative") << -0.5f << 0;
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 0;
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << 100;
+}
+
+void EqualiserTest::meterLevelInDecibels()
+{
+    QFETCH(float, peak);
+    QFETCH(int, level);
+    // Within one step of rounding the decibels.
+    QVERIFY2(std::abs(meterLevel(peak) - level) <= 1,
+        qPrintable(QStringLiteral("%1 for %2").arg(meterLevel(peak)).arg(level)));
+}
+
+// Ordinary programme level moves the display: a tone at -10 dBFS in a band's middle lights at
+// least half of that band's column.
+void EqualiserTest::toneAtMinusTenLightsHalfItsBand()
+{
+    const double amplitude = std::pow(10.0, -10.0 / 20.0);
+    for (int band = 0; band < cEquilizer::BandCount; ++band) {
+        cEquilizer eq{QString()};
+        std::vector<float> block = tone(eq.centreFrequency(band), amplitude, 8192);
+        eq.DoEffect(block.data(), 8192, 2);
+        QVERIFY2(eq.level(band) >= 50,
+            qPrintable(QStringLiteral("band %1 (%2 Hz): %3")
+                           .arg(band)
+                           .arg(eq.centreFrequency(band))
+                           .arg(eq.level(band))));
+    }
 }
 
 void EqualiserTest::sampleToSixteenBits_data()

@@ -4,6 +4,8 @@
 #include "WebTestMain.h"
 
 #include "web/Browser.h"
+#include "web/PanelPage.h"
+#include "widgets/Label.h"
 #include "web/CookieJar.h"
 #include "web/ExternOpenWebView.h"
 #include "web/MyWebPage.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void scriptWindowWithoutGestureOpensNothing();
     void scriptWindowAfterClickOpensItsAddress();
     void panelLoadsItsPageInABrowser();
+    void panelPageThatFailsShowsANotice();
     void cookiesSurviveTheView();
 
 private:
@@ -280,9 +283,11 @@ void ClicksTest::panelLoadsItsPageInABrowser()
     auto *panel = new BrowserDummy(&window);
     panel->setGeometry(0, 0, 400, 400);
     window.show();
-    auto *view = qobject_cast<Browser *>(panel->webView());
-    QVERIFY(view);
-    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    auto *page = qobject_cast<PanelPage *>(panel->webView());
+    QVERIFY(page);
+    // No web engine until the page has an address to show.
+    QVERIFY(!page->browser());
+    QSignalSpy created(page, &PanelPage::browserCreated);
     // No address in the ini or the skin: the service's own page on the loopback server.
     m_server.setRoute("/partner/velmora/addie_pay", StreamServer::Response::page(200, linkPage()));
     const QUrl base = m_server.url("/");
@@ -294,11 +299,44 @@ void ClicksTest::panelLoadsItsPageInABrowser()
         panel->init();
     }
     QVERIFY(AppConfig::instance().load().isEmpty());
+    QCOMPARE(created.size(), 1);
+    Browser *view = page->browser();
+    QVERIFY(view);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
     QVERIFY(finished.wait(20000));
     QCOMPARE(view->url().path(), QStringLiteral("/partner/velmora/addie_pay"));
     QCOMPARE(
         QUrlQuery(view->url()).queryItemValue(QStringLiteral("channel_id")), QStringLiteral("0"));
+    // Rolled up, the panel keeps no web view; rolled down, it shows its page anew.
+    panel->setClosed(true);
+    QVERIFY(!page->browser());
+    panel->setClosed(false);
+    QCOMPARE(created.size(), 2);
+    QVERIFY(page->browser());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        page->browser()->url().path(), QStringLiteral("/partner/velmora/addie_pay"), 20000);
     BrowserDummy::setViewFactory({});
+}
+
+// An error status (the service without the page) or no answer at all: a notice in the skin's
+// font takes the page's place.
+void ClicksTest::panelPageThatFailsShowsANotice()
+{
+    m_server.setRoute("/missing.html", StreamServer::Response::page(404, "<html>not here</html>"));
+    QWidget window;
+    window.resize(400, 400);
+    auto *page = new PanelPage(&window);
+    page->setGeometry(0, 0, 400, 400);
+    window.show();
+    page->loadPage(m_server.url("/missing.html"));
+    QVERIFY(page->browser());
+    QTRY_VERIFY_WITH_TIMEOUT(page->notice() && page->notice()->isVisible(), 20000);
+    QCOMPARE(page->notice()->text(), QStringLiteral("TEXT_BROWSER_SEITE_FEHLT"));
+    QVERIFY(!page->browser()->isVisible());
+    // A page that loads takes its place again.
+    m_server.setRoute("/here.html", StreamServer::Response::page(200, linkPage()));
+    page->loadPage(m_server.url("/here.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->browser()->isVisible() && !page->notice()->isVisible(), 20000);
 }
 
 void ClicksTest::cookiesSurviveTheView()

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "WidgetTestKit.h"
 
+#include "skin_interface/SkinLibrary.h"
 #include "widgets/Button.h"
 #include "widgets/DarkenDisplay.h"
 #include "widgets/Fader.h"
@@ -291,6 +292,28 @@ private Q_SLOTS:
                 QVERIFY2(p != QLatin1String("168") && p != QLatin1String("169"),
                     qPrintable(QStringLiteral("side edge at %1,%2").arg(x).arg(y)));
             }
+    }
+
+    // With the shipped skin's frame (rows far lower than the dialog) the body between the rows
+    // is painted too: no pixel of the page behind the dialog shows through it.
+    void bodyIsOpaqueWithTheShippedSkin()
+    {
+        SkinLibrary library;
+        QCOMPARE(library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
+        kit->load(library.hooks());
+        TestDialog *dialog = openDialog();
+        QPixmap picture(dialog->size());
+        picture.fill(Qt::transparent);
+        dialog->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        saveToGallery(picture.toImage());
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        // Inside the rounded corners and the frame's shadow.
+        for (int y = 20; y < image.height() - 20; ++y)
+            for (int x = 20; x < image.width() - 20; ++x)
+                QVERIFY2(qAlpha(image.pixel(x, y)) == 255,
+                    qPrintable(QStringLiteral("see-through at %1,%2").arg(x).arg(y)));
+        dialog->close();
+        kit->load();
     }
 
     void longTitleIsElided()

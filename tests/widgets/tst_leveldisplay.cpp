@@ -43,6 +43,20 @@ QList<int> allLevels(const SpectrumAnalyzer *display)
     return out;
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 class FocusShell : public ShellLink
 {
 public:
@@ -71,6 +85,8 @@ private Q_SLOTS:
     void decayStepsByFive();
     void decayStartsWithBand10Silent();
     void decayStopsAndStartsAgain();
+    void burstOfLevelsPaintsAtFrameRate();
+    void windowOffScreenPaintsNothing();
     void eventLists_data();
     void eventLists();
     void otherEventsAsPlainWidget();
@@ -168,6 +184,47 @@ void LevelDisplayTest::decayStopsAndStartsAgain()
     deliver(display, bands(0, 0, 30));
     QTRY_VERIFY(display->decayRunning());
     QTRY_VERIFY_WITH_TIMEOUT(display->level(17) < 30, 5000);
+}
+
+// The speaker posts about forty events a second; the display draws no more often than the eye
+// needs, and the last levels of a burst still reach the screen.
+void LevelDisplayTest::burstOfLevelsPaintsAtFrameRate()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    QTest::qWait(100);
+    PaintCounter counter(display);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 40; ++i) {
+        deliver(display, bands(i + 1, 0, 0));
+        QTest::qWait(5);
+    }
+    QTRY_VERIFY(counter.paints > 0);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(counter.paints <= elapsed / SpectrumAnalyzer::MinRepaintMs + 2,
+        qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
+    QCOMPARE(std::max(display->level(0), display->level(1)), 40);
+}
+
+// Minimised (or covered: not exposed), the display takes its levels but draws nothing.
+void LevelDisplayTest::windowOffScreenPaintsNothing()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    QTest::qWait(100);
+    PaintCounter counter(display);
+    host->widget()->showMinimized();
+    for (int i = 0; i < 10; ++i) {
+        deliver(display, bands(50, 0, 0));
+        QTest::qWait(10);
+    }
+    display->OnTimer();
+    QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+    QCOMPARE(counter.paints, 0);
+    QCOMPARE(std::max(display->level(0), display->level(1)), 45);
 }
 
 void LevelDisplayTest::eventLists_data()

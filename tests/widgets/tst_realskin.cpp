@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QTest>
+#include <QToolTip>
 
 // The resource manager over the shipped skin plug-in, as the program binds it.
 class RealSkinTest : public QObject
@@ -45,6 +46,16 @@ private Q_SLOTS:
         QVERIFY2(defined > 300, qPrintable(QString::number(defined)));
         // The play button draws real pixels from the sheet.
         QVERIFY(!rm->GetResourceImage(1).isNull());
+    }
+
+    // Qt's own tooltips look like the skin's: its tooltip font on the skin's grey.
+    void qtToolTipsTakeTheSkinsLook()
+    {
+        const Font *font = cResourceManager::instance()->GetFont(cResourceManager::ToolTipFont);
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase),
+            cResourceManager::ToolTipBackground);
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), font->GetColor());
+        QCOMPARE(QToolTip::font().family(), font->family());
     }
 
     void everyFontHasAFamily()

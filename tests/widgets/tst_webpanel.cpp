@@ -208,6 +208,7 @@ void WebPanelTest::closingSlideLeavesStrip()
     QVERIFY(m_shell->maskChanges > 0);
     QVERIFY(panel->toggleButton()->isVisible());
     QVERIFY(panel->toggleButton()->accessibleName().startsWith("TEXT_BROWSER_OEFFNEN"));
+    QCOMPARE(panel->toggleButton()->toolTip(), panel->toggleButton()->accessibleName());
     // The 30 rows that stay are the panel's bottom, shown where its top was.
     QCOMPARE(panel->getAlphaMask().height(), 30);
     const QImage image = grabWidget(panel);
@@ -230,6 +231,7 @@ void WebPanelTest::openingSlideShowsLivePage()
     QCOMPARE(panel->y(), 100);
     QVERIFY(panel->webView()->isVisible());
     QVERIFY(panel->toggleButton()->accessibleName().startsWith("TEXT_BROWSER_SCHLIESSEN"));
+    QCOMPARE(panel->toggleButton()->toolTip(), panel->toggleButton()->accessibleName());
     QCOMPARE(panel->getAlphaMask().height(), 301);
 }
 
