@@ -431,15 +431,15 @@ void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
         return;
     }
     m_sendung = cached;
-    qDebug() << "StartRecordingWithDB m_sendung sendung Start" << m_sendung << broadcast
+    qDebug() << "StartRecordingWithDB m_sendung sendung Start" << cached << broadcast
              << broadcast->m_recordingBegun;
-    m_sendung->m_recordingBegun = broadcast->m_recordingBegun;
-    m_sendung->m_outputDevice = device;
+    cached->m_recordingBegun = broadcast->m_recordingBegun;
+    cached->m_outputDevice = device;
     // An instant recording is split at the option's limit, or at the largest part when the
     // option does not split.
-    m_sendung->m_partPath = broadcast->m_partPath;
-    m_sendung->RefreshSettings();
-    m_sendung->ConnectOutputDevice(device, true);
+    cached->m_partPath = broadcast->m_partPath;
+    cached->RefreshSettings();
+    cached->ConnectOutputDevice(device, true);
     delete broadcast;
 
     QMutexLocker lock(&m_streamPlayerMutex);
@@ -591,10 +591,10 @@ void cChannelPlayer::Resignal(int code)
     case 8:
         if (m_recordingTimed)
             WriteRecordingUseData();
-        if (m_sendung) {
-            QPointer<cSendung> broadcast = m_sendung;
-            const int id = m_sendung->id;
-            m_sendung = nullptr;
+        // Taken in one step: the GUI thread may look at it meanwhile (a deletion by the user).
+        if (cSendung *taken = m_sendung.exchange(nullptr)) {
+            QPointer<cSendung> broadcast = taken;
+            const int id = taken->id;
             // The broadcast belongs to the GUI thread, and so does the registry's release, which
             // must come after the broadcast has stored its result.
             QMetaObject::invokeMethod(

@@ -216,7 +216,7 @@ private Q_SLOTS:
         given->datum = stamp(QDateTime::currentDateTime());
         engine->StartRecordingWithDB(given);
         QVERIFY(reports.waitFor(7));
-        QPointer<cSendung> recorded = engine->m_sendung;
+        QPointer<cSendung> recorded = engine->m_sendung.load();
         QVERIFY(recorded);
         const int id = recorded->id;
         // Its row was numbered by the store: the planned ones of later tests come after it.
