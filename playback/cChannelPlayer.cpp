@@ -1,6 +1,7 @@
 #include "playback/cChannelPlayer.h"
 
 #include "playback/ApplicationClosing.h"
+#include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/StreamAddress.h"
@@ -83,6 +84,7 @@ cChannelPlayer::~cChannelPlayer()
     if (isRunning())
         quit();
     wait();
+    EngineThreads::forget(this);
     // Only when the thread never ran: otherwise the thread has deleted it already.
     delete m_streamPlayer;
     m_streamPlayer = nullptr;
@@ -92,6 +94,7 @@ cChannelPlayer::~cChannelPlayer()
 void cChannelPlayer::init()
 {
     m_started = true;
+    EngineThreads::enlist(this);
     moveToThread(this);
     start(QThread::currentThread()->priority());
 }
