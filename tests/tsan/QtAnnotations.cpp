@@ -16,11 +16,13 @@
 //   (reached from our classes and from Qt's other libraries) acquires it; the allocations Qt
 //   makes for the call meanwhile release once more; a blocking call's caller, and the caller of
 //   an invokeMethod() that deletes its function object, acquire what the receiver did;
-//   deleteLater() hands over to the deletion; a QThread's queued finished() waits for the
-//   thread's end like wait();
-// - operator new, for the allocations above;
-// - Qt's own service threads (the network access manager's) run unchecked: only Qt's code runs
-//   there.
+//   deleteLater() hands over to the deletion; a QThread's queued finished() and the
+//   deleteLater() of a finished QThread wait for the thread's end like wait(); a sender's end
+//   takes over the deliveries of its signals;
+// - operator new, for the allocations above; connecting to or disconnecting from a sender
+//   takes over what its emissions allocated (Qt frees outgrown connection lists then);
+// - Qt's own service threads (the network access manager's, the thread pool's) run unchecked:
+//   only Qt's code runs there.
 //
 // The library itself is not instrumented and does its own bookkeeping with plain atomics, which
 // the sanitizer does not see, so it adds no synchronisation besides the annotations. The
@@ -128,6 +130,14 @@ const void *threadEndKey(const void *thread)
 {
     return static_cast<const char *>(thread) + 3;
 }
+const void *deliveredKey(const void *sender)
+{
+    return static_cast<const char *>(sender) + 4;
+}
+const void *disconnectedKey(const void *sender)
+{
+    return static_cast<const char *>(sender) + 5;
+}
 
 template <typename Fn>
 Fn real(const char *name)
@@ -213,8 +223,8 @@ struct StartRoutine
     void *arg;
 };
 
-// Whether `thread` is one of Qt's own service threads (the network access manager's thread, a
-// QDaemonThread), where Qt runs only code of its own.
+// Whether `thread` is one of Qt's own service threads (the network access manager's thread, the
+// thread pool's, a QDaemonThread), where Qt runs only code of its own.
 bool isQtServiceThread(const void *thread)
 {
     static const void *vtable = [] {
@@ -223,9 +233,11 @@ bool isQtServiceThread(const void *thread)
     }();
     if (vtable && *static_cast<const void *const *>(thread) == vtable)
         return true;
-    // Named before it starts.
-    return static_cast<const QThread *>(thread)->objectName() ==
-           QLatin1String("QNetworkAccessManager thread");
+    // Named before they start; our code starts no pooled threads (QThreadPool): Qt's image
+    // conversions and the like run there.
+    const QString name = static_cast<const QThread *>(thread)->objectName();
+    return name == QLatin1String("QNetworkAccessManager thread") ||
+           name == QLatin1String("Thread (pooled)");
 }
 
 void *startRoutine(void *data)
@@ -342,9 +354,12 @@ void beforeDelivery(QObject *receiver, QEvent *event, const void **blockingKey)
         }
         acquire(queueKey(receiver));
         // The caller waits for a blocking call; the caller of an invokeMethod() may be the one
-        // that deletes its function object afterwards.
+        // that deletes its function object afterwards; the sender's end deletes the function
+        // objects of its connections.
         if (call.semaphore || !call.sender)
             *blockingKey = blockingDoneKey(call.sender ? call.sender : receiver);
+        else
+            *blockingKey = deliveredKey(call.sender);
         return;
     }
     case QEvent::DeferredDelete:
@@ -649,6 +664,7 @@ void velmora_activate(QObject *sender, const QMetaObject *meta, int index, void 
 {
     using Fn = void (*)(QObject *, const QMetaObject *, int, void **);
     static const Fn next = real<Fn>("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    acquire(disconnectedKey(sender));
     {
         Posting posting(queueKey(sender));
         next(sender, meta, index, argv);
@@ -662,6 +678,7 @@ void velmora_activateIndex(QObject *sender, int index, void **argv)
 {
     using Fn = void (*)(QObject *, int, void **);
     static const Fn next = real<Fn>("_ZN11QMetaObject8activateEP7QObjectiPPv");
+    acquire(disconnectedKey(sender));
     {
         Posting posting(queueKey(sender));
         next(sender, index, argv);
@@ -675,6 +692,7 @@ void velmora_activateOffset(QObject *sender, int offset, int index, void **argv)
 {
     using Fn = void (*)(QObject *, int, int, void **);
     static const Fn next = real<Fn>("_ZN11QMetaObject8activateEP7QObjectiiPPv");
+    acquire(disconnectedKey(sender));
     {
         Posting posting(queueKey(sender));
         next(sender, offset, index, argv);
@@ -772,6 +790,13 @@ void velmora_deleteLater(QObject *object)
 {
     using Fn = void (*)(QObject *);
     static const Fn next = real<Fn>("_ZN7QObject11deleteLaterEv");
+    // A finished thread's object goes (finished() to deleteLater()): its thread's work first.
+    if (threadState(object) != -1) {
+        using Finished = bool (*)(const QThread *);
+        static const Finished isFinished = real<Finished>("_ZNK7QThread10isFinishedEv");
+        if (const QThread *thread = qobject_cast<const QThread *>(object); thread && isFinished(thread))
+            joinEnded(thread);
+    }
     release(deleteKey(object));
     next(object);
 }
@@ -803,6 +828,65 @@ bool velmora_QCoreApplication_event(QCoreApplication *receiver, QEvent *event)
     return handled;
 }
 
+// QObject::connectImpl, disconnectImpl and the connect and disconnect by name: Qt frees the
+// sender's outgrown connection lists, which its emitting thread may have made, under a lock of
+// its own while connections change; and the function objects of connections taken away here
+// are freed by the sender's next emission, in its thread (activate acquires what the
+// disconnecting thread did).
+QMetaObject::Connection velmora_connectImpl(const QObject *sender, void **signal,
+    const QObject *receiver, void **slot, QtPrivate::QSlotObjectBase *slotObject,
+    Qt::ConnectionType type, const int *types, const QMetaObject *senderMeta)
+    VELMORA_SYMBOL("_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+QMetaObject::Connection velmora_connectImpl(const QObject *sender, void **signal,
+    const QObject *receiver, void **slot, QtPrivate::QSlotObjectBase *slotObject,
+    Qt::ConnectionType type, const int *types, const QMetaObject *senderMeta)
+{
+    using Fn = QMetaObject::Connection (*)(const QObject *, void **, const QObject *, void **,
+        QtPrivate::QSlotObjectBase *, Qt::ConnectionType, const int *, const QMetaObject *);
+    static const Fn next = real<Fn>(
+        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    acquire(queueKey(sender));
+    return next(sender, signal, receiver, slot, slotObject, type, types, senderMeta);
+}
+
+bool velmora_disconnectImpl(const QObject *sender, void **signal, const QObject *receiver,
+    void **slot, const QMetaObject *senderMeta)
+    VELMORA_SYMBOL("_ZN7QObject14disconnectImplEPKS_PPvS1_S3_PK11QMetaObject");
+bool velmora_disconnectImpl(const QObject *sender, void **signal, const QObject *receiver,
+    void **slot, const QMetaObject *senderMeta)
+{
+    using Fn = bool (*)(const QObject *, void **, const QObject *, void **, const QMetaObject *);
+    static const Fn next = real<Fn>("_ZN7QObject14disconnectImplEPKS_PPvS1_S3_PK11QMetaObject");
+    acquire(queueKey(sender));
+    release(disconnectedKey(sender));
+    return next(sender, signal, receiver, slot, senderMeta);
+}
+
+QMetaObject::Connection velmora_connectByName(const QObject *sender, const char *signal,
+    const QObject *receiver, const char *method, Qt::ConnectionType type)
+    VELMORA_SYMBOL("_ZN7QObject7connectEPKS_PKcS1_S3_N2Qt14ConnectionTypeE");
+QMetaObject::Connection velmora_connectByName(const QObject *sender, const char *signal,
+    const QObject *receiver, const char *method, Qt::ConnectionType type)
+{
+    using Fn = QMetaObject::Connection (*)(const QObject *, const char *, const QObject *,
+        const char *, Qt::ConnectionType);
+    static const Fn next = real<Fn>("_ZN7QObject7connectEPKS_PKcS1_S3_N2Qt14ConnectionTypeE");
+    acquire(queueKey(sender));
+    return next(sender, signal, receiver, method, type);
+}
+
+bool velmora_disconnectByName(const QObject *sender, const char *signal, const QObject *receiver,
+    const char *method) VELMORA_SYMBOL("_ZN7QObject10disconnectEPKS_PKcS1_S3_");
+bool velmora_disconnectByName(const QObject *sender, const char *signal, const QObject *receiver,
+    const char *method)
+{
+    using Fn = bool (*)(const QObject *, const char *, const QObject *, const char *);
+    static const Fn next = real<Fn>("_ZN7QObject10disconnectEPKS_PKcS1_S3_");
+    acquire(queueKey(sender));
+    release(disconnectedKey(sender));
+    return next(sender, signal, receiver, method);
+}
+
 // operator new(std::size_t) and operator new[](std::size_t): see postingKey.
 void *velmora_new(std::size_t size) VELMORA_SYMBOL("_Znwm");
 void *velmora_new(std::size_t size)
@@ -824,6 +908,32 @@ void *velmora_newArray(std::size_t size)
     if (postingKey)
         release(postingKey);
     return memory;
+}
+
+// QCoreApplicationPrivate::sendThroughObjectEventFilters(QObject *, QEvent *): QApplication
+// passes every event through it before the delivery, also to objects of Qt's own classes (a
+// plain QObject as the context of a connection), whose event() is out of reach.
+bool velmora_sendThroughObjectEventFilters(QObject *receiver, QEvent *event)
+    VELMORA_SYMBOL("_ZN23QCoreApplicationPrivate29sendThroughObjectEventFiltersEP7QObjectP6QEvent");
+bool velmora_sendThroughObjectEventFilters(QObject *receiver, QEvent *event)
+{
+    using Fn = bool (*)(QObject *, QEvent *);
+    static const Fn next =
+        real<Fn>("_ZN23QCoreApplicationPrivate29sendThroughObjectEventFiltersEP7QObjectP6QEvent");
+    const void *blockingKey = nullptr;
+    beforeDelivery(receiver, event, &blockingKey);
+    return next(receiver, event);
+}
+
+// QObject::~QObject(): the end of a sender deletes its connections' function objects, which
+// the receivers' threads have run.
+void velmora_QObject_destructor(QObject *object) VELMORA_SYMBOL("_ZN7QObjectD2Ev");
+void velmora_QObject_destructor(QObject *object)
+{
+    using Fn = void (*)(QObject *);
+    static const Fn next = real<Fn>("_ZN7QObjectD2Ev");
+    acquire(deliveredKey(object));
+    next(object);
 }
 
 // QThread::event(QEvent *): the engines are QThreads and leave event() to it.
