@@ -293,7 +293,7 @@ private Q_SLOTS:
         server.setRoute("/wav", once);
         constexpr qint64 askAt = 1000000;
         constexpr qint64 largest = 1500000;
-        // The writer is made, then attached: lower its limits in between.
+        // The writer is made and attached: lower its limits as the recording starts.
         QObject context;
         QPointer<cSendung> watched;
         connect(Database::instance(), &Database::updateRecording, &context, [&] {
