@@ -327,7 +327,8 @@ void FileReaderTest::stopEndsTheWaitAtTheEndOfAGrowingFile()
 // The time bar of a time-shift reaches into what was written after the file was opened: the
 // file's length grows with the engine following it (in the engine's thread) while the seek asks
 // for it from this one. A seek waits for the read in progress, which at the end of the file
-// waits for the writer: the writer goes on in a thread of its own meanwhile.
+// waits for the writer: the writer ends in a thread of its own meanwhile, and the paused engine
+// reads no further until the seek is in.
 void FileReaderTest::seekReachesWhatAGrowingFileGainedSinceItsOpening()
 {
     FakeSource source;
@@ -353,17 +354,18 @@ void FileReaderTest::seekReachesWhatAGrowingFileGainedSinceItsOpening()
         }
     };
     write(third, most);
-    QTRY_VERIFY_WITH_TIMEOUT(pcm.lastPlayed() > lengthAtOpen + 0.5, 10000);
     const int target = int(lengthAtOpen) + 1;
-    QVERIFY(target < pcm.lastPlayed());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine->mFileRead->mDurationSeconds > target + 0.5, 10000);
 
     std::unique_ptr<QThread> rest(QThread::create([&] {
         QThread::msleep(200);
         write(most, int(m_mp3.bytes.size()));
         writer.DeInit();
     }));
+    rig.engine->Pause();
     rest->start();
     QVERIFY(rig.engine->Start(target, 0));
+    rig.engine->Resume();
     QVERIFY(rest->wait(20000));
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
