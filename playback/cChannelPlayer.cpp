@@ -1,6 +1,7 @@
 #include "playback/cChannelPlayer.h"
 
 #include "playback/ApplicationClosing.h"
+#include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
 #include "playback/RunInfoUpload.h"
 #include "playback/StreamAddress.h"
@@ -83,6 +84,7 @@ cChannelPlayer::~cChannelPlayer()
     if (isRunning())
         quit();
     wait();
+    EngineThreads::forget(this);
     // Only when the thread never ran: otherwise the thread has deleted it already.
     delete m_streamPlayer;
     m_streamPlayer = nullptr;
@@ -92,6 +94,7 @@ cChannelPlayer::~cChannelPlayer()
 void cChannelPlayer::init()
 {
     m_started = true;
+    EngineThreads::enlist(this);
     moveToThread(this);
     start(QThread::currentThread()->priority());
 }
@@ -431,15 +434,15 @@ void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
         return;
     }
     m_sendung = cached;
-    qDebug() << "StartRecordingWithDB m_sendung sendung Start" << m_sendung << broadcast
+    qDebug() << "StartRecordingWithDB m_sendung sendung Start" << cached << broadcast
              << broadcast->m_recordingBegun;
-    m_sendung->m_recordingBegun = broadcast->m_recordingBegun;
-    m_sendung->m_outputDevice = device;
+    cached->m_recordingBegun = broadcast->m_recordingBegun;
+    cached->m_outputDevice = device;
     // An instant recording is split at the option's limit, or at the largest part when the
     // option does not split.
-    m_sendung->m_partPath = broadcast->m_partPath;
-    m_sendung->RefreshSettings();
-    m_sendung->ConnectOutputDevice(device, true);
+    cached->m_partPath = broadcast->m_partPath;
+    cached->RefreshSettings();
+    cached->ConnectOutputDevice(device, true);
     delete broadcast;
 
     QMutexLocker lock(&m_streamPlayerMutex);
@@ -591,10 +594,10 @@ void cChannelPlayer::Resignal(int code)
     case 8:
         if (m_recordingTimed)
             WriteRecordingUseData();
-        if (m_sendung) {
-            QPointer<cSendung> broadcast = m_sendung;
-            const int id = m_sendung->id;
-            m_sendung = nullptr;
+        // Taken in one step: the GUI thread may look at it meanwhile (a deletion by the user).
+        if (cSendung *taken = m_sendung.exchange(nullptr)) {
+            QPointer<cSendung> broadcast = taken;
+            const int id = taken->id;
             // The broadcast belongs to the GUI thread, and so does the registry's release, which
             // must come after the broadcast has stored its result.
             QMetaObject::invokeMethod(

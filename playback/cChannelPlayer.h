@@ -143,7 +143,10 @@ public:
     std::atomic<bool> m_selfDestruct {false};
     std::atomic<bool> m_playRequested {false};
     int m_lastTime = 0;
-    cSendung *m_sendung = nullptr;
+    // The broadcast of the recording the engine makes; none when it makes none. Set by the GUI
+    // thread, taken (set to none) by the engine thread when the recording stops, read by the GUI
+    // thread while the user deletes that recording: a reader loads it once.
+    std::atomic<cSendung *> m_sendung {nullptr};
 
 public Q_SLOTS:
     void Resignal(int code);

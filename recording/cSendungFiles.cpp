@@ -347,8 +347,9 @@ bool cSendung::DeleteRecording()
     if (cSendung *shared = db->GetSendungFromHash(id); shared && shared != this)
         shared->m_deleted = true;
     if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
-        if (engine->m_sendung)
-            engine->m_sendung->m_deleted = true;
+        // The engine may end the recording itself at any moment and let go of its broadcast.
+        if (cSendung *recorded = engine->m_sendung.load())
+            recorded->m_deleted = true;
         cStreamPlayer *player = engine->streamPlayer();
         if (player && player->m_recording) {
             player->StopRecording();

@@ -1,5 +1,6 @@
 // The program entry: identity, single instance, main window, event loop.
 
+#include "playback/EngineThreads.h"
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
@@ -145,6 +146,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
+    // No engine thread may outlive the objects it logs to, reads its settings from and stores
+    // its statistics in.
+    EngineThreads::endAll();
     RowMenuHost::install(nullptr);
     CloudNotices::install(nullptr);
     PodcastQuestions::install(nullptr);

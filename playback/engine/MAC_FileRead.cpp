@@ -167,7 +167,7 @@ bool MAC_FileRead::InitFile(const char* path)
         mDurationSeconds = double(mAudioFile->duration) / AV_TIME_BASE;
     else
         mDurationSeconds = 0;
-    qDebug() << "File Length" << mDurationSeconds;
+    qDebug() << "File Length" << mDurationSeconds.load();
     if (mDurationSeconds <= 0 && mStreamPlayer)
         mStreamPlayer->OnTimeChange(0, 0);
 
@@ -297,7 +297,7 @@ quint32 MAC_FileRead::ReadData()
         if (mGrowing && played > mDurationSeconds)
             mDurationSeconds = played; // the file grew past its length at the opening
         else if (played > mDurationSeconds)
-            mPlayedSeconds = mDurationSeconds;
+            mPlayedSeconds = mDurationSeconds.load();
     }
     if (mDecoder.isFailed())
         return count;

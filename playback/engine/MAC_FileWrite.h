@@ -77,7 +77,8 @@ public:
     // Whether a writer of this process has `path` open right now: a reader of a growing file
     // waits for more only while it has. Any thread.
     static bool isWriting(const QString& path);
-    // Where a WAV file asks for its next part and how large it may grow; tests use small ones.
+    // Where a WAV file asks for its next part and how large it may grow; tests use small ones,
+    // set from their thread while the engine writes.
     void SetWavPartLimits(qint64 askAt, qint64 maxSize)
     {
         mWavAskAt = askAt;
@@ -130,8 +131,8 @@ private:
     qint64 mNextSpaceCheck = 0;
     std::atomic<bool> mBounded { false };
     std::atomic<bool> mFileOpen { false };
-    qint64 mWavAskAt = kWavAskForNextPart;
-    qint64 mWavMaxSize = kWavMaxFileSize;
+    std::atomic<qint64> mWavAskAt { kWavAskForNextPart };
+    std::atomic<qint64> mWavMaxSize { kWavMaxFileSize };
     // Keeps the file still while syncOpenFiles() works on it from another thread; held by
     // every operation that writes, opens or closes the file.
     QRecursiveMutex mFileMutex;

@@ -71,7 +71,8 @@ public:
     std::vector<char> mPacketBuffer;   // files: the packets of one read
     quint32 mPacketBufferSize = 0;
     std::atomic<double> mPlayedSeconds { 0.0 };
-    double mDurationSeconds = 0.0;
+    // Grows with a file that is still being written, while Seek() and the devices read it.
+    std::atomic<double> mDurationSeconds { 0.0 };
     double mLastPlayedSeconds = -1.0;
     std::atomic<bool> mStop { false };
     std::atomic<bool> mEndOfStream { false };

@@ -3,6 +3,7 @@
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include "playback/EngineThreads.h"
 #include "playback/cChannelPlayer.h"
 
 #include <QDir>
@@ -119,6 +120,43 @@ private Q_SLOTS:
                            .arg(descriptorCount())
                            .arg(descriptors)));
         QCOMPARE(server.requestCount("/live"), playing + 1);
+    }
+
+    // The run ends (main() after its event loop, every program when its application object
+    // goes): each engine's thread ends there, playing or idle, before the log, the settings and
+    // the store it uses go with the program's static objects.
+    void endOfTheRunEndsEveryEngineThread()
+    {
+        StreamServer server(600000);
+        StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
+        live.endless = true;
+        live.bytesPerSecond = 64000;
+        live.maxMs = 30000;
+        server.setRoute("/live", live);
+        auto *playing = new cChannelPlayer(false);
+        auto *idle = new cChannelPlayer(false);
+        QPointer<cChannelPlayer> watchPlaying(playing);
+        QPointer<cChannelPlayer> watchIdle(idle);
+        bool running = false;
+        QObject context;
+        connect(playing, &cChannelPlayer::StatusChanged, &context, [&](int s) {
+            if (s == 1)
+                running = true;
+        });
+        QVERIFY(startEngine(playing));
+        QVERIFY(startEngine(idle));
+        playing->PlayUrl(server.url("/live").toString());
+        QVERIFY(QTest::qWaitFor([&] { return running; }, 20000));
+        QCOMPARE(EngineThreads::count(), 2);
+
+        QVERIFY(EngineThreads::endAll(10000));
+        QVERIFY(playing->isFinished());
+        QVERIFY(idle->isFinished());
+        // The engines themselves still go with their last release.
+        playing->Release();
+        idle->Release();
+        QVERIFY(QTest::qWaitFor([&] { return watchPlaying.isNull() && watchIdle.isNull(); }, 10000));
+        QCOMPARE(EngineThreads::count(), 0);
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <memory>
 
 using namespace velmora::test;
@@ -402,14 +403,15 @@ private Q_SLOTS:
         QVERIFY(rig.recordFor(channel.get(), 5000));
         auto *engine = rig.takeEngine();
         QPointer<cChannelPlayer> watch(engine);
+        // The clock runs from before the release and in this thread: the end's wait began there.
         QElapsedTimer elapsed;
-        bool rowAtRelease = false;
+        elapsed.start();
+        std::atomic<bool> rowAtRelease {false};
         QMetaObject::invokeMethod(
             engine,
             [&] {
                 engine->slotDelete();
                 rowAtRelease = rows(QStringLiteral("recording_time")).size() == 1;
-                elapsed.start();
             },
             Qt::BlockingQueuedConnection);
         QVERIFY(rowAtRelease);

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void growingFileIsFollowedUntilItsWriterCloses_data();
     void growingFileIsFollowedUntilItsWriterCloses();
     void stopEndsTheWaitAtTheEndOfAGrowingFile();
+    void seekReachesWhatAGrowingFileGainedSinceItsOpening();
 
 private:
     QTemporaryDir m_dir;
@@ -321,6 +322,56 @@ void FileReaderTest::stopEndsTheWaitAtTheEndOfAGrowingFile()
     QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 0 }));
     rig.engine->RemoveOutputDevice(&pcm);
     writer.DeInit();
+}
+
+// The time bar of a time-shift reaches into what was written after the file was opened: the
+// file's length grows with the engine following it (in the engine's thread) while the seek asks
+// for it from this one. A seek waits for the read in progress, which at the end of the file
+// waits for the writer: the writer ends in a thread of its own meanwhile, and the paused engine
+// reads no further until the seek is in.
+void FileReaderTest::seekReachesWhatAGrowingFileGainedSinceItsOpening()
+{
+    FakeSource source;
+    const QString file = path(QStringLiteral("playfile_seek.mp3"));
+    QFile::remove(file);
+    MAC_FileWrite writer(QFile::encodeName(file).constData(), 1, 0, 0, false);
+    writer.SetKeepFileName(true);
+    writer.Init();
+    const int third = m_mp3.offsetOf(int(m_mp3.packetSizes.size() / 3));
+    const int most = m_mp3.offsetOf(int(m_mp3.packetSizes.size() * 5 / 6));
+    feed(writer, source, m_mp3.bytes.left(third), third);
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    EngineRig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    rig.engine->mFileRead->SetGrowing(true);
+    QVERIFY(rig.playFile(file));
+    const double lengthAtOpen = rig.engine->mFileRead->mDurationSeconds;
+    auto write = [&](int from, int to) {
+        for (int offset = from; offset < to; offset += 4000) {
+            const QByteArray piece = m_mp3.bytes.mid(offset, qMin(4000, to - offset));
+            feed(writer, source, piece, int(piece.size()));
+            QThread::msleep(10);
+        }
+    };
+    write(third, most);
+    const int target = int(lengthAtOpen) + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine->mFileRead->mDurationSeconds > target + 0.5, 10000);
+
+    std::unique_ptr<QThread> rest(QThread::create([&] {
+        QThread::msleep(200);
+        write(most, int(m_mp3.bytes.size()));
+        writer.DeInit();
+    }));
+    rig.engine->Pause();
+    rest->start();
+    QVERIFY(rig.engine->Start(target, 0));
+    rig.engine->Resume();
+    QVERIFY(rest->wait(20000));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    // What lay between the target and the position at the seek was played twice.
+    QVERIFY(pcm.bytes().size() / 8 > m_mp3.decodedFrames() + 44100 / 4);
+    rig.engine->RemoveOutputDevice(&pcm);
 }
 
 VELMORA_TEST_MAIN(FileReaderTest)

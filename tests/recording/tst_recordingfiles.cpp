@@ -6,9 +6,11 @@
 
 #include "recording/deleteSendung.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 
 using namespace velmora::test;
 
@@ -484,6 +486,41 @@ private Q_SLOTS:
         QCOMPARE(
             count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id), 0);
         QVERIFY(RecordingControl::instance()->stopEntries().isEmpty());
+        ServiceClock::setNow(QDateTime());
+    }
+
+    // The engine ends the recording in its own thread (its stream ended) just before the user
+    // deletes it: the deletion finds the engine without its broadcast, and the stop that
+    // reaches the broadcast afterwards stores nothing for the rows that went.
+    void deletingARecordingTheEngineHasJustEndedStoresNothing()
+    {
+        EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
+        const int id = startedByTheClock(QStringLiteral("Endet"));
+        cSendung *s = Database::instance()->GetSendung(id);
+        QTRY_COMPARE(s->status, int(cSendung::RecordingNow));
+        cChannelPlayer *engine = Database::instance()->GetChannelPlayer(id);
+        QVERIFY(engine && engine->m_sendung.load() == s);
+        const QStringList files = s->GetPlaylist();
+        QCOMPARE(files.size(), 1);
+        QVERIFY(writeBytes(files.first()));
+
+        QMetaObject::invokeMethod(
+            engine, [engine] { engine->streamPlayer()->StopRecording(); }, Qt::QueuedConnection);
+        // This thread's events do not run meanwhile: the stop's bookkeeping waits for them.
+        QDeadlineTimer deadline(10000);
+        while (engine->m_sendung.load() && !deadline.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(!engine->m_sendung.load());
+        QCOMPARE(Database::instance()->GetChannelPlayer(id), engine);
+
+        QVERIFY(s->DeleteRecording());
+        QVERIFY(!QFileInfo::exists(files.first()));
+        QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
+        QTest::qWait(50);
+        QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
+        QCOMPARE(
+            count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id), 0);
+        QVERIFY(fileRows(*m_store, id).isEmpty());
         ServiceClock::setNow(QDateTime());
     }
 

@@ -216,7 +216,7 @@ private Q_SLOTS:
         given->datum = stamp(QDateTime::currentDateTime());
         engine->StartRecordingWithDB(given);
         QVERIFY(reports.waitFor(7));
-        QPointer<cSendung> recorded = engine->m_sendung;
+        QPointer<cSendung> recorded = engine->m_sendung.load();
         QVERIFY(recorded);
         const int id = recorded->id;
         // Its row was numbered by the store: the planned ones of later tests come after it.
@@ -293,7 +293,7 @@ private Q_SLOTS:
         server.setRoute("/wav", once);
         constexpr qint64 askAt = 1000000;
         constexpr qint64 largest = 1500000;
-        // The writer is made, then attached: lower its limits in between.
+        // The writer is made and attached: lower its limits as the recording starts.
         QObject context;
         QPointer<cSendung> watched;
         connect(Database::instance(), &Database::updateRecording, &context, [&] {

@@ -62,7 +62,11 @@ class SyncRunTest : public QObject
     Q_OBJECT
 
     ServiceTestEnvironment env;
-    QObject gui; // receiver of the run's signals, on the GUI thread
+    // Receiver of the run's signals, on the GUI thread: of a class of the test's own, whose
+    // deliveries the ThreadSanitizer run's annotations of Qt reach (scripts/test --tsan).
+    struct GuiReceiver : QObject
+    {
+    } gui;
 
     void scriptAll(const ServiceAnswer &answer)
     {

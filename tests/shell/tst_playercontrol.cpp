@@ -5,6 +5,7 @@
 
 #include "../playback/CountingSpeaker.h"
 #include "AudioFixtures.h"
+#include "CrossThreadSpy.h"
 #include "Gallery.h"
 #include "MessageCapture.h"
 #include "PlayerWindowKit.h"
@@ -34,7 +35,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 
 #include <atomic>
 #include <chrono>
@@ -504,7 +504,8 @@ private Q_SLOTS:
         QCOMPARE(m_speaker.chunks.load(), silentFrom);
 
         const double lengthAtResume = fileSize(file) / 16000.0;
-        QSignalSpy times(m_control->channelPlayer(), &cChannelPlayer::TimeChanged);
+        // The engine reports its time from its own thread.
+        CrossThreadSpy times(m_control->channelPlayer(), &cChannelPlayer::TimeChanged);
         press(PlayerControl::PauseButton);
         QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
         QVERIFY(!selected(PlayerControl::PauseButton));

@@ -1,3 +1,4 @@
+#include "CrossThreadSpy.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
@@ -7,11 +8,11 @@
 #include "recording/cSendung.h"
 
 #include <QPointer>
-#include <QSignalSpy>
 #include <QThread>
 
 #include <memory>
 
+using velmora::test::CrossThreadSpy;
 using velmora::test::StoreInstance;
 
 // The store hands out one object per id and kind for the run, keeps the kinds apart, gives
@@ -325,8 +326,9 @@ private Q_SLOTS:
     void lastReleaseEndsTheThreadAndDeletes()
     {
         auto *engine = new cChannelPlayer();
-        QSignalSpy ready(engine, &cChannelPlayer::InitDone);
-        QSignalSpy stops(engine, &cChannelPlayer::Stop_Playing);
+        // Both may come from the engine's own thread.
+        CrossThreadSpy ready(engine, &cChannelPlayer::InitDone);
+        CrossThreadSpy stops(engine, &cChannelPlayer::Stop_Playing);
         engine->init();
         QVERIFY(ready.wait(5000) || ready.count() == 1);
         QPointer<QObject> watch(engine);

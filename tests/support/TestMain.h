@@ -5,6 +5,14 @@
 #include <QApplication>
 #include <QtTest>
 
+// The playback engines' threads (playback/EngineThreads.h) end after the tests and before the
+// test object, whose devices they may still use, and the application object go. Programs that
+// do not link the engines have no such function.
+namespace EngineThreads
+{
+__attribute__((weak)) bool endAll(int timeoutMs);
+}
+
 // Use in place of QTEST_MAIN: the temporary home is in place before the application object
 // exists and is removed after it is gone.
 #define VELMORA_TEST_MAIN(TestObject) VELMORA_TEST_MAIN_BEFORE_APP(TestObject, (void)0)
@@ -22,6 +30,8 @@
             QTEST_SET_MAIN_SOURCE_PATH                                                             \
             TestObject tc;                                                                         \
             result = QTest::qExec(&tc, argc, argv);                                                \
+            if (EngineThreads::endAll)                                                             \
+                EngineThreads::endAll(15000);                                                      \
         }                                                                                          \
         return result;                                                                             \
     }
