@@ -479,6 +479,14 @@ void Player::OnExternCall(const QString &command, ExternCommand::Source source)
     m_externCalls->OnExternCall(command, source);
 }
 
+void Player::OnLaterStart(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        raiseWindow();
+    else
+        OnExternCall(text);
+}
+
 void Player::SystemSuspend()
 {
     m_externCalls->SystemSuspend();

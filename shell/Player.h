@@ -167,6 +167,9 @@ public Q_SLOTS:
     // the program's web pages (WebPage): queued and carried out in order once the window is ready.
     void OnExternCall(const QString &command,
         ExternCommand::Source source = ExternCommand::Source::Local);
+    // A later start of the program handed over its arguments: a command is carried out like one
+    // of the command line; without one the window comes to the front, restored when minimised.
+    void OnLaterStart(const QString &text);
     // Closes the window unless a recording runs (the "SystemToSleep" command).
     void SystemSuspend();
     // Powers the computer off through the login manager (after a recording's countdown).

@@ -4,17 +4,12 @@
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
-#include "shell/PlayerRowMenuHost.h"
-#include "shell/PlayerShellLink.h"
+#include "shell/PlayerHosts.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
 #include "store/Log.h"
 #include "web/Browser.h"
-#include "widgets/CloudNoticesPopups.h"
-#include "widgets/PodcastQuestionsPopups.h"
-#include "widgets/ProxyStyle.h"
-#include "widgets/RecordingNoticesPopups.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +58,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("velmora.invalid"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.0"));
-    QApplication::setStyle(new ProxyStyle(QStringLiteral("windows")));
+    PlayerHosts::useProgramStyle();
     QIcon icon;
     for (const char *size : {"512", "256", "128", "48", "32", "16"}) {
         const QString file = AppConfig::shippedFilePath(QStringLiteral("icons/%1.png").arg(QLatin1String(size)));
@@ -106,26 +101,10 @@ int main(int argc, char **argv)
         if (QFileInfo::exists(shipped))
             QFile::copy(shipped, database);
     }
-    PlayerShellLink link;
-    ShellLink::install(&link);
-    // The recording, podcast and cloud sides show their notices and questions as popups.
-    RecordingNoticesPopups recordingNotices;
-    RecordingNotices::install(&recordingNotices);
-    PodcastQuestionsPopups podcastQuestions;
-    PodcastQuestions::install(&podcastQuestions);
-    CloudNoticesPopups cloudNotices;
-    CloudNotices::install(&cloudNotices);
-    PlayerRowMenuHost rowMenuHost;
-    RowMenuHost::install(&rowMenuHost);
-    QObject::connect(&single, &SingleInstance::messageReceived, player, [player](const QString &text) {
-        if (text.trimmed().isEmpty()) {
-            player->showNormal();
-            player->raise();
-            player->activateWindow();
-            return;
-        }
-        player->OnExternCall(text);
-    });
+    // The hosts the widgets, row menus and the recording, podcast and cloud sides reach the
+    // window through; they show their notices and questions as popups.
+    PlayerHosts hosts;
+    PlayerHosts::takeLaterStarts(&single, player);
     TerminationSignals signalRoute;
     QObject::connect(&signalRoute, &TerminationSignals::terminationRequested, player,
         &Player::terminateBySignal);
@@ -146,10 +125,5 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
-    RowMenuHost::install(nullptr);
-    CloudNotices::install(nullptr);
-    PodcastQuestions::install(nullptr);
-    RecordingNotices::install(nullptr);
-    ShellLink::install(nullptr);
     return code;
 }

@@ -1,0 +1,235 @@
+// The window as a user meets it: the main window as the program builds it, with its hosts, the
+// built skin plug-in and the German texts, driven only through its window by pointer and key
+// events. Every control must be reachable where it shows, and overlays must lie inside the
+// window's shape.
+
+#include "Gallery.h"
+#include "PlayerWindowKit.h"
+#include "TestMain.h"
+
+#include "browse/views/AbstractListView.h"
+#include "browse/views/DetailView.h"
+#include "browse/views/NavigationView.h"
+#include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PlayerOptionBrowser.h"
+#include "dialogs/RowMenuHost.h"
+#include "playback/PlayerControl.h"
+#include "recording/RecordingNotices.h"
+#include "shell/PlayerView.h"
+#include "shell/PowerControl.h"
+#include "shell/SingleInstance.h"
+#include "widgets/BrowserDummy.h"
+#include "widgets/Button.h"
+#include "widgets/HoverWidget.h"
+#include "widgets/Label.h"
+#include "widgets/PlayerPopup.h"
+#include "widgets/PopupWidget.h"
+#include "widgets/ShellLink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+
+#include <memory>
+
+using namespace velmora::test;
+
+namespace
+{
+// The machine is never asked to stay awake or to power off from a test.
+class QuietPower : public PowerControl
+{
+public:
+    void SystemShutdown() override { }
+};
+
+constexpr int kStation = 4711;
+constexpr int kRecording = 9001;
+constexpr int kPodcast = 8001;
+constexpr int kRecordingNow = 3;
+} // namespace
+
+class RealWindowTest : public QObject
+{
+    Q_OBJECT
+
+    PlayerWindowKit m_kit;
+    QuietPower m_power;
+    Player *m_player = nullptr;
+    // What the window handed to the desktop to open.
+    QList<QUrl> m_opened;
+
+    QWindow *window() const { return m_player->windowHandle(); }
+
+    // The centre of `widget` in the window's coordinates.
+    QPoint centreOf(const QWidget *widget) const
+    {
+        return widget->mapTo(m_player, widget->rect().center());
+    }
+
+    // The pointer goes to `pos` of the window, and the window's widgets see it there.
+    void pointAt(const QPoint &pos)
+    {
+        QTest::mouseMove(window(), pos);
+        QCoreApplication::processEvents();
+    }
+
+    // The pointer comes to rest at `pos`, arriving in a few steps as a hand moves it.
+    void restAt(const QPoint &pos)
+    {
+        pointAt(pos - QPoint(2, 0));
+        pointAt(pos);
+    }
+
+    void clickAt(const QPoint &pos)
+    {
+        pointAt(pos);
+        QTest::mousePress(window(), Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, pos);
+        QCoreApplication::processEvents();
+    }
+
+    // The widget a pointer at `pos` of the window reaches.
+    QWidget *reachedAt(const QPoint &pos) const { return m_player->childAt(pos); }
+
+    // The window's shape holds all of `rect` (window coordinates).
+    bool insideShape(const QRect &rect) const
+    {
+        return QRegion(rect).subtracted(m_player->mask()).isEmpty();
+    }
+
+    // The window's picture as the screen shows it: nothing outside its shape.
+    void grabAsShown(const QString &suffix = QString())
+    {
+        QImage picture = m_player->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QPainter painter(&picture);
+        painter.setClipRegion(QRegion(m_player->rect()).subtracted(m_player->mask()));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(picture.rect(), Qt::transparent);
+        painter.end();
+        saveToGallery(picture, suffix);
+    }
+
+    void pressEscape()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_player, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+
+    void showBrowseScreen(bool shown)
+    {
+        m_player->setBrowseScreenShown(shown);
+        QCOMPARE(m_player->isBrowseScreenShown(), shown);
+    }
+
+    AbstractListView *showList(int menu, int entry)
+    {
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        screen->navigationView->setCurrentNavItem(menu, entry);
+        AbstractListView *list = nullptr;
+        const auto filled = [&] {
+            list = qobject_cast<AbstractListView *>(screen->currentListView());
+            // The list shows once the detail page's zoom out has ended.
+            return list && list->isVisible() && list->model() && list->model()->rowCount() > 0 &&
+                !screen->detailArea->isVisible();
+        };
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(filled(), 10000); }();
+        return list;
+    }
+
+    static HoverWidget *panelOf(AbstractListView *list, int row)
+    {
+        return qobject_cast<HoverWidget *>(list->indexWidget(list->getIndexAt(row)));
+    }
+
+    // The topmost dialog frame open in the window, or null.
+    PopupWidget *openDialog() const
+    {
+        const QList<PopupWidget *> dialogs = m_player->findChildren<PopupWidget *>();
+        for (PopupWidget *dialog : dialogs)
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    // The nothing-plays state a click on a row would change.
+    struct Playing {
+        int channel, sendung, podcast;
+        bool operator==(const Playing &o) const
+        {
+            return channel == o.channel && sendung == o.sendung && podcast == o.podcast;
+        }
+    };
+    static bool isFavourite(int id)
+    {
+        QSqlQuery q(Database::instance()->connection());
+        q.prepare(QStringLiteral("select 1 from rdb_favoriten where id = ?"));
+        q.addBindValue(id);
+        return q.exec() && q.next();
+    }
+
+    static Playing playing()
+    {
+        PlayerControl *c = PlayerControl::instance();
+        return {c->channelId(), c->sendungId(), c->podcastId()};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PowerControl::install(&m_power);
+        m_kit.prepare(this);
+        if (QTest::currentTestFailed())
+            return;
+        m_kit.installHosts();
+        // A favourite station, a finished recording of it and a subscribed podcast with one
+        // episode: one row in each kind of list.
+        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) "
+                                          "values (?, 'Testsender')"),
+            {kStation}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, "
+                                          "name, changetime) values (?, ?, 'Live', '')"),
+            {kStation, kStation}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {kStation}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, "
+                                          "datum, dauer, sendung_name, status, schon_gehoert, "
+                                          "geschuetzt) values (?, ?, 0, '2026-11-01T10:00:00', "
+                                          "600, 'Mitschnitt', 2, 1, 0)"),
+            {kRecording, kStation}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into rel_sendungen_dateien (sendungen_id, "
+                                          "dateiname, index_nr) values (?, '/nowhere/a.mp3', 0)"),
+            {kRecording}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, "
+                                          "podcast_status) values (?, 'http://127.0.0.1:9/feed', "
+                                          "'Hörstunde', 1)"),
+            {kPodcast}));
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                          "enclosure_url, datum) values (?, 'Folge 1', "
+                                          "'http://127.0.0.1:9/1.mp3', '20261101')"),
+            {kPodcast}));
+        // Past the first-run wizard.
+        Database::instance()->SetDBSettings(QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
+        m_kit.showWindow();
+        if (QTest::currentTestFailed())
+            return;
+        m_player = m_kit.player;
+        PlayerControl::instance()->setUrlOpener([this](const QUrl &url) { m_opened << url; });
+        m_player->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_player));
+        // Extern commands are taken once the start-up has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
+    }
+
+    void cleanupTestCase() { PowerControl::install(nullptr); }
+};
+
+VELMORA_TEST_MAIN(RealWindowTest)
+#include "tst_realwindow.moc"
