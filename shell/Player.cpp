@@ -407,8 +407,10 @@ void Player::playerBereit()
     createTabOrder();
     if (webPanel && extraScreen)
         webPanel->stackUnder(extraScreen);
+    // The options pane's strip lies over the main view's bottom rim: above the view, or its
+    // button could not be seen nor clicked. It takes the pointer only where it shows.
     if (optionBrowser && mainView)
-        optionBrowser->stackUnder(mainView);
+        optionBrowser->stackUnder(webPanel ? static_cast<QWidget *>(webPanel) : extraScreen);
     QTimer::singleShot(50, PlayerControl::instance(), &PlayerControl::init);
     QTimer::singleShot(2500, this, &Player::AutoPlayLastChannel);
     qDebug() << "playerBereit";

@@ -229,6 +229,27 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { PowerControl::install(nullptr); }
+
+    // The options pane's button shows below the player and opens the settings.
+    void optionsPaneOpensFromItsButton()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        Button *button = pane->openButton();
+        QVERIFY(!pane->isOpen());
+        QVERIFY(insideShape(QRect(button->mapTo(m_player, QPoint(0, 0)), button->size())));
+        QCOMPARE(reachedAt(centreOf(button)), button);
+        clickAt(centreOf(button));
+        QTRY_VERIFY(pane->settingsMenu() && pane->settingsMenu()->isVisible());
+        QVERIFY(pane->isOpen());
+        QVERIFY(insideShape(QRect(pane->settingsMenu()->mapTo(m_player, QPoint(0, 0)),
+            pane->settingsMenu()->size())));
+        grabAsShown(QStringLiteral("open"));
+        clickAt(centreOf(button));
+        QTRY_VERIFY(!pane->settingsMenu()->isVisible());
+        QTRY_COMPARE(pane->currentTop(), pane->closedRect().top());
+        QCOMPARE(reachedAt(centreOf(button)), button);
+        grabAsShown(QStringLiteral("closed"));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
