@@ -250,6 +250,60 @@ private Q_SLOTS:
         QCOMPARE(reachedAt(centreOf(button)), button);
         grabAsShown(QStringLiteral("closed"));
     }
+
+    // The pointer on a row's menu button opens the row's menu, by resting there or by a
+    // click; nothing plays.
+    void rowMenuOpensUnderThePointer_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("click");
+        const struct {
+            const char *name;
+            int menu, entry;
+        } lists[] = {{"stations", 0, 1}, {"recordings", 11, 12}, {"podcasts", 6, 9}};
+        for (const auto &l : lists) {
+            QTest::addRow("%s, resting", l.name) << l.menu << l.entry << false;
+            QTest::addRow("%s, click", l.name) << l.menu << l.entry << true;
+        }
+    }
+    void rowMenuOpensUnderThePointer()
+    {
+        QFETCH(int, menu);
+        QFETCH(int, entry);
+        QFETCH(bool, click);
+        AbstractListView *list = showList(menu, entry);
+        QVERIFY(list);
+        const QRect button = list->menuButtonRect(list->getIndexAt(0));
+        const QPoint at = list->viewport()->mapTo(m_player, button.center());
+        QCOMPARE(reachedAt(at), list->viewport());
+        const Playing before = playing();
+        // Were the row to play, its question about the missing file must not hold the test.
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [this] {
+            for (PlayerPopup *popup : m_player->findChildren<PlayerPopup *>())
+                if (popup->isVisible())
+                    popup->close();
+        });
+        answerer.start(100);
+        // From the row's text to its menu button.
+        pointAt(list->viewport()->mapTo(m_player, QPoint(button.left() - 60, button.center().y())));
+        if (click) {
+            clickAt(at);
+            HoverWidget *panel = panelOf(list, 0);
+            QVERIFY(panel);
+            // At once, without waiting for the pointer to rest.
+            QVERIFY(panel->isOpening() || panel->width() > panel->closedRect().width());
+        } else {
+            restAt(at);
+        }
+        QTRY_VERIFY(panelOf(list, 0) && panelOf(list, 0)->geometry() == panelOf(list, 0)->openRect());
+        QVERIFY(playing() == before);
+        grabAsShown();
+        // Away from it, the menu folds and goes.
+        pointAt(centreOf(m_player->mainView->GetLabel(0)));
+        QTRY_VERIFY(!panelOf(list, 0));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
