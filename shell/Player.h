@@ -221,12 +221,20 @@ protected:
     // The frameless window moves and resizes through the window system: a press near an edge
     // resizes, elsewhere on the window's own background it moves.
     void mousePressEvent(QMouseEvent *event) override;
+    // Overlays (popups, dialog veils, hints) are children of the window: the shape is widened
+    // by each one that shows, wherever it lies.
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit Player(QWidget *parent = nullptr);
     void playerBereit();
     void startClosing();
     void pressViewButton(int id);
+    // A child that is none of the window's panels: an overlay (only when shown, by default).
+    bool isOverlay(const QObject *child, bool shownOnly = true) const;
+    // The shape is rebuilt once, after the events of this round.
+    void scheduleShape();
     QRect screenArea() const;
     int askClose(const QString &title, const QString &text);
     // The stream-scanner mode's status lines and scanner, in place of the maintenance thread.
@@ -254,4 +262,5 @@ private:
     bool m_closeWithoutQuestion = false;
     bool m_soundNoticeShown = false;
     bool m_restoring = false;
+    bool m_shapeScheduled = false;
 };

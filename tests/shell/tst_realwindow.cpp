@@ -304,6 +304,64 @@ private Q_SLOTS:
         pointAt(centreOf(m_player->mainView->GetLabel(0)));
         QTRY_VERIFY(!panelOf(list, 0));
     }
+
+    // With the browse screen hidden, notices, dialogs and the close question show inside
+    // the window's shape.
+    void overlaysLieInsideTheShape()
+    {
+        showBrowseScreen(false);
+        const auto restore = qScopeGuard([this] { showBrowseScreen(true); });
+        QVERIFY(!insideShape(m_player->extraScreen->geometry()));
+
+        RecordingNotices::installed()->showNotice(
+            QStringLiteral("Hinweis"), QStringLiteral("Text"), PopupNotice, nullptr);
+        QPointer<PlayerPopup> notice = m_player->findChild<PlayerPopup *>();
+        QVERIFY(notice && notice->isVisible());
+        QTRY_VERIFY(notice && insideShape(notice->geometry()));
+        grabAsShown(QStringLiteral("notice"));
+        delete notice.data();
+
+        RowMenuHost::instance()->openManualRecording(kStation, ShellLink::instance()->popupParent());
+        QPointer<PopupWidget> dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(insideShape(QRect(dialog->mapTo(m_player, QPoint(0, 0)), dialog->size())));
+        // Seen once it has faded in.
+        QTRY_VERIFY(!dialog->parentWidget()->graphicsEffect());
+        grabAsShown(QStringLiteral("dialog"));
+        dialog->onClose();
+        QTRY_VERIFY(!dialog);
+        QTRY_VERIFY(!insideShape(m_player->extraScreen->geometry()));
+
+        // Closing while a recording runs asks first; the question must be there to answer.
+        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, status) "
+                                          "values (?, ?, ?)"),
+            {kRecording + 1, kStation, kRecordingNow}));
+        const auto notRecording = qScopeGuard([this] {
+            m_kit.exec(QStringLiteral("delete from pdb_sendungen where id = ?"), {kRecording + 1});
+        });
+        bool asked = false, shown = false;
+        QTimer::singleShot(0, this, [&] {
+            for (PlayerPopup *question : m_player->findChildren<PlayerPopup *>()) {
+                if (!question->isVisible())
+                    continue;
+                asked = true;
+                shown = QTest::qWaitFor([&] { return insideShape(question->geometry()); }, 2000);
+                grabAsShown(QStringLiteral("question"));
+                // Answered "Nein" with the pointer where the answer shows.
+                const QString nein = QCoreApplication::translate("velmora", "TEXT_POPUP_NEIN");
+                for (Label *answer : question->findChildren<Label *>())
+                    if (answer->text() == nein && answer->isVisible())
+                        clickAt(centreOf(answer));
+                if (question->isVisible())
+                    question->close();
+            }
+        });
+        m_player->close();
+        QVERIFY(asked);
+        QVERIFY(shown);
+        QVERIFY(m_player->isVisible());
+        QCOMPARE(m_kit.quits, 0);
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
