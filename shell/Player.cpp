@@ -367,6 +367,7 @@ void Player::readyToStart()
             {QKeySequence(Qt::CTRL | Qt::Key_Home), &Player::MoveFocusToStartPosition},
             {QKeySequence(Qt::CTRL | Qt::Key_O), &Player::OpenMainHover},
             {QKeySequence(Qt::CTRL | Qt::Key_L), &Player::FocusToListe},
+            // Esc itself reaches OnKeyEscape as a key press of the window (see event()).
             {QKeySequence(Qt::Key_Escape), &Player::OnKeyEscape},
             {QKeySequence(Qt::CTRL | Qt::Key_P), &Player::OnKeyP},
             {QKeySequence(Qt::CTRL | Qt::Key_S), &Player::OnKeyS},

@@ -213,6 +213,10 @@ public Q_SLOTS:
     void terminateBySignal();
 
 protected:
+    // Esc is the window's own key: the dialogs, row menus and detail pages inside it carry Esc
+    // shortcuts for when they stand alone, and with several matching at once none would fire.
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -362,6 +362,33 @@ private Q_SLOTS:
         QVERIFY(m_player->isVisible());
         QCOMPARE(m_kit.quits, 0);
     }
+
+    // Esc closes what lies on top: a dialog before the options pane under it, a row menu.
+    void escapeClosesTheTopmostDialogOrPanel()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        clickAt(centreOf(pane->openButton()));
+        QTRY_VERIFY(pane->settingsMenu() && pane->settingsMenu()->isVisible());
+        RowMenuHost::instance()->openManualRecording(kStation, ShellLink::instance()->popupParent());
+        QPointer<PopupWidget> dialog = openDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        pressEscape();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(pane->isOpen());
+        pressEscape();
+        QTRY_VERIFY(!pane->isOpen());
+        QTRY_VERIFY(!pane->settingsMenu()->isVisible());
+
+        AbstractListView *list = showList(0, 1);
+        QVERIFY(list);
+        restAt(list->viewport()->mapTo(m_player,
+            list->menuButtonRect(list->getIndexAt(0)).center()));
+        QTRY_VERIFY(panelOf(list, 0) && panelOf(list, 0)->geometry() == panelOf(list, 0)->openRect());
+        pressEscape();
+        QTRY_VERIFY(!panelOf(list, 0));
+        pointAt(centreOf(m_player->mainView->GetLabel(0)));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
