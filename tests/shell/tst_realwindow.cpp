@@ -389,6 +389,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!panelOf(list, 0));
         pointAt(centreOf(m_player->mainView->GetLabel(0)));
     }
+
+    // A "vlradio" link in one of the program's pages reaches the player as a page's command
+    // (which may not end the program), and the web panel opens again inside the window.
+    void webPageLinksDriveThePlayer()
+    {
+        QVERIFY(m_kit.exec(QStringLiteral("delete from rdb_favoriten where id = ?"), {kStation}));
+        const auto favourite = qScopeGuard([this] {
+            m_kit.exec(QStringLiteral("insert or ignore into rdb_favoriten (id) values (?)"),
+                {kStation});
+        });
+        // What a page's link click hands over.
+        ShellLink::instance()->OnExternCall(QStringLiteral("vlradio://|quit|"));
+        ShellLink::instance()->OnExternCall(
+            QStringLiteral("vlradio://|ADDTOFAV|%1|").arg(kStation));
+        QTRY_VERIFY_WITH_TIMEOUT(isFavourite(kStation), 10000);
+        QCOMPARE(m_kit.quits, 0);
+        QVERIFY(m_player->isVisible());
+        // The favourite's notice goes.
+        for (PlayerPopup *notice : m_player->findChildren<PlayerPopup *>())
+            notice->close();
+    }
+
+    void webPanelOpensAgainInsideTheWindow()
+    {
+        BrowserDummy *panel = m_player->webPanel;
+        QVERIFY(panel);
+        const auto toggle = [&] {
+            QCOMPARE(reachedAt(centreOf(panel->toggleButton())), panel->toggleButton());
+            clickAt(centreOf(panel->toggleButton()));
+            QTRY_VERIFY(!panel->isAnimating());
+        };
+        const QRect before = panel->geometry();
+        toggle();
+        QVERIFY(panel->geometry() != before);
+        toggle();
+        QCOMPARE(panel->geometry().bottom(), m_player->extraScreen->geometry().bottom());
+        QVERIFY(m_player->rect().contains(panel->geometry()));
+        grabAsShown();
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
