@@ -521,6 +521,10 @@ bool Player::isReadyForExternCalls()
 
 void Player::raiseWindow()
 {
+    // A minimised window only comes back when it is restored first; a window not yet shown is
+    // left to the start-up, which shows it.
+    if (isMinimized())
+        showNormal();
     raise();
     activateWindow();
 }

@@ -428,6 +428,33 @@ private Q_SLOTS:
         QVERIFY(m_player->rect().contains(panel->geometry()));
         grabAsShown();
     }
+
+    // A later start brings a minimised window back, with or without a command.
+    void laterStartRestoresTheWindow_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("no arguments") << QString();
+        QTest::newRow("a command") << QStringLiteral("vlradio://|raise| ");
+    }
+    void laterStartRestoresTheWindow()
+    {
+        QFETCH(QString, arguments);
+        SingleInstance single(QStringLiteral("realwindow-later-start"));
+        QCOMPARE(single.claim(), SingleInstance::Role::Primary);
+        PlayerHosts::takeLaterStarts(&single, m_player);
+        m_player->showMinimized();
+        QTRY_VERIFY(m_player->isMinimized());
+        bool delivered = false;
+        std::unique_ptr<QThread> secondStart(QThread::create([&] {
+            delivered = SingleInstance::sendMessage(single.serverName(), arguments);
+        }));
+        secondStart->start();
+        QTRY_VERIFY(secondStart->isFinished());
+        QVERIFY(delivered);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_player->isMinimized(), 10000);
+        QVERIFY(m_player->isVisible());
+        QTRY_VERIFY(m_player->isActiveWindow());
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
