@@ -455,6 +455,22 @@ private Q_SLOTS:
         QVERIFY(m_player->isVisible());
         QTRY_VERIFY(m_player->isActiveWindow());
     }
+
+    // The help button opens the German help the installation ships.
+    void helpButtonOpensTheShippedHelp()
+    {
+        m_kit.ship(QStringLiteral("vl3_help/home.htm"));
+        m_opened.clear();
+        clickAt(centreOf(m_player->mainView->GetButton(180)));
+        QCOMPARE(m_opened.size(), 1);
+        QVERIFY(m_opened.first().isLocalFile());
+        QFile page(m_opened.first().toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        QVERIFY(text.contains(QLatin1String("lang=\"de\"")));
+        for (const char *topic : {"start", "sender", "aufnahme", "podcasts", "cloud", "einstellungen"})
+            QVERIFY2(text.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(topic))), topic);
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
