@@ -38,10 +38,32 @@ void preferXcb(int argc, char **argv)
         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
+
+bool asksForUsage(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+// The usage on standard output: needs no display, no settings and no running player.
+int printUsage(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    CatalogueTranslator::installCatalogue(CatalogueTranslator::cataloguePath(), &app);
+    const QByteArray usage = QCoreApplication::translate("velmora", "TEXT_MAIN_USAGE").toUtf8();
+    std::fwrite(usage.constData(), 1, size_t(usage.size()), stdout);
+    if (!usage.endsWith('\n'))
+        std::fputc('\n', stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (asksForUsage(argc, argv))
+        return printUsage(argc, argv);
     preferXcb(argc, argv);
     // The web views render through a context shared with the application's; it must be asked
     // for before the application exists.

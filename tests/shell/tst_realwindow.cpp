@@ -471,6 +471,33 @@ private Q_SLOTS:
         for (const char *topic : {"start", "sender", "aufnahme", "podcasts", "cloud", "einstellungen"})
             QVERIFY2(text.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(topic))), topic);
     }
+
+    // "velmora --help" prints the usage and ends, without a display or a running player.
+    void helpOptionPrintsTheUsage()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString program = root.path() + QStringLiteral("/velmora");
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
+        QProcess process;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), root.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path());
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), QStringLiteral(VELMORA_BUILD_DATA_DIR));
+        process.setProcessEnvironment(env);
+        process.start(program, {QStringLiteral("--help")});
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        QVERIFY(ended);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString usage = QString::fromUtf8(process.readAllStandardOutput());
+        for (const char *part : {"Aufruf: velmora", "--help", "vlradio://|channelid|",
+                 "vlradio://|timer|", "vlradio://|quit|", "VELMORA_DATA_DIR", "XDG_RUNTIME_DIR"})
+            QVERIFY2(usage.contains(QLatin1String(part)), part);
+        QVERIFY(!usage.contains(QLatin1String("TEXT_")));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)
