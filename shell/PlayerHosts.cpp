@@ -26,8 +26,7 @@ PlayerHosts::~PlayerHosts()
 
 void PlayerHosts::takeLaterStarts(SingleInstance *single, Player *player)
 {
-    QObject::connect(
-        single, &SingleInstance::messageReceived, player, &Player::OnLaterStart);
+    QObject::connect(single, &SingleInstance::messageReceived, player, &Player::OnLaterStart);
 }
 
 void PlayerHosts::useProgramStyle()

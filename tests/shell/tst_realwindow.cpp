@@ -198,7 +198,8 @@ private Q_SLOTS:
         QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, "
                                           "name, changetime) values (?, ?, 'Live', '')"),
             {kStation, kStation}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {kStation}));
+        QVERIFY(
+            m_kit.exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {kStation}));
         QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, "
                                           "datum, dauer, sendung_name, status, schon_gehoert, "
                                           "geschuetzt) values (?, ?, 0, '2026-11-01T10:00:00', "
@@ -216,7 +217,8 @@ private Q_SLOTS:
                                           "'http://127.0.0.1:9/1.mp3', '20261101')"),
             {kPodcast}));
         // Past the first-run wizard.
-        Database::instance()->SetDBSettings(QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
+        Database::instance()->SetDBSettings(
+            QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
         m_kit.showWindow();
         if (QTest::currentTestFailed())
             return;
@@ -241,8 +243,8 @@ private Q_SLOTS:
         clickAt(centreOf(button));
         QTRY_VERIFY(pane->settingsMenu() && pane->settingsMenu()->isVisible());
         QVERIFY(pane->isOpen());
-        QVERIFY(insideShape(QRect(pane->settingsMenu()->mapTo(m_player, QPoint(0, 0)),
-            pane->settingsMenu()->size())));
+        QVERIFY(insideShape(QRect(
+            pane->settingsMenu()->mapTo(m_player, QPoint(0, 0)), pane->settingsMenu()->size())));
         grabAsShown(QStringLiteral("open"));
         clickAt(centreOf(button));
         QTRY_VERIFY(!pane->settingsMenu()->isVisible());
@@ -297,7 +299,8 @@ private Q_SLOTS:
         } else {
             restAt(at);
         }
-        QTRY_VERIFY(panelOf(list, 0) && panelOf(list, 0)->geometry() == panelOf(list, 0)->openRect());
+        QTRY_VERIFY(
+            panelOf(list, 0) && panelOf(list, 0)->geometry() == panelOf(list, 0)->openRect());
         QVERIFY(playing() == before);
         grabAsShown();
         // Away from it, the menu folds and goes.
@@ -321,7 +324,8 @@ private Q_SLOTS:
         grabAsShown(QStringLiteral("notice"));
         delete notice.data();
 
-        RowMenuHost::instance()->openManualRecording(kStation, ShellLink::instance()->popupParent());
+        RowMenuHost::instance()->openManualRecording(
+            kStation, ShellLink::instance()->popupParent());
         QPointer<PopupWidget> dialog = openDialog();
         QVERIFY(dialog);
         QTRY_VERIFY(insideShape(QRect(dialog->mapTo(m_player, QPoint(0, 0)), dialog->size())));
@@ -369,7 +373,8 @@ private Q_SLOTS:
         PlayerOptionBrowser *pane = m_player->optionBrowser;
         clickAt(centreOf(pane->openButton()));
         QTRY_VERIFY(pane->settingsMenu() && pane->settingsMenu()->isVisible());
-        RowMenuHost::instance()->openManualRecording(kStation, ShellLink::instance()->popupParent());
+        RowMenuHost::instance()->openManualRecording(
+            kStation, ShellLink::instance()->popupParent());
         QPointer<PopupWidget> dialog = openDialog();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
@@ -382,9 +387,10 @@ private Q_SLOTS:
 
         AbstractListView *list = showList(0, 1);
         QVERIFY(list);
-        restAt(list->viewport()->mapTo(m_player,
-            list->menuButtonRect(list->getIndexAt(0)).center()));
-        QTRY_VERIFY(panelOf(list, 0) && panelOf(list, 0)->geometry() == panelOf(list, 0)->openRect());
+        restAt(
+            list->viewport()->mapTo(m_player, list->menuButtonRect(list->getIndexAt(0)).center()));
+        QTRY_VERIFY(
+            panelOf(list, 0) && panelOf(list, 0)->geometry() == panelOf(list, 0)->openRect());
         pressEscape();
         QTRY_VERIFY(!panelOf(list, 0));
         pointAt(centreOf(m_player->mainView->GetLabel(0)));
@@ -396,8 +402,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_kit.exec(QStringLiteral("delete from rdb_favoriten where id = ?"), {kStation}));
         const auto favourite = qScopeGuard([this] {
-            m_kit.exec(QStringLiteral("insert or ignore into rdb_favoriten (id) values (?)"),
-                {kStation});
+            m_kit.exec(
+                QStringLiteral("insert or ignore into rdb_favoriten (id) values (?)"), {kStation});
         });
         // What a page's link click hands over.
         ShellLink::instance()->OnExternCall(QStringLiteral("vlradio://|quit|"));
@@ -445,9 +451,8 @@ private Q_SLOTS:
         m_player->showMinimized();
         QTRY_VERIFY(m_player->isMinimized());
         bool delivered = false;
-        std::unique_ptr<QThread> secondStart(QThread::create([&] {
-            delivered = SingleInstance::sendMessage(single.serverName(), arguments);
-        }));
+        std::unique_ptr<QThread> secondStart(QThread::create(
+            [&] { delivered = SingleInstance::sendMessage(single.serverName(), arguments); }));
         secondStart->start();
         QTRY_VERIFY(secondStart->isFinished());
         QVERIFY(delivered);
@@ -468,7 +473,8 @@ private Q_SLOTS:
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(page.readAll());
         QVERIFY(text.contains(QLatin1String("lang=\"de\"")));
-        for (const char *topic : {"start", "sender", "aufnahme", "podcasts", "cloud", "einstellungen"})
+        for (const char *topic :
+            {"start", "sender", "aufnahme", "podcasts", "cloud", "einstellungen"})
             QVERIFY2(text.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(topic))), topic);
     }
 
