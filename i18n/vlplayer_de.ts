@@ -682,6 +682,38 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Minimieren</translation>
     </message>
     <message>
+        <source>TEXT_MAIN_USAGE</source>
+        <translation>Aufruf: velmora [BEFEHL]
+
+velmora spielt Internetradio, nimmt Sendungen auf und lädt Podcasts.
+Ohne Befehl startet das Programm; läuft es schon, kommt sein Fenster nach vorn.
+
+Optionen:
+  -h, --help    diese Hilfe zeigen und beenden
+
+Befehle (vlradio-Adressen, Felder durch „|“ getrennt):
+  vlradio://|channelid|NR|                    den Sender NR spielen
+  vlradio://|recordchannel|NR|                den Sender NR spielen und aufnehmen
+  vlradio://|timer|TITEL|NR|START|ENDE|       eine Sendung des Senders NR zur Aufnahme
+                                              planen (Zeiten als JJJJMMTThhmmss)
+  vlradio://|podcast|ADRESSE|                 einen Podcast abonnieren
+  vlradio://|CUSTOMURL|ADRESSE||TITEL|        eine Stream-Adresse spielen
+  vlradio://|StreamId|NR|                     den Stream NR spielen
+  vlradio://|ADDTOFAV|NR|                     den Sender NR zu den Favoriten legen
+  vlradio://|splash|SEKUNDEN|                 den Startbildschirm so lange zeigen
+  vlradio://|quit|                            das Programm beenden
+  vlradio://|SystemToSleep|                   das Programm beenden, wenn nichts aufnimmt
+Läuft das Programm schon, führt es den Befehl aus. Adressen beginnen mit http oder https.
+
+Umgebungsvariablen:
+  VELMORA_DATA_DIR   Ordner der Programmdaten (velmora.ini, Skins, Texte, Hilfe)
+  XDG_DATA_HOME      Ordner der Benutzerdaten (Vorgabe: ~/.local/share)
+  XDG_CACHE_HOME     Ordner der Zeitversatz-Dateien (Vorgabe: ~/.cache)
+  XDG_CONFIG_HOME    Ordner des Autostart-Eintrags (Vorgabe: ~/.config)
+  XDG_RUNTIME_DIR    Ordner, über den ein zweiter Start das laufende Programm findet
+  QT_QPA_PLATFORM    Anzeige-System; unter Wayland wählt velmora sonst xcb (XWayland)</translation>
+    </message>
+    <message>
         <source>TEXT_MENU</source>
         <translation>Navigation</translation>
     </message>

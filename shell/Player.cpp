@@ -370,6 +370,7 @@ void Player::readyToStart()
             {QKeySequence(Qt::CTRL | Qt::Key_Home), &Player::MoveFocusToStartPosition},
             {QKeySequence(Qt::CTRL | Qt::Key_O), &Player::OpenMainHover},
             {QKeySequence(Qt::CTRL | Qt::Key_L), &Player::FocusToListe},
+            // Esc itself reaches OnKeyEscape as a key press of the window (see event()).
             {QKeySequence(Qt::Key_Escape), &Player::OnKeyEscape},
             {QKeySequence(Qt::CTRL | Qt::Key_P), &Player::OnKeyP},
             {QKeySequence(Qt::CTRL | Qt::Key_S), &Player::OnKeyS},
@@ -413,8 +414,10 @@ void Player::playerBereit()
     createTabOrder();
     if (webPanel && extraScreen)
         webPanel->stackUnder(extraScreen);
+    // The options pane's strip lies over the main view's bottom rim: above the view, or its
+    // button could not be seen nor clicked. It takes the pointer only where it shows.
     if (optionBrowser && mainView)
-        optionBrowser->stackUnder(mainView);
+        optionBrowser->stackUnder(webPanel ? static_cast<QWidget *>(webPanel) : extraScreen);
     QTimer::singleShot(50, PlayerControl::instance(), &PlayerControl::init);
     QTimer::singleShot(2500, this, &Player::AutoPlayLastChannel);
     qDebug() << "playerBereit";
@@ -485,6 +488,14 @@ void Player::OnExternCall(const QString &command, ExternCommand::Source source)
     m_externCalls->OnExternCall(command, source);
 }
 
+void Player::OnLaterStart(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        raiseWindow();
+    else
+        OnExternCall(text);
+}
+
 void Player::SystemSuspend()
 {
     m_externCalls->SystemSuspend();
@@ -516,6 +527,10 @@ bool Player::isReadyForExternCalls()
 
 void Player::raiseWindow()
 {
+    // A minimised window only comes back when it is restored first; a window not yet shown is
+    // left to the start-up, which shows it.
+    if (isMinimized())
+        showNormal();
     raise();
     activateWindow();
 }

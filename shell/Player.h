@@ -167,6 +167,9 @@ public Q_SLOTS:
     // the program's web pages (WebPage): queued and carried out in order once the window is ready.
     void OnExternCall(const QString &command,
         ExternCommand::Source source = ExternCommand::Source::Local);
+    // A later start of the program handed over its arguments: a command is carried out like one
+    // of the command line; without one the window comes to the front, restored when minimised.
+    void OnLaterStart(const QString &text);
     // Closes the window unless a recording runs (the "SystemToSleep" command).
     void SystemSuspend();
     // Powers the computer off through the login manager (after a recording's countdown).
@@ -214,6 +217,10 @@ public Q_SLOTS:
     void terminateBySignal();
 
 protected:
+    // Esc is the window's own key: the dialogs, row menus and detail pages inside it carry Esc
+    // shortcuts for when they stand alone, and with several matching at once none would fire.
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -222,12 +229,20 @@ protected:
     // The frameless window moves and resizes through the window system: a press near an edge
     // resizes, elsewhere on the window's own background it moves.
     void mousePressEvent(QMouseEvent *event) override;
+    // Overlays (popups, dialog veils, hints) are children of the window: the shape is widened
+    // by each one that shows, wherever it lies.
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit Player(QWidget *parent = nullptr);
     void playerBereit();
     void startClosing();
     void pressViewButton(int id);
+    // A child that is none of the window's panels: an overlay (only when shown, by default).
+    bool isOverlay(const QObject *child, bool shownOnly = true) const;
+    // The shape is rebuilt once, after the events of this round.
+    void scheduleShape();
     QRect screenArea() const;
     int askClose(const QString &title, const QString &text);
     // The stream-scanner mode's status lines and scanner, in place of the maintenance thread.
@@ -255,4 +270,5 @@ private:
     bool m_closeWithoutQuestion = false;
     bool m_soundNoticeShown = false;
     bool m_restoring = false;
+    bool m_shapeScheduled = false;
 };

@@ -13,6 +13,7 @@
 #include "widgets/vlSizeGrip.h"
 
 #include <QBitmap>
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -78,14 +79,66 @@ void Player::createBackgroundImage()
         painter.drawImage(0, 0, m_shapeImage);
     }
     m_colorLayer = QPixmap::fromImage(layer);
-    // Without a compositor X11 ignores the alpha: the shape is the window's mask as well.
-    setMask(PlayerView::shapeOf(m_shapeImage));
+    // Without a compositor X11 ignores the alpha: the shape is the window's mask as well. An
+    // overlay over a hidden part (the browse screen's, say) would not show outside it.
+    QRegion shape(PlayerView::shapeOf(m_shapeImage));
+    for (QObject *child : children())
+        if (isOverlay(child))
+            shape += static_cast<QWidget *>(child)->geometry();
+    setMask(shape);
     update();
 }
 
 void Player::OnChildMaskChanged()
 {
     createBackgroundImage();
+}
+
+bool Player::isOverlay(const QObject *child, bool shownOnly) const
+{
+    if (!child->isWidgetType() || child->parent() != this)
+        return false;
+    const auto *widget = static_cast<const QWidget *>(child);
+    if (widget == mainView || widget == extraScreen || widget == optionBrowser ||
+        widget == webPanel || widget == sizeGrip || widget->isWindow())
+        return false;
+    return !shownOnly || widget->isVisibleTo(this);
+}
+
+void Player::scheduleShape()
+{
+    if (m_shapeScheduled)
+        return;
+    m_shapeScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_shapeScheduled = false;
+        createBackgroundImage();
+    });
+}
+
+void Player::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added())
+        event->child()->installEventFilter(this);
+    else if (event->removed())
+        scheduleShape();
+}
+
+bool Player::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (isOverlay(watched, false))
+            scheduleShape();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Player::isBrowseScreenShown() const

@@ -81,3 +81,15 @@ void PlayerShellLink::refreshSettingsPage()
     if (PreferenceWidget *settings = PreferenceWidget::existing())
         settings->Refresh();
 }
+
+void PlayerShellLink::OnExternCall(const QString &command)
+{
+    if (Player *player = Player::existing())
+        player->OnExternCall(command, ExternCommand::Source::WebPage);
+}
+
+int PlayerShellLink::browseScreenHeight() const
+{
+    Player *player = Player::existing();
+    return player && player->extraScreen ? player->extraScreen->height() : 0;
+}

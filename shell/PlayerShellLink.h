@@ -24,4 +24,9 @@ public:
     QString GetParam(const QString &name) const override;
     // The settings container reloads the page in view.
     void refreshSettingsPage() override;
+    // A "vlradio" link clicked in one of the program's own web pages: a command of a web page,
+    // which may not end the program.
+    void OnExternCall(const QString &command) override;
+    // The browse screen's height, where the web side panel's opening slide ends.
+    int browseScreenHeight() const override;
 };

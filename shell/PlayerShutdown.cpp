@@ -2,6 +2,7 @@
 
 #include "shell/Player.h"
 
+#include "browse/views/DetailPageHost.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/ApplicationClosing.h"
@@ -11,10 +12,14 @@
 #include "store/Database.h"
 #include "store/Log.h"
 #include "widgets/Button.h"
+#include "widgets/DarkenDisplay.h"
+#include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/PopupWidget.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
@@ -111,13 +116,63 @@ void Player::pressViewButton(int id)
         button->firePressedEvent();
 }
 
+bool Player::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Taken as a key press (keyPressEvent below), not matched against the shortcuts.
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Player::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        OnKeyEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Player::OnKeyEscape()
 {
-    if (!optionBrowser)
+    // What lies on top closes: the topmost dialog, else an open row menu, else the options
+    // pane; else a detail page goes back to its list.
+    const QObjectList layers = children();
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        auto *veil = qobject_cast<DarkenDisplay *>(*it);
+        if (veil && veil->isVisible() && veil->dialog()) {
+            veil->dialog()->onClose();
+            return;
+        }
+    }
+    HoverWidget *menu = nullptr;
+    for (HoverWidget *panel : findChildren<HoverWidget *>()) {
+        if (!panel->isVisible() || panel->isClosing() ||
+            (!panel->isOpening() && panel->width() <= panel->closedRect().width()))
+            continue;
+        if (!menu || panel->isAncestorOf(focusWidget()))
+            menu = panel;
+    }
+    if (menu) {
+        menu->closeByKey();
         return;
-    Button *button = optionBrowser->openButton();
-    if (button && (button->state() & ButtonSelected))
-        button->firePressedEvent();
+    }
+    if (optionBrowser) {
+        Button *button = optionBrowser->openButton();
+        if (button && (button->state() & ButtonSelected)) {
+            button->firePressedEvent();
+            return;
+        }
+    }
+    if (extraScreen && extraScreen->isVisible() && extraScreen->currentDetailView() &&
+        extraScreen->currentDetailView()->isVisible())
+        DetailPageHost::current()->showListView();
 }
 
 void Player::OnKeyP()

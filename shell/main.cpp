@@ -5,17 +5,12 @@
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
-#include "shell/PlayerRowMenuHost.h"
-#include "shell/PlayerShellLink.h"
+#include "shell/PlayerHosts.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
 #include "store/Log.h"
 #include "web/Browser.h"
-#include "widgets/CloudNoticesPopups.h"
-#include "widgets/PodcastQuestionsPopups.h"
-#include "widgets/ProxyStyle.h"
-#include "widgets/RecordingNoticesPopups.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,10 +39,32 @@ void preferXcb(int argc, char **argv)
         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
+
+bool asksForUsage(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+// The usage on standard output: needs no display, no settings and no running player.
+int printUsage(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    CatalogueTranslator::installCatalogue(CatalogueTranslator::cataloguePath(), &app);
+    const QByteArray usage = QCoreApplication::translate("velmora", "TEXT_MAIN_USAGE").toUtf8();
+    std::fwrite(usage.constData(), 1, size_t(usage.size()), stdout);
+    if (!usage.endsWith('\n'))
+        std::fputc('\n', stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (asksForUsage(argc, argv))
+        return printUsage(argc, argv);
     preferXcb(argc, argv);
     // How the web views draw must be settled before the application exists.
     Browser::prepareEngine();
@@ -63,7 +80,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("velmora.invalid"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.0"));
-    QApplication::setStyle(new ProxyStyle(QStringLiteral("windows")));
+    PlayerHosts::useProgramStyle();
     QIcon icon;
     for (const char *size : {"512", "256", "128", "48", "32", "16"}) {
         const QString file = AppConfig::shippedFilePath(QStringLiteral("icons/%1.png").arg(QLatin1String(size)));
@@ -106,26 +123,10 @@ int main(int argc, char **argv)
         if (QFileInfo::exists(shipped))
             QFile::copy(shipped, database);
     }
-    PlayerShellLink link;
-    ShellLink::install(&link);
-    // The recording, podcast and cloud sides show their notices and questions as popups.
-    RecordingNoticesPopups recordingNotices;
-    RecordingNotices::install(&recordingNotices);
-    PodcastQuestionsPopups podcastQuestions;
-    PodcastQuestions::install(&podcastQuestions);
-    CloudNoticesPopups cloudNotices;
-    CloudNotices::install(&cloudNotices);
-    PlayerRowMenuHost rowMenuHost;
-    RowMenuHost::install(&rowMenuHost);
-    QObject::connect(&single, &SingleInstance::messageReceived, player, [player](const QString &text) {
-        if (text.trimmed().isEmpty()) {
-            player->showNormal();
-            player->raise();
-            player->activateWindow();
-            return;
-        }
-        player->OnExternCall(text);
-    });
+    // The hosts the widgets, row menus and the recording, podcast and cloud sides reach the
+    // window through; they show their notices and questions as popups.
+    PlayerHosts hosts;
+    PlayerHosts::takeLaterStarts(&single, player);
     TerminationSignals signalRoute;
     QObject::connect(&signalRoute, &TerminationSignals::terminationRequested, player,
         &Player::terminateBySignal);
@@ -149,10 +150,5 @@ int main(int argc, char **argv)
     // No engine thread may outlive the objects it logs to, reads its settings from and stores
     // its statistics in.
     EngineThreads::endAll();
-    RowMenuHost::install(nullptr);
-    CloudNotices::install(nullptr);
-    PodcastQuestions::install(nullptr);
-    RecordingNotices::install(nullptr);
-    ShellLink::install(nullptr);
     return code;
 }

@@ -24,6 +24,8 @@ public:
     // Lays the veil over `window` at its current place and size and shows it.
     void init(QWidget *window);
     QWidget *coveredWidget() const { return m_covered; }
+    // The dialog inside the veil, or null once it has gone.
+    PopupWidget *dialog() const { return m_dialog; }
 
 public Q_SLOTS:
     void onParentWindowMoved(QPoint pos);

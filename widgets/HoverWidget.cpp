@@ -232,10 +232,19 @@ int HoverWidget::add_small_labels(Label *label, int x, int y, QString tooltip, i
     return x + step;
 }
 
-void HoverWidget::mouseReleaseEvent(QMouseEvent *event)
+void HoverWidget::mousePressEvent(QMouseEvent *event)
 {
     // The row beneath must not react.
     event->accept();
+}
+
+void HoverWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The row beneath must not react; a click on the folded tab opens the panel at once.
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        !isOpening() && m_currentRect.width() < openRect().width())
+        startMe();
 }
 
 void HoverWidget::keyPressEvent(QKeyEvent *event)
@@ -343,9 +352,11 @@ void HoverWidget::createBackgroundImage()
                     w + 5 - source.width(), 0, source, 5, 0, source.width() - 5, source.height());
         }
     }
+    // The black pixels are cut out. QBitmap takes a mono image's set bits as transparent, so
+    // the image's mask marks the black ones (mask-in), as a pixmap's mask from colour would.
     const QImage maskImage = m_maskPixmap.toImage().convertToFormat(QImage::Format_RGB32);
     m_maskBitmap =
-        QBitmap::fromImage(maskImage.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor));
+        QBitmap::fromImage(maskImage.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor));
     setMask(m_maskBitmap);
 
     QPainter p(&m_backgroundPixmap);

@@ -73,6 +73,7 @@ public Q_SLOTS:
     void slotValueChanged(const QVariant &value);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -222,6 +222,16 @@ void AbstractListView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
 
+    // A click on the menu button opens the row's menu, never the row: the panel that a move
+    // there made takes the click itself, this is a click that came without one.
+    QRect button = menuButtonRect(index);
+    if (button.contains(pos)) {
+        handleHoverWidget(button, rowId(index), index, this);
+        if (auto *panel = qobject_cast<HoverWidget *>(indexWidget(index)))
+            panel->startMe();
+        return;
+    }
+
     const QList<QRect> parts = painter->smallHoverWidgetRects(index);
     for (int i = 0; i < parts.size(); ++i) {
         const QRect &part = parts.at(i);

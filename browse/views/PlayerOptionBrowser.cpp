@@ -188,7 +188,17 @@ void PlayerOptionBrowser::createBackgroundImage()
         rm->ResStretchBitmap(&background, 0, topHeight, w, h - topHeight - bottomHeight, kMiddle);
         rm->ResDrawBitmap(&background, 0, h - bottomHeight, kBottom);
     }
+    m_shapeRegion = QRegion(PlayerView::shapeOf(m_shape.toImage()));
+    updateMask();
     Q_EMIT MaskChanged();
+}
+
+void PlayerOptionBrowser::updateMask()
+{
+    const int from = qBound(0, visibleFrom(), height());
+    const QRegion shown = m_shapeRegion.intersected(QRect(0, from, width(), height() - from));
+    // An empty mask would mean no mask at all: a pane that shows nothing takes no pointer.
+    setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : shown);
 }
 
 QPixmap PlayerOptionBrowser::getAlphaMask() const
@@ -219,6 +229,7 @@ void PlayerOptionBrowser::setClosed(bool closed)
     const QRect target = closed ? closedRect() : openRect();
     m_currentTop = target.top();
     placeArrow();
+    updateMask();
     if (m_button->isEnabled())
         m_button->setState(closed ? ButtonState() : ButtonState(ButtonSelected));
     move(target.topLeft());
@@ -269,13 +280,13 @@ void PlayerOptionBrowser::collapse()
     slide(closedRect());
     QTimer::singleShot(HideContentMs, this, &PlayerOptionBrowser::slotCollapsed);
     m_slide->start(QAbstractAnimation::DeleteWhenStopped);
-    lower();
 }
 
 void PlayerOptionBrowser::slotValueChanged(const QVariant &value)
 {
     m_currentTop = value.typeId() == QMetaType::QRect ? value.toRect().top() : value.toPoint().y();
     placeArrow();
+    updateMask();
     update();
     Q_EMIT MaskChanged();
 }
@@ -293,7 +304,6 @@ void PlayerOptionBrowser::slotCollapsed()
 {
     setContentVisible(false);
     announceButtonTexts(tr("TEXT_OPTIONEN_OEFFNEN"));
-    lower();
     if (Player *player = Player::existing())
         player->createTabOrder();
 }

@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QVariant>
 #include <QWidget>
 
@@ -18,7 +19,9 @@ class animPicture;
 // the settings menu and the settings panel, and back up to hide them. Closed, only a strip at its
 // bottom shows, with the open/close button. The pane paints, and gives the main window's shape,
 // only what lies below its open top edge, so it seems to come out of a slot; MaskChanged() asks
-// the main window to take its new shape, on every step of a slide.
+// the main window to take its new shape, on every step of a slide. The main window stacks it over
+// its main view, whose bottom rim the strip covers: the pane's own mask is the part that shows,
+// so the pointer reaches the main view everywhere else and the pane's button where it shows.
 //
 // Thread: GUI thread only.
 class PlayerOptionBrowser : public QWidget
@@ -84,6 +87,8 @@ private:
     void slide(const QRect &target);
     void placeArrow();
     void setContentVisible(bool visible);
+    // The widget's mask: the shape of what shows at the current position.
+    void updateMask();
     void setButtonTexts(const QString &text);
     // The same, told to screen readers.
     void announceButtonTexts(const QString &text);
@@ -97,6 +102,7 @@ private:
     QPointer<QPropertyAnimation> m_slide;
     QPixmap m_background;
     QPixmap m_shape;
+    QRegion m_shapeRegion;
     QRect m_navigation;
     int m_arrowY = 0;
     int m_currentTop = 0;

@@ -11,15 +11,21 @@
 //   ...                            // what must be in place before the window exists
 //   m_kit.showWindow();            // the window, shown as at a start
 //   if (QTest::currentTestFailed()) return;
+//
+// Tests that drive the window as the user meets it also call m_kit.installHosts() before
+// showWindow(): the hosts and the style the program installs.
 
 #include "ServiceDouble.h"
 #include "StoreInstance.h"
 
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
+#include "shell/PlayerHosts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,6 +45,8 @@ public:
     Player *player = nullptr;
     // How often the window asked the run to end (the quit is replaced by this count).
     int quits = 0;
+    // The program's own hosts, once installHosts() ran.
+    std::unique_ptr<PlayerHosts> hosts;
 
     // The data folder with the skin plug-in, the installation settings, the credential store and
     // the German texts (installed as a child of `owner`).
@@ -68,6 +76,26 @@ public:
         QVERIFY(player->init());
         QVERIFY(shown.wait(5000));
         QVERIFY(player->isVisible());
+    }
+
+    // The shell link, the notice and question popups, the row-menu host, the style and the
+    // German dates, as the program installs them (before the window exists).
+    void installHosts()
+    {
+        PlayerHosts::useProgramStyle();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        hosts = std::make_unique<PlayerHosts>();
+    }
+
+    // Puts the built installation's file `relative` (under share/velmora) into the data folder,
+    // as an installation ships it.
+    void ship(const QString &relative)
+    {
+        const QString target = data->path() + QLatin1Char('/') + relative;
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QFile::remove(target);
+        QVERIFY2(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/") + relative, target),
+            qPrintable(QStringLiteral("not shipped: ") + relative));
     }
 
     // Runs one statement with bound values on the store's connection.

@@ -221,12 +221,16 @@ private Q_SLOTS:
             QVERIFY2(picture.pixelColor(top).lightness() > 200,
                 qPrintable(picture.pixelColor(top).name()));
         }
-        // Hiding the browse screen takes its area out of the shape and the mask.
+        // Hiding the browse screen takes its area out of the shape and the mask, but for the
+        // overlays that show there (the first-run wizard lies over its centre).
+        const QPoint aside = m_player->extraScreen->geometry().topRight() + QPoint(-20, 20);
+        QVERIFY(m_player->mask().contains(aside));
         m_player->setBrowseScreenShown(false);
         grabWidget(m_player, QStringLiteral("browseHidden"));
-        QVERIFY(!m_player->mask().contains(inBrowse));
+        QVERIFY(!m_player->mask().contains(aside));
         QCOMPARE(qAlpha(m_player->shapeImage().pixel(inBrowse)), 0);
         m_player->setBrowseScreenShown(true);
+        QVERIFY(m_player->mask().contains(aside));
         QVERIFY(m_player->mask().contains(inBrowse));
     }
 

@@ -1121,7 +1121,8 @@ private Q_SLOTS:
     void browseScreenButtonTogglesTheBrowseScreen()
     {
         QVERIFY(m_player->isBrowseScreenShown());
-        const QPoint inBrowse = m_player->extraScreen->geometry().center();
+        // Beside the first-run wizard, an overlay over the centre that stays in the shape.
+        const QPoint inBrowse = m_player->extraScreen->geometry().topRight() + QPoint(-20, 20);
         for (bool shown : {false, true}) {
             WindowStates states(m_player);
             press(PlayerControl::BrowseScreenButton);
