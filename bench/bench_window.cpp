@@ -18,15 +18,10 @@
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
-#include "shell/PlayerRowMenuHost.h"
-#include "shell/PlayerShellLink.h"
+#include "shell/PlayerHosts.h"
 #include "store/Database.h"
 #include "web/Browser.h"
 #include "widgets/BrowserDummy.h"
-#include "widgets/CloudNoticesPopups.h"
-#include "widgets/PodcastQuestionsPopups.h"
-#include "widgets/ProxyStyle.h"
-#include "widgets/RecordingNoticesPopups.h"
 #include "widgets/SpectrumAnalyzer.h"
 
 #include <QApplication>
@@ -165,20 +160,11 @@ int main(int argc, char **argv)
     // As the program starts.
     QCoreApplication::setApplicationName(AppConfig::instance().playerName());
     QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
-    QApplication::setStyle(new ProxyStyle(QStringLiteral("windows")));
+    PlayerHosts::useProgramStyle();
     CatalogueTranslator::installInterfaceLanguage(CatalogueTranslator::cataloguePath(), &app);
     Browser::installAsPanelView();
     Player *player = Player::instance();
-    PlayerShellLink link;
-    ShellLink::install(&link);
-    RecordingNoticesPopups recordingNotices;
-    RecordingNotices::install(&recordingNotices);
-    PodcastQuestionsPopups podcastQuestions;
-    PodcastQuestions::install(&podcastQuestions);
-    CloudNoticesPopups cloudNotices;
-    CloudNotices::install(&cloudNotices);
-    PlayerRowMenuHost rowMenuHost;
-    RowMenuHost::install(&rowMenuHost);
+    auto *hosts = new PlayerHosts;
     player->setQuit([] {});
     if (!player->init()) {
         std::fprintf(stderr, "bench_window: the main window did not start\n");
@@ -232,11 +218,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     player->hide();
-    RowMenuHost::install(nullptr);
-    CloudNotices::install(nullptr);
-    PodcastQuestions::install(nullptr);
-    RecordingNotices::install(nullptr);
-    ShellLink::install(nullptr);
+    delete hosts;
     server.kill();
     server.waitForFinished(5000);
     // Leaves without tearing the singletons down: the figures are printed.
