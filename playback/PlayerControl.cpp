@@ -192,6 +192,23 @@ void PlayerControl::keepOnlySelection(int id)
         b->setState(b->state() & ButtonState(ButtonSelected));
 }
 
+bool PlayerControl::currentEngineRecords() const
+{
+    cChannelPlayer *engine = m_channelPlayer;
+    if (!engine || engine == m_timeshiftPlayer)
+        return false;
+    cStreamPlayer *stream = engine->streamPlayer();
+    return stream && stream->m_recording;
+}
+
+void PlayerControl::showRecordingState()
+{
+    if (currentEngineRecords())
+        select(RecordButton);
+    else
+        deselect(RecordButton);
+}
+
 void PlayerControl::setButtonState(int id, int state)
 {
     if (Button *b = button(id))
@@ -812,7 +829,7 @@ void PlayerControl::pressButton(int id)
         break;
     case RecordButton: {
         cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
-        if (stream && stream->m_recording) {
+        if (currentEngineRecords()) {
             stream->StopRecording();
         } else if (m_channelId != 0 && (m_status == Playing || m_status == TimeshiftPlaying) &&
                    m_channelPlayer) {
@@ -820,9 +837,9 @@ void PlayerControl::pressButton(int id)
             item->channel_id = m_channelId;
             item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
             m_channelPlayer->StartRecordingWithDB(item);
-        } else {
-            deselect(RecordButton);
         }
+        // The button flipped itself on the click; it shows what really happens.
+        showRecordingState();
         break;
     }
     case MuteButton:
@@ -871,6 +888,7 @@ void PlayerControl::pressButton(int id)
         break;
     case PauseButton:
         onPause();
+        showRecordingState();
         break;
     case BackButton:
         if (m_playlist && m_playlist->size() >= 2 && m_playIndex >= 1) {
@@ -1093,7 +1111,7 @@ void PlayerControl::OnStatus(int status)
     auto *from = qobject_cast<cChannelPlayer *>(sender());
     if (from && from != m_channelPlayer) {
         if (status == 8)
-            deselect(RecordButton);
+            showRecordingState();
         return;
     }
     switch (status) {
@@ -1155,10 +1173,9 @@ void PlayerControl::OnStatus(int status)
         setAnim(StatusLabel);
         break;
     case 7:
-        select(RecordButton);
-        break;
     case 8:
-        deselect(RecordButton);
+        // The time-shift writer reports 7 too, while its engine is still the current one.
+        showRecordingState();
         break;
     default:
         break;

@@ -175,6 +175,10 @@ private:
     void select(int id);
     void deselect(int id);
     void keepOnlySelection(int id);
+    // The record button shows recording exactly while the current engine writes a recording of
+    // the user's (never the time-shift file).
+    void showRecordingState();
+    bool currentEngineRecords() const;
     void setButtonState(int id, int state);
     void setLabel(int id, const QString &text);
     void setAnim(int labelId);

@@ -15,8 +15,17 @@
 #include "ServiceDouble.h"
 #include "StoreInstance.h"
 
+#include "dialogs/RowMenuHost.h"
+#include "recording/CloudNotices.h"
+#include "recording/PodcastQuestions.h"
+#include "recording/RecordingNotices.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
+#include "shell/PlayerRowMenuHost.h"
+#include "shell/PlayerShellLink.h"
+#include "widgets/CloudNoticesPopups.h"
+#include "widgets/PodcastQuestionsPopups.h"
+#include "widgets/RecordingNoticesPopups.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +38,36 @@
 
 namespace velmora::test
 {
+
+// The hosts main.cpp installs for the run: the shell link, the notice and question popups of
+// the recording, podcast and cloud sides, and the row menus. Installed while the object lives.
+struct MainWindowHosts
+{
+    PlayerShellLink link;
+    RecordingNoticesPopups recordingNotices;
+    PodcastQuestionsPopups podcastQuestions;
+    CloudNoticesPopups cloudNotices;
+    PlayerRowMenuHost rowMenuHost;
+
+    MainWindowHosts()
+    {
+        ShellLink::install(&link);
+        RecordingNotices::install(&recordingNotices);
+        PodcastQuestions::install(&podcastQuestions);
+        CloudNotices::install(&cloudNotices);
+        RowMenuHost::install(&rowMenuHost);
+    }
+    ~MainWindowHosts()
+    {
+        RowMenuHost::install(nullptr);
+        CloudNotices::install(nullptr);
+        PodcastQuestions::install(nullptr);
+        RecordingNotices::install(nullptr);
+        ShellLink::install(nullptr);
+    }
+    MainWindowHosts(const MainWindowHosts &) = delete;
+    MainWindowHosts &operator=(const MainWindowHosts &) = delete;
+};
 
 class PlayerWindowKit
 {
@@ -57,6 +96,17 @@ public:
         QVERIFY(CatalogueTranslator::installCatalogue(
             QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), owner));
     }
+
+    // Installs the hosts main.cpp installs (see MainWindowHosts); call it before showWindow().
+    // They stay for the rest of the test program, as they stay for a run of the program.
+    void installMainHosts()
+    {
+        if (!hosts)
+            hosts = new MainWindowHosts;
+    }
+    // Left for the end of the process on purpose: the window is never deleted in a test
+    // program, and its parts reach the hosts until then.
+    MainWindowHosts *hosts = nullptr;
 
     // Makes the main window on a fixed screen area and waits until the start-up has shown it.
     void showWindow()
