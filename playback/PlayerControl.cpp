@@ -829,12 +829,22 @@ void PlayerControl::pressButton(int id)
         break;
     case RecordButton: {
         cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
+        const bool playing = m_status == Playing || m_status == TimeshiftPlaying;
         if (currentEngineRecords()) {
             stream->StopRecording();
-        } else if (m_channelId != 0 && (m_status == Playing || m_status == TimeshiftPlaying) &&
-                   m_channelPlayer) {
+        } else if (playing && m_channelPlayer && m_playTyp == Live && m_channelId != 0) {
             auto *item = new cSendung();
             item->channel_id = m_channelId;
+            item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
+            m_channelPlayer->StartRecordingWithDB(item);
+        } else if (playing && m_channelPlayer && m_playTyp == StreamAddress && m_playlist &&
+                   !m_playlist->isEmpty()) {
+            // A stream address belongs to no station: the recording takes the address's own
+            // name (its title, else the address).
+            auto *item = new cSendung();
+            item->channel_id = 0;
+            const QString title = m_titles && !m_titles->isEmpty() ? m_titles->first() : QString();
+            item->sendung_name = title.trimmed().isEmpty() ? m_playlist->first() : title;
             item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
             m_channelPlayer->StartRecordingWithDB(item);
         }

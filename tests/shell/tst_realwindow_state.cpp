@@ -294,6 +294,62 @@ private Q_SLOTS:
         QVERIFY(!stream->m_recording);
         stopAll();
     }
+
+    // Ctrl+R does what a click on the record button can do: nothing while the button is hidden
+    // (a stored recording plays), and a stream address records under its own name.
+    void recordKeyFollowsItsButton()
+    {
+        const QString file = m_files.filePath(QStringLiteral("stored.mp3"));
+        QVERIFY(AudioFixtures::writeFile(file, AudioFixtures::encodeMp3(20.0).bytes));
+        const int station = addStation("/state/before.mp3");
+        QVERIFY(playStation(station));
+        stopAll();
+        const int stored = addRecording(station, file, QStringLiteral("Gespeichert"));
+        m_control->playSendung(stored, nullptr, nullptr, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+        QVERIFY(!button(PlayerControl::RecordButton)->isVisible());
+        const int rowsBefore = recordingRows();
+        activate();
+        QTest::keyClick(m_player, Qt::Key_R, Qt::ControlModifier);
+        QTest::qWait(500);
+        QCOMPARE(recordingRows(), rowsBefore);
+        QVERIFY(!m_control->channelPlayer()->streamPlayer()->m_recording);
+        QVERIFY(!selected(PlayerControl::RecordButton));
+        stopAll();
+
+        m_server.setRoute("/state/address.mp3", [this] {
+            StreamServer::Response r = StreamServer::Response::audio(m_mp3.bytes);
+            r.endless = true;
+            r.bytesPerSecond = 16000;
+            return r;
+        }());
+        m_control->playURL(m_server.url("/state/address.mp3").toString(), QStringLiteral("Mein Strom"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+        const int before = m_speaker.chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > before + 3, 15000);
+        QVERIFY(button(PlayerControl::RecordButton)->isVisible());
+        activate();
+        QTest::keyClick(m_player, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
+        cStreamPlayer *stream = m_control->channelPlayer()->streamPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
+                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
+        const QString recorded = stream->m_recordingDevice->GetAktFilePath();
+        QVERIFY2(QFileInfo(recorded).fileName().startsWith(QStringLiteral("Mein_Strom")),
+            qPrintable(recorded));
+        QSqlQuery q(Database::instance()->connection());
+        QVERIFY(q.exec(QStringLiteral("select channel_id, sendung_name from pdb_sendungen where "
+                                      "status = 3 and sendung_id = 0")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY2(q.value(1).toString().startsWith(QStringLiteral("Mein Strom, ")),
+            qPrintable(q.value(1).toString()));
+        QTest::keyClick(m_player, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!selected(PlayerControl::RecordButton), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!MAC_FileWrite::isWriting(recorded), 10000);
+        stopAll();
+        m_control->setPlayTyp(PlayerControl::Live);
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowStateTest)
