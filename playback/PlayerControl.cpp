@@ -30,6 +30,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace
 {
 PlayerControl *g_control = nullptr;
@@ -1219,11 +1221,19 @@ void PlayerControl::OnTitleChanged(QString title)
     removeAnim(StatusLabel);
 }
 
+float PlayerControl::gainForVolume(int volume)
+{
+    const int v = std::clamp(volume, 0, 100);
+    if (v <= kDefaultVolume)
+        return float(v) / float(kDefaultVolume);
+    return 1.0f + float(v - kDefaultVolume) / float(100 - kDefaultVolume);
+}
+
 void PlayerControl::OnVolumeChanged(int volume)
 {
     Database::instance()->SetDBSettings(QStringLiteral("lastVolume"), QString::number(volume), true);
     if (m_speaker)
-        m_speaker->m_equilizer.m_gain = float(volume) * 2.0f / 100.0f;
+        m_speaker->m_equilizer.m_gain = gainForVolume(volume);
 }
 
 void PlayerControl::OnTimebarChange(int new_time)

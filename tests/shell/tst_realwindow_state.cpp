@@ -260,6 +260,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
     }
 
+    // A stored volume of 100 gives the speaker full gain at once, though the slider starts at
+    // 100 and so sends no change.
+    void storedVolumeIsAppliedAtStart()
+    {
+        QCOMPARE(m_player->mainView->volumeSlider()->value(), 100);
+        QCOMPARE(m_gainAtStart, PlayerControl::gainForVolume(100));
+        QCOMPARE(m_gainAtStart, 2.0f);
+    }
 
     // Pause starts the time-shift writer: no recording of the user's, so the record button
     // stays off, through play and stop too. A real recording lights it while its writer runs.
