@@ -358,6 +358,28 @@ private Q_SLOTS:
         stopAll();
         m_control->setPlayTyp(PlayerControl::Live);
     }
+
+    // A wish list the user saves is offered in the wish-list group at once, before the guide
+    // has found anything for it.
+    void savedWishListIsListed()
+    {
+        chooseMenu(18, 21);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(screen()->newWishlistLabel->isVisible());
+        QTest::mouseClick(screen()->newWishlistLabel, Qt::LeftButton, {},
+            screen()->newWishlistLabel->rect().center());
+        NewWishList *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_player->findChild<NewWishList *>()) != nullptr);
+        QTRY_VERIFY(dialog->form() && dialog->form()->keywordField);
+        QTest::keyClicks(dialog->form()->keywordField, QStringLiteral("Krimi"));
+        grabWidget(m_player, QStringLiteral("dialog"));
+        QTest::mouseClick(dialog->actionLabel(), Qt::LeftButton, {},
+            dialog->actionLabel()->rect().center());
+        const QString listed = QStringLiteral("Krimi (0)");
+        QTRY_VERIFY_WITH_TIMEOUT(filterTexts().contains(listed), 10000);
+        grabWidget(m_player, QStringLiteral("listed"));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowStateTest)
