@@ -380,6 +380,48 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(filterTexts().contains(listed), 10000);
         grabWidget(m_player, QStringLiteral("listed"));
     }
+
+    // CLOUD › OPTIONEN opens one panel, whole inside the window, with the cloud recordings.
+    void cloudRecordingOptionsShowTheCloudRecordings()
+    {
+        const int id = ++m_nextBroadcast;
+        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into pdb_cloud_recordings (id, "
+                                          "channel_id, status, datum, dauer, sendung_name) values "
+                                          "(?, 0, 6, '2026-12-01T10:00:00', 60, 'Wolke')"),
+            {id}));
+        chooseMenu(15, 16);
+        if (QTest::currentTestFailed())
+            return;
+        // The cloud login, which the cloud list offers while the user is not logged in, is open.
+        BrowseDialogs::current()->openCloudDialog(ExtraView::instance()->cloudStatusWidget());
+        QTRY_COMPARE(openDialogs(), QStringList {QStringLiteral("CloudStatusBig")});
+        QTRY_VERIFY(screen()->optionsLabel->isVisible());
+        QTest::mouseClick(screen()->optionsLabel, Qt::LeftButton, {},
+            screen()->optionsLabel->rect().center());
+        recording_options *panel = nullptr;
+        QTRY_VERIFY((panel = m_player->findChild<recording_options *>()) != nullptr);
+        QTest::qWait(600);
+        grabWidget(m_player, QStringLiteral("options"));
+        QCOMPARE(panel->group(), FilterManager::CloudRecordingGroup);
+        QTRY_COMPARE(panel->model()->rowCount(), 1);
+        // Whole over the browse screen's list area, which the window's shape always holds
+        // while the browse screen shows.
+        const QRect inWindow = QRect(panel->mapTo(m_player, QPoint(0, 0)), panel->size());
+        QWidget *lists = screen()->popupParent();
+        const QRect listArea = QRect(lists->mapTo(m_player, QPoint(0, 0)), lists->size());
+        QVERIFY2(listArea.contains(inWindow),
+            qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+                           .arg(inWindow.x()).arg(inWindow.y()).arg(inWindow.width())
+                           .arg(inWindow.height()).arg(listArea.x()).arg(listArea.y())
+                           .arg(listArea.width()).arg(listArea.height())));
+        if (!m_player->mask().isEmpty())
+            QVERIFY((QRegion(inWindow) - m_player->mask()).isEmpty());
+        QVERIFY(panel->view()->height() > 100);
+        // The panel alone: the dialog that was open went.
+        QTRY_COMPARE(openDialogs(), QStringList {QStringLiteral("recording_options")});
+        QTest::mouseClick(panel->closeButton(), Qt::LeftButton, {}, panel->closeButton()->rect().center());
+        QTRY_VERIFY(!m_player->findChild<recording_options *>());
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowStateTest)
