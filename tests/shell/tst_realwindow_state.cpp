@@ -422,6 +422,39 @@ private Q_SLOTS:
         QTest::mouseClick(panel->closeButton(), Qt::LeftButton, {}, panel->closeButton()->rect().center());
         QTRY_VERIFY(!m_player->findChild<recording_options *>());
     }
+
+    // The detail page of a recording tells the format its file has.
+    void recordingDetailTellsTheFilesFormat()
+    {
+        const QString file = m_files.filePath(QStringLiteral("aufnahme.mp3"));
+        QVERIFY(AudioFixtures::writeFile(file, m_mp3.bytes));
+        const int id = addRecording(0, file, QStringLiteral("Mit Format"));
+        // Recorded with the quality setting for 256 kbit/s, of a station that sends 128 kbit/s.
+        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into pdb_recording_settings "
+                                          "(sendungen_id, aufnahme_format, format_setting) values "
+                                          "(?, 0, 0)"),
+            {id}));
+        chooseMenu(11, 12);
+        if (QTest::currentTestFailed())
+            return;
+        ListModel *recordings = screen()->listModel(PlayerExtraScreen::Recordings);
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(recordings, id)) >= 0, 10000);
+        screen()->showDetailsBtn(row);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
+                screen()->currentDetailView()->isVisible(), 5000);
+        DetailView *page = screen()->currentDetailView();
+        QTest::qWait(500);
+        grabWidget(page);
+        const QString kbit = german("BroadcastDetailView", "TEXT_KBIT");
+        QString format;
+        for (const QString &text : labelTexts(page)) {
+            if (text.contains(kbit))
+                format = text;
+        }
+        QVERIFY2(format.contains(QStringLiteral("128 ") + kbit), qPrintable(format));
+        QVERIFY2(!format.contains(QStringLiteral("256")), qPrintable(format));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowStateTest)
