@@ -269,6 +269,18 @@ private Q_SLOTS:
         QCOMPARE(m_gainAtStart, 2.0f);
     }
 
+    // The consent to the newsletter is the user's: the first-run wizard shows its box empty.
+    void wizardLeavesTheNewsletterBoxEmpty()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ConfigWizard::instance(), 15000);
+        ConfigWizard *wizard = ConfigWizard::instance();
+        QVERIFY(wizard->hasNewsletterPage());
+        grabWidget(wizard);
+        QVERIFY(!wizard->newsletterBox()->isChecked());
+        wizard->close();
+        QTRY_VERIFY(!ConfigWizard::instance());
+    }
+
     // Pause starts the time-shift writer: no recording of the user's, so the record button
     // stays off, through play and stop too. A real recording lights it while its writer runs.
     void recordButtonShowsOnlyARealRecording()
