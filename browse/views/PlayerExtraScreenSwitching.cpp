@@ -213,6 +213,10 @@ void PlayerExtraScreen::showDetailsBtn(int row, int part)
     if (!m_pages[kind])
         createDetailPage(View(kind));
     DetailView *page = m_pages[kind];
+    // A row the list no longer has (a delayed request that a menu change overtook) opens
+    // nothing: the page would show what it showed last.
+    if (!m_models[kind]->index(row, 0).isValid())
+        return;
     // An open station, broadcast or podcast page ignores the request; the recording pages are
     // filled again and zoom in anew from the new row.
     const bool refills = kind == Recordings || kind == CloudRecordings;

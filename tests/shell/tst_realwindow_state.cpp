@@ -467,6 +467,36 @@ private Q_SLOTS:
         QVERIFY2(format.contains(QStringLiteral("128 ") + kbit), qPrintable(format));
         QVERIFY2(!format.contains(QStringLiteral("256")), qPrintable(format));
     }
+
+    // The first-steps notice of an empty list stands alone: a detail page asked for just
+    // before the menu changed opens no page of the old list behind it.
+    void firstStepsNoticeHidesTheDetailPage()
+    {
+        const QString file = m_files.filePath(QStringLiteral("hinten.mp3"));
+        QVERIFY(AudioFixtures::writeFile(file, m_mp3.bytes));
+        const int id = addRecording(0, file, QStringLiteral("Dahinter"));
+        chooseMenu(11, 12);
+        if (QTest::currentTestFailed())
+            return;
+        ListModel *recordings = screen()->listModel(PlayerExtraScreen::Recordings);
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(recordings, id)) >= 0, 10000);
+        screen()->showDetailsBtn(row);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
+                screen()->currentDetailView()->isVisible(), 5000);
+        QTest::qWait(600);
+        screen()->showListView();
+        QTest::qWait(600);
+        // The row menu's "details" opens its page half a second later; meanwhile the user
+        // goes to the planned recordings, of which there are none: the first-steps notice.
+        screen()->showDetailsBtnDelayed(row);
+        chooseMenu(11, 13);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->firstHelpNotice(), 10000);
+        QTest::qWait(PlayerExtraScreen::DelayedDetailMs + 600);
+        grabWidget(m_player);
+        for (DetailView *page : screen()->findChildren<DetailView *>())
+            QVERIFY2(!page->isVisibleTo(m_player), page->metaObject()->className());
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowStateTest)
