@@ -468,6 +468,47 @@ private Q_SLOTS:
         QVERIFY2(!format.contains(QStringLiteral("256")), qPrintable(format));
     }
 
+    // A menu change while a detail page slides to its next row leaves stepping in that list
+    // working.
+    void menuChangeDuringAStepKeepsStepping()
+    {
+        for (int n = 0; n < 3; ++n) {
+            const QString file = m_files.filePath(QStringLiteral("schritt%1.mp3").arg(n));
+            QVERIFY(AudioFixtures::writeFile(file, m_mp3.bytes));
+            addRecording(0, file, QStringLiteral("Schritt %1").arg(n));
+        }
+        chooseMenu(11, 12);
+        if (QTest::currentTestFailed())
+            return;
+        ListModel *recordings = screen()->listModel(PlayerExtraScreen::Recordings);
+        QTRY_VERIFY_WITH_TIMEOUT(recordings->rowCount() >= 3, 10000);
+        screen()->showDetailsBtn(0);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
+                screen()->currentDetailView()->isVisible() &&
+                screen()->currentDetailView()->nextButton()->isEnabled(), 5000);
+        Button *next = screen()->currentDetailView()->nextButton();
+        QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+        QVERIFY(screen()->incomingDetailPage(PlayerExtraScreen::Recordings));
+        chooseMenu(0, 3);
+        QTest::qWait(PlayerExtraScreen::StepMs + 300);
+        QVERIFY(!screen()->incomingDetailPage(PlayerExtraScreen::Recordings));
+
+        chooseMenu(11, 12);
+        QTRY_VERIFY_WITH_TIMEOUT(recordings->rowCount() >= 3, 10000);
+        screen()->showDetailsBtn(0);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
+                screen()->currentDetailView()->isVisible() &&
+                screen()->currentDetailView()->row == 0, 5000);
+        QTest::qWait(500);
+        next = screen()->currentDetailView()->nextButton();
+        QVERIFY(next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
+                screen()->currentDetailView()->row == 1 &&
+                !screen()->incomingDetailPage(PlayerExtraScreen::Recordings), 5000);
+        grabWidget(m_player);
+    }
+
     // The first-steps notice of an empty list stands alone: a detail page asked for just
     // before the menu changed opens no page of the old list behind it.
     void firstStepsNoticeHidesTheDetailPage()
