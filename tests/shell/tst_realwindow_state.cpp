@@ -516,6 +516,7 @@ private Q_SLOTS:
         const QString file = m_files.filePath(QStringLiteral("hinten.mp3"));
         QVERIFY(AudioFixtures::writeFile(file, m_mp3.bytes));
         const int id = addRecording(0, file, QStringLiteral("Dahinter"));
+        chooseMenu(0, 1);
         chooseMenu(11, 12);
         if (QTest::currentTestFailed())
             return;
