@@ -1,5 +1,6 @@
 // The program entry: identity, single instance, main window, event loop.
 
+#include "playback/PlayerControl.h"
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
@@ -146,6 +147,11 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
+    // Torn down in order: the web pages (the cookie file is written as they go), their
+    // profile, what plays, then the window with everything in it.
+    Browser::releaseAll();
+    PlayerControl::delete_instance();
+    delete player;
     RowMenuHost::install(nullptr);
     CloudNotices::install(nullptr);
     PodcastQuestions::install(nullptr);

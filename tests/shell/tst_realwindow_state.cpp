@@ -237,6 +237,27 @@ class RealWindowStateTest : public QObject
         return -1;
     }
 
+    // The web engine helper processes started from a run whose environment holds `marker`.
+    static QStringList enginePids(const QString &marker)
+    {
+        QStringList pids;
+        const QByteArray wanted = marker.toLocal8Bit();
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (pid.toInt() <= 0)
+                continue;
+            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess"))
+                continue;
+            QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+            if (!environ.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> entries = environ.readAll().split('\0');
+            if (entries.contains(wanted))
+                pids << pid;
+        }
+        return pids;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -538,6 +559,84 @@ private Q_SLOTS:
         grabWidget(m_player);
         for (DetailView *page : screen()->findChildren<DetailView *>())
             QVERIFY2(!page->isVisibleTo(m_player), page->metaObject()->className());
+    }
+
+    // The program ends in order: its web page goes before the profile and the window, the
+    // page's cookie is in the cookie file, and no web engine process outlives the program.
+    void endOfTheRunLeavesNothingBehind()
+    {
+        StreamServer pages(120000);
+        // The panel's address carries the station, version and skin; given here, they stay.
+        const QByteArray panel = "/panel?channel_id=0&player_version=1&skin_key=1";
+        pages.setRoute(panel, StreamServer::Response::page(200,
+            "<html><body><script>document.cookie = \"sitzung=abc123; max-age=86400; path=/\";"
+            "</script>Panel</body></html>"));
+        ServiceDouble service;
+        TestIniValues values;
+        values.modus = QStringLiteral("DEBUG");
+        values.servicePort = service.port();
+        values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
+        values.extra.insert(QStringLiteral("browser/URL"), pages.url(panel).toString());
+        TestDataDir data(values);
+        QTemporaryDir root;
+        const QString home = root.path() + QStringLiteral("/home");
+        const QString program = root.path() + QStringLiteral("/bin/velmora");
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/bin")) && QDir().mkpath(home) &&
+            QDir().mkpath(root.path() + QStringLiteral("/run")) &&
+            QDir().mkpath(data.path() + QStringLiteral("/skins")));
+        // A copy of its own: the timer helper beside the built program is not started.
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
+            data.path() + QStringLiteral("/skins/liborvikSkin.so")));
+        QFile::setPermissions(root.path() + QStringLiteral("/run"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Every process of this run carries it in its environment, the web engine's included.
+        const QString marker = QStringLiteral("VELMORA_RUN_MARKER=") + root.path();
+
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), data.path());
+        env.insert(QStringLiteral("VELMORA_RUN_MARKER"), root.path());
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(program, {});
+        QByteArray out;
+        const auto waitFor = [&](const std::function<bool()> &done, int ms) {
+            QDeadlineTimer deadline(ms);
+            while (!done() && !deadline.hasExpired() && run.state() != QProcess::NotRunning) {
+                run.waitForReadyRead(100);
+                out += run.readAll();
+            }
+            return done();
+        };
+        QVERIFY2(waitFor([&] { return out.contains("player ready"); }, 30000), out.constData());
+        QVERIFY2(waitFor([&] { return pages.requestCount(panel) >= 1; }, 30000), out.constData());
+        // The page's helper processes run and the page had time to set its cookie.
+        QVERIFY2(waitFor([&] { return !enginePids(marker).isEmpty(); }, 30000), out.constData());
+        waitFor([] { return false; }, 3000);
+
+        ::kill(pid_t(run.processId()), SIGTERM);
+        QVERIFY(run.waitForFinished(20000));
+        out += run.readAll();
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.exitCode() == 0, out.constData());
+        QVERIFY2(!out.contains("Release of profile requested but WebEnginePage still not deleted"),
+            out.constData());
+        QFile cookies(home + QStringLiteral("/.local/share/velmora GmbH/velmora-Player/browser.tmp"));
+        QVERIFY2(cookies.open(QIODevice::ReadOnly), qPrintable(cookies.fileName()));
+        QVERIFY(cookies.readAll().contains("sitzung=abc123"));
+        QTRY_VERIFY2_WITH_TIMEOUT(enginePids(marker).isEmpty(),
+            qPrintable(QStringLiteral("left running: %1").arg(enginePids(marker).join(' '))), 10000);
     }
 };
 
