@@ -840,7 +840,7 @@ void PlayerControl::pressButton(int id)
             item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
             m_channelPlayer->StartRecordingWithDB(item);
         } else if (playing && m_channelPlayer && m_playTyp == StreamAddress && m_playlist &&
-                   !m_playlist->isEmpty()) {
+            !m_playlist->isEmpty()) {
             // A stream address belongs to no station: the recording takes the address's own
             // name (its title, else the address).
             auto *item = new cSendung();

@@ -118,8 +118,7 @@ QStringList SingleInstance::enrolled(const QString &id)
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QString name = QString::fromUtf8(line.trimmed());
         // Only sockets of our own beside the roster: a planted line cannot send us elsewhere.
-        if (name.isEmpty() || QFileInfo(name).absolutePath() != folder ||
-            listening.contains(name))
+        if (name.isEmpty() || QFileInfo(name).absolutePath() != folder || listening.contains(name))
             continue;
         if (isListening(name))
             listening << name;

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QNetworkCookie>
+#include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>

@@ -179,8 +179,9 @@ QString BroadcastDetailView::recordedFormatText(const QString &file)
     qsizetype at = 0;
     if (size >= 10 && head.startsWith("ID3")) {
         // The tag's size is stored in four bytes of seven bits each.
-        const qsizetype tag = (qsizetype(bytes[6] & 0x7f) << 21) | (qsizetype(bytes[7] & 0x7f) << 14) |
-            (qsizetype(bytes[8] & 0x7f) << 7) | qsizetype(bytes[9] & 0x7f);
+        const qsizetype tag = (qsizetype(bytes[6] & 0x7f) << 21) |
+            (qsizetype(bytes[7] & 0x7f) << 14) | (qsizetype(bytes[8] & 0x7f) << 7) |
+            qsizetype(bytes[9] & 0x7f);
         at = 10 + tag;
     }
     for (; at + qsizetype(AudioFrameHeader::kMaxHeaderBytes) <= size; ++at) {

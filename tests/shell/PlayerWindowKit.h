@@ -41,8 +41,7 @@ namespace velmora::test
 
 // The hosts main.cpp installs for the run: the shell link, the notice and question popups of
 // the recording, podcast and cloud sides, and the row menus. Installed while the object lives.
-struct MainWindowHosts
-{
+struct MainWindowHosts {
     PlayerShellLink link;
     RecordingNoticesPopups recordingNotices;
     PodcastQuestionsPopups podcastQuestions;

@@ -39,7 +39,8 @@ QByteArray loudWav(double seconds, double amplitude)
     for (int n = 0; n < frames; ++n) {
         for (int c = 0; c < 2; ++c) {
             const double f = c == 0 ? 440.0 : 660.0;
-            const auto v = qint16(std::lround(32767.0 * amplitude * std::sin(2.0 * M_PI * f * n / kRate)));
+            const auto v =
+                qint16(std::lround(32767.0 * amplitude * std::sin(2.0 * M_PI * f * n / kRate)));
             qToLittleEndian<qint16>(v, out + 4 * n + 2 * c);
         }
     }

@@ -8,8 +8,8 @@
 #include "AudioFixtures.h"
 #include "Gallery.h"
 #include "PlayerWindowKit.h"
-#include "StreamServer.h"
 #include "ServiceDouble.h"
+#include "StreamServer.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
@@ -125,7 +125,8 @@ class RealWindowStateTest : public QObject
     bool playStation(int id)
     {
         m_control->playChannel(id);
-        if (!QTest::qWaitFor([&] { return m_control->getStatus() == PlayerControl::Playing; }, 10000))
+        if (!QTest::qWaitFor(
+                [&] { return m_control->getStatus() == PlayerControl::Playing; }, 10000))
             return false;
         const int before = m_speaker.chunks;
         return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
@@ -149,8 +150,8 @@ class RealWindowStateTest : public QObject
     {
         QSqlQuery q(Database::instance()->connection());
         if (!q.exec(QStringLiteral("select count(*) from pdb_sendungen where sendung_id = 0 and "
-                                   "status in (2, 3)"))
-            || !q.next())
+                                   "status in (2, 3)")) ||
+            !q.next())
             return -1;
         return q.value(0).toInt();
     }
@@ -168,7 +169,8 @@ class RealWindowStateTest : public QObject
         }
         QVERIFY(menu);
         if (!menu->isExpanded()) {
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(menu).center());
+            QTest::mouseClick(
+                tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(menu).center());
             // The menu's restored entry is clicked once more a moment later, as after a restore.
             QTest::qWait(NavigationView::DelayedClickMs + 100);
         }
@@ -246,7 +248,8 @@ class RealWindowStateTest : public QObject
             if (pid.toInt() <= 0)
                 continue;
             QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-            if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess"))
+            if (!cmdline.open(QIODevice::ReadOnly) ||
+                !cmdline.readAll().contains("QtWebEngineProcess"))
                 continue;
             QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
             if (!environ.open(QIODevice::ReadOnly))
@@ -269,7 +272,8 @@ private Q_SLOTS:
             return;
         m_kit.installMainHosts();
         // The last run ended with the slider at full volume.
-        Database::instance()->SetDBSettings(QStringLiteral("lastVolume"), QStringLiteral("100"), true);
+        Database::instance()->SetDBSettings(
+            QStringLiteral("lastVolume"), QStringLiteral("100"), true);
         m_kit.showWindow();
         if (QTest::currentTestFailed())
             return;
@@ -364,7 +368,8 @@ private Q_SLOTS:
             r.bytesPerSecond = 16000;
             return r;
         }());
-        m_control->playURL(m_server.url("/state/address.mp3").toString(), QStringLiteral("Mein Strom"));
+        m_control->playURL(
+            m_server.url("/state/address.mp3").toString(), QStringLiteral("Mein Strom"));
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
         const int before = m_speaker.chunks;
         QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > before + 3, 15000);
@@ -373,8 +378,9 @@ private Q_SLOTS:
         QTest::keyClick(m_player, Qt::Key_R, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
         cStreamPlayer *stream = m_control->channelPlayer()->streamPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
-                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stream->m_recordingDevice && !stream->m_recordingDevice->GetAktFilePath().isEmpty(),
+            10000);
         const QString recorded = stream->m_recordingDevice->GetAktFilePath();
         QVERIFY2(QFileInfo(recorded).fileName().startsWith(QStringLiteral("Mein_Strom")),
             qPrintable(recorded));
@@ -407,8 +413,8 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->form() && dialog->form()->keywordField);
         QTest::keyClicks(dialog->form()->keywordField, QStringLiteral("Krimi"));
         grabWidget(m_player, QStringLiteral("dialog"));
-        QTest::mouseClick(dialog->actionLabel(), Qt::LeftButton, {},
-            dialog->actionLabel()->rect().center());
+        QTest::mouseClick(
+            dialog->actionLabel(), Qt::LeftButton, {}, dialog->actionLabel()->rect().center());
         const QString listed = QStringLiteral("Krimi (0)");
         QTRY_VERIFY_WITH_TIMEOUT(filterTexts().contains(listed), 10000);
         grabWidget(m_player, QStringLiteral("listed"));
@@ -429,8 +435,8 @@ private Q_SLOTS:
         BrowseDialogs::current()->openCloudDialog(ExtraView::instance()->cloudStatusWidget());
         QTRY_COMPARE(openDialogs(), QStringList {QStringLiteral("CloudStatusBig")});
         QTRY_VERIFY(screen()->optionsLabel->isVisible());
-        QTest::mouseClick(screen()->optionsLabel, Qt::LeftButton, {},
-            screen()->optionsLabel->rect().center());
+        QTest::mouseClick(
+            screen()->optionsLabel, Qt::LeftButton, {}, screen()->optionsLabel->rect().center());
         recording_options *panel = nullptr;
         QTRY_VERIFY((panel = m_player->findChild<recording_options *>()) != nullptr);
         QTest::qWait(600);
@@ -444,15 +450,21 @@ private Q_SLOTS:
         const QRect listArea = QRect(lists->mapTo(m_player, QPoint(0, 0)), lists->size());
         QVERIFY2(listArea.contains(inWindow),
             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
-                           .arg(inWindow.x()).arg(inWindow.y()).arg(inWindow.width())
-                           .arg(inWindow.height()).arg(listArea.x()).arg(listArea.y())
-                           .arg(listArea.width()).arg(listArea.height())));
+                           .arg(inWindow.x())
+                           .arg(inWindow.y())
+                           .arg(inWindow.width())
+                           .arg(inWindow.height())
+                           .arg(listArea.x())
+                           .arg(listArea.y())
+                           .arg(listArea.width())
+                           .arg(listArea.height())));
         if (!m_player->mask().isEmpty())
             QVERIFY((QRegion(inWindow) - m_player->mask()).isEmpty());
         QVERIFY(panel->view()->height() > 100);
         // The panel alone: the dialog that was open went.
         QTRY_COMPARE(openDialogs(), QStringList {QStringLiteral("recording_options")});
-        QTest::mouseClick(panel->closeButton(), Qt::LeftButton, {}, panel->closeButton()->rect().center());
+        QTest::mouseClick(
+            panel->closeButton(), Qt::LeftButton, {}, panel->closeButton()->rect().center());
         QTRY_VERIFY(!m_player->findChild<recording_options *>());
     }
 
@@ -474,8 +486,8 @@ private Q_SLOTS:
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(recordings, id)) >= 0, 10000);
         screen()->showDetailsBtn(row);
-        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
-                screen()->currentDetailView()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen()->currentDetailView() && screen()->currentDetailView()->isVisible(), 5000);
         DetailView *page = screen()->currentDetailView();
         QTest::qWait(500);
         grabWidget(page);
@@ -506,7 +518,8 @@ private Q_SLOTS:
         screen()->showDetailsBtn(0);
         QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
                 screen()->currentDetailView()->isVisible() &&
-                screen()->currentDetailView()->nextButton()->isEnabled(), 5000);
+                screen()->currentDetailView()->nextButton()->isEnabled(),
+            5000);
         Button *next = screen()->currentDetailView()->nextButton();
         QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
         QVERIFY(screen()->incomingDetailPage(PlayerExtraScreen::Recordings));
@@ -519,14 +532,16 @@ private Q_SLOTS:
         screen()->showDetailsBtn(0);
         QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
                 screen()->currentDetailView()->isVisible() &&
-                screen()->currentDetailView()->row == 0, 5000);
+                screen()->currentDetailView()->row == 0,
+            5000);
         QTest::qWait(500);
         next = screen()->currentDetailView()->nextButton();
         QVERIFY(next->isEnabled());
         QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
                 screen()->currentDetailView()->row == 1 &&
-                !screen()->incomingDetailPage(PlayerExtraScreen::Recordings), 5000);
+                !screen()->incomingDetailPage(PlayerExtraScreen::Recordings),
+            5000);
         grabWidget(m_player);
     }
 
@@ -545,8 +560,8 @@ private Q_SLOTS:
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(recordings, id)) >= 0, 10000);
         screen()->showDetailsBtn(row);
-        QTRY_VERIFY_WITH_TIMEOUT(screen()->currentDetailView() &&
-                screen()->currentDetailView()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen()->currentDetailView() && screen()->currentDetailView()->isVisible(), 5000);
         QTest::qWait(600);
         screen()->showListView();
         QTest::qWait(600);
@@ -568,9 +583,10 @@ private Q_SLOTS:
         StreamServer pages(120000);
         // The panel's address carries the station, version and skin; given here, they stay.
         const QByteArray panel = "/panel?channel_id=0&player_version=1&skin_key=1";
-        pages.setRoute(panel, StreamServer::Response::page(200,
-            "<html><body><script>document.cookie = \"sitzung=abc123; max-age=86400; path=/\";"
-            "</script>Panel</body></html>"));
+        pages.setRoute(panel,
+            StreamServer::Response::page(200,
+                "<html><body><script>document.cookie = \"sitzung=abc123; max-age=86400; path=/\";"
+                "</script>Panel</body></html>"));
         ServiceDouble service;
         TestIniValues values;
         values.modus = QStringLiteral("DEBUG");
@@ -632,11 +648,13 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode() == 0, out.constData());
         QVERIFY2(!out.contains("Release of profile requested but WebEnginePage still not deleted"),
             out.constData());
-        QFile cookies(home + QStringLiteral("/.local/share/velmora GmbH/velmora-Player/browser.tmp"));
+        QFile cookies(
+            home + QStringLiteral("/.local/share/velmora GmbH/velmora-Player/browser.tmp"));
         QVERIFY2(cookies.open(QIODevice::ReadOnly), qPrintable(cookies.fileName()));
         QVERIFY(cookies.readAll().contains("sitzung=abc123"));
         QTRY_VERIFY2_WITH_TIMEOUT(enginePids(marker).isEmpty(),
-            qPrintable(QStringLiteral("left running: %1").arg(enginePids(marker).join(' '))), 10000);
+            qPrintable(QStringLiteral("left running: %1").arg(enginePids(marker).join(' '))),
+            10000);
     }
 };
 
