@@ -8,6 +8,7 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/PopupWidget.h"
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -60,8 +63,9 @@ recording_options::recording_options(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(PanelWidth, PanelHeight);
+    closeOtherDialogs();
     initialize();
-    createBackgroundImage();
+    fitIntoHome();
     show();
     raise();
     m_view->setFocus(Qt::OtherFocusReason);
@@ -69,10 +73,66 @@ recording_options::recording_options(QWidget *parent)
 
 recording_options::~recording_options() = default;
 
+QRect recording_options::homeRect() const
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return QRect(0, 0, PanelWidth, PanelHeight);
+    // Over the browse screen's list area, where the lists it stands for are; a main window
+    // shows only its skin's parts, so a panel reaching beyond them would be cut off.
+    QRect area = parent->rect();
+    QWidget *lists = ShellLink::instance()->popupParent();
+    if (lists && lists != parent && parent->isAncestorOf(lists) && lists->isVisibleTo(parent) &&
+        lists->width() >= MinimumWidth && lists->height() >= MinimumHeight)
+        area = QRect(lists->mapTo(parent, QPoint(0, 0)), lists->size());
+    const int w = std::max(MinimumWidth, std::min(PanelWidth, area.width() - 2 * AreaMargin));
+    const int h = std::max(MinimumHeight, std::min(PanelHeight, area.height() - 2 * AreaMargin));
+    return QRect(area.x() + (area.width() - w) / 2,
+        area.y() + std::clamp(TopOffset, 0, std::max(0, area.height() - h) / 2), w, h);
+}
+
 QPoint recording_options::homePosition() const
 {
-    const int parentWidth = parentWidget() ? parentWidget()->width() : PanelWidth;
-    return QPoint((parentWidth - PanelWidth) / 2 + 100, 40);
+    return homeRect().topLeft();
+}
+
+void recording_options::closeOtherDialogs()
+{
+    // One dialog at a time: one left open (the cloud login that the cloud list offers) would
+    // otherwise lie under the panel.
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!window)
+        return;
+    for (PopupWidget *dialog : window->findChildren<PopupWidget *>()) {
+        if (dialog->isVisible())
+            dialog->onClose();
+    }
+    for (recording_options *other : window->findChildren<recording_options *>()) {
+        if (other != this)
+            other->close();
+    }
+}
+
+void recording_options::fitIntoHome()
+{
+    const QRect home = homeRect();
+    setFixedSize(home.size());
+    move(home.topLeft());
+    const int w = home.width();
+    const int h = home.height();
+    m_header->setGeometry(19, 14, w - 40, 24);
+    m_close->move(w - 14 - cResourceManager::instance()->GetResourceWidth(kCloseButton) / 5, 10);
+    m_view->setGeometry(15, 50, w - 35, h - 100);
+    int total = kActionGap;
+    for (Label *action : {m_selectAll, m_delete})
+        total += action->width();
+    int x = (w - total) / 2;
+    for (Label *action : {m_selectAll, m_delete}) {
+        action->move(x, h - 10 - action->height());
+        x += action->width() + kActionGap;
+    }
+    createBackgroundImage();
+    update();
 }
 
 void recording_options::initialize()
@@ -158,8 +218,8 @@ void recording_options::onParentResize()
 
 void recording_options::onResize()
 {
-    if (pos() != homePosition())
-        move(homePosition());
+    if (geometry() != homeRect())
+        fitIntoHome();
 }
 
 void recording_options::onDelete()

@@ -24,6 +24,13 @@ public:
     static constexpr int PanelWidth = 500;
     static constexpr int PanelHeight = 400;
     static constexpr int ResizeDelayMs = 500;
+    // Where the list area is smaller, the panel shrinks to fit it, down to this size.
+    static constexpr int MinimumWidth = 300;
+    static constexpr int MinimumHeight = 200;
+    // The panel keeps this far from the list area's edges, and its top lies this far down
+    // where there is room.
+    static constexpr int AreaMargin = 4;
+    static constexpr int TopOffset = 40;
 
     explicit recording_options(QWidget *parent);
     ~recording_options() override;
@@ -34,7 +41,9 @@ public:
     Label *selectAllLabel() const { return m_selectAll; }
     Label *deleteLabel() const { return m_delete; }
     Button *closeButton() const { return m_close; }
-    // Where the panel belongs in its parent.
+    // Where the panel belongs in its parent: over the browse screen's list area, as large as
+    // it fits there (at most PanelWidth x PanelHeight).
+    QRect homeRect() const;
     QPoint homePosition() const;
 
 public Q_SLOTS:
@@ -47,6 +56,8 @@ protected:
 
 private:
     void initialize();
+    void closeOtherDialogs();
+    void fitIntoHome();
     void createBackgroundImage();
     void runSelect();
 

@@ -30,6 +30,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace
 {
 PlayerControl *g_control = nullptr;
@@ -190,6 +192,23 @@ void PlayerControl::keepOnlySelection(int id)
 {
     if (Button *b = button(id))
         b->setState(b->state() & ButtonState(ButtonSelected));
+}
+
+bool PlayerControl::currentEngineRecords() const
+{
+    cChannelPlayer *engine = m_channelPlayer;
+    if (!engine || engine == m_timeshiftPlayer)
+        return false;
+    cStreamPlayer *stream = engine->streamPlayer();
+    return stream && stream->m_recording;
+}
+
+void PlayerControl::showRecordingState()
+{
+    if (currentEngineRecords())
+        select(RecordButton);
+    else
+        deselect(RecordButton);
 }
 
 void PlayerControl::setButtonState(int id, int state)
@@ -812,17 +831,27 @@ void PlayerControl::pressButton(int id)
         break;
     case RecordButton: {
         cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
-        if (stream && stream->m_recording) {
+        const bool playing = m_status == Playing || m_status == TimeshiftPlaying;
+        if (currentEngineRecords()) {
             stream->StopRecording();
-        } else if (m_channelId != 0 && (m_status == Playing || m_status == TimeshiftPlaying) &&
-                   m_channelPlayer) {
+        } else if (playing && m_channelPlayer && m_playTyp == Live && m_channelId != 0) {
             auto *item = new cSendung();
             item->channel_id = m_channelId;
             item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
             m_channelPlayer->StartRecordingWithDB(item);
-        } else {
-            deselect(RecordButton);
+        } else if (playing && m_channelPlayer && m_playTyp == StreamAddress && m_playlist &&
+            !m_playlist->isEmpty()) {
+            // A stream address belongs to no station: the recording takes the address's own
+            // name (its title, else the address).
+            auto *item = new cSendung();
+            item->channel_id = 0;
+            const QString title = m_titles && !m_titles->isEmpty() ? m_titles->first() : QString();
+            item->sendung_name = title.trimmed().isEmpty() ? m_playlist->first() : title;
+            item->datum = PlayerHelpers::getStringTime(QDateTime::currentDateTime());
+            m_channelPlayer->StartRecordingWithDB(item);
         }
+        // The button flipped itself on the click; it shows what really happens.
+        showRecordingState();
         break;
     }
     case MuteButton:
@@ -871,6 +900,7 @@ void PlayerControl::pressButton(int id)
         break;
     case PauseButton:
         onPause();
+        showRecordingState();
         break;
     case BackButton:
         if (m_playlist && m_playlist->size() >= 2 && m_playIndex >= 1) {
@@ -1093,7 +1123,7 @@ void PlayerControl::OnStatus(int status)
     auto *from = qobject_cast<cChannelPlayer *>(sender());
     if (from && from != m_channelPlayer) {
         if (status == 8)
-            deselect(RecordButton);
+            showRecordingState();
         return;
     }
     switch (status) {
@@ -1155,10 +1185,9 @@ void PlayerControl::OnStatus(int status)
         setAnim(StatusLabel);
         break;
     case 7:
-        select(RecordButton);
-        break;
     case 8:
-        deselect(RecordButton);
+        // The time-shift writer reports 7 too, while its engine is still the current one.
+        showRecordingState();
         break;
     default:
         break;
@@ -1192,11 +1221,19 @@ void PlayerControl::OnTitleChanged(QString title)
     removeAnim(StatusLabel);
 }
 
+float PlayerControl::gainForVolume(int volume)
+{
+    const int v = std::clamp(volume, 0, 100);
+    if (v <= kDefaultVolume)
+        return float(v) / float(kDefaultVolume);
+    return 1.0f + float(v - kDefaultVolume) / float(100 - kDefaultVolume);
+}
+
 void PlayerControl::OnVolumeChanged(int volume)
 {
     Database::instance()->SetDBSettings(QStringLiteral("lastVolume"), QString::number(volume), true);
     if (m_speaker)
-        m_speaker->m_equilizer.m_gain = float(volume) * 2.0f / 100.0f;
+        m_speaker->m_equilizer.m_gain = gainForVolume(volume);
 }
 
 void PlayerControl::OnTimebarChange(int new_time)

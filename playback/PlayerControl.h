@@ -79,6 +79,11 @@ public:
     static constexpr qint64 kTimeshiftKeepFreeBytes = qint64(256) << 20;
     // The buffering text is refreshed this often while buffering.
     static constexpr int kBufferTimerMs = 100;
+    // The volume slider's position when none is stored: the source's own level.
+    static constexpr int kDefaultVolume = 70;
+    // The speaker's gain for a slider position: linear up to unity at the default position,
+    // then up to 2.0 at 100 (the speaker limits the peaks of what that makes too loud).
+    static float gainForVolume(int volume);
     // Question popups close by themselves after this many seconds when left unanswered.
     static constexpr int kPopupSeconds = 3;
 
@@ -175,6 +180,10 @@ private:
     void select(int id);
     void deselect(int id);
     void keepOnlySelection(int id);
+    // The record button shows recording exactly while the current engine writes a recording of
+    // the user's (never the time-shift file).
+    void showRecordingState();
+    bool currentEngineRecords() const;
     void setButtonState(int id, int state);
     void setLabel(int id, const QString &text);
     void setAnim(int labelId);

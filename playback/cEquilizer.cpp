@@ -21,6 +21,9 @@ constexpr double maxCoefficient = twoPi * 12000.0 / 44100.0;
 // to compute with; anything this small is inaudible and is set to zero between chunks.
 constexpr float tinyState = 1e-20f;
 
+// After a peak the limiter gives back its reduction with this time constant.
+constexpr double limitReleaseSeconds = 0.15;
+
 } // namespace
 
 int myFloat32ToSInt(float value)
@@ -80,6 +83,8 @@ void cEquilizer::Init(int sampleRate)
     }
     for (float &s : m_state)
         s = 0.0f;
+    m_limitRelease = float(1.0 - std::exp(-1.0 / (limitReleaseSeconds * fs)));
+    m_limitGain = 1.0f;
 }
 
 void cEquilizer::getSettings()
@@ -149,14 +154,36 @@ void cEquilizer::DoEffect(float *samples, int frames, int channels)
                 if (magnitude > m_peak[j])
                     m_peak[j] = magnitude;
             }
-            float out = (active ? r + sum : in) * outGain;
-            if (out > 1.0f)
-                out = 1.0f;
-            else if (out < -1.0f)
-                out = -1.0f;
+            x[i] = active ? r + sum : in;
+        }
+    }
+
+    // The volume and the limiter act on whole frames, so a peak in one channel turns the
+    // others down alike and the stereo image stays. The reduction comes at once, on the sample
+    // that needs it, and goes back slowly.
+    for (int i = 0; i < frames; ++i) {
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            const float magnitude = std::fabs(samples[qsizetype(c) * frames + i] * outGain);
+            if (magnitude > peak)
+                peak = magnitude;
+        }
+        const float target = peak > LimitCeiling ? LimitCeiling / peak : 1.0f;
+        if (target < m_limitGain)
+            m_limitGain = target;
+        else
+            m_limitGain += (target - m_limitGain) * m_limitRelease;
+        const float gainNow = outGain * m_limitGain;
+        for (int c = 0; c < channels; ++c) {
+            float &sample = samples[qsizetype(c) * frames + i];
+            float out = sample * gainNow;
+            if (out > LimitCeiling)
+                out = LimitCeiling;
+            else if (out < -LimitCeiling)
+                out = -LimitCeiling;
             else if (out != out)
                 out = 0.0f;
-            x[i] = out;
+            sample = out;
         }
     }
 

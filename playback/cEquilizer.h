@@ -26,6 +26,9 @@ class cEquilizer
 public:
     static constexpr int MaxBands = 16;
     static constexpr int BandCount = 10;
+    // The output never goes above this (about -0.3 dBFS): louder peaks are turned down
+    // smoothly instead of being cut flat, which is heard as crackle.
+    static constexpr float LimitCeiling = 0.966f;
 
     // Reads the band gains from the settings.
     cEquilizer();
@@ -52,6 +55,7 @@ public:
     float m_peak[MaxBands] = {};
     int m_bandCount = BandCount;
     // Master gain; 1.0 is unity. The player control sets it from the volume (2.0 at most).
+    // Whatever the gain and the bands, a limiter keeps the output below full scale.
     std::atomic<float> m_gain {1.0f};
     // While set, the output is silent; bands and peaks go on being measured.
     std::atomic<bool> m_mute {false};
@@ -67,4 +71,7 @@ private:
     // Set once any band gain differs from 1; never cleared while the program runs, so a flat
     // setting after a shaped one still goes through the bands.
     std::atomic<bool> m_active {false};
+    // The limiter's present gain (1 when it does nothing) and its step back towards 1 per frame.
+    float m_limitGain = 1.0f;
+    float m_limitRelease = 0.0f;
 };

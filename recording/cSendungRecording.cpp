@@ -250,9 +250,10 @@ MAC_FileWrite *cSendung::PrepareAutoRecording(cChannel *channel)
 
 MAC_FileWrite *cSendung::PrepareRecording()
 {
-    cChannel *channel = Database::instance()->GetChannel(channel_id);
-    sendung_name = (channel ? channel->GetSenderName() : QString()) + QStringLiteral(", ") +
-        PlayerHelpers::prepareTime(datum);
+    cChannel *channel = channel_id != 0 ? Database::instance()->GetChannel(channel_id) : nullptr;
+    // Without a station (a stream address) the name the caller gave stands for it.
+    const QString source = channel ? channel->GetSenderName() : sendung_name;
+    sendung_name = source + QStringLiteral(", ") + PlayerHelpers::prepareTime(datum);
     m_partIndex = 0;
     m_recordingBegun = ServiceClock::now();
     // Inserted as recording at once, so the store's cache never takes the new row for one that

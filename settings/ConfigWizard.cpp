@@ -191,7 +191,8 @@ QWidget *ConfigWizard::makeNewsletterWidget()
     auto *row2 = new QHBoxLayout;
     row2->setSpacing(5);
     m_newsletterBox = new CheckBox(page);
-    m_newsletterBox->setChecked(true);
+    // Consent is given, never presumed: the box starts empty.
+    m_newsletterBox->setChecked(false);
     auto *text = new Label(46, tr("TEXT_SETTINGS_FIRST_NL_TEXT"), page);
     text->setFixedWidth(310);
     // Its first line beside the box, which sits at the top of the row.

@@ -112,7 +112,10 @@ void Player::pressViewButton(int id)
 {
     if (!mainView)
         return;
-    if (Button *button = mainView->GetButton(id))
+    // A key does what a click can: nothing on a button the bar hides or disables (the record
+    // button while a stored recording or a podcast plays).
+    Button *button = mainView->GetButton(id);
+    if (button && button->isVisibleTo(button->window()) && button->isEnabled())
         button->firePressedEvent();
 }
 

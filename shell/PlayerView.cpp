@@ -14,6 +14,7 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/ScrollLabel.h"
+#include "widgets/ShellLink.h"
 #include "widgets/SpectrumAnalyzer.h"
 #include "widgets/Timebar.h"
 #include "widgets/TooltipPopup.h"
@@ -162,7 +163,10 @@ int PlayerView::SetVolume(int x, int y)
     bool ok = false;
     const int stored =
         Database::instance()->GetDBSettings(QStringLiteral("lastVolume"), true).toInt(&ok, 10);
-    m_volume->setValue(ok ? stored : 70);
+    m_volume->setValue(ok ? stored : PlayerControl::kDefaultVolume);
+    // The slider starts at 100, so a stored 100 changes nothing and sends no signal: the
+    // speaker gets the starting value here in every case.
+    ShellLink::instance()->OnVolumeChanged(m_volume->value());
     return 0;
 }
 

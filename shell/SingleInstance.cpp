@@ -6,9 +6,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QTimer>
 #include <QtDebug>
 #include <QtEndian>
@@ -82,6 +84,70 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
+    if (!m_rosterId.isEmpty())
+        rewriteRoster(m_rosterId, m_serverName, QString());
+}
+
+QString SingleInstance::rosterName(const QString &id)
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(id.toUtf8());
+    return folder + QStringLiteral("/velmora-") + QString::number(::geteuid()) + QLatin1Char('-') +
+        QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".roster");
+}
+
+void SingleInstance::enrol(const QString &id)
+{
+    if (!m_server || id.isEmpty())
+        return;
+    m_rosterId = id;
+    rewriteRoster(id, QString(), m_serverName);
+}
+
+QStringList SingleInstance::enrolled(const QString &id)
+{
+    const QString roster = rosterName(id);
+    QFile file(roster);
+    if (roster.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList listening;
+    const QString folder = QFileInfo(roster).absolutePath();
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        // Only sockets of our own beside the roster: a planted line cannot send us elsewhere.
+        if (name.isEmpty() || QFileInfo(name).absolutePath() != folder || listening.contains(name))
+            continue;
+        if (isListening(name))
+            listening << name;
+    }
+    return listening;
+}
+
+void SingleInstance::rewriteRoster(const QString &id, const QString &drop, const QString &add)
+{
+    const QString roster = rosterName(id);
+    if (roster.isEmpty())
+        return;
+    QLockFile lock(roster + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        qWarning() << "single instance: cannot take the lock" << roster;
+        return;
+    }
+    QStringList names = enrolled(id);
+    names.removeAll(drop);
+    if (!add.isEmpty() && !names.contains(add))
+        names << add;
+    QSaveFile file(roster);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString &name : std::as_const(names))
+        file.write(name.toUtf8() + '\n');
+    if (!file.commit())
+        qWarning() << "single instance: cannot write" << roster;
 }
 
 QString SingleInstance::serverName(const QString &id)

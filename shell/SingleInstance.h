@@ -45,6 +45,15 @@ public:
 
     QString serverName() const { return m_serverName; }
 
+    // The roster of `id`: a file beside the sockets, named after the user and the id alone,
+    // listing the socket of every listening instance of `id` whatever its user data folder, so
+    // a "quit" reaches a helper that was started with another home.
+    static QString rosterName(const QString &id);
+    // Puts this (listening) instance on its id's roster; it leaves the roster when it goes.
+    void enrol(const QString &id);
+    // The sockets on `id`'s roster that a process of this user listens on.
+    static QStringList enrolled(const QString &id);
+
     // Connect-or-listen under a lock file beside the socket, so that starts at the same moment
     // end with exactly one listener. A socket file nobody answers on is stale and removed.
     Role claim();
@@ -67,6 +76,11 @@ private:
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
 
+    // Rewrites `id`'s roster under its lock: the listening entries, without `drop`, and with
+    // `add` when given.
+    static void rewriteRoster(const QString &id, const QString &drop, const QString &add);
+
     QString m_serverName;
     QLocalServer *m_server = nullptr;
+    QString m_rosterId;
 };

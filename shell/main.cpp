@@ -1,6 +1,7 @@
 // The program entry: identity, single instance, main window, event loop.
 
 #include "playback/EngineThreads.h"
+#include "playback/PlayerControl.h"
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
@@ -147,8 +148,13 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
-    // No engine thread may outlive the objects it logs to, reads its settings from and stores
-    // its statistics in.
+    // Torn down in order: the web pages (the cookie file is written as they go), their
+    // profile, what plays, every engine thread that is left (none may outlive the objects it
+    // logs to, reads its settings from and stores its statistics in), then the window with
+    // everything in it. The hosts go last, with `hosts`.
+    Browser::releaseAll();
+    PlayerControl::delete_instance();
     EngineThreads::endAll();
+    delete player;
     return code;
 }

@@ -45,8 +45,15 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty()) {
         // A message for the running instance; dropped when none runs, and no instance is
-        // started by it.
-        SingleInstance::sendMessage(SingleInstance::serverName(id), arguments.constFirst());
+        // started by it. A quit that finds no helper under this home (the socket is named after
+        // the user data folder) goes to the helpers on the roster, which were started with
+        // another home.
+        const QString message = arguments.constFirst();
+        if (SingleInstance::sendMessage(SingleInstance::serverName(id), message) ||
+            !message.contains(QLatin1String("quit"), Qt::CaseInsensitive))
+            return 0;
+        for (const QString &name : SingleInstance::enrolled(id))
+            SingleInstance::sendMessage(name, message);
         return 0;
     }
 
@@ -60,6 +67,7 @@ int main(int argc, char **argv)
     case SingleInstance::Role::Primary:
         break;
     }
+    instance.enrol(id);
     qDebug().noquote() << "velmoraTimer: listening on" << instance.serverName();
 
     QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));

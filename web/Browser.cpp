@@ -7,26 +7,53 @@
 #include "web/WebProxySettings.h"
 #include "widgets/BrowserDummy.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QNetworkCookie>
+#include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+namespace
+{
+QPointer<QWebEngineProfile> g_profile;
+} // namespace
+
 QWebEngineProfile *Browser::sharedProfile()
 {
-    static QWebEngineProfile *profile = [] {
+    if (!g_profile) {
         // The engine reads the application proxy when its first profile is made.
         WebProxySettings::apply(Database::instance());
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
         p->setHttpUserAgent(QString::fromLatin1(MyWebPage::userAgent()));
         p->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         p->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-        return p;
-    }();
-    return profile;
+        g_profile = p;
+    }
+    return g_profile;
+}
+
+int Browser::releaseAll()
+{
+    QList<QPointer<QWebEngineView>> views;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *view = qobject_cast<QWebEngineView *>(widget))
+            views << view;
+    }
+    int released = 0;
+    for (const QPointer<QWebEngineView> &view : std::as_const(views)) {
+        // One view may own another: a view already gone with its owner is skipped.
+        if (view) {
+            delete view.data();
+            ++released;
+        }
+    }
+    // A profile deleted while one of its pages lives leaves the engine's helpers running.
+    delete g_profile.data();
+    return released;
 }
 
 void Browser::prepareEngine()

@@ -35,6 +35,12 @@ public:
     // The profile of every embedded page, made on first use after the proxy was applied.
     static QWebEngineProfile *sharedProfile();
 
+    // The end of the web side at exit, in the order the engine needs: every web view goes with
+    // its page (each view's cookie jar writes the cookie file as it goes), then the shared
+    // profile, so the engine can end its helper processes. Runs after the event loop, before
+    // the main window is deleted; returns how many views went.
+    static int releaseAll();
+
     // Loads `url`; its host becomes one whose pages may drive the player.
     void loadPage(const QUrl &url) override;
     MyWebPage *webPage() const { return m_page; }

@@ -28,23 +28,23 @@ void BroadcastWishListFilterModel::executeQuery()
     QMutexLocker lock(&m_mutex);
     clearTree();
     appendItem(tr("TEXT_FILTER_SENDUNGEN_WISHLIST_ALL"), 0, 0);
-    const QString search = m_likeClause.isEmpty()
-        ? QString()
-        : QStringLiteral(" and relation_sendung_wishlist.sendungen_id in ( select id from "
-                         "pdb_sendungen where ") +
-            m_likeClause + QStringLiteral(" )");
-    // The hit must be a joined broadcast that is not recorded: a wish list without such a hit
-    // is not offered, and the count counts exactly those.
+    // Only hits that are not recorded and whose station streams count. Without a search
+    // every wish list is offered, one still waiting for its first hits with (0): a list the
+    // user just saved must be there to see and to delete. A search offers only the wish
+    // lists with hits that match it.
+    const bool searching = !m_likeClause.isEmpty();
+    const QString hitCondition = BroadcastAbstractFilterModel::streamCondition() +
+        (searching ? QStringLiteral(" and ") + m_likeClause : QString());
     m_treeSelect =
         QStringLiteral("select pdb_periodical_recording.id, pdb_periodical_recording.stichwort, "
-                       "count( distinct relation_sendung_wishlist.sendungen_id ) as size, "
+                       "count( distinct pdb_sendungen.id ) as size, "
                        "pdb_periodical_recording.genre_id from pdb_periodical_recording left "
                        "join relation_sendung_wishlist on pdb_periodical_recording.id = "
                        "relation_sendung_wishlist.pdb_periodical_recording_id left join "
                        "pdb_sendungen on pdb_sendungen.id = relation_sendung_wishlist.sendungen_id "
-                       "AND pdb_sendungen.status != 2 where eintrag_typ = 3 and pdb_sendungen.id "
-                       "is not null") +
-        search + BroadcastAbstractFilterModel::streamCondition() +
+                       "AND pdb_sendungen.status != 2") +
+        hitCondition + QStringLiteral(" where eintrag_typ = 3") +
+        (searching ? QStringLiteral(" and pdb_sendungen.id is not null") : QString()) +
         QStringLiteral(" group by 1, 2 order by 2");
     QSqlDatabase db = Database::instance()->connection();
     QSqlQuery q(db);

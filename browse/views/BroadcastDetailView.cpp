@@ -7,6 +7,7 @@
 #include "browse/views/DetailPageHost.h"
 #include "browse/views/DetailStatusWidget.h"
 #include "playback/cChannel.h"
+#include "playback/engine/AudioFrameHeader.h"
 #include "recording/cRecordingSettings.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
@@ -18,6 +19,7 @@
 #include "widgets/cResourceManager.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLayout>
 #include <QLocale>
 #include <QPixmap>
@@ -161,6 +163,42 @@ QString BroadcastDetailView::formatText(const cRecordingSettings &settings)
     return QCoreApplication::translate("BroadcastDetailView", qualities[q]) +
         QStringLiteral(" | ") + tr("TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3") +
         QStringLiteral(", %1 ").arg(rates[q]) + tr("TEXT_KBIT");
+}
+
+QString BroadcastDetailView::recordedFormatText(const QString &file)
+{
+    QFile in(file);
+    if (file.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return QString();
+    // Enough for a tag at the front and a few frames after it.
+    const QByteArray head = in.read(256 * 1024);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(head.constData());
+    const qsizetype size = head.size();
+    if (size >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
+        return tr("TEXT_POPUP_TIMER_SETTINGS_FORMAT_WAV");
+    qsizetype at = 0;
+    if (size >= 10 && head.startsWith("ID3")) {
+        // The tag's size is stored in four bytes of seven bits each.
+        const qsizetype tag = (qsizetype(bytes[6] & 0x7f) << 21) |
+            (qsizetype(bytes[7] & 0x7f) << 14) | (qsizetype(bytes[8] & 0x7f) << 7) |
+            qsizetype(bytes[9] & 0x7f);
+        at = 10 + tag;
+    }
+    for (; at + qsizetype(AudioFrameHeader::kMaxHeaderBytes) <= size; ++at) {
+        const AudioFrameHeader first = AudioFrameHeader::parse(bytes + at, size_t(size - at));
+        if (first.kind != AudioFrameHeader::MpegAudio || first.frameLength <= 0)
+            continue;
+        // A second frame where the first one ends confirms the sync.
+        const qsizetype next = at + first.frameLength;
+        if (next + qsizetype(AudioFrameHeader::kMaxHeaderBytes) > size)
+            break;
+        const AudioFrameHeader second = AudioFrameHeader::parse(bytes + next, size_t(size - next));
+        if (!second.isValid() || !first.sameStream(second))
+            continue;
+        return tr("TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3") +
+            QStringLiteral(", %1 ").arg(first.bitRate / 1000) + tr("TEXT_KBIT");
+    }
+    return QString();
 }
 
 QString BroadcastDetailView::extensionText(const cRecordingSettings &settings)
@@ -387,9 +425,13 @@ void BroadcastDetailView::fillInfo()
         return label;
     };
     if (s->status == cSendung::Recorded) {
-        cRecordingSettings settings;
-        loadOptions(settings, false);
-        const QString format = formatText(settings);
+        // What was written, read from the file; the options only when the file says nothing.
+        QString format = recordedFormatText(s->GetPlaylist().value(0));
+        if (format.isEmpty()) {
+            cRecordingSettings settings;
+            loadOptions(settings, false);
+            format = formatText(settings);
+        }
         m_info->AddSpacing(8);
         if (s->geschuetzt != 0) {
             m_info->AddLabel(OptionsFont, format + QStringLiteral(" | "), true);

@@ -45,6 +45,10 @@ public:
 
     // The texts of the info box, by the recording options.
     static QString formatText(const cRecordingSettings &settings);
+    // The format of a recording as its file holds it ("MP3, 128 kbit/s", or WAV): an MP3
+    // recording keeps the station's own packets, so the quality setting says nothing about
+    // it. Empty when the file cannot be read or its format is not known.
+    static QString recordedFormatText(const QString &file);
     static QString extensionText(const cRecordingSettings &settings);
     static QString splitText(int schneiden);
     // " (hh:mm:ss)", the hours not bounded at 24.

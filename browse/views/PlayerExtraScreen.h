@@ -194,6 +194,8 @@ private:
     Label *makeLabel(int fontId, const QString &text, const QRect &geometry, bool hover);
     // The kind of the current list, -1 when there is none.
     int currentKind() const;
+    // Ends a step of `kind`'s detail pages: the incoming page becomes its page.
+    void finishStep(int kind);
     void createDetailPage(View kind);
     // Hides the other kinds' detail pages and/or list views.
     void hideOtherKinds(int kind, bool pages, bool views);

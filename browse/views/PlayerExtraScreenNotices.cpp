@@ -168,6 +168,9 @@ void PlayerExtraScreen::showFirstHelp(FilterManager::Group group)
     if (firstHelpPopup->picture != 0) {
         if (listArea)
             listArea->hide();
+        // The notice stands for the whole list area: no detail page stays behind it.
+        if (detailArea)
+            detailArea->hide();
         firstHelpPopup->show();
     } else {
         delete firstHelpPopup.data();

@@ -167,6 +167,8 @@ void PlayerExtraScreen::hideOtherKinds(int kind, bool pages, bool views)
             continue;
         if (pages && m_pages[other])
             m_pages[other]->hide();
+        if (pages && m_incoming[other])
+            m_incoming[other]->hide();
         if (views && m_views[other])
             m_views[other]->hide();
     }
@@ -213,6 +215,10 @@ void PlayerExtraScreen::showDetailsBtn(int row, int part)
     if (!m_pages[kind])
         createDetailPage(View(kind));
     DetailView *page = m_pages[kind];
+    // A row the list no longer has (a delayed request that a menu change overtook) opens
+    // nothing: the page would show what it showed last.
+    if (!m_models[kind]->index(row, 0).isValid())
+        return;
     // An open station, broadcast or podcast page ignores the request; the recording pages are
     // filled again and zoom in anew from the new row.
     const bool refills = kind == Recordings || kind == CloudRecordings;
@@ -323,7 +329,9 @@ void PlayerExtraScreen::slideIncoming(View kind, DetailView *incoming, bool forw
     enter->setStartValue(incoming->pos());
     enter->setEndValue(QPoint(0, top));
     enter->setEasingCurve(QEasingCurve::InOutCirc);
-    connect(enter, &QAbstractAnimation::finished, this, &PlayerExtraScreen::DetailAnimFinished);
+    // The step ends for the kind that stepped, even when the menu shows another kind by then:
+    // otherwise its incoming page stays and every later step of that kind is refused.
+    connect(enter, &QAbstractAnimation::finished, this, [this, kind] { finishStep(kind); });
     if (!forward) {
         connect(leave, &QVariantAnimation::valueChanged, old, qOverload<>(&QWidget::update));
         connect(enter, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
@@ -375,7 +383,11 @@ void PlayerExtraScreen::slotDetailBackClicked()
 
 void PlayerExtraScreen::DetailAnimFinished()
 {
-    const int kind = currentKind();
+    finishStep(currentKind());
+}
+
+void PlayerExtraScreen::finishStep(int kind)
+{
     if (kind >= 0 && m_incoming[kind]) {
         if (DetailView *old = m_pages[kind]) {
             // Its own slide may still be delivering this frame: it goes on the next turn.
@@ -384,6 +396,11 @@ void PlayerExtraScreen::DetailAnimFinished()
         }
         m_pages[kind] = m_incoming[kind];
         m_incoming[kind] = nullptr;
+        if (kind != currentKind()) {
+            // The menu moved on meanwhile: the page waits hidden until its kind shows again.
+            m_pages[kind]->hide();
+            return;
+        }
         m_currentDetailView = m_pages[kind];
     }
     if (m_currentDetailView) {

@@ -203,7 +203,9 @@ private Q_SLOTS:
     {
         QPointer<recording_options> panel = open();
         const QPoint before = panel->pos();
+        // The browse screen's list area, which the panel lies over, follows the window.
         host->window->resize(700, 320);
+        content->setGeometry(0, 0, 700, 320);
         QVERIFY(panel->homePosition() != before);
         Q_EMIT link->browseResized();
         QTest::qWait(200);

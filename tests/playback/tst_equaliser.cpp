@@ -89,8 +89,8 @@ private Q_SLOTS:
     void boostRaisesTheBandsCentreMoreThanDistantTones_data();
     void boostRaisesTheBandsCentreMoreThanDistantTones();
     void muteGivesZerosWhilePeaksAreMeasured();
-    void outputIsClampedToFullScale_data();
-    void outputIsClampedToFullScale();
+    void outputIsLimitedBelowFullScale_data();
+    void outputIsLimitedBelowFullScale();
     void activeFlagStaysOnceSet();
     void levelOfAPeak_data();
     void levelOfAPeak();
@@ -151,8 +151,8 @@ void EqualiserTest::neverActivatedPassesSamplesUnchanged()
     QFETCH(QString, stored);
     cEquilizer eq(stored);
     std::vector<float> block = tone(997.0, 0.8, 1000);
-    block[3] = 1.0f;
-    block[1500] = -1.0f;
+    block[3] = cEquilizer::LimitCeiling;
+    block[1500] = -cEquilizer::LimitCeiling;
     const std::vector<float> input = block;
     eq.DoEffect(block.data(), 1000, 2);
     QVERIFY(block == input);
@@ -177,21 +177,23 @@ void EqualiserTest::firstSamplesFollowTheBandFormula()
     // An impulse: the first sample passes untouched (every section starts at rest); the second
     // is the shaped band's share of the impulse, (gain - 1) x 2 pi f / fs, since each section
     // took the coefficient's share of the impulse and only the shaped one is not given back.
+    // The impulse stays below the output's ceiling, so no limiting takes part.
+    const float impulse = 0.5f;
     const int frames = 2;
-    float block[2 * frames] = {1.0f, 0.0f, 1.0f, 0.0f};
+    float block[2 * frames] = {impulse, 0.0f, impulse, 0.0f};
     cEquilizer eq(bandValues(band, value));
     eq.DoEffect(block, frames, 2);
 
     const double gain = std::pow(10.0, (value / 10.0 - 18.0) / 20.0);
     const double coefficient = twoPi * eq.centreFrequency(band) / sampleRate;
-    const double second = std::clamp((gain - 1.0) * coefficient, -1.0, 1.0);
-    QCOMPARE(block[0], 1.0f);
+    const double second = (gain - 1.0) * coefficient * impulse;
+    QCOMPARE(block[0], impulse);
     QVERIFY2(std::fabs(block[1] - second) < 1e-5, qPrintable(QString::number(block[1])));
     // The right channel has a state of its own and gives the same.
-    QCOMPARE(block[2], 1.0f);
+    QCOMPARE(block[2], impulse);
     QCOMPARE(block[3], block[1]);
     // The shaped band's peak is its share of the second sample.
-    QVERIFY(std::fabs(eq.m_peak[band] - gain * coefficient) < 1e-5);
+    QVERIFY(std::fabs(eq.m_peak[band] - gain * coefficient * impulse) < 1e-5);
 }
 
 void EqualiserTest::boostRaisesTheBandsCentreMoreThanDistantTones_data()
@@ -240,7 +242,7 @@ void EqualiserTest::muteGivesZerosWhilePeaksAreMeasured()
     }
 }
 
-void EqualiserTest::outputIsClampedToFullScale_data()
+void EqualiserTest::outputIsLimitedBelowFullScale_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<float>("gain");
@@ -249,7 +251,7 @@ void EqualiserTest::outputIsClampedToFullScale_data()
     QTest::newRow("both") << bandValues(9, 360) << 2.0f;
 }
 
-void EqualiserTest::outputIsClampedToFullScale()
+void EqualiserTest::outputIsLimitedBelowFullScale()
 {
     QFETCH(QString, stored);
     QFETCH(float, gain);
@@ -261,14 +263,14 @@ void EqualiserTest::outputIsClampedToFullScale()
     eq.DoEffect(block.data(), 4096, 2);
     float highest = 0.0f;
     for (float v : block) {
-        QVERIFY(v <= 1.0f && v >= -1.0f);
+        QVERIFY(v <= cEquilizer::LimitCeiling && v >= -cEquilizer::LimitCeiling);
         highest = std::max(highest, std::fabs(v));
     }
-    QCOMPARE(highest, 1.0f);
+    QVERIFY2(highest > 0.9f * cEquilizer::LimitCeiling, qPrintable(QString::number(highest)));
     if (!eq.isActive()) {
-        // Unshaped, a full-scale sample times 2 is exactly the clamp.
-        QCOMPARE(block[0], 1.0f);
-        QCOMPARE(block[4096], -1.0f);
+        // Unshaped, a full-scale sample times 2 is turned down to the ceiling at once.
+        QVERIFY(std::fabs(block[0] - cEquilizer::LimitCeiling) < 1e-6f);
+        QVERIFY(std::fabs(block[4096] + cEquilizer::LimitCeiling) < 1e-6f);
     }
 }
 

@@ -43,7 +43,7 @@ private Q_SLOTS:
     void noEventsWithoutReceiver();
     void flatEqualiserPlaysSamplesUnchanged();
     void mutePlaysZerosWhileLevelsGoOn();
-    void volumeAndClampReachThePlayedSamples();
+    void volumeAndLimitReachThePlayedSamples();
     void playedTimeIsReportedForEveryChunk();
     void storedBandsAreLoadedAndFollowChanges();
     void unusableFormatStaysSilentUntilInit();
@@ -172,7 +172,7 @@ void SpeakerTest::mutePlaysZerosWhileLevelsGoOn()
     QVERIFY(highest > 0.5f);
 }
 
-void SpeakerTest::volumeAndClampReachThePlayedSamples()
+void SpeakerTest::volumeAndLimitReachThePlayedSamples()
 {
     cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
     PcmSource source;
@@ -182,19 +182,21 @@ void SpeakerTest::volumeAndClampReachThePlayedSamples()
     samples[1] = -1.0f;
     samples[2] = 0.25f;
     samples[3] = -0.25f;
-    speaker.m_equilizer.m_gain = 2.0f;
+    speaker.m_equilizer.m_gain = 0.5f; // below unity nothing needs limiting
     source.feed(speaker, samples.data(), 4);
     const float *played = reinterpret_cast<const float *>(speaker.m_data);
-    QCOMPARE(played[0], 1.0f);
-    QCOMPARE(played[1], -1.0f);
-    QCOMPARE(played[2], 0.5f);
-    QCOMPARE(played[3], -0.5f);
-
-    speaker.m_equilizer.m_gain = 0.5f; // volume 25
-    source.feed(speaker, samples.data(), 4);
-    played = reinterpret_cast<const float *>(speaker.m_data);
     QCOMPARE(played[0], 0.5f);
     QCOMPARE(played[3], -0.125f);
+
+    speaker.m_equilizer.m_gain = 2.0f;
+    source.feed(speaker, samples.data(), 4);
+    played = reinterpret_cast<const float *>(speaker.m_data);
+    // The peak is turned down to the ceiling, not cut at full scale ...
+    QVERIFY(std::fabs(played[0] - cEquilizer::LimitCeiling) < 1e-6f);
+    QVERIFY(std::fabs(played[1] + cEquilizer::LimitCeiling) < 1e-6f);
+    // ... and what follows it stays turned down alike, in both channels.
+    QVERIFY2(played[2] > 0.2f && played[2] < 0.3f, qPrintable(QString::number(played[2])));
+    QCOMPARE(played[3], -played[2]);
 }
 
 void SpeakerTest::playedTimeIsReportedForEveryChunk()

@@ -275,6 +275,8 @@ private Q_SLOTS:
                 .delayed(delayMs));
         writeOldFiles();
         auto wizard = makeWizard();
+        // The user asks for the newsletter: the box starts empty.
+        wizard->newsletterBox()->setChecked(true);
         QTest::keyClicks(wizard->mailEdit(), QStringLiteral("anna@example.org"));
         QTest::mouseClick(wizard->forwardLabel(), Qt::LeftButton);
         QVERIFY(wizard->hasImportPart());

@@ -66,6 +66,13 @@ public:
             QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), owner));
     }
 
+    // The same as installHosts(), once.
+    void installMainHosts()
+    {
+        if (!hosts)
+            installHosts();
+    }
+
     // Makes the main window on a fixed screen area and waits until the start-up has shown it.
     void showWindow()
     {

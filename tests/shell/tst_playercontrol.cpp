@@ -325,7 +325,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("volume");
         QTest::addColumn<float>("gain");
         QTest::newRow("full") << 100 << 2.0f;
-        QTest::newRow("half") << 50 << 1.0f;
+        QTest::newRow("default: the source's level") << 70 << 1.0f;
+        QTest::newRow("half the default") << 35 << 0.5f;
         QTest::newRow("silent") << 0 << 0.0f;
     }
 

@@ -6,6 +6,8 @@
 #include "shell/PlayerHelpers.h"
 #include "shell/SingleInstance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -95,6 +97,33 @@ private Q_SLOTS:
         QVERIFY(p->waitForFinished(10000));
         QCOMPARE(p->exitCode(), 0);
         QVERIFY(!SingleInstance::isListening(m_main->serverName()));
+    }
+
+    // A helper started with another home listens under another socket; a quit given under
+    // this home still finds it, and a helper under this home is asked first.
+    void quitFindsAHelperStartedWithAnotherHome()
+    {
+        QTemporaryDir otherHome;
+        QVERIFY(otherHome.isValid());
+        // The other home has its own store, as any installation does.
+        const QString store = QStringLiteral("/.local/share/velmora GmbH/velmora-Player/");
+        QVERIFY(QDir().mkpath(otherHome.path() + store));
+        QVERIFY(QFile::copy(
+            PlayerHelpers::getPath(PlayerHelpers::UserDataPath, m_main->name) + "vl_db.db",
+            otherHome.path() + store + "vl_db.db"));
+        QProcess *elsewhere = start(*m_main, {}, QString(), false, otherHome.path());
+        QTRY_VERIFY_WITH_TIMEOUT(log(elsewhere).contains("velmoraTimer: listening on"), 15000);
+        QVERIFY(!SingleInstance::isListening(m_main->serverName()));
+        QVERIFY2(quit(*m_main, elsewhere), log(elsewhere).constData());
+
+        QProcess *here = start(*m_main);
+        QVERIFY(waitListening(*m_main));
+        QProcess *again = start(*m_main, {}, QString(), false, otherHome.path());
+        QTRY_VERIFY_WITH_TIMEOUT(log(again).contains("velmoraTimer: listening on"), 15000);
+        QVERIFY(quit(*m_main, here));
+        QTest::qWait(300);
+        QCOMPARE(again->state(), QProcess::Running);
+        QVERIFY(quit(*m_main, again));
     }
 
     void twoArgumentsForwardTheFirst()
@@ -245,10 +274,15 @@ private Q_SLOTS:
 
 private:
     QProcess *start(const Installation &installation, const QStringList &arguments = {},
-        const QString &program = QString(), bool withoutDisplay = false)
+        const QString &program = QString(), bool withoutDisplay = false,
+        const QString &home = QString())
     {
         auto *p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!home.isEmpty()) {
+            env.insert(QStringLiteral("HOME"), home);
+            env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        }
         if (withoutDisplay) {
             for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 env.remove(QString::fromLatin1(name));

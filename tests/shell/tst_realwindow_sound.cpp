@@ -1,0 +1,177 @@
+// The volume in the real main window, heard at the sound server: loud material, decoded by the
+// engine and played through the window's own speaker into the test command's null sink, is
+// never cut at full scale, at the default position or above it.
+
+#include "../playback/SoundServerKit.h"
+#include "../playback/SpeakerFeed.h"
+#include "AudioFixtures.h"
+#include "Gallery.h"
+#include "PlayerWindowKit.h"
+#include "TestMain.h"
+
+#include "playback/PlayerControl.h"
+#include "playback/cWavOutput.h"
+#include "recording/cSendung.h"
+#include "shell/Player.h"
+#include "shell/PlayerView.h"
+#include "store/Database.h"
+#include "widgets/Volume.h"
+
+#include <QtEndian>
+
+#include <cmath>
+
+using namespace velmora::test;
+
+namespace
+{
+
+constexpr int kRate = 44100;
+// -1.3 dBFS: loud, but within full scale at the source.
+const double kToneAmplitude = std::pow(10.0, -1.3 / 20.0);
+
+// A RIFF/WAVE file of 16-bit stereo samples: 440 Hz left, 660 Hz right, at `amplitude`.
+QByteArray loudWav(double seconds, double amplitude)
+{
+    const int frames = int(seconds * kRate);
+    QByteArray samples(frames * 4, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(samples.data());
+    for (int n = 0; n < frames; ++n) {
+        for (int c = 0; c < 2; ++c) {
+            const double f = c == 0 ? 440.0 : 660.0;
+            const auto v =
+                qint16(std::lround(32767.0 * amplitude * std::sin(2.0 * M_PI * f * n / kRate)));
+            qToLittleEndian<qint16>(v, out + 4 * n + 2 * c);
+        }
+    }
+    QByteArray wav;
+    const auto u32 = [&wav](quint32 v) {
+        uchar b[4];
+        qToLittleEndian<quint32>(v, b);
+        wav.append(reinterpret_cast<const char *>(b), 4);
+    };
+    const auto u16 = [&wav](quint16 v) {
+        uchar b[2];
+        qToLittleEndian<quint16>(v, b);
+        wav.append(reinterpret_cast<const char *>(b), 2);
+    };
+    wav += "RIFF";
+    u32(quint32(36 + samples.size()));
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    wav += "data";
+    u32(quint32(samples.size()));
+    return wav + samples;
+}
+
+} // namespace
+
+class RealWindowSoundTest : public QObject
+{
+    Q_OBJECT
+
+    PlayerWindowKit m_kit;
+    Player *m_player = nullptr;
+    PlayerControl *m_control = nullptr;
+    QTemporaryDir m_files;
+    QString m_loud;
+    int m_nextBroadcast = 9500;
+
+    // Plays the loud file as a stored recording and records the sink while it plays: the
+    // share of samples at full scale, and the loudest sample.
+    void playAndMeasure(double *clippedShare, float *peak)
+    {
+        const int id = ++m_nextBroadcast;
+        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, "
+                                          "status, datum, dauer, sendung_name) values (?, 0, 2, "
+                                          "'2026-12-01T10:00:00', 8, 'Laut')"),
+            {id}));
+        cSendung *item = Database::instance()->GetSendung(id, false);
+        QVERIFY(item);
+        item->SetPlaylist({m_loud});
+        speakertest::PulseProbe monitor;
+        QVERIFY(monitor.connected());
+        m_control->playSendung(id, nullptr, nullptr, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+        const std::vector<float> heard = monitor.record("test_null.monitor", 3.0, 8000);
+        m_control->OnStopButton();
+        QTRY_COMPARE(m_control->getStatus(), int(PlayerControl::Stopped));
+        QVERIFY(heard.size() >= size_t(2 * kRate));
+        // Only what is loud enough to be the tone counts: the start and end are silence.
+        qint64 loud = 0;
+        qint64 clipped = 0;
+        float highest = 0.0f;
+        for (float v : heard) {
+            const float a = std::fabs(v);
+            highest = std::max(highest, a);
+            if (a > 0.05f)
+                ++loud;
+            if (a >= 0.99f)
+                ++clipped;
+        }
+        QVERIFY2(loud > kRate / 2, qPrintable(QString::number(loud)));
+        *clippedShare = double(clipped) / double(loud);
+        *peak = highest;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!speakertest::PulseProbe().connected()) {
+            if (speakertest::audioRequired())
+                QFAIL("no sound server answers");
+            QSKIP("no sound server answers");
+        }
+        QVERIFY(m_files.isValid());
+        m_loud = m_files.filePath(QStringLiteral("laut.wav"));
+        QVERIFY(AudioFixtures::writeFile(m_loud, loudWav(8.0, kToneAmplitude)));
+        m_kit.prepare(this);
+        if (QTest::currentTestFailed())
+            return;
+        m_kit.installMainHosts();
+        m_kit.showWindow();
+        if (QTest::currentTestFailed())
+            return;
+        m_player = m_kit.player;
+        m_control = PlayerControl::instance();
+        QCOMPARE(m_control->speaker(), m_player->speaker);
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
+    }
+
+    void noPositionClips_data()
+    {
+        QTest::addColumn<int>("volume");
+        QTest::newRow("default position") << int(PlayerControl::kDefaultVolume);
+        QTest::newRow("full") << 100;
+    }
+
+    // At the default position the tone plays at its own level; above it the peaks are turned
+    // down below full scale, never cut flat.
+    void noPositionClips()
+    {
+        QFETCH(int, volume);
+        m_player->mainView->volumeSlider()->setValue(volume);
+        double clipped = 1.0;
+        float peak = 0.0f;
+        playAndMeasure(&clipped, &peak);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("volume %d: %.2f %% of the tone's samples at full scale, peak %.3f", volume,
+            100.0 * clipped, double(peak));
+        QCOMPARE(clipped, 0.0);
+        QVERIFY2(peak <= cEquilizer::LimitCeiling + 0.002f, qPrintable(QString::number(peak)));
+        if (volume == PlayerControl::kDefaultVolume) {
+            // The source's own level.
+            QVERIFY2(std::fabs(peak - kToneAmplitude) < 0.02, qPrintable(QString::number(peak)));
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(RealWindowSoundTest)
+#include "tst_realwindow_sound.moc"
