@@ -622,8 +622,6 @@ private Q_SLOTS:
         else
             button->setEnabled(false);
         Q_EMIT shortcut->activated();
-        if (hidden)
-            QEXPECT_FAIL("", "the window still presses a hidden button (issue 45 item 10)", Continue);
         QCOMPARE(pressed.size(), 1);
     }
 };
