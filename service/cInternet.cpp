@@ -412,11 +412,7 @@ void cInternet::SendRequest(const QString &text)
                 .arg(requestType));
         return;
     }
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(AppConfig::instance().serviceHost());
-    url.setPort(AppConfig::instance().servicePort());
-    url.setPath(QString::fromLatin1(interfacePath));
+    const QUrl url = AppConfig::instance().serviceUrl(QString::fromLatin1(interfacePath));
     QNetworkRequest request = makeRequest(url);
     // The network manager insists on a content type for a post; this is the one it would pick.
     request.setHeader(
@@ -432,11 +428,7 @@ void cInternet::PostStreamscannerRequest(const QString &xml)
     m_plainPost = true;
     sizeLimit = -1;
     setProxy();
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(AppConfig::instance().serviceHost());
-    url.setPort(AppConfig::instance().servicePort());
-    url.setPath(QStringLiteral("/interfaces/scanner_interface"));
+    const QUrl url = AppConfig::instance().serviceUrl(QStringLiteral("/interfaces/scanner_interface"));
     QNetworkRequest request = makeRequest(url);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
@@ -471,6 +472,35 @@ private Q_SLOTS:
         QVERIFY(done.wait(15000));
         QVERIFY(request.tooLarge);
         QVERIFY(!request.requestOk);
+    }
+
+    // An installation that names https reaches the service over TLS: the double speaks none,
+    // so the handshake fails and nothing is sent in the clear.
+    void serviceGoesOverHttpsWhenConfigured()
+    {
+        TestIniValues values;
+        values.servicePort = env.service.port();
+        values.extra.insert(QStringLiteral("service/scheme"), QStringLiteral("https"));
+        env.data.writeIni(values);
+        QCOMPARE(AppConfig::instance().load(), QString());
+        QCOMPARE(AppConfig::instance().serviceUrl(QStringLiteral("/p")).scheme(),
+            QStringLiteral("https"));
+        MessageCapture capture;
+        cInternet request;
+        QSignalSpy done(&request, &cInternet::RequestComplete);
+        request.SendNewsletterAbo(QStringLiteral("hoerer@example.invalid"));
+        const bool ended = done.wait(15000);
+        values.extra.clear();
+        env.data.writeIni(values);
+        QCOMPARE(AppConfig::instance().load(), QString());
+        QVERIFY(ended);
+        QVERIFY(!request.requestOk);
+        QCOMPARE(env.service.requestCount(), 0);
+        QCOMPARE(capture
+                     .containing(QStringLiteral("https://127.0.0.1:%1/interfaces/player_interface")
+                             .arg(env.service.port()))
+                     .size(),
+            1);
     }
 
     void cutDownloadFails_data()
