@@ -1,2 +1,2 @@
-// Keeps a static library valid while its folders hold no sources of their own.
-namespace velmora_build { int emptyTranslationUnit = 0; }
+// The one source of the target that only precompiles the test programs' headers. It defines
+// nothing: a symbol here would exist once per target that compiles this file.

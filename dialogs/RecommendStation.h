@@ -22,7 +22,9 @@ class RecommendStation : public PopupWidget
     Q_OBJECT
 
 public:
-    enum RecommendStationTyp {
+    // The kind arrives as a plain number from the detail pages' icons: with a fixed underlying
+    // type every int is a value of the type, so an unknown kind is refused, never undefined.
+    enum RecommendStationTyp : int {
         StationRecommend = 0,
         BroadcastRecommend = 1,
         PodcastRecommend = 2,

@@ -1294,6 +1294,30 @@ Umgebungsvariablen:
         <translation>Empfehlen: </translation>
     </message>
     <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_TITEL</source>
+        <translation>Link ausführen?</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_AUFNAHME</source>
+        <translation>Ein Link möchte den Sender %1 spielen und aufnehmen. Zulassen?</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_TIMER</source>
+        <translation>Ein Link möchte eine Aufnahme planen: %1, %2 bis %3. Zulassen?</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_PODCAST</source>
+        <translation>Ein Link möchte den Podcast %1 abonnieren und seine Folgen laden. Zulassen?</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_BEENDEN</source>
+        <translation>Ein Link möchte das Programm beenden. Zulassen?</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_RUHEZUSTAND</source>
+        <translation>Ein Link möchte das Programm für den Ruhezustand des Rechners schließen. Zulassen?</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_FAVADD_OK_TEXT</source>
         <translation>Der Sender steht jetzt in Ihren Favoriten.</translation>
     </message>

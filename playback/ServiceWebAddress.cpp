@@ -5,9 +5,10 @@
 QString ServiceWebAddress::base()
 {
     const AppConfig &config = AppConfig::instance();
-    QString address = QStringLiteral("http://") + config.serviceHost();
+    const QString scheme = config.serviceScheme();
+    QString address = scheme + QStringLiteral("://") + config.serviceHost();
     const int port = config.servicePort();
-    if (port != 80)
+    if (port != (scheme == QLatin1String("https") ? 443 : 80))
         address += QLatin1Char(':') + QString::number(port);
     return address;
 }

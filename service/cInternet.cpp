@@ -9,9 +9,11 @@
 #include "store/Log.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QThreadStorage>
@@ -23,6 +25,14 @@ namespace
 
 std::atomic<int> g_transferTimeoutMs {30000};
 std::atomic<int> g_nextRequestId {1};
+// Overall deadlines of one transfer, whatever arrives meanwhile: answers and pages in memory,
+// and downloads to a file (a long podcast episode on a slow line).
+constexpr int kAnswerDeadlineMs = 10 * 60 * 1000;
+constexpr int kFileDeadlineMs = 6 * 60 * 60 * 1000;
+std::atomic<int> g_answerDeadlineMs {kAnswerDeadlineMs};
+std::atomic<int> g_fileDeadlineMs {kFileDeadlineMs};
+// A download must leave this much free beside the size its answer announces.
+constexpr qint64 kFreeSpaceReserve = 64 * 1024 * 1024;
 
 // To-file transfers write in chunks of at least this size, so a long download never piles up
 // in memory.
@@ -59,18 +69,21 @@ bool isFetchable(const QUrl &url)
 }
 
 // Whether a finished reply carries a whole HTTP answer: a status line arrived and no transport
-// failure followed. Status codes themselves (404, 500 ...) are the caller's business.
+// failure followed. Status codes themselves (404, 500 ...) are the caller's business: Qt turns
+// a 4xx or 5xx status into an error code of the content (2xx) or server (4xx) range, and only
+// then is the error the answer's own. Every other error is a broken transfer, also one that
+// comes with a good status: a body that failed to decompress (UnknownContentError after 200), a
+// connection cut mid-body, a protocol fault.
 bool deliveredAnswer(const QNetworkReply *reply)
 {
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
         return false;
     const int code = reply->error();
     if (code == QNetworkReply::NoError)
         return true;
-    const bool transport = code < 100 // connection, time-out, cancel, SSL, too many redirects
-        || (code > 100 && code < 200) // anything between us and the server on a proxy
-        || code == QNetworkReply::ProtocolUnknownError || code == QNetworkReply::ProtocolFailure;
-    return !transport;
+    const bool statusError = (code > 200 && code < 300) || (code > 400 && code < 500);
+    return statusError && status.toInt() >= 400;
 }
 
 // Qt now and then reports a connection that closed before the announced Content-Length as a
@@ -126,6 +139,8 @@ cInternet::cInternet(QObject *parent)
 {
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &cInternet::onIdleTimeout);
+    m_deadlineTimer.setSingleShot(true);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &cInternet::onDeadline);
 }
 
 cInternet::~cInternet()
@@ -164,6 +179,47 @@ QNetworkAccessManager *cInternet::networkManager()
 void cInternet::setTransferTimeout(int ms)
 {
     g_transferTimeoutMs = ms > 0 ? ms : 30000;
+}
+
+void cInternet::setTransferDeadlines(int answerMs, int fileMs)
+{
+    g_answerDeadlineMs = answerMs > 0 ? answerMs : kAnswerDeadlineMs;
+    g_fileDeadlineMs = fileMs > 0 ? fileMs : kFileDeadlineMs;
+}
+
+int cInternet::transferDeadline(bool toFile)
+{
+    return toFile ? g_fileDeadlineMs.load() : g_answerDeadlineMs.load();
+}
+
+qint64 cInternet::serviceAnswerLimit(int type)
+{
+    switch (type) {
+    // The paged lists: the catalogue, the guide, the podcasts and their episodes, the cloud.
+    case UpdateDBRequest:
+    case UpdateChannelRequest:
+    case UpdateListenRequest:
+    case UpdatePodListenRequest:
+    case UpdatePodcastsRequest:
+    case UpdatePodcastFolgenRequest:
+    case UpdateSendungenRequest:
+    case UpdateSendungenFuerSkinRequest:
+    case SendungenWebsearchRequest:
+    case FindeSendungRequest:
+    case ScheduledCloudRecordingsRequest:
+    case CloudRecordingsRequest:
+        return 64 * 1024 * 1024;
+    // Charts, ratings and one recording's files: lists of ids and numbers.
+    case UpdateTopsenderRequest:
+    case UpdateToppodcastsRequest:
+    case UpdateSenderratingRequest:
+    case UpdatePodcastratingRequest:
+    case CloudRecordingDetailsRequest:
+        return 8 * 1024 * 1024;
+    // Confirmations, figures, versions, single messages.
+    default:
+        return 1024 * 1024;
+    }
 }
 
 int cInternet::transferTimeout()
@@ -299,6 +355,7 @@ void cInternet::beginRequest(int type)
     requestId = -1;
     requestOk = false;
     tooLarge = false;
+    noSpace = false;
     bytesReceived = 0;
     responseData.clear();
     responseHeader = HttpResponseHeader();
@@ -355,11 +412,7 @@ void cInternet::SendRequest(const QString &text)
                 .arg(requestType));
         return;
     }
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(AppConfig::instance().serviceHost());
-    url.setPort(AppConfig::instance().servicePort());
-    url.setPath(QString::fromLatin1(interfacePath));
+    const QUrl url = AppConfig::instance().serviceUrl(QString::fromLatin1(interfacePath));
     QNetworkRequest request = makeRequest(url);
     // The network manager insists on a content type for a post; this is the one it would pick.
     request.setHeader(
@@ -375,11 +428,7 @@ void cInternet::PostStreamscannerRequest(const QString &xml)
     m_plainPost = true;
     sizeLimit = -1;
     setProxy();
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(AppConfig::instance().serviceHost());
-    url.setPort(AppConfig::instance().servicePort());
-    url.setPath(QStringLiteral("/interfaces/scanner_interface"));
+    const QUrl url = AppConfig::instance().serviceUrl(QStringLiteral("/interfaces/scanner_interface"));
     QNetworkRequest request = makeRequest(url);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
@@ -543,18 +592,74 @@ void cInternet::attachTransfer(QNetworkReply *reply)
     requestId = id;
     connect(reply, &QNetworkReply::finished, this,
         [this, id, reply] { onTransferFinished(id, reply); });
-    connect(reply, &QNetworkReply::metaDataChanged, this,
-        [this] { m_idleTimer.start(transferTimeout()); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        m_idleTimer.start(transferTimeout());
+        checkAnnouncedSize();
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
         if (sent > 0)
             m_idleTimer.start(transferTimeout());
     });
-    if (requestType == HttpGetRequest)
+    if (requestType == HttpGetRequest) {
         connect(reply, &QNetworkReply::readyRead, this, &cInternet::ChunkReady);
-    else
-        connect(reply, &QNetworkReply::readyRead, this,
-            [this] { m_idleTimer.start(transferTimeout()); });
+    } else {
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            m_idleTimer.start(transferTimeout());
+            // A service answer is read whole at its end: it may not grow without bound.
+            const qint64 limit = serviceAnswerLimit(requestType);
+            if (transfer && transfer->bytesAvailable() > limit) {
+                tooLarge = true;
+                log(QStringLiteral("cInternet: the answer to request %1 is larger than %2 bytes; "
+                                   "stopped")
+                        .arg(QString::number(requestType), QString::number(limit)));
+                abortTransfer();
+            }
+        });
+    }
     m_idleTimer.start(transferTimeout());
+    // Bytes that keep trickling in restart the idle timer, never this one.
+    m_deadlineTimer.start(transferDeadline(toFile && requestType == HttpGetRequest));
+}
+
+void cInternet::checkAnnouncedSize()
+{
+    if (!transfer || requestType != HttpGetRequest || m_plainPost)
+        return;
+    const QVariant length = transfer->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || transfer->rawHeader("Location").size() > 0)
+        return;
+    const qint64 announced = length.toLongLong();
+    if (sizeLimit >= 0 && announced > sizeLimit) {
+        tooLarge = true;
+        log(QStringLiteral("cInternet: %1 announces %2 bytes, more than %3; not fetched")
+                .arg(transfer->url().toDisplayString(), QString::number(announced),
+                    QString::number(sizeLimit)));
+        abortTransfer();
+        return;
+    }
+    if (!toFile || !tempFile)
+        return;
+    const QStorageInfo storage(QFileInfo(tempFile->fileName()).absolutePath());
+    const qint64 free = storage.bytesAvailable();
+    if (storage.isValid() && free >= 0 && announced > free - kFreeSpaceReserve) {
+        noSpace = true;
+        log(QStringLiteral("cInternet: %1 announces %2 bytes; only %3 bytes are free; not "
+                           "fetched")
+                .arg(transfer->url().toDisplayString(), QString::number(announced),
+                    QString::number(free)));
+        abortTransfer();
+    }
+}
+
+void cInternet::onDeadline()
+{
+    if (!transfer)
+        return;
+    m_timedOut = true;
+    log(QStringLiteral("cInternet: %1 took longer than %2 ms in all; given up")
+            .arg(transfer->url().toDisplayString(),
+                QString::number(transferDeadline(toFile && requestType == HttpGetRequest))));
+    abortTransfer();
 }
 
 void cInternet::onTransferFinished(int id, QNetworkReply *reply)
@@ -565,9 +670,10 @@ void cInternet::onTransferFinished(int id, QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    const bool failed = m_timedOut || m_aborted || tooLarge || m_writeFailed
+    m_deadlineTimer.stop();
+    const bool failed = m_timedOut || m_aborted || tooLarge || noSpace || m_writeFailed
         || !deliveredAnswer(reply) || bodyCutShort(reply, bytesReceived + reply->bytesAvailable());
-    if (failed && !m_timedOut && !m_aborted && !tooLarge && !m_writeFailed)
+    if (failed && !m_timedOut && !m_aborted && !tooLarge && !noSpace && !m_writeFailed)
         log(QStringLiteral("cInternet: transfer of %1 failed: %2")
                 .arg(reply->url().toDisplayString(), reply->errorString()));
     ReceivedRequest(id, failed);
@@ -678,6 +784,7 @@ void cInternet::dispatchAnswer()
 void cInternet::dropTransfer()
 {
     m_idleTimer.stop();
+    m_deadlineTimer.stop();
     if (!transfer)
         return;
     QNetworkReply *reply = transfer;
@@ -715,6 +822,7 @@ void cInternet::onIdleTimeout()
 void cInternet::finishTransfer()
 {
     m_idleTimer.stop();
+    m_deadlineTimer.stop();
     if (transfer) {
         QNetworkReply *reply = transfer;
         transfer = nullptr;

@@ -23,7 +23,8 @@ class XmlHandler;
 // transfer. The creator connects RequestComplete (and, as it needs, DownloadingProgress,
 // DownloadComplete, copyFinished), calls one request operation and reads the public results once
 // RequestComplete has arrived. RequestComplete comes exactly once per request, whatever happens:
-// answer, transport error, time-out (no byte for transferTimeout() ms), abort, garbage.
+// answer, transport error, time-out (no byte for transferTimeout() ms, or longer in all than
+// transferDeadline()), a too large answer, abort, garbage.
 // Who frees the object depends on the request type (freesItself()).
 //
 // Thread: lives in the thread that created it, which must run an event loop; every slot, answer
@@ -78,6 +79,15 @@ public:
     // How long a transfer may go without receiving a byte before it fails (30 s; tests shorten it).
     static void setTransferTimeout(int ms);
     static int transferTimeout();
+    // How long one transfer may take in all, however steadily bytes arrive: 10 minutes for an
+    // answer or page kept in memory, 6 hours for a download to a file. Tests shorten them; 0
+    // restores the default.
+    static void setTransferDeadlines(int answerMs, int fileMs);
+    static int transferDeadline(bool toFile);
+    // The most bytes an answer of the service's request type may have (1 MiB for confirmations
+    // and figures, 8 MiB for charts and ratings, 64 MiB for a page of a list); a larger one is a
+    // failed exchange.
+    static qint64 serviceAnswerLimit(int type);
     // Whether a request of this type frees itself after RequestComplete (otherwise its creator
     // deletes it in its completion slot or later), and after how many milliseconds.
     static bool freesItself(int type);
@@ -214,7 +224,8 @@ public:
     qint64 sizeLimit = -1;
     int redirectCount = 0;
     qint64 bytesReceived = 0;
-    bool tooLarge = false; // a plain transfer was stopped at its byte limit
+    bool tooLarge = false; // a transfer was stopped at its byte limit
+    bool noSpace = false; // a download announced more than the disk has free
     QString resultText;
     // The creator's popup; the creator may close it while the request runs, so it is held weakly.
     QPointer<PlayerPopup> attachedPopup; // never used here
@@ -255,6 +266,10 @@ private:
     // been emitted (and the object freed) when this returns.
     void abortTransfer();
     void onIdleTimeout();
+    void onDeadline();
+    // A plain transfer whose answer announces more than its limit, or (to a file) more than
+    // the disk has free, is stopped before its body is read.
+    void checkAnnouncedSize();
     void onCopyFinished();
     // Ends the request: frees its context, emits RequestComplete once and applies the freeing
     // rule of its type.
@@ -315,6 +330,7 @@ private:
     template<class Context> Context *builderContext();
 
     QTimer m_idleTimer;
+    QTimer m_deadlineTimer;
     QTemporaryFile *m_copySource = nullptr;
     quint64 m_generation = 0;
     bool m_ended = false;

@@ -158,11 +158,7 @@ void db_updater::start_updating()
 {
     connect(Database::instance(), &Database::updateProgress, this, &db_updater::OnProcessing);
     pingRequest = newRequest();
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(AppConfig::instance().serviceHost());
-    url.setPort(AppConfig::instance().servicePort());
-    url.setPath(QStringLiteral("/ping.html"));
+    const QUrl url = AppConfig::instance().serviceUrl(QStringLiteral("/ping.html"));
     pingRequest->GetPage(url.toString(), kPingByteLimit);
 }
 

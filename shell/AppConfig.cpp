@@ -109,7 +109,13 @@ QString AppConfig::load(const QString &path)
         return problem(file,
             QStringLiteral("%1 is malformed; it must be 4 hexadecimal digits").arg(kPatternName));
 
-    int port = 80;
+    // Plain http unless the installation names https: then the service is reached over TLS,
+    // its certificate checked like any web site's.
+    const QString scheme = values.value(QStringLiteral("service/scheme")).trimmed().toLower();
+    if (!scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return problem(file, QStringLiteral("service/scheme must be http or https"));
+    const bool https = scheme == QLatin1String("https");
+    int port = https ? 443 : 80;
     const QString portText = values.value(kPortName);
     if (!portText.isEmpty()) {
         bool ok = false;
@@ -127,6 +133,7 @@ QString AppConfig::load(const QString &path)
         m_key = key;
         m_pattern = pattern;
         m_port = port;
+        m_https = https;
         m_loaded = true;
     }
     CBlowFish::setKeyPattern(uchar(pattern.at(0)), uchar(pattern.at(1)));
@@ -149,6 +156,22 @@ int AppConfig::servicePort() const
 {
     QReadLocker locker(&m_lock);
     return m_port;
+}
+
+QString AppConfig::serviceScheme() const
+{
+    QReadLocker locker(&m_lock);
+    return m_https ? QStringLiteral("https") : QStringLiteral("http");
+}
+
+QUrl AppConfig::serviceUrl(const QString &path) const
+{
+    QUrl url;
+    url.setScheme(serviceScheme());
+    url.setHost(serviceHost());
+    url.setPort(servicePort());
+    url.setPath(path);
+    return url;
 }
 
 QByteArray AppConfig::cipherKey() const

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QReadWriteLock>
 #include <QString>
+#include <QUrl>
 
 // The installation settings from "velmora.ini" in the data folder: the edition's name and mode,
 // the service's address and the cipher's program key and key pattern.
@@ -41,8 +42,12 @@ public:
     QString browserUrl() const { return value(QStringLiteral("browser/URL")); }
     QString browserSplash() const { return value(QStringLiteral("browser/splash")); }
     QString serviceHost() const { return value(QStringLiteral("service/host")); }
-    // 80 when the file gives none.
+    // "https" when service/scheme says so, else "http".
+    QString serviceScheme() const;
+    // The file's service/port; without one 80 for http, 443 for https.
     int servicePort() const;
+    // An address on the service's web server: scheme, host, port and `path`.
+    QUrl serviceUrl(const QString &path) const;
 
     // The 16 raw bytes of the program key (empty before a successful load). Never log it.
     QByteArray cipherKey() const;
@@ -57,5 +62,6 @@ private:
     QByteArray m_key;
     QByteArray m_pattern;
     int m_port = 80;
+    bool m_https = false;
     bool m_loaded = false;
 };

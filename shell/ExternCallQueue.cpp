@@ -79,6 +79,8 @@ void ExternCallQueue::runNext()
     if (m_busy) {
         if (m_timerWaitsForSlot && !startTimerSearch())
             schedule(RetryMs);
+        else if (m_waitsForPlay)
+            finishWhenPlaying();
         return;
     }
     if (m_queue.isEmpty())
@@ -92,10 +94,24 @@ void ExternCallQueue::runNext()
     execute(m_current);
 }
 
+void ExternCallQueue::finishWhenPlaying()
+{
+    m_waitsForPlay = true;
+    if (m_target->isPlayPending()) {
+        if (!m_playWait.hasExpired(PlayWaitMs)) {
+            schedule(PlayCheckMs);
+            return;
+        }
+        log(QStringLiteral("OnExternCallInt: the play did not begin in time"));
+    }
+    finish();
+}
+
 void ExternCallQueue::finish()
 {
     m_busy = false;
     m_timerWaitsForSlot = false;
+    m_waitsForPlay = false;
     Q_EMIT commandDone(m_current.text());
     if (!m_queue.isEmpty())
         schedule(0);
@@ -110,17 +126,36 @@ void ExternCallQueue::execute(const ExternCommand &command)
         finish();
         return;
     }
+    if (needsQuestion(command)) {
+        QString title;
+        QString text;
+        question(command, &title, &text);
+        // The question waits in a popup of its own; the program may end meanwhile.
+        QPointer<ExternCallQueue> alive(this);
+        const bool yes = m_target->confirmCommand(title, text);
+        if (!alive)
+            return;
+        if (!yes) {
+            log(QStringLiteral("OnExternCallInt declined by the user"));
+            finish();
+            return;
+        }
+    }
     switch (command.kind()) {
     case ExternCommand::Kind::None:
     case ExternCommand::Kind::Splash:
         break;
     case ExternCommand::Kind::ChannelId:
         m_target->playChannel(command.id());
-        break;
+        m_playWait.start();
+        finishWhenPlaying();
+        return;
     case ExternCommand::Kind::RecordChannel:
         m_target->playChannel(command.id());
         QTimer::singleShot(m_recordPressMs, this, [this] { m_target->pressRecordButton(); });
-        break;
+        m_playWait.start();
+        finishWhenPlaying();
+        return;
     case ExternCommand::Kind::Timer:
         m_timerWaitsForSlot = true;
         if (!startTimerSearch())
@@ -132,10 +167,14 @@ void ExternCallQueue::execute(const ExternCommand &command)
         break;
     case ExternCommand::Kind::CustomUrl:
         m_target->playUrl(command.address(), command.title());
-        break;
+        m_playWait.start();
+        finishWhenPlaying();
+        return;
     case ExternCommand::Kind::StreamId:
         playStreamRow(command.id());
-        break;
+        m_playWait.start();
+        finishWhenPlaying();
+        return;
     case ExternCommand::Kind::AddToFav:
         addToFavourites(command.id());
         break;
@@ -147,6 +186,74 @@ void ExternCallQueue::execute(const ExternCommand &command)
         break;
     }
     finish();
+}
+
+bool ExternCallQueue::needsQuestion(const ExternCommand &command) const
+{
+    if (command.source() != ExternCommand::Source::Local)
+        return false;
+    switch (command.kind()) {
+    case ExternCommand::Kind::RecordChannel:
+    case ExternCommand::Kind::Timer:
+    case ExternCommand::Kind::Podcast:
+    case ExternCommand::Kind::Quit:
+    case ExternCommand::Kind::SystemToSleep:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExternCallQueue::question(const ExternCommand &command, QString *title, QString *text) const
+{
+    // The values come from outside: put in after translation, in one pass, never through arg().
+    auto stationName = [](int id) {
+        cChannel *channel = Database::instance()->GetChannel(id);
+        return channel ? channel->GetSenderName() : QStringLiteral("#") + QString::number(id);
+    };
+    auto fill = [](const QString &pattern, const QStringList &values) {
+        QString out;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const int n = i + 1 < pattern.size() ? pattern.at(i + 1).unicode() - u'1' : -1;
+            if (pattern.at(i) == QLatin1Char('%') && n >= 0 && n < values.size()) {
+                out += values.at(n);
+                ++i;
+            } else {
+                out += pattern.at(i);
+            }
+        }
+        return out;
+    };
+    const QString dayAndTime = QStringLiteral("dd.MM.yyyy HH:mm");
+    // The popup has room for a few lines: a long address is shown by its beginning.
+    constexpr int kShownAddress = 60;
+    *title = tr("TEXT_POPUP_EXTERN_FRAGE_TITEL");
+    switch (command.kind()) {
+    case ExternCommand::Kind::RecordChannel:
+        *text = fill(tr("TEXT_POPUP_EXTERN_FRAGE_AUFNAHME"), {stationName(command.id())});
+        break;
+    case ExternCommand::Kind::Timer:
+        *text = fill(tr("TEXT_POPUP_EXTERN_FRAGE_TIMER"),
+            {stationName(command.id()), command.start().toString(dayAndTime),
+                command.end().toString(command.end().date() == command.start().date()
+                        ? QStringLiteral("HH:mm")
+                        : dayAndTime)});
+        break;
+    case ExternCommand::Kind::Podcast:
+        *text = fill(tr("TEXT_POPUP_EXTERN_FRAGE_PODCAST"),
+            {command.address().size() > kShownAddress
+                    ? command.address().left(kShownAddress - 1) + QChar(0x2026)
+                    : command.address()});
+        break;
+    case ExternCommand::Kind::Quit:
+        *text = tr("TEXT_POPUP_EXTERN_FRAGE_BEENDEN");
+        break;
+    case ExternCommand::Kind::SystemToSleep:
+        *text = tr("TEXT_POPUP_EXTERN_FRAGE_RUHEZUSTAND");
+        break;
+    default:
+        break;
+    }
 }
 
 void ExternCallQueue::SystemSuspend()

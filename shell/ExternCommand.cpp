@@ -1,5 +1,8 @@
 #include "shell/ExternCommand.h"
 
+#include "playback/StreamAddress.h"
+
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <climits>
@@ -65,6 +68,29 @@ bool isControl(QChar c)
 {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
         c == QChar::ParagraphSeparator;
+}
+
+// Every address in a command text as the engine logs one: no "user:password@", no query
+// values. An address ends at a field separator, plain or encoded, or at white space.
+QString withoutSecrets(const QString &text)
+{
+    static const QRegularExpression address(
+        QStringLiteral("[A-Za-z][A-Za-z0-9+.\\-]*://[^|\\s]*"));
+    QString out;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator it = address.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        qsizetype length = m.capturedLength();
+        const qsizetype separator = m.captured().indexOf(QLatin1String("%7C"), 0, Qt::CaseInsensitive);
+        if (separator >= 0)
+            length = separator;
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += StreamAddress::forLog(text.mid(m.capturedStart(), length));
+        from = m.capturedStart() + length;
+    }
+    out += QStringView(text).mid(from);
+    return out;
 }
 
 } // namespace
@@ -189,8 +215,9 @@ QDateTime ExternCommand::readTime(const QString &text)
     return time;
 }
 
-QString ExternCommand::loggable(const QString &text)
+QString ExternCommand::loggable(const QString &rawText)
 {
+    const QString text = withoutSecrets(rawText);
     QString shown;
     shown.reserve(qMin<qsizetype>(text.size(), MaxLoggedBytes));
     int bytes = 0;

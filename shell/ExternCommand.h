@@ -66,8 +66,9 @@ public:
     QString startText() const;
     QString endText() const;
 
-    // The text as a log line may hold it: at most MaxLoggedBytes of UTF-8, control characters
-    // replaced, so a hostile command can neither flood nor forge the log.
+    // The text as a log line may hold it: addresses without user name, password and query
+    // values, at most MaxLoggedBytes of UTF-8, control characters replaced, so a hostile command
+    // can neither flood nor forge the log, and no secret of an address gets into it.
     static QString loggable(const QString &text);
     // A title for display and storage: control characters removed, at most MaxTitleLength.
     static QString cleanTitle(const QString &text);

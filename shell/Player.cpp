@@ -545,6 +545,12 @@ void Player::playChannel(int channelId)
     PlayerControl::instance()->playChannel(channelId);
 }
 
+bool Player::isPlayPending()
+{
+    // A play waits for the start-up picture's close, which starts it.
+    return !ShellFlags::splashClosed.load();
+}
+
 void Player::pressRecordButton()
 {
     if (Button *record = mainView ? mainView->GetButton(3) : nullptr)
@@ -575,6 +581,23 @@ void Player::showPopup(const QString &title, const QString &text, PopupKind kind
 {
     new PlayerPopup(title, text, kind == PopupKind::Warning ? PopupWarning : PopupNotice,
         extraScreen ? static_cast<QWidget *>(extraScreen) : this, 3);
+}
+
+bool Player::confirmCommand(const QString &title, const QString &text)
+{
+    if (m_commandAsker)
+        return m_commandAsker(title, text);
+    QPointer<PlayerPopup> popup = new PlayerPopupBig(title, text, PopupQuestion,
+        extraScreen ? static_cast<QWidget *>(extraScreen) : this, 3);
+    popup->setWindowModality(Qt::ApplicationModal);
+    // The answer counts only when a button was clicked: a popup closed otherwise is a no.
+    bool yes = false;
+    Label *allow = popup->addWarningButton(1, tr("TEXT_POPUP_JA"));
+    connect(allow, &Label::clicked, popup.data(), [&yes] { yes = true; });
+    popup->addWarningButton(0, tr("TEXT_POPUP_NEIN"));
+    popup->exec();
+    delete popup.data();
+    return yes;
 }
 
 void Player::showDetails(int sendungId)

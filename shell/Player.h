@@ -107,6 +107,9 @@ public:
     // Asks the close question; returns the answer (1 yes, 0 no).
     using CloseAsker = std::function<int(const QString &title, const QString &text)>;
     void setCloseAsker(CloseAsker asker) { m_closeAsker = std::move(asker); }
+    // Asks whether a command from outside may run; true for yes (a question popup by default).
+    using CommandAsker = std::function<bool(const QString &title, const QString &text)>;
+    void setCommandAsker(CommandAsker asker) { m_commandAsker = std::move(asker); }
     // Ends the run (the application's quit by default).
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
     // How long closing waits for recording files at most (tests shorten it).
@@ -182,11 +185,13 @@ public Q_SLOTS:
     void raiseWindow() override;
     void emitSplashTimer(int seconds) override;
     void playChannel(int channelId) override;
+    bool isPlayPending() override;
     void pressRecordButton() override;
     void playUrl(const QString &url, const QString &title) override;
     void closeWindow() override;
     bool selectNavItem(int menu, int child) override;
     void showPopup(const QString &title, const QString &text, PopupKind kind) override;
+    bool confirmCommand(const QString &title, const QString &text) override;
     void showDetails(int sendungId) override;
     // Opens the detail page of detailsSendungId when the current list shows it.
     void switchToDetails();
@@ -258,6 +263,7 @@ private:
     QImage m_shapeImage;
     std::function<QRect()> m_screenArea;
     CloseAsker m_closeAsker;
+    CommandAsker m_commandAsker;
     std::function<void()> m_quit;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_startSyncRun;

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtDebug>
 #include <QtEndian>
@@ -34,21 +35,28 @@ bool isOwnDirectory(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// The folder the sockets live in: the session's runtime folder, else a folder of our own in the
-// temporary folder that nobody else may enter (another user could otherwise plant a socket).
+// The folder the sockets live in: the session's runtime folder, else a folder of the user's own
+// in their cache folder. Never a fixed name in the shared temporary folder: another local user
+// could take that name first and keep the programs from starting, or plant a socket there.
 QString runtimeFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isOwnDirectory(runtime))
         return QFile::decodeName(runtime);
 
-    const QString fallback =
-        QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::geteuid());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) {
+        qWarning() << "single instance: no cache folder for the sockets";
+        return QString();
+    }
+    const QString fallback = cache + QStringLiteral("/velmora-runtime");
     const QByteArray path = QFile::encodeName(fallback);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         qWarning() << "single instance: cannot create" << fallback;
         return QString();
     }
+    // Whatever is there must be a real folder of this user (no link to elsewhere) that nobody
+    // else may enter.
     struct stat st;
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
         qWarning() << "single instance:" << fallback << "is not a private folder of this user";

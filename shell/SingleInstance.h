@@ -38,8 +38,9 @@ public:
     explicit SingleInstance(const QString &id, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket of `id`: a path in $XDG_RUNTIME_DIR (or a private 0700 folder in the temporary
-    // folder when that is missing), named after the user and the user data folder, so users,
+    // The socket of `id`: a path in $XDG_RUNTIME_DIR (or, when that is missing, in the private
+    // 0700 folder "velmora-runtime" of the user's cache folder; empty when that folder is not a
+    // real folder of this user), named after the user and the user data folder, so users,
     // installations with another data folder and parallel tests never meet.
     static QString serverName(const QString &id);
 

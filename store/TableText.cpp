@@ -34,7 +34,7 @@ QString excerpt(const QString &statement)
 // Joins the lines of the text into statements and hands each to `take` as it is complete. A
 // statement ends at the end of a line that ends with ";" outside a quoted value, so a value
 // whose own line ends with ";" or "');" never ends its insertion early; the line breaks inside a
-// value are kept as CR LF. Empty lines and lines beginning with "DROP" between statements are
+// value are kept exactly as they are in the text (a bare LF stays a bare LF). Empty lines and lines beginning with "DROP" between statements are
 // left out. False when `take` refuses a statement or the text ends inside a statement (an
 // unclosed value, a statement without its ";").
 bool joinStatements(
@@ -44,19 +44,26 @@ bool joinStatements(
     bool inLiteral = false;
     const qsizetype size = text.size();
     qsizetype from = 0;
+    // The line break that ended the previous line, as the text has it.
+    QStringView previousBreak;
     while (from <= size) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), from);
         if (end < 0)
             end = size;
         QStringView line = QStringView(text).mid(from, end - from);
+        QStringView lineBreak = QStringView(text).mid(end, end < size ? 1 : 0);
         from = end + 1;
-        if (line.endsWith(QLatin1Char('\r')))
+        if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
+            lineBreak = QStringView(text).mid(end - 1, end < size ? 2 : 1);
+        }
+        const QStringView joint = previousBreak;
+        previousBreak = lineBreak;
         if (!inLiteral && current.isEmpty()) {
             if (line.isEmpty() || line.startsWith(QLatin1String("DROP")))
                 continue;
         } else {
-            current += LineEnd;
+            current += joint;
         }
         current += line;
         for (const QChar c : line) {

@@ -1,5 +1,6 @@
 #include "LinkPolicy.h"
 
+#include "shell/ExternCommand.h"
 #include "widgets/PageView.h"
 
 #include <QRegularExpression>
@@ -39,8 +40,14 @@ QString LinkPolicy::commandText(const QUrl &link)
 
 bool LinkPolicy::isRefusedCommand(const QString &command)
 {
-    // The handler compares its command field without regard to case; a field may also carry
-    // the scheme or slashes in front ("vlradio:quit", "vlradio://quit").
+    // What counts is what the handler will make of the text: its own parse decodes the
+    // separators and finds its command word inside a field ("vlradio:%7Cquit", "|xquitx|").
+    const ::ExternCommand parsed = ::ExternCommand::parse(command, ::ExternCommand::Source::WebPage);
+    if (parsed.kind() == ::ExternCommand::Kind::Quit ||
+        parsed.kind() == ::ExternCommand::Kind::SystemToSleep)
+        return true;
+    // Besides, no field that names them at all: a field may also carry the scheme or slashes in
+    // front ("vlradio:quit", "vlradio://quit").
     static const QRegularExpression separators(QStringLiteral("[|:/?&=]"));
     const QStringList fields = command.split(separators, Qt::SkipEmptyParts);
     for (const QString &field : fields) {

@@ -40,7 +40,8 @@ public:
 
     // The link as the page wrote it (escapes kept) with "%257C"/"%257c" turned into "|".
     static QString commandText(const QUrl &link);
-    // A command whose fields name "quit" or "SystemToSleep" (any case).
+    // A command that the extern-command parser reads as "quit" or "SystemToSleep", or one of
+    // whose fields names either (any case).
     static bool isRefusedCommand(const QString &command);
 
 private:

@@ -110,6 +110,8 @@ void FirstHelpPopup::initialize()
     m_body->setGeometry(22, titleHeight + 24, bodyWidth, h - titleHeight - 24);
     m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_body->setWordWrap(true);
+    // The help texts carry links.
+    m_body->setTextFormat(Qt::RichText);
     m_body->setOpenExternalLinks(false);
     m_body->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(m_body, &QLabel::linkActivated, this, &OverlayHost::openWebLink);

@@ -2,6 +2,7 @@
 
 #include "widgets/Font.h"
 #include "widgets/WidgetColours.h"
+#include "widgets/RichText.h"
 #include "widgets/animPicture.h"
 #include "widgets/cResourceManager.h"
 
@@ -15,6 +16,8 @@
 Label::Label(QWidget *parent)
     : QLabel(parent)
 {
+    // Texts from outside must never be guessed to be markup.
+    QLabel::setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -22,6 +25,7 @@ Label::Label(QWidget *parent)
 Label::Label(int fontId, const QString &text, QWidget *parent)
     : QLabel(parent)
 {
+    QLabel::setTextFormat(Qt::PlainText);
     setFont(cResourceManager::instance()->GetFont(fontId));
     setText(text);
     setColor(m_font->GetColor());
@@ -136,13 +140,22 @@ void Label::setPalette(const QPalette &palette)
 
 void Label::setText(const QString &text)
 {
+    m_givenText = text;
     const bool upper = m_font && m_font->capitalizationValue() == 1;
-    QLabel::setText(upper ? text.toUpper() : text);
+    const QString shown = upper ? text.toUpper() : text;
+    QLabel::setText(textFormat() == Qt::PlainText ? shown : RichText::safe(shown));
     setAccessibleName(text);
     if (m_fitToSize) {
         m_fontScale = 1.0;
         applyStatus(status(), true);
     }
+}
+
+void Label::setTextFormat(Qt::TextFormat format)
+{
+    // Anything but plain text is shown as rich text: only the kept markup may reach it.
+    QLabel::setTextFormat(format == Qt::PlainText ? Qt::PlainText : Qt::RichText);
+    setText(m_givenText);
 }
 
 int Label::status() const

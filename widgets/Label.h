@@ -23,7 +23,12 @@ public:
     Label(int fontId, const QString &text, QWidget *parent);
     ~Label() override;
 
+    // Plain text unless setTextFormat() asked for rich text; rich text is shown as RichText::safe
+    // makes it (no resources, a short list of tags).
     virtual void setText(const QString &text);
+    // Qt::PlainText (the default) or rich text; any other format counts as rich text. The text
+    // given last is shown again in the new format.
+    void setTextFormat(Qt::TextFormat format);
     virtual void setAnim(int id, int y, int x, int gap, int interval);
     virtual void removeAnim();
 
@@ -89,6 +94,7 @@ protected:
     Font *m_font = nullptr;
     QPointer<animPicture> m_anim;
     bool m_extraSizeHint = false;
+    QString m_givenText;
 
 private:
     // The own font at the current scale.

@@ -20,6 +20,8 @@ LeereListPopup::LeereListPopup(FilterManager::Group group, QWidget *parent)
     m_layout->setContentsMargins(25, 0, 40, 0);
     m_label = new Label(kFont, QString(), this);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    // Some of the texts carry links.
+    m_label->setTextFormat(Qt::RichText);
     m_label->setText(textFor(group));
     m_label->setOpenExternalLinks(false);
     m_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);

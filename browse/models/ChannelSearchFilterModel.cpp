@@ -454,8 +454,7 @@ QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
     // channel's name holding it (4); and per genre link, the genre's name holding it (2) or
     // equal to it (50).
     //
-    // A name equal to a text, or beginning with it, also holds it (as a LIKE pattern a text
-    // matches itself, wildcards and all), and "word" and "word %" exclude each other (a word
+    // A name equal to a text, or beginning with it, also holds it, and "word" and "word %" exclude each other (a word
     // has no blank): the tests are nested, so a name without the word costs one test instead
     // of four. The sums are the same.
     auto points = [](const QString &test, const QString &score, const QString &more) {
@@ -476,10 +475,11 @@ QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
     for (const QString &word : SearchWords::words(searchText)) {
         const QString beginsWithBlank = QStringLiteral("case when ") + equals(station, word) +
             QStringLiteral(" then 10 when ") + station + QStringLiteral(" like ") +
-            SqlText::quoted(word + QStringLiteral(" %")) + QStringLiteral(" then 7 else 0 end");
+            SqlText::likeLiteral(SqlText::likeEscaped(word) + QStringLiteral(" %")) +
+            QStringLiteral(" then 7 else 0 end");
         terms << points(holds(station, word), QStringLiteral("5"),
                      points(station + QStringLiteral(" like ") +
-                             SqlText::quoted(word + QLatin1Char('%')),
+                             SqlText::likeLiteral(SqlText::likeEscaped(word) + QLatin1Char('%')),
                          QStringLiteral("20"), beginsWithBlank))
               << points(
                      holds(QStringLiteral("h.channel_name"), word), QStringLiteral("4"), QString());

@@ -18,7 +18,29 @@ QString SqlText::quoted(const QString &word)
 
 QString SqlText::likeContains(const QString &word)
 {
-    return quoted(QLatin1Char('%') + word + QLatin1Char('%'));
+    return likeLiteral(QLatin1Char('%') + likeEscaped(word) + QLatin1Char('%'));
+}
+
+QString SqlText::likeEscaped(const QString &word)
+{
+    QString out;
+    out.reserve(word.size());
+    for (const QChar c : word) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString SqlText::likeLiteral(const QString &pattern)
+{
+    return quoted(pattern) + likeEscapeClause();
+}
+
+QString SqlText::likeEscapeClause()
+{
+    return QStringLiteral(" escape '\\'");
 }
 
 QString SqlText::fill(const QString &sqlTemplate, const QStringList &values)

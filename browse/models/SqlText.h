@@ -19,8 +19,15 @@ public:
     // A string literal holding `word`: single quotes doubled, NUL characters dropped (SQLite would
     // end the text there).
     static QString quoted(const QString &word);
-    // The literal of the LIKE pattern "%word%". A "%" or "_" inside `word` keeps its LIKE meaning.
+    // The LIKE pattern "%word%" as a literal with its ESCAPE clause: a "%", "_" or "\\" inside
+    // `word` is that very character, never a wildcard ("x like " + likeContains(w)).
     static QString likeContains(const QString &word);
+    // `word` with "%", "_" and "\\" escaped for a pattern that likeLiteral() closes.
+    static QString likeEscaped(const QString &word);
+    // A LIKE pattern made with likeEscaped() as a literal with its ESCAPE clause.
+    static QString likeLiteral(const QString &pattern);
+    // The ESCAPE clause likeEscaped() patterns need, for patterns bound as values.
+    static QString likeEscapeClause();
     // Replaces every "%N" of `sqlTemplate` (N from 1 to the number of values, one or two digits,
     // the longest that names a value) by values[N-1], in one pass: inserted text is never looked
     // at again. A "%" followed by anything else stays as it is.

@@ -29,7 +29,7 @@ QString StationSearchIndex::idsNamed(const QString &table, const QStringList &pa
 {
     QStringList likes;
     for (qsizetype i = 0; i < patterns.size(); ++i)
-        likes << QStringLiteral("name like ?");
+        likes << QStringLiteral("name like ?") + SqlText::likeEscapeClause();
     QSqlQuery q(Database::instance()->connection());
     q.prepare(QStringLiteral("select id from ") + table + QStringLiteral(" where ") +
         likes.join(QStringLiteral(" or ")));
@@ -54,17 +54,10 @@ QStringList StationSearchIndex::candidateSelects(const QString &searchText)
         return out;
 
     for (const QString &word : words) {
-        // A "%" or "_" is a wildcard to LIKE but a character to the index: such a word is left
-        // to the LIKE clause alone.
-        QString plain = word;
-        plain.remove(QChar::Null);
-        const bool surrogates =
-            std::any_of(plain.begin(), plain.end(), [](QChar c) { return c.isSurrogate(); });
-        if (plain.size() < MinimumLength || plain.contains(QLatin1Char('%')) ||
-            plain.contains(QLatin1Char('_')) || surrogates)
-            continue;
-        // The index folds case, umlauts included; SQLite's LIKE folds ASCII letters only, and
-        // the LIKE clause tries the other case of umlauts: the names are looked up in both.
+        // The LIKE clause tries the word as given and, with umlauts, in the other case too, where
+        // a word may change its length ("gr\u00fc\u00dfe" is "GR\u00dcSSE" in capitals). The
+        // index folds case itself, but only letter by letter: each spelling gets its own
+        // trigrams, and a channel is a candidate when it holds all trigrams of one of them.
         QStringList variants = {word};
         if (word != word.toLower() || word != word.toUpper()) {
             for (const QChar c : word) {
@@ -75,18 +68,35 @@ QStringList StationSearchIndex::candidateSelects(const QString &searchText)
             }
         }
         variants.removeDuplicates();
+        bool narrowable = true;
+        QStringList spellings;
+        for (const QString &variant : std::as_const(variants)) {
+            QString plain = variant;
+            plain.remove(QChar::Null);
+            const bool surrogates =
+                std::any_of(plain.begin(), plain.end(), [](QChar c) { return c.isSurrogate(); });
+            if (plain.size() < MinimumLength || surrogates) {
+                narrowable = false;
+                break;
+            }
+            // Every trigram of the spelling, each a quoted token (its double quotes doubled).
+            QStringList trigrams;
+            for (qsizetype i = 0; i + MinimumLength <= plain.size(); ++i) {
+                QString token = plain.mid(i, MinimumLength);
+                token.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                trigrams << QLatin1Char('"') + token + QLatin1Char('"');
+            }
+            trigrams.removeDuplicates();
+            spellings << QLatin1Char('(') + trigrams.join(QStringLiteral(" AND ")) +
+                    QLatin1Char(')');
+        }
+        if (!narrowable)
+            continue;
+        spellings.removeDuplicates();
         QStringList patterns;
         for (const QString &variant : std::as_const(variants))
-            patterns << QLatin1Char('%') + variant + QLatin1Char('%');
-        // Every trigram of the word, each a quoted token (its double quotes doubled).
-        QStringList trigrams;
-        for (qsizetype i = 0; i + MinimumLength <= plain.size(); ++i) {
-            QString token = plain.mid(i, MinimumLength);
-            token.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            trigrams << QLatin1Char('"') + token + QLatin1Char('"');
-        }
-        trigrams.removeDuplicates();
-        const QString tokens = SqlText::quoted(trigrams.join(QStringLiteral(" AND ")));
+            patterns << QLatin1Char('%') + SqlText::likeEscaped(variant) + QLatin1Char('%');
+        const QString tokens = SqlText::quoted(spellings.join(QStringLiteral(" OR ")));
         QStringList parts = {
             QStringLiteral("select rowid from rdb_channel_search where rdb_channel_search match ") +
                 tokens,

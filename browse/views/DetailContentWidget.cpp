@@ -1,6 +1,7 @@
 #include "browse/views/DetailContentWidget.h"
 
 #include "widgets/Label.h"
+#include "widgets/RichText.h"
 #include "widgets/SeqWidget.h"
 #include "widgets/cResourceManager.h"
 
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace
@@ -86,15 +86,7 @@ DetailContentWidget::~DetailContentWidget()
 
 QString DetailContentWidget::safeRichText(const QString &html)
 {
-    static const QRegularExpression blocks(
-        QStringLiteral("<(script|style)\\b[^>]*>.*?(</\\1\\s*>|$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tags(QStringLiteral("</?(img|link|script|style)\\b[^>]*>?"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString text = html;
-    text.remove(blocks);
-    text.remove(tags);
-    return QStringLiteral("<html><body>") + text + QStringLiteral("</body></html>");
+    return QStringLiteral("<html><body>") + RichText::safe(html) + QStringLiteral("</body></html>");
 }
 
 void DetailContentWidget::SetName(QString name)

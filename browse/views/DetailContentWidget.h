@@ -42,8 +42,8 @@ public:
     Label *extraLabel() const { return m_extra; }
     SeqWidget *sequenceWidget() const { return m_sequence; }
 
-    // `html` without <img>, <link>, <style> and <script> elements (with the content of the last
-    // two), wrapped for a rich-text label.
+    // `html` as RichText::safe keeps it (a few formatting tags, nothing that loads anything),
+    // wrapped for a rich-text label.
     static QString safeRichText(const QString &html);
 
 protected:

@@ -49,8 +49,9 @@ void DetailStatusWidget::SetStatusText(QString text)
         return;
     if (cResourceManager::instance()->GetFont(StatusFont)->capitalization() == QFont::AllUppercase)
         text = text.toUpper();
-    auto *label =
-        new Label(StatusFont, QStringLiteral("<font color=\"#DDA418\">//// </font>") + text, this);
+    auto *label = new Label(StatusFont, QString(), this);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<font color=\"#DDA418\">//// </font>") + text.toHtmlEscaped());
     label->setHoverEnabled(false);
     label->setWordWrap(true);
     label->setMinimumHeight(label->getTextHeight());

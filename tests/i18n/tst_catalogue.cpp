@@ -216,6 +216,9 @@ const QList<QPair<QString, QString>> &filledTexts()
 {
     static const QList<QPair<QString, QString>> table {
         {QStringLiteral("TEXT_POPUP_MAC_NEW_VERSION_TEXT"), QStringLiteral("%1")},
+        {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_AUFNAHME"), QStringLiteral("%1")},
+        {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_TIMER"), QStringLiteral("%1 %2 %3")},
+        {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_PODCAST"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TITEL"), QStringLiteral("%1")},

@@ -1,9 +1,11 @@
+#include "MessageCapture.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
 #include "service/cInternet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -400,6 +402,105 @@ private Q_SLOTS:
         QVERIFY(!silent.request.requestOk);
         QVERIFY(slow.request.requestOk);
         QCOMPARE(slow.request.responseData.size(), 2000);
+    }
+
+    // A reply whose body could not be decompressed comes with status 200 and Qt's content
+    // error: a broken transfer, never a whole download.
+    void undecompressableBodyFails_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("to a file") << true;
+    }
+    void undecompressableBodyFails()
+    {
+        QFETCH(bool, toFile);
+        env.service.onPath("/episode.gz",
+            ServiceAnswer::plain(QByteArray(4000, 'x'), "audio/mpeg")
+                .withHeader("Content-Encoding", "gzip"));
+        Get get(env.service.url(QStringLiteral("/episode.gz")), -1, toFile);
+        QVERIFY(get.wait());
+        QVERIFY(!get.request.requestOk);
+    }
+
+    // A download whose answer announces more than the disk holds stops at the announcement.
+    void announcedSizeBeyondTheFreeSpaceIsRefused()
+    {
+        env.service.onPath("/huge.mp3",
+            ServiceAnswer::plain(QByteArray(100, 'x'))
+                .withoutContentLength()
+                .withHeader("Content-Length", "1000000000000000000")
+                .trickled(10, kTimeoutMs / 3));
+        Get get(env.service.url(QStringLiteral("/huge.mp3")), -1, true);
+        QVERIFY(get.wait());
+        QVERIFY(get.request.noSpace);
+        QVERIFY(!get.request.requestOk);
+        QVERIFY(get.request.bytesReceived < 100);
+    }
+
+    // One byte now and then restarts the idle timer, not the overall deadline.
+    void tricklingAnswerMeetsTheOverallDeadline_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("to a file") << true;
+    }
+    void tricklingAnswerMeetsTheOverallDeadline()
+    {
+        QFETCH(bool, toFile);
+        cInternet::setTransferDeadlines(1500, 1500);
+        env.service.onPath("/trickle", ServiceAnswer::sized(200).trickled(1, kTimeoutMs / 3));
+        QElapsedTimer clock;
+        clock.start();
+        Get get(env.service.url(QStringLiteral("/trickle")), -1, toFile);
+        const bool ended = get.wait();
+        cInternet::setTransferDeadlines(0, 0);
+        QVERIFY(ended);
+        QVERIFY(!get.request.requestOk);
+        QVERIFY(clock.elapsed() >= 1400);
+        QVERIFY(get.request.bytesReceived + get.request.responseData.size() < 200);
+    }
+
+    // A service answer that does not end is cut at the cap of its kind.
+    void endlessServiceAnswerIsCut()
+    {
+        const qint64 cap = cInternet::serviceAnswerLimit(cInternet::StdResponseRequest);
+        env.service.onRequest("NewsletterAbo", ServiceAnswer::sized(cap * 3));
+        cInternet request;
+        QSignalSpy done(&request, &cInternet::RequestComplete);
+        request.SendNewsletterAbo(QStringLiteral("hoerer@example.invalid"));
+        QVERIFY(done.wait(15000));
+        QVERIFY(request.tooLarge);
+        QVERIFY(!request.requestOk);
+    }
+
+    // An installation that names https reaches the service over TLS: the double speaks none,
+    // so the handshake fails and nothing is sent in the clear.
+    void serviceGoesOverHttpsWhenConfigured()
+    {
+        TestIniValues values;
+        values.servicePort = env.service.port();
+        values.extra.insert(QStringLiteral("service/scheme"), QStringLiteral("https"));
+        env.data.writeIni(values);
+        QCOMPARE(AppConfig::instance().load(), QString());
+        QCOMPARE(AppConfig::instance().serviceUrl(QStringLiteral("/p")).scheme(),
+            QStringLiteral("https"));
+        MessageCapture capture;
+        cInternet request;
+        QSignalSpy done(&request, &cInternet::RequestComplete);
+        request.SendNewsletterAbo(QStringLiteral("hoerer@example.invalid"));
+        const bool ended = done.wait(15000);
+        values.extra.clear();
+        env.data.writeIni(values);
+        QCOMPARE(AppConfig::instance().load(), QString());
+        QVERIFY(ended);
+        QVERIFY(!request.requestOk);
+        QCOMPARE(env.service.requestCount(), 0);
+        QCOMPARE(capture
+                     .containing(QStringLiteral("https://127.0.0.1:%1/interfaces/player_interface")
+                             .arg(env.service.port()))
+                     .size(),
+            1);
     }
 
     void cutDownloadFails_data()

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include "playback/ServiceWebAddress.h"
 #include "shell/AppConfig.h"
 #include "store/CBlowFish.h"
 
@@ -74,6 +75,39 @@ private Q_SLOTS:
         TestDataDir data(values);
         QCOMPARE(AppConfig::instance().load(), QString());
         QCOMPARE(AppConfig::instance().servicePort(), 80);
+    }
+
+    // The service address follows the scheme the installation names; https takes 443 unless a
+    // port is given.
+    void serviceAddressFollowsTheScheme_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("webBase");
+        QTest::newRow("none") << QString() << QString() << "http://127.0.0.1:80/p"
+                              << "http://127.0.0.1";
+        QTest::newRow("http") << "http" << "8080" << "http://127.0.0.1:8080/p"
+                              << "http://127.0.0.1:8080";
+        QTest::newRow("https") << "https" << QString() << "https://127.0.0.1:443/p"
+                               << "https://127.0.0.1";
+        QTest::newRow("https in capitals, own port") << "HTTPS" << "8443"
+                                                     << "https://127.0.0.1:8443/p"
+                                                     << "https://127.0.0.1:8443";
+    }
+    void serviceAddressFollowsTheScheme()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, port);
+        QFETCH(QString, address);
+        QFETCH(QString, webBase);
+        TestIniValues values;
+        values.extra.insert(QStringLiteral("service/scheme"), scheme);
+        values.extra.insert(QStringLiteral("service/port"), port);
+        TestDataDir data(values);
+        QCOMPARE(AppConfig::instance().load(), QString());
+        QCOMPARE(AppConfig::instance().serviceUrl(QStringLiteral("/p")).toString(), address);
+        QCOMPARE(ServiceWebAddress::base(), webBase);
     }
 
     void otherKeysAreRead()
@@ -156,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("port not a number") << port << QStringLiteral("http");
         QTest::newRow("port 0") << port << QStringLiteral("0");
         QTest::newRow("port too large") << port << QStringLiteral("65536");
+        QTest::newRow("scheme ftp") << QStringLiteral("service/scheme") << QStringLiteral("ftp");
     }
 
     void badCipherOrPortIsReported()

@@ -25,6 +25,10 @@ public:
     bool ready = true;
     bool navigationTree = true;
     bool recording = false;
+    // The user's answer to a question, and how long a play takes to begin (0: at once).
+    bool answer = true;
+    int playStartsAfterMs = 0;
+    bool playPending = false;
     QStringList calls;
     QPointer<cInternet> slot;
     QList<QPointer<cPodcast>> podcasts;
@@ -38,6 +42,23 @@ public:
     void playChannel(int channelId) override
     {
         calls << QStringLiteral("playChannel(%1)").arg(channelId);
+        if (playStartsAfterMs > 0) {
+            // Like the window: a later play replaces the station of one not yet begun.
+            playPending = true;
+            pendingChannel = channelId;
+            QTimer::singleShot(playStartsAfterMs, &timerContext, [this] {
+                if (!playPending)
+                    return;
+                playPending = false;
+                calls << QStringLiteral("started(%1)").arg(pendingChannel);
+            });
+        }
+    }
+    bool isPlayPending() override { return playPending; }
+    bool confirmCommand(const QString &, const QString &text) override
+    {
+        calls << QStringLiteral("ask(") + text + QLatin1Char(')');
+        return answer;
     }
     void pressRecordButton() override { calls << QStringLiteral("record"); }
     void playUrl(const QString &url, const QString &title) override
@@ -68,7 +89,17 @@ public:
         calls << QStringLiteral("newPodcast");
     }
     QPointer<cInternet> &pendingRequestSlot() override { return slot; }
+
+private:
+    int pendingChannel = 0;
+    QObject timerContext;
 };
+
+const QString kAskRecord = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_AUFNAHME)");
+const QString kAskTimer = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_TIMER)");
+const QString kAskPodcast = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_PODCAST)");
+const QString kAskQuit = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_BEENDEN)");
+const QString kAskSleep = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_RUHEZUSTAND)");
 
 const QString kLongTitle = QString(10000, QLatin1Char('x'));
 
@@ -163,7 +194,9 @@ private Q_SLOTS:
         QTest::newRow("plain argument") << "--verbose " << local << raised;
         QTest::newRow("splash without time waits") << "vlradio|splash" << local << raised;
         QTest::newRow("record") << "vlradio|recordchannel|7" << local
-                                << QStringList {"raise", "playChannel(7)", "record"};
+                                << QStringList {"raise", kAskRecord, "playChannel(7)", "record"};
+        QTest::newRow("record from a page") << "vlradio|recordchannel|7" << web
+                                            << QStringList {"raise", "playChannel(7)", "record"};
         QTest::newRow("custom url, four fields") << "vlradio|CUSTOMURL|" + stream + "|x" << local
                                                  << raised;
         QTest::newRow("custom url, five fields")
@@ -196,11 +229,11 @@ private Q_SLOTS:
         QTest::newRow("just above int") << "vlradio|channelid|2147483648" << local << raised;
         QTest::newRow("arabic digits") << "vlradio|channelid|\u0661\u0662" << local << raised;
         QTest::newRow("empty id") << "vlradio|channelid|" << local << raised;
-        QTest::newRow("quit") << "vlradio|quit" << local << QStringList {"raise", "close"};
+        QTest::newRow("quit") << "vlradio|quit" << local << QStringList {"raise", kAskQuit, "close"};
         QTest::newRow("quit from a page") << "vlradio|quit" << web << raised;
         QTest::newRow("sleep from a page") << "vlradio|SystemToSleep" << web << raised;
         QTest::newRow("sleep") << "vlradio|SystemToSleep" << local
-                               << QStringList {"raise", "close"};
+                               << QStringList {"raise", kAskSleep, "close"};
         QTest::newRow("first word decides") << "vlradio|timer-channelid|7" << local
                                             << QStringList {"raise", "playChannel(7)"};
         QTest::newRow("timer with too few fields") << "vlradio|timer|a|7|20300501200000" << local
@@ -284,13 +317,91 @@ private Q_SLOTS:
             QStringList({"raise", "playChannel(1)", "raise", "playChannel(2)"}));
     }
 
+    // A page in any browser can hand the desktop a "vlradio" link: what would subscribe,
+    // record, plan, quit or close for sleep asks first, and a "no" leaves everything as it was.
+    void declinedQuestionsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("record") << "vlradio|recordchannel|7" << kAskRecord;
+        QTest::newRow("timer") << "vlradio|timer|Abend|7|20300501200000|20300501210000"
+                               << kAskTimer;
+        QTest::newRow("podcast") << "vlradio|podcast|http://127.0.0.1:9/feed-hostile"
+                                 << kAskPodcast;
+        QTest::newRow("quit") << "vlradio|quit" << kAskQuit;
+        QTest::newRow("sleep") << "vlradio%7CSystemToSleep" << kAskSleep;
+    }
+    void declinedQuestionsChangeNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, question);
+        m_target->answer = false;
+        MessageCapture capture;
+        QVERIFY(run(text));
+        QTest::qWait(100);
+        QCOMPARE(m_target->calls, QStringList({"raise", question}));
+        QCOMPARE(env.service.requestCount(), 0);
+        QCOMPARE(env.rows("select id from pdb_sendungen"), QStringList());
+        QCOMPARE(env.rows("select id from pdb_podcasts where url like '%hostile%'"), QStringList());
+        QCOMPARE(capture.containing(QStringLiteral("declined by the user")).size(), 1);
+    }
+
+    // Two play commands a moment apart while the window takes a while to begin each play: the
+    // second waits until the first has begun, so each station plays, once, in order.
+    void playCommandsAMomentApartEachPlayOnce()
+    {
+        m_target->playStartsAfterMs = 50;
+        QSignalSpy done(m_queue.get(), &ExternCallQueue::commandDone);
+        m_queue->OnExternCall(QStringLiteral("vlradio|channelid|1"));
+        QTest::qWait(10);
+        m_queue->OnExternCall(QStringLiteral("vlradio|channelid|2"));
+        QTRY_COMPARE(done.size(), 2);
+        QTest::qWait(200);
+        QCOMPARE(done.size(), 2);
+        QCOMPARE(m_target->calls,
+            QStringList({"raise", "playChannel(1)", "started(1)", "raise", "playChannel(2)",
+                "started(2)"}));
+    }
+
+    // An address with a user name and password, or a key in its query, plays as given but
+    // reaches the log only as the engine logs addresses.
+    void addressSecretsStayOutOfTheLog_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString address = QStringLiteral("http://hoerer:geheim@127.0.0.1:9/s?token=schluessel");
+        QTest::newRow("stream address") << "vlradio|CUSTOMURL|" + address + "|x|T";
+        QTest::newRow("encoded separators") << "vlradio%7CCUSTOMURL%7C" + address + "%7Cx%7CT";
+        QTest::newRow("podcast") << "vlradio|podcast|" + address;
+    }
+    void addressSecretsStayOutOfTheLog()
+    {
+        QFETCH(QString, text);
+        m_target->answer = false;
+        MessageCapture capture;
+        const QString logged = ExternCommand::loggable(text);
+        QVERIFY(logged.contains(QStringLiteral("http://127.0.0.1:9/s?token=")));
+        QVERIFY(run(text));
+        QStringList lines = capture.containing(QStringLiteral("OnExternCall"));
+        QVERIFY(!lines.isEmpty());
+        lines << logged;
+        for (const QString &line : std::as_const(lines)) {
+            QVERIFY2(!line.contains(QStringLiteral("geheim")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("hoerer")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("schluessel")), qPrintable(line));
+        }
+        if (text.contains(QStringLiteral("CUSTOMURL"))) {
+            QCOMPARE(m_target->calls,
+                QStringList({"raise", "playUrl(http://hoerer:geheim@127.0.0.1:9/s?token=schluessel,T)"}));
+        }
+    }
+
     void sleepKeepsTheWindowWhileRecording()
     {
         m_target->recording = true;
         MessageCapture capture;
         QVERIFY(run(QStringLiteral("vlradio|SystemToSleep")));
         QTest::qWait(100);
-        QCOMPARE(m_target->calls, QStringList {"raise"});
+        QCOMPARE(m_target->calls, QStringList({"raise", kAskSleep}));
         QCOMPARE(capture.containing(QStringLiteral("Recording active -> kein suspend")).size(), 1);
     }
 
@@ -299,8 +410,8 @@ private Q_SLOTS:
         m_queue->setDelays(10, 300, 10);
         QVERIFY(run(QStringLiteral("vlradio|SystemToSleep")));
         QTest::qWait(100);
-        QCOMPARE(m_target->calls, QStringList {"raise"});
-        QTRY_COMPARE(m_target->calls, QStringList({"raise", "close"}));
+        QCOMPARE(m_target->calls, QStringList({"raise", kAskSleep}));
+        QTRY_COMPARE(m_target->calls, QStringList({"raise", kAskSleep, "close"}));
     }
 
     void timerFoundBySearchIsPlanned()
@@ -314,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(rows.first(), id + "|4711|1");
         QVERIFY(m_target->slot.isNull());
         QTRY_COMPARE(m_target->calls,
-            QStringList({"raise", "nav(11,13)", "notice(TEXT_POPUP_TIMER_OK_TITEL)",
+            QStringList({"raise", kAskTimer, "nav(11,13)", "notice(TEXT_POPUP_TIMER_OK_TITEL)",
                 "details(" + id + ")"}));
         bool onClock = false;
         for (const control_item &entry : RecordingControl::instance()->startEntries())
@@ -363,8 +474,8 @@ private Q_SLOTS:
         env.service.onRequest("SucheSendung", ServiceAnswer::xml(kEmptySearch));
         QVERIFY(run(text));
         QCOMPARE(planned(), QStringList {row});
-        QCOMPARE(m_target->calls.mid(0, 3),
-            QStringList({"raise", "nav(11,13)", "notice(TEXT_POPUP_TIMER_OK_TITEL)"}));
+        QCOMPARE(m_target->calls.mid(0, 4),
+            QStringList({"raise", kAskTimer, "nav(11,13)", "notice(TEXT_POPUP_TIMER_OK_TITEL)"}));
     }
 
     void timerForAnUnknownStationWarns()
@@ -373,7 +484,7 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("vlradio|timer|x|8|20300501200000|20300501210000")));
         QCOMPARE(planned(), QStringList());
         QCOMPARE(m_target->calls,
-            QStringList({"raise", "warning(TEXT_POPUP_TIMER_FAIL_TITEL)"}));
+            QStringList({"raise", kAskTimer, "warning(TEXT_POPUP_TIMER_FAIL_TITEL)"}));
         QVERIFY(m_target->slot.isNull());
     }
 
@@ -384,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("vlradio|timer|x|7|20300501200000|20300501210000")));
         QTest::qWait(50);
         QCOMPARE(planned().size(), 1);
-        QCOMPARE(m_target->calls, QStringList {"raise"});
+        QCOMPARE(m_target->calls, QStringList({"raise", kAskTimer}));
     }
 
     void timerWaitsForTheRequestSlotAndHoldsTheQueue()
@@ -398,7 +509,7 @@ private Q_SLOTS:
         QTest::qWait(350);
         QCOMPARE(env.service.requestCount(), 0);
         QCOMPARE(done.size(), 0);
-        QCOMPARE(m_target->calls, QStringList {"raise"});
+        QCOMPARE(m_target->calls, QStringList({"raise", kAskTimer}));
         delete other;
         QTRY_COMPARE(done.size(), 2);
         QCOMPARE(env.service.requests("SucheSendung").size(), 1);
@@ -437,7 +548,7 @@ private Q_SLOTS:
                                 "values (31, '%1', 'Known', 1)")
                      .arg(feed));
         QVERIFY(run(QStringLiteral("vlradio|podcast|  ") + feed + QStringLiteral("  ")));
-        QCOMPARE(m_target->calls, QStringList({"raise", "nav(6,9)"}));
+        QCOMPARE(m_target->calls, QStringList({"raise", kAskPodcast, "nav(6,9)"}));
         // The feed is not fetched again (a report of an earlier command may still arrive).
         QTest::qWait(100);
         QVERIFY(env.service.requestsForPath("/feed-known").isEmpty());
@@ -453,7 +564,7 @@ private Q_SLOTS:
         env.service.onPath("/feed-new", ServiceAnswer::plain(rss, "application/rss+xml"));
         const QString feed = env.service.url(QStringLiteral("/feed-new"));
         QVERIFY(run(QStringLiteral("vlradio|podcast|") + feed));
-        QCOMPARE(m_target->calls, QStringList({"raise", "newPodcast"}));
+        QCOMPARE(m_target->calls, QStringList({"raise", kAskPodcast, "newPodcast"}));
         QCOMPARE(m_target->podcasts.size(), 1);
         QPointer<cPodcast> podcast = m_target->podcasts.first();
         QVERIFY(podcast);

@@ -25,6 +25,7 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
+#include "widgets/PlayerPopupBig.h"
 #include "widgets/SpectrumAnalyzer.h"
 #include "playback/SpectrumChangedEvent.h"
 #include "widgets/Timebar.h"
@@ -199,6 +200,41 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
         QCOMPARE(done.first().first().toString(), QStringLiteral("vlradio|quit"));
         QCOMPARE(messages.containing(QStringLiteral("refused: not taken from a web page")).size(), 1);
+        QVERIFY(m_player->isVisible());
+        QCOMPARE(m_kit.quits, 0);
+    }
+
+    // A "quit" from a link the desktop opened asks first, in the window's own question popup
+    // naming what the link wants; "Nein" keeps the window.
+    void desktopLinkAsksBeforeQuitting()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
+        QString asked;
+        bool answered = false;
+        // The popup waits in a loop of its own: the answer is given from inside it.
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *popup = qobject_cast<PlayerPopupBig *>(widget);
+                if (!popup || !popup->isVisible() || popup->type() != PopupQuestion)
+                    continue;
+                asked = popup->textLabel()->text();
+                for (Label *answer : popup->answers()) {
+                    if (answer->value == 0) {
+                        poll.stop();
+                        answered = true;
+                        QTest::mouseClick(answer, Qt::LeftButton);
+                        return;
+                    }
+                }
+            }
+        });
+        poll.start();
+        m_player->OnExternCall(QStringLiteral("vlradio|quit"));
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QTest::qWait(300);
+        QVERIFY2(asked.contains(QStringLiteral("beenden")), qPrintable(asked));
         QVERIFY(m_player->isVisible());
         QCOMPARE(m_kit.quits, 0);
     }
@@ -457,6 +493,8 @@ private Q_SLOTS:
             askedTitle = title;
             return 0;
         });
+        // The link's own question is answered yes: the close question follows.
+        m_player->setCommandAsker([](const QString &, const QString &) { return true; });
         QSignalSpy closing(m_player, &Player::closingApp);
         if (how == QLatin1String("close"))
             m_player->close();
@@ -470,6 +508,7 @@ private Q_SLOTS:
         QVERIFY(m_player->isVisible());
         QTest::qWait(400);
         QCOMPARE(m_kit.quits, 0);
+        m_player->setCommandAsker({});
         QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 

@@ -86,25 +86,63 @@ private Q_SLOTS:
         QCOMPARE(int(st.st_mode & 077), 0);
     }
 
+    // Without a runtime folder the sockets go into a folder of the user's own in the cache
+    // folder. A name another user could have taken first in the shared temporary folder
+    // (here: a file of that name) plays no part; what stands in the way of the own folder is
+    // refused, never followed.
+    void privateFolderWithoutRuntimeDir_data()
+    {
+        QTest::addColumn<QString>("planted"); // what is in the way of the own folder
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("nothing there") << QString() << true;
+        QTest::newRow("open folder") << QStringLiteral("folder") << true;
+        QTest::newRow("file") << QStringLiteral("file") << false;
+        QTest::newRow("link to a folder") << QStringLiteral("link") << false;
+    }
     void privateFolderWithoutRuntimeDir()
     {
-        // The fallback lives in the temporary folder: one of the test's own.
+        QFETCH(QString, planted);
+        QFETCH(bool, usable);
         QTemporaryDir temp;
+        QTemporaryDir cache;
+        const QString own = cache.path() + QStringLiteral("/velmora-runtime");
+        const QByteArray ownPath = QFile::encodeName(own);
+        if (planted == QLatin1String("folder")) {
+            QCOMPARE(::mkdir(ownPath.constData(), 0700), 0);
+            QCOMPARE(::chmod(ownPath.constData(), 0777), 0);
+        } else if (planted == QLatin1String("file"))
+            QVERIFY(QFile(own).open(QIODevice::WriteOnly));
+        else if (planted == QLatin1String("link"))
+            QCOMPARE(::symlink(QFile::encodeName(temp.path()).constData(), ownPath.constData()), 0);
+        // What another user of the machine may have put under the old predictable name.
+        QFile squatter(temp.path() + QStringLiteral("/velmora-") + QString::number(::geteuid()));
+        QVERIFY(squatter.open(QIODevice::WriteOnly));
+        squatter.close();
+
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray tmpdir = qgetenv("TMPDIR");
+        const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        const QString name = SingleInstance::serverName(QStringLiteral("fallback"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        SingleInstance instance(QStringLiteral("fallback"));
+        const SingleInstance::Role role = instance.claim();
         qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("XDG_CACHE_HOME", cacheHome);
         if (tmpdir.isEmpty())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", tmpdir);
-        QVERIFY(name.startsWith(temp.path() + QLatin1Char('/')));
-        QVERIFY(!name.isEmpty());
+
+        if (!usable) {
+            QVERIFY(instance.serverName().isEmpty());
+            QCOMPARE(role, SingleInstance::Role::Failed);
+            return;
+        }
+        QCOMPARE(role, SingleInstance::Role::Primary);
+        QCOMPARE(QFileInfo(instance.serverName()).path(), own);
         struct stat st;
-        const QByteArray folder = QFile::encodeName(QFileInfo(name).path());
-        QCOMPARE(::lstat(folder.constData(), &st), 0);
+        QCOMPARE(::lstat(ownPath.constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_uid, ::geteuid());
         QCOMPARE(int(st.st_mode & 077), 0);

@@ -102,17 +102,23 @@ private Q_SLOTS:
             << "insert into rdb_stations (id,name) values(2,'first' || char(10) || 'second')"
             << QByteArray("INSERT INTO \"rdb_stations\" VALUES('2','first\nsecond','','','','',"
                           "'','');\r\n")
-            << QStringList {"2|first\r\nsecond||||||"};
+            << QStringList {"2|first\nsecond||||||"};
         QTest::newRow("value line ending in a semicolon")
             << "insert into rdb_stations (id,name) values(3,'a;' || char(10) || 'b')"
             << QByteArray("INSERT INTO \"rdb_stations\" VALUES('3','a;\nb','','','','','','');"
                           "\r\n")
-            << QStringList {"3|a;\r\nb||||||"};
+            << QStringList {"3|a;\nb||||||"};
         QTest::newRow("value line ending like an insertion")
             << "insert into rdb_stations (id,name) values(4,'a'');' || char(10) || 'b')"
             << QByteArray("INSERT INTO \"rdb_stations\" VALUES('4','a'');\nb','','','','','',"
                           "'');\r\n")
-            << QStringList {"4|a');\r\nb||||||"};
+            << QStringList {"4|a');\nb||||||"};
+        QTest::newRow("CR LF and a bare CR in a value")
+            << "insert into rdb_stations (id,name) values(6,'a' || char(13, 10) || 'b' || char(13) "
+               "|| 'c')"
+            << QByteArray("INSERT INTO \"rdb_stations\" VALUES('6','a\r\nb\rc','','','','','',"
+                          "'');\r\n")
+            << QStringList {"6|a\r\nb\rc||||||"};
         QTest::newRow("unicode") << "insert into rdb_stations (id,name) values(5,'Ö1 – ☕')"
                                  << QByteArray("INSERT INTO \"rdb_stations\" VALUES('5','Ö1 – "
                                                "☕','','','','','','');\r\n")

@@ -84,8 +84,15 @@ void WebRulesTest::navigation_data()
         << "vlradio://QUIT" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("sleep") << "vlradio:%257csystemtosleep%257c1" << kHome << true << true
                            << LinkPolicy::Refuse << "";
-    QTest::newRow("quitting is no quit") << "vlradio:%257Cquitting" << kHome << true << true
-                                         << LinkPolicy::ExternCommand << "vlradio:|quitting";
+    // The handler finds its command word inside a field and decodes the separators itself.
+    QTest::newRow("quit inside a word") << "vlradio:%257Cquitting" << kHome << true << true
+                                        << LinkPolicy::Refuse << "";
+    QTest::newRow("quit behind an encoded bar")
+        << "vlradio:%7Cquit" << kHome << true << true << LinkPolicy::Refuse << "";
+    QTest::newRow("quit inside a field behind encoded bars")
+        << "vlradio:%7Cxquitx%7C" << kHome << true << true << LinkPolicy::Refuse << "";
+    QTest::newRow("sleep behind a lower-case encoded bar")
+        << "vlradio:%7cxSystemToSleepx" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("scheme merely contains the name")
         << "xvlradio:%257Cchannelid%257C1" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("name in a web address")

@@ -29,3 +29,10 @@ velmora_add_sanitizer_test(widgets_leveldisplay_asan address
     "ASAN_OPTIONS=detect_leaks=0:exitcode=66"
     ${CMAKE_CURRENT_LIST_DIR}/tst_leveldisplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/asan/InstrumentedLevelDisplay.cpp)
+
+# The rich-text test once more with the filter and the label built under
+# AddressSanitizer and UndefinedBehaviorSanitizer: the filter reads hostile markup from feeds.
+velmora_add_sanitizer_test(widgets_richtext_asan address,undefined
+    "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    ${CMAKE_CURRENT_LIST_DIR}/tst_richtext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/asan/InstrumentedRichText.cpp)

@@ -184,8 +184,9 @@ private Q_SLOTS:
             << "##x##DELETE/**/FROM/**/rdb_channels##" << QList<int>();
         QTest::newRow("placeholder") << "%1" << QList<int>();
         QTest::newRow("leading digit") << "1live" << QList<int>();
-        QTest::newRow("percent matches all") << "%" << QList<int>({104, 103, 102, 101});
-        QTest::newRow("underscore matches all") << "_" << QList<int>({104, 103, 102, 101});
+        // A search word's wildcard characters are characters: no name here holds them.
+        QTest::newRow("percent is a character") << "%" << QList<int>();
+        QTest::newRow("underscore is a character") << "_" << QList<int>();
         QTest::newRow("nul dropped")
             << QString(QChar(0)) + QStringLiteral("Rock") << QList<int>({104, 102});
         QTest::newRow("5000 characters") << QString(5000, QLatin1Char('x')) << QList<int>();

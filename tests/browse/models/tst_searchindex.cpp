@@ -138,7 +138,7 @@ private Q_SLOTS:
         // Long words without wildcards are narrowed by the index.
         const QStringList words = SearchWords::words(text);
         const bool anyLong = std::any_of(words.begin(), words.end(),
-            [](const QString &w) { return w.size() >= 3 && !w.contains('%') && !w.contains('_'); });
+            [](const QString &w) { return w.size() >= 3; });
         QCOMPARE(m.model->likeClause().contains(QStringLiteral("rdb_channel_search")), anyLong);
     }
 
@@ -168,6 +168,66 @@ private Q_SLOTS:
         QCOMPARE(indexed(reopened.connection()).value(2), QStringLiteral("Alt | frueher"));
         QCOMPARE(indexed(reopened.connection(), QStringLiteral("rdb_station_search")).value(1),
             QStringLiteral("Alt Funk"));
+    }
+
+    // The same searches on rows the index holds (written before an index build, as every row
+    // is after a restart): only there does the index narrow, so only there can it lose a hit.
+    // Some names hold what a search text makes hard: a word that grows in capitals, a "%", a
+    // "_". Runs last: it renames rows of the catalogue.
+    void indexedRowsListWhatTheClauseLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("expected");
+        const QList<int> none;
+        QTest::newRow("sharp s, found in capitals") << QString::fromUtf8("gr\u00fc\u00dfe")
+                                                    << QList<int> {104};
+        QTest::newRow("capitals as written") << QString::fromUtf8("GR\u00dcSSE") << QList<int> {104};
+        QTest::newRow("umlaut in capitals")
+            << QString::fromUtf8("\u00dcBERALL") << QList<int> {103};
+        QTest::newRow("plain word, genre too") << "rock" << QList<int> {102, 103, 104};
+        QTest::newRow("channel description") << "rockig" << QList<int> {103};
+        QTest::newRow("percent alone") << "%" << QList<int> {103};
+        QTest::newRow("percent in a word") << "100%" << QList<int> {103};
+        QTest::newRow("percent as a wildcard") << "j%r" << none;
+        QTest::newRow("underscore alone") << "_" << QList<int> {101};
+        QTest::newRow("underscore as a wildcard") << "liv_" << none;
+        QTest::newRow("underscore in a word") << "live_eins" << QList<int> {101};
+    }
+    void indexedRowsListWhatTheClauseLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, expected);
+        static bool built = false;
+        if (!built) {
+            QVERIFY(m_store->exec(QString::fromUtf8(
+                "update rdb_stations set name = 'GR\u00dcSSE AUS WIEN' where id = 1040")));
+            QVERIFY(m_store->exec("update rdb_channels set name = 'Schlager 100%' where id = 103"));
+            QVERIFY(m_store->exec("update rdb_channels set name = 'Live_Eins' where id = 101"));
+            // The index build of a store's opening.
+            for (const QString &statement : StoreSchema::createStatements()) {
+                if (statement.contains(QLatin1String("search")))
+                    QVERIFY(m_store->exec(statement));
+            }
+            QCOMPARE(m_store->scalar("select count(*) from rdb_search_pending").toInt(), 0);
+            QCOMPARE(indexed(m_store->db()->connection()).value(103),
+                QStringLiteral("Schlager 100% | rockig"));
+            built = true;
+        }
+        ModelUnderTest m(FilterManager::SearchChannelGroup);
+        m.model->setSearchString(text);
+        QVERIFY(!m.listFailed());
+        QList<int> listed = m.ids();
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, expected);
+
+        const QString base =
+            static_cast<ChannelSearchFilterModel *>(m.model.get())->getListSelectString();
+        const QString plainClause = ChannelLastHeardFilterModel::stationLikeClause(text, true);
+        QList<int> plain;
+        for (const QVariant &id :
+            m_store->column(base + QStringLiteral(" where ") + plainClause + " order by 1"))
+            plain << id.toInt();
+        QCOMPARE(listed, plain);
     }
 };
 

@@ -4,6 +4,10 @@
 #include "browse/models/SqlText.h"
 #include "browse/models/StatementSplitter.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 // The one path of outside words into SQL text, and the cutting of list selects, which must never
 // cut inside a literal.
 class SqlTextTest : public QObject
@@ -37,11 +41,45 @@ private Q_SLOTS:
         QCOMPARE(SqlText::quoted(word), literal);
     }
 
-    void likeContainsKeepsLikeMeaning()
+    // A search word's "%", "_" and "\\" are characters like any other, never wildcards: run on
+    // SQLite itself against a few names.
+    void likeContainsTakesWildcardsAsCharacters_data()
     {
-        QCOMPARE(SqlText::likeContains(QStringLiteral("1live")), QStringLiteral("'%1live%'"));
-        QCOMPARE(SqlText::likeContains(QStringLiteral("a_b%")), QStringLiteral("'%a_b%%'"));
-        QCOMPARE(SqlText::likeContains(QStringLiteral("it's")), QStringLiteral("'%it''s%'"));
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("plain") << "rock" << QStringList {"RockXPop", "Rock_Pop"};
+        QTest::newRow("percent alone") << "%" << QStringList {"100% Hits"};
+        QTest::newRow("underscore alone") << "_" << QStringList {"Rock_Pop"};
+        QTest::newRow("underscore inside") << "k_p" << QStringList {"Rock_Pop"};
+        QTest::newRow("backslash") << "\\" << QStringList {"back\\slash"};
+        QTest::newRow("escaped percent") << "\\%" << QStringList();
+        QTest::newRow("quote") << "it's" << QStringList {"it's"};
+    }
+    void likeContainsTakesWildcardsAsCharacters()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, found);
+        const QString name = QStringLiteral("like-escape");
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("create table t (name text)")));
+            for (const char *n : {"100% Hits", "Rock_Pop", "RockXPop", "back\\slash", "it's"}) {
+                q.prepare(QStringLiteral("insert into t values (?)"));
+                q.addBindValue(QString::fromUtf8(n));
+                QVERIFY(q.exec());
+            }
+            QVERIFY2(q.exec(QStringLiteral("select name from t where name like ") +
+                         SqlText::likeContains(word) + QStringLiteral(" order by name")),
+                qPrintable(q.lastError().text()));
+            while (q.next())
+                rows << q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(rows, found);
     }
 
     void fillReplacesInOnePass_data()

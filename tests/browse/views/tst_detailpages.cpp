@@ -416,6 +416,30 @@ private Q_SLOTS:
         QVERIFY(!page->contentWidget()->sequenceWidget());
     }
 
+    // A feed's author is shown as the text it is: markup in it is never run, and a background
+    // it names is never read (the first opening of such a page ran out of memory on it).
+    void hostileAuthorIsShownAsText()
+    {
+        const int id = podcast(true, 1);
+        const QString author = QStringLiteral("<table background=\"file:///dev/zero\">Anna");
+        m_store->exec(QStringLiteral("update pdb_podcasts set autor = ? where id = ?"), {author, id});
+        Database::instance()->GetPodcast(id)->autor = author;
+        auto *page = newPage<PodcastsDetailView>();
+        page->SetId(id, 0);
+        page->resize(560, 400);
+        page->show();
+        bool shown = false;
+        for (Label *label : page->infoWidget()->labels()) {
+            if (!label->text().contains(QLatin1String("AUTHOR")))
+                continue;
+            shown = true;
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(label->text().contains(author));
+        }
+        QVERIFY(shown);
+        QVERIFY(!page->grab().isNull());
+    }
+
     void podcastPlaysFromTheShownEpisode_data()
     {
         QTest::addColumn<int>("part");
