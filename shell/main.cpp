@@ -2,6 +2,7 @@
 
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
+#include "shell/DetachedStart.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerRowMenuHost.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QProcess>
 #include <QtDebug>
 
 #include <cstdio>
@@ -138,7 +138,9 @@ int main(int argc, char **argv)
     const QString timer = QCoreApplication::applicationDirPath() + QStringLiteral("/velmoraTimer");
     if (QFileInfo(timer).isExecutable()) {
         qDebug() << "starting:" << timer;
-        QProcess::startDetached(timer, {});
+        // Only the standard streams: a descriptor of ours kept open in the long-lived helper
+        // would keep the web engine's processes and the database's log alive after we end.
+        DetachedStart::start(timer);
     }
     if (!command.isEmpty())
         player->OnExternCall(command);
