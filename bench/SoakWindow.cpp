@@ -44,13 +44,14 @@ namespace
 constexpr double kAllowedKiBPerHour = 2048.0 / 12.0;
 constexpr int kSampleMs = 15000;
 
-double residentKiB()
+// A figure of /proc/self/status in KiB ("VmRSS", "RssAnon"), -1 when unreadable.
+double statusKiB(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    static const QRegularExpression line(
-        QStringLiteral("^VmRSS:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(key)),
+        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
@@ -62,11 +63,19 @@ double heapKiB()
     return double(info.uordblks + info.hblkhd) / 1024.0;
 }
 
+// The resident figure includes the pages of the program's libraries, which come in as code runs
+// for the first time and stay bounded; a leak shows in the anonymous part and in the heap.
 struct Sample {
     double minutes;
     double resident;
+    double anonymous;
     double heap;
 };
+
+Sample sampleAt(double minutes)
+{
+    return Sample {minutes, statusKiB("VmRSS"), statusKiB("RssAnon"), heapKiB()};
+}
 
 // Least-squares slope of `value` over the minutes, per hour.
 double perHour(const QList<Sample> &samples, double Sample::*value)
@@ -112,26 +121,28 @@ bool measure(const char *name, double minutes, const std::function<QString()> &s
     const qint64 runMs = qint64(minutes * 60000);
     while (clock.elapsed() < runMs) {
         const double at = clock.elapsed() / 60000.0;
-        samples << Sample {at, residentKiB(), heapKiB()};
-        std::printf("%s %5.1f min: %8.0f KiB resident, %8.0f KiB heap, %s\n", name, at,
-            samples.last().resident, samples.last().heap, qPrintable(state()));
+        samples << sampleAt(at);
+        std::printf("%s %5.1f min: %8.0f KiB resident, %8.0f KiB anonymous, %8.0f KiB heap, %s\n",
+            name, at, samples.last().resident, samples.last().anonymous, samples.last().heap,
+            qPrintable(state()));
         std::fflush(stdout);
         runFor(int(qMin<qint64>(kSampleMs, runMs - clock.elapsed())));
     }
-    samples << Sample {clock.elapsed() / 60000.0, residentKiB(), heapKiB()};
+    samples << sampleAt(clock.elapsed() / 60000.0);
     QList<Sample> steady;
     for (const Sample &s : samples) {
         if (s.minutes >= minutes / 5)
             steady << s;
     }
     const double resident = perHour(steady, &Sample::resident);
+    const double anonymous = perHour(steady, &Sample::anonymous);
     const double heap = perHour(steady, &Sample::heap);
-    std::printf("%s: %+.0f KiB/h resident (%+.2f MiB in 12 h), %+.0f KiB/h heap in use; "
-                "%.0f -> %.0f KiB resident over %.1f min\n",
-        name, resident, resident * 12 / 1024, heap, samples.first().resident,
+    std::printf("%s: %+.0f KiB/h resident, %+.0f KiB/h anonymous (%+.2f MiB in 12 h), %+.0f KiB/h "
+                "heap in use; %.0f -> %.0f KiB resident over %.1f min\n",
+        name, resident, anonymous, anonymous * 12 / 1024, heap, samples.first().resident,
         samples.last().resident, samples.last().minutes);
     std::fflush(stdout);
-    return resident <= kAllowedKiBPerHour;
+    return anonymous <= kAllowedKiBPerHour;
 }
 
 } // namespace
@@ -163,6 +174,8 @@ int runWindowSoak(int argc, char **argv)
     live.endless = true;
     live.bytesPerSecond = 16000; // 128 kbit/s in real time
     live.maxMs = int(intervalMinutes * 60000);
+    // The server lives in this process: its own record of what it sent would be counted.
+    live.keepSent = false;
     server.setRoute("/live", live);
 
     // The installation: the built skin plug-in, the loopback service, the German texts.

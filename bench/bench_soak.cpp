@@ -7,8 +7,9 @@
 // The window run does the same through the real main window (offscreen, with the shipped skin,
 // the web panel and the loopback service double): first playing a station, then playing and
 // recording it, each for the given minutes (default 30). For each it prints the growth per hour
-// of the resident memory and of the heap in use, fitted over the samples after a warm-up, and
-// exits with 1 when either run's resident memory would grow by more than 2 MiB in 12 hours.
+// of the resident memory, of its anonymous part and of the heap in use, fitted over the samples
+// after a warm-up, and exits with 1 when either run's anonymous resident memory would grow by
+// more than 2 MiB in 12 hours.
 //
 //   bench_soak [minutes] [reconnect-interval-minutes]
 //   bench_soak window [minutes-per-run] [reconnect-interval-minutes]
@@ -108,6 +109,7 @@ int main(int argc, char *argv[])
     live.endless = true;
     live.bytesPerSecond = 16000; // 128 kbit/s in real time
     live.maxMs = int(intervalMinutes * 60000);
+    live.keepSent = false;
     server.setRoute("/a", live);
     server.setRoute("/b", live);
     SoakChannel channel({server.url("/a").toString(), server.url("/b").toString()});
