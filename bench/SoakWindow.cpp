@@ -152,7 +152,8 @@ int runWindowSoak(int argc, char **argv)
     const double minutes = argc > 2 ? std::atof(argv[2]) : 30.0;
     const double intervalMinutes = argc > 3 ? std::atof(argv[3]) : 3.0;
     if (minutes <= 0 || intervalMinutes <= 0) {
-        std::fprintf(stderr, "usage: bench_soak window [minutes-per-run] [reconnect-interval-minutes]\n");
+        std::fprintf(
+            stderr, "usage: bench_soak window [minutes-per-run] [reconnect-interval-minutes]\n");
         return 2;
     }
     // As the tests run the window: offscreen, the web engine without its sandbox under root.
@@ -226,7 +227,8 @@ int runWindowSoak(int argc, char **argv)
     const int station = 501;
     {
         QSqlQuery q(Database::instance()->connection());
-        q.exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (501, 'Soak')"));
+        q.exec(
+            QStringLiteral("insert or replace into rdb_stations (id, name) values (501, 'Soak')"));
         q.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
                               "changetime) values (501, 501, 'Live', '')"));
         q.prepare(QStringLiteral("insert or replace into rdb_streams (id, channel_id, url, "

@@ -133,8 +133,7 @@ qint64 DetachedStart::start(const QString &program, const QStringList &arguments
     }
 
     ::close(report[1]);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
     pid_t started = -1;
     const bool gotPid = readAll(report[0], &started, sizeof started) == sizeof started;
     int why = 0;

@@ -16,6 +16,6 @@ class DetachedStart
 {
 public:
     // The started process's id; -1 when it could not be started, with the reason in `error`.
-    static qint64 start(const QString &program, const QStringList &arguments = {},
-        QString *error = nullptr);
+    static qint64 start(
+        const QString &program, const QStringList &arguments = {}, QString *error = nullptr);
 };

@@ -24,8 +24,9 @@ namespace
 QList<int> openDescriptors(qint64 pid)
 {
     QList<int> numbers;
-    const QStringList entries = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
-                                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    const QStringList entries =
+        QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
     for (const QString &entry : entries)
         numbers << entry.toInt();
     std::sort(numbers.begin(), numbers.end());
@@ -50,8 +51,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         // The started processes that failed their exec ended here.
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) { }
         ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     }
 

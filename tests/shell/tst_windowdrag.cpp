@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(m_drags.size(), 0);
         pointerTo(global + QPoint(30, 12));
         pointerTo(global + QPoint(50, 20));
-        QTest::mouseRelease(window(), Qt::LeftButton, {}, window()->mapFromGlobal(global + QPoint(50, 20)));
+        QTest::mouseRelease(
+            window(), Qt::LeftButton, {}, window()->mapFromGlobal(global + QPoint(50, 20)));
         QCOMPARE(m_drags.size(), drags);
         if (drags)
             QCOMPARE(m_drags.first(), Qt::Edges());
@@ -170,7 +171,8 @@ private Q_SLOTS:
 
     void pressAtTheEdgeResizes()
     {
-        const QRect view(m_player->mainView->mapTo(m_player, QPoint(0, 0)), m_player->mainView->size());
+        const QRect view(
+            m_player->mainView->mapTo(m_player, QPoint(0, 0)), m_player->mainView->size());
         QPoint p(-1, -1);
         for (int y = view.top() + kEdgeBand; y < view.bottom() - kEdgeBand && p.x() < 0; ++y) {
             const QPoint candidate(1, y);
@@ -229,7 +231,8 @@ private Q_SLOTS:
         QTest::mousePress(window(), Qt::LeftButton, {}, window()->mapFromGlobal(global));
         pointerTo(global + QPoint(35, 15));
         QTRY_COMPARE(m_player->pos(), start + QPoint(35, 15));
-        QTest::mouseRelease(window(), Qt::LeftButton, {}, window()->mapFromGlobal(global + QPoint(35, 15)));
+        QTest::mouseRelease(
+            window(), Qt::LeftButton, {}, window()->mapFromGlobal(global + QPoint(35, 15)));
     }
 };
 
