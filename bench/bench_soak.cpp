@@ -4,9 +4,18 @@
 // again and again. Prints the CPU seconds per minute of audio and the resident memory at the
 // start and the end; exits with 1 when the memory grew by more than the tolerance.
 //
+// The window run does the same through the real main window (offscreen, with the shipped skin,
+// the web panel and the loopback service double): first playing a station, then playing and
+// recording it, each for the given minutes (default 30). For each it prints the growth per hour
+// of the resident memory, of its anonymous part and of the heap in use, fitted over the samples
+// after a warm-up, and exits with 1 when either run's anonymous resident memory would grow by
+// more than 2 MiB in 12 hours.
+//
 //   bench_soak [minutes] [reconnect-interval-minutes]
+//   bench_soak window [minutes-per-run] [reconnect-interval-minutes]
 
 #include "AudioFixtures.h"
+#include "SoakWindow.h"
 #include "StreamServer.h"
 
 #include "playback/cChannel.h"
@@ -77,6 +86,8 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &text)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "window") == 0)
+        return runWindowSoak(argc, argv);
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     const QStringList args = app.arguments();
@@ -98,6 +109,7 @@ int main(int argc, char *argv[])
     live.endless = true;
     live.bytesPerSecond = 16000; // 128 kbit/s in real time
     live.maxMs = int(intervalMinutes * 60000);
+    live.keepSent = false;
     server.setRoute("/a", live);
     server.setRoute("/b", live);
     SoakChannel channel({server.url("/a").toString(), server.url("/b").toString()});

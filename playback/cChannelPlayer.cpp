@@ -286,9 +286,12 @@ void cChannelPlayer::requestStart(const QString &source)
 
 void cChannelPlayer::m_slot_start_Playing()
 {
-    // The connection time counts from the first attempt, across reconnects.
-    if (m_reconnectCount == 0)
+    // Each connection is timed from its own first attempt: across the attempts of a failure
+    // streak, but afresh once a connection came up (the reconnect after a drop starts one).
+    if (m_reconnectCount == 0 || m_connectMeasured) {
         m_connectClock = nowMs();
+        m_connectMeasured = false;
+    }
     if (!m_streamPlayer)
         makeStreamPlayer(false);
     if (m_stopRequested || m_url.isEmpty())
@@ -525,6 +528,7 @@ void cChannelPlayer::Resignal(int code)
         if (!m_listening) {
             m_listenClock = nowMs();
             m_durationConnect = int(elapsedSince(m_connectClock));
+            m_connectMeasured = true;
         }
         m_reconnectCount = 0;
         m_listening = true;
@@ -569,6 +573,7 @@ void cChannelPlayer::Resignal(int code)
             m_listenClock = nowMs();
             m_listening = true;
             m_durationConnect = int(elapsedSince(m_connectClock));
+            m_connectMeasured = true;
         }
         if (!m_channel) {
             Q_EMIT StatusChanged(5);

@@ -127,6 +127,8 @@ public:
     qint64 m_listenClock = -1;
     std::atomic<qint64> m_recordingClock {-1};
     int m_durationConnect = 0;
+    // The running connection clock was read: the next attempt starts a new connection.
+    bool m_connectMeasured = false;
     int m_bufferingCount = 0;
     qint64 m_bufferingClock = -1;
     QMutex m_refMutex;

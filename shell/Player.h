@@ -120,6 +120,11 @@ public:
     // empty (the default) starts the real ones.
     void setSyncRunStarter(std::function<void()> start) { m_startSyncRun = std::move(start); }
     int syncRunsStarted() const { return m_syncRuns; }
+    // Hands a window drag to the window system: a move for no edges, else a resize at them;
+    // false when it declines (the window then follows the pointer itself while the button is
+    // held). Tests hand in their own to see the calls.
+    using WindowDrag = std::function<bool(Qt::Edges edges)>;
+    void setWindowDrag(WindowDrag drag) { m_windowDrag = std::move(drag); }
 
     // Members other parts read.
     PlayerView *mainView = nullptr;
@@ -232,8 +237,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // The frameless window moves and resizes through the window system: a press near an edge
-    // resizes, elsewhere on the window's own background it moves.
+    // resizes, elsewhere on the window's own background it moves. The drag begins only once
+    // the pointer moves with the button held, and ends with the release: a quick tap (a
+    // touchpad's) or a click on a control never leaves the window following the pointer.
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // Overlays (popups, dialog veils, hints) are children of the window: the shape is widened
     // by each one that shows, wherever it lies.
     void childEvent(QChildEvent *event) override;
@@ -254,6 +263,11 @@ private:
     void startStreamScanner();
     // The periodic run: synchronisation, maintenance thread, planned-recording timers.
     void startPeriodicRun();
+    // Whether a press on `target` (the widget under the pointer) may drag the window: the
+    // window's own background, the player bar's and the browse screen's; never a control, a
+    // text or an overlay.
+    bool isDragHandle(const QWidget *target) const;
+    bool startWindowDrag(Qt::Edges edges);
 
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;
@@ -277,4 +291,12 @@ private:
     bool m_soundNoticeShown = false;
     bool m_restoring = false;
     bool m_shapeScheduled = false;
+    WindowDrag m_windowDrag;
+    // A press that may become a drag (Armed), the window following the pointer itself
+    // (Following), or neither.
+    enum class DragState { None, Armed, Following };
+    DragState m_dragState = DragState::None;
+    Qt::Edges m_dragEdges;
+    QPoint m_dragPressGlobal;
+    QPoint m_dragWindowStart;
 };

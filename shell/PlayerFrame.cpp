@@ -12,6 +12,7 @@
 #include "widgets/Volume.h"
 #include "widgets/vlSizeGrip.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -24,7 +25,7 @@
 
 namespace
 {
-// How close to an edge a press resizes instead of moving.
+// How close to an edge a drag resizes instead of moving.
 constexpr int kEdge = 6;
 } // namespace
 
@@ -195,14 +196,30 @@ void Player::showEvent(QShowEvent *event)
         Restore();
 }
 
+bool Player::isDragHandle(const QWidget *target) const
+{
+    return !target || target == this || target == mainView || target == extraScreen;
+}
+
+bool Player::startWindowDrag(Qt::Edges edges)
+{
+    if (m_windowDrag)
+        return m_windowDrag(edges);
+    QWindow *window = windowHandle();
+    if (!window)
+        return false;
+    return edges ? window->startSystemResize(edges) : window->startSystemMove();
+}
+
 void Player::mousePressEvent(QMouseEvent *event)
 {
-    QWindow *window = windowHandle();
-    if (!window || event->button() != Qt::LeftButton) {
+    m_dragState = DragState::None;
+    const QPoint p = event->position().toPoint();
+    // Presses that a control let pass come here too: only the background may drag.
+    if (event->button() != Qt::LeftButton || !isDragHandle(childAt(p))) {
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPoint p = event->position().toPoint();
     Qt::Edges edges;
     if (p.x() < kEdge)
         edges |= Qt::LeftEdge;
@@ -212,10 +229,50 @@ void Player::mousePressEvent(QMouseEvent *event)
         edges |= Qt::TopEdge;
     if (p.y() >= height() - kEdge)
         edges |= Qt::BottomEdge;
-    if (edges ? window->startSystemResize(edges) : window->startSystemMove())
-        event->accept();
-    else
-        QWidget::mousePressEvent(event);
+    // Nothing starts yet: the window system's drag, begun on a press, runs on after a release
+    // that came before it took the pointer, and the window then follows the pointer unheld.
+    m_dragEdges = edges;
+    m_dragPressGlobal = event->globalPosition().toPoint();
+    m_dragWindowStart = pos();
+    m_dragState = DragState::Armed;
+    event->accept();
+}
+
+void Player::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragState == DragState::None) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere: nothing drags without the button held.
+        m_dragState = DragState::None;
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint delta = event->globalPosition().toPoint() - m_dragPressGlobal;
+    if (m_dragState == DragState::Armed) {
+        if (delta.manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (startWindowDrag(m_dragEdges) || m_dragEdges) {
+            // The window system has it now (a declined resize is left undone).
+            m_dragState = DragState::None;
+            return;
+        }
+        m_dragState = DragState::Following;
+    }
+    move(m_dragWindowStart + delta);
+}
+
+void Player::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragState == DragState::None || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragState = DragState::None;
+    event->accept();
 }
 
 void Player::createTabOrderList()

@@ -4,6 +4,7 @@
 #include "playback/PlayerControl.h"
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
+#include "shell/DetachedStart.h"
 #include "shell/Player.h"
 #include "shell/PlayerHelpers.h"
 #include "shell/PlayerHosts.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QProcess>
 #include <QtDebug>
 
 #include <cstdio>
@@ -140,7 +140,9 @@ int main(int argc, char **argv)
     const QString timer = QCoreApplication::applicationDirPath() + QStringLiteral("/velmoraTimer");
     if (QFileInfo(timer).isExecutable()) {
         qDebug() << "starting:" << timer;
-        QProcess::startDetached(timer, {});
+        // Only the standard streams: a descriptor of ours kept open in the long-lived helper
+        // would keep the web engine's processes and the database's log alive after we end.
+        DetachedStart::start(timer);
     }
     if (!command.isEmpty())
         player->OnExternCall(command);

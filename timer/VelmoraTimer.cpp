@@ -1,5 +1,6 @@
 #include "timer/VelmoraTimer.h"
 
+#include "shell/DetachedStart.h"
 #include "shell/PlayerHelpers.h"
 #include "store/SqlConnection.h"
 #include "timer/SystemGlue.h"
@@ -10,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
@@ -78,7 +78,9 @@ VelmoraTimer::Environment VelmoraTimer::Environment::system()
 {
     Environment env;
     env.startDetached = [](const QString &program) {
-        return QProcess::startDetached(program, QStringList());
+        // The player gets none of our descriptors (the database file, the single-instance
+        // socket).
+        return DetachedStart::start(program) > 0;
     };
     env.playerRunning = [] { return mac_player_da(); };
     env.notice = [](const QString &text) {

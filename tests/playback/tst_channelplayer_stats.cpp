@@ -263,6 +263,27 @@ private Q_SLOTS:
         QCOMPARE(messages.containing(QStringLiteral("abc123")), QStringList());
     }
 
+    // A reconnect after a drop is a connection of its own: its row holds the time that
+    // connection took, not the time since the station first started.
+    void eachConnectionIsTimedFromItsOwnStart()
+    {
+        auto channel = channels.with({QStringLiteral("ok:a")});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.listen(channel.get(), 15000);
+        QVERIFY(rig.reports->waitFor(11));
+        QVERIFY(rig.reports->waitForCount(0, 2));
+        rig.clock.advance(5000);
+        reportFromStreamPlayer(rig.engine, 2);
+        QVERIFY(rig.reports->waitForCount(11, 2));
+        QSqlQuery q(Database::instance()->connection());
+        QVERIFY(q.exec(QStringLiteral("select durationconnect from listen_time order by rowid")));
+        QList<int> connectTimes;
+        while (q.next())
+            connectTimes << q.value(0).toInt();
+        QCOMPARE(connectTimes, QList<int>({0, 0}));
+    }
+
     void addressPlaysLeaveNoRow()
     {
         Rig rig;

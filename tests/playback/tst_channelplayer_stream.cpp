@@ -12,10 +12,13 @@
 #include "playback/engine/MAC_HTTPRead.h"
 #include "service/cInternet.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 using namespace velmora::test;
 
@@ -198,6 +201,43 @@ private Q_SLOTS:
         // One stream, one first playing second.
         QCOMPARE(rig.reports->statuses.count(10), 1);
         rig.engine->RemoveOutputDevice(&speaker);
+    }
+
+    // The station's server drops the connection; the reconnect's listening row holds the time
+    // the new connection took, which is far less than the time since the station started.
+    void reconnectAfterADropIsTimedOnItsOwn()
+    {
+        StreamServer server;
+        StreamServer::Response dropping = live();
+        dropping.closeAfter = 16000 * 2 * 5; // five seconds at the server's pace
+        server.setRoute("/a", dropping);
+        auto channel = channelWith({server.url("/a")});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitFor(0, 15000));
+        QElapsedTimer firstConnection;
+        firstConnection.start();
+        QVERIFY(rig.reports->waitFor(11, 20000));
+        const qint64 firstMs = firstConnection.elapsed();
+        QVERIFY(rig.reports->waitForCount(0, 2, 15000));
+        QTest::qWait(1500); // a listening period long enough for a row
+        QVERIFY(releaseAndWaitForEnd(std::exchange(rig.engine, nullptr), 15000));
+        QCOMPARE(server.requestCount("/a"), 2);
+
+        QSqlQuery q(Database::instance()->connection());
+        q.prepare(QStringLiteral(
+            "select durationconnect from listen_time where stream_id = ? order by rowid"));
+        q.addBindValue(channel->id * 10);
+        QVERIFY(q.exec());
+        QList<int> connectTimes;
+        while (q.next())
+            connectTimes << q.value(0).toInt();
+        QCOMPARE(connectTimes.size(), 2);
+        QVERIFY2(connectTimes.at(1) >= 0 && connectTimes.at(1) < firstMs,
+            qPrintable(QStringLiteral("%1 ms for the reconnect, %2 ms for the first connection")
+                           .arg(connectTimes.at(1))
+                           .arg(firstMs)));
     }
 
     void localFileThatAppearsInTimeIsPlayedOnTheRetry_data()

@@ -1,6 +1,7 @@
 // The real program, offscreen, in a fresh home with its own data folder: it gets ready, keeps
 // one instance, plays the station a second start names, stores what it should and ends cleanly
-// on SIGTERM; bad settings and a missing skin end it with their exit codes.
+// on SIGTERM; the timer helper it starts holds none of its descriptors; bad settings and a
+// missing skin end it with their exit codes.
 
 #include "AudioFixtures.h"
 #include "GeneratedCatalogue.h"
@@ -16,11 +17,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmora::test;
 
@@ -49,6 +56,20 @@ public:
     bool ok() const { return m_ok; }
     TestDataDir &data() { return m_data; }
     QString program() const { return m_root.path() + QStringLiteral("/bin/velmora"); }
+    // A stand-in timer helper beside the program: it writes its process id to `mark`, then
+    // becomes a long sleep that holds exactly the descriptors it was started with.
+    bool addTimerStandIn(const QString &mark)
+    {
+        QFile script(m_root.path() + QStringLiteral("/bin/velmoraTimer"));
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray path = QFile::encodeName(mark);
+        script.write("#!/bin/sh\necho $$ > '" + path + ".part' && mv '" + path + ".part' '" +
+            path + "'\nexec sleep 300\n");
+        script.close();
+        return script.setPermissions(
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     QString home() const { return m_root.path() + QStringLiteral("/home"); }
     QString userData() const
     {
@@ -95,6 +116,49 @@ bool waitUntil(QProcess *process, QByteArray *seen, const std::function<bool()> 
         *seen += process->readAll();
     }
     return true;
+}
+
+// The processes whose parent is this one, by id, with their command names.
+QMap<qint64, QByteArray> ownChildren()
+{
+    QMap<qint64, QByteArray> children;
+    const qint64 self = ::getpid();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isPid || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (open < 0 || close < open || rest.size() < 2 || rest.at(1).toLongLong() != self)
+            continue;
+        children.insert(pid, line.mid(open + 1, close - open - 1));
+    }
+    return children;
+}
+
+// The descriptor numbers a process holds open.
+QList<int> openDescriptors(qint64 pid)
+{
+    QList<int> numbers;
+    for (const QString &entry :
+        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        numbers << entry.toInt();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString descriptorList(qint64 pid)
+{
+    QStringList lines;
+    const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        lines << entry.fileName() + QStringLiteral(" -> ") + entry.symLinkTarget();
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool waitForOutput(QProcess *process, QByteArray *seen, const QByteArray &text, int timeoutMs)
@@ -206,6 +270,52 @@ private Q_SLOTS:
         QFile log(install.home() + QStringLiteral("/velmora.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("exit application"));
+    }
+
+    // The timer helper outlives the player: it must hold none of the player's descriptors (the
+    // database file, the web engine's sockets), or the web engine's processes and the database's
+    // log would be kept alive by it. Orphans are handed to this process, so the helper (and
+    // anything else the player leaves behind) shows up here as a child.
+    void timerHelperHoldsOnlyTheStandardStreams()
+    {
+        QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+        auto noSubreaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+        ServiceDouble service;
+        Installation install(iniFor(service));
+        QVERIFY(install.ok());
+        QTemporaryDir marks;
+        const QString mark = marks.filePath(QStringLiteral("timer-pid"));
+        QVERIFY(install.addTimerStandIn(mark));
+
+        auto player = install.start();
+        QByteArray out;
+        QVERIFY2(waitForOutput(player.get(), &out, "player ready", 20000), out.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mark), 10000);
+        QFile pidFile(mark);
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const qint64 timer = pidFile.readAll().trimmed().toLongLong();
+        QVERIFY(timer > 0);
+        auto endTimer = qScopeGuard([timer] {
+            ::kill(pid_t(timer), SIGKILL);
+            ::waitpid(pid_t(timer), nullptr, 0);
+        });
+        // Once the script has become the sleep, what it holds is what it was given.
+        QTRY_VERIFY_WITH_TIMEOUT(ownChildren().value(timer) == "sleep", 10000);
+        QVERIFY2(openDescriptors(timer) == QList<int>({0, 1, 2}), qPrintable(descriptorList(timer)));
+
+        ::kill(pid_t(player->processId()), SIGTERM);
+        QVERIFY(player->waitForFinished(10000));
+        QCOMPARE(player->exitCode(), 0);
+        // The helper runs on after the player; whatever else the player left behind came to
+        // this process and ends with the test.
+        QCOMPARE(ownChildren().value(timer), QByteArray("sleep"));
+        const QMap<qint64, QByteArray> left = ownChildren();
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            if (it.key() != timer) {
+                ::kill(pid_t(it.key()), SIGKILL);
+                ::waitpid(pid_t(it.key()), nullptr, 0);
+            }
+        }
     }
 
     void refusals_data()

@@ -294,7 +294,7 @@ void StreamServer::serve(int socket)
         alive = sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
         if (!alive)
             break;
-        {
+        if (r.keepSent) {
             QMutexLocker lock(&m_mutex);
             m_sent[path].append(r.body.constData() + position, int(n));
         }

@@ -43,6 +43,7 @@ public:
         qint64 stallAfter = -1;     // after this many body bytes send nothing more (until maxMs)
         qint64 closeAfter = -1;     // after this many body bytes close the connection
         int maxMs = 20000;          // the longest a connection lives
+        bool keepSent = true;       // false: lastSent() stays empty (long runs would hoard it)
 
         static Response audio(const QByteArray& body, const QByteArray& type = "audio/mpeg")
         {

@@ -219,7 +219,10 @@ private Q_SLOTS:
         const QString mark = bin.filePath(QStringLiteral("player-started"));
         QFile player(bin.filePath(QStringLiteral("velmora")));
         QVERIFY(player.open(QIODevice::WriteOnly));
-        player.write("#!/bin/sh\necho \"$#\" > '" + QFile::encodeName(mark) + "'\n");
+        // Written aside and renamed: the mark appears with its content.
+        const QByteArray markPath = QFile::encodeName(mark);
+        player.write("#!/bin/sh\necho \"$#\" > '" + markPath + ".part' && mv '" + markPath +
+            ".part' '" + markPath + "'\n");
         player.close();
         player.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
