@@ -321,9 +321,10 @@ bool cSendung::OnStopRecordTimer(bool fromClock)
     }
     if (fromClock && recording && GetRunterfahrenNachAufnahme()) {
         log(QStringLiteral("rechner runterfahren in 10 sekunden id") + idText(id));
-        auto *countdown = new ShutdownCountdown();
-        RecordingNotices::installed()->showShutdownCountdown(countdown);
-        countdown->start();
+        // Never while another recording runs or is about to start: the clock waits for the
+        // last one.
+        RecordingControl::post(
+            [itemId](RecordingControl *clock) { clock->shutdownAfterRecordings(itemId); });
     }
     return true;
 }
