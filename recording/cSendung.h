@@ -196,6 +196,10 @@ public:
     void StartTimer();
     // Takes the broadcast off the clock and releases its engine; `cancel` also unplans it.
     void AbortTimer(bool cancel);
+    // The planned broadcast `id` whose row has just been deleted (its rule ended): off the
+    // clock, its engine released if one connects for it, out of the cache. Nothing may be
+    // recorded for it any more. Any thread; the work is done on the GUI thread.
+    static void ForgetDeletedPlan(int id);
     // The clock's start: creates, registers and starts the recording engine. True when the
     // start entry is done with (also when an engine was registered already).
     bool StartRecording();

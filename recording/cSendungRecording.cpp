@@ -107,6 +107,28 @@ void cSendung::AbortTimer(bool cancel)
     }
 }
 
+void cSendung::ForgetDeletedPlan(int id)
+{
+    RecordingControl::post([id](RecordingControl *clock) {
+        clock->removeRecording(id);
+        Database *db = Database::instance();
+        cSendung *cached = db->GetSendungFromHash(id);
+        if (cached)
+            cached->m_deleted = true;
+        if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
+            // Still connecting: once the stream came up a writer would be attached to a row
+            // that is gone, with no stop entry and nothing in any list to end it.
+            log(QStringLiteral("regel beendet, aufnahme wird nicht gestartet id ") + idText(id));
+            if (cached)
+                disconnect(engine, nullptr, cached, nullptr);
+            if (engine->m_sendung)
+                engine->m_sendung->m_deleted = true;
+            db->RemoveChannelPlayer(id);
+        }
+        db->RemoveRecordingFromHash(id);
+    });
+}
+
 // --- starting -----------------------------------------------------------------------------------
 
 cChannelPlayer *cSendung::startEngine()
