@@ -300,6 +300,12 @@ public Q_SLOTS:
     void OnCloudHashCleared();
 
 private:
+    // Save, where `unplannedEndsRule` lets a row saved as a guide entry end the rule anchored
+    // on it (a user's cancel); a failed airing keeps the rule.
+    bool saveRow(bool notify, bool unplannedEndsRule);
+    // This airing could not be recorded (the station stayed unreachable, or no audio came): it
+    // is no longer planned, while a rule anchored on it and the rule's other airings stay.
+    void markAiringFailed();
     // Creates an engine for this broadcast, registered as its only holder, and plays the
     // station on it with its reports going to WaitForReadyForRecording.
     cChannelPlayer *startEngine();

@@ -201,7 +201,8 @@ void cSendung::WaitForReadyForRecording(int code)
             log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, sender nihct "
                                "erreichbar! id") +
                 idText(id));
-            AbortTimer(true);
+            AbortTimer(false);
+            markAiringFailed();
             return;
         }
         if (code == 11)
@@ -377,8 +378,7 @@ void cSendung::StoreStoppedRecording()
     if (withAudio.isEmpty()) {
         log(QStringLiteral("StoreStoppedRecording: keine datei mit audio, nicht aufgenommen id ") +
             idText(id));
-        status = GuideEntry;
-        Save(true);
+        markAiringFailed();
         return;
     }
 
@@ -400,6 +400,13 @@ void cSendung::StoreStoppedRecording()
     if (m_settings.sendungen_id != id)
         m_settings.Load(id);
     m_settings.Save();
+}
+
+void cSendung::markAiringFailed()
+{
+    log(QStringLiteral("aufnahme fehlgeschlagen, eine regel bleibt bestehen id ") + idText(id));
+    status = GuideEntry;
+    saveRow(true, false);
 }
 
 bool cSendung::GetRunterfahrenNachAufnahme()
