@@ -342,7 +342,9 @@ void Player::readyToStart()
 {
     if (!ShellFlags::splashClosed.load()) {
         QTimer::singleShot(100, this, &Player::readyToStart);
-    } else if (!isVisible() && !m_closing) {
+    } else if (!m_startupDone && !m_closing) {
+        // Whatever showed the window meanwhile (a second start), the start-up runs once.
+        m_startupDone = true;
         if (webPanel)
             webPanel->init();
         Database *db = Database::instance();
@@ -477,6 +479,21 @@ void Player::OnExternCall(const QString &command, ExternCommand::Source source)
     Log::instance()->writeToFile(
         QStringLiteral("extern call queued: ") + ExternCommand::loggable(command));
     m_externCalls->OnExternCall(command, source);
+}
+
+void Player::OnSecondStart(const QString &message)
+{
+    if (!message.trimmed().isEmpty()) {
+        OnExternCall(message);
+        return;
+    }
+    if (!m_startupDone) {
+        Log::instance()->writeToFile(QStringLiteral("second start during the start-up: ignored"));
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void Player::SystemSuspend()

@@ -167,6 +167,10 @@ public Q_SLOTS:
     // the program's web pages (WebPage): queued and carried out in order once the window is ready.
     void OnExternCall(const QString &command,
         ExternCommand::Source source = ExternCommand::Source::Local);
+    // A message of a second start: a command is queued like any other; a start without one
+    // brings the window to the front, or, while the start-up still runs, leaves the showing to
+    // the start-up, which runs exactly once either way.
+    void OnSecondStart(const QString &message);
     // Closes the window unless a recording runs (the "SystemToSleep" command).
     void SystemSuspend();
     // Powers the computer off through the login manager (after a recording's countdown).
@@ -248,6 +252,8 @@ private:
     int m_closeChecks = 0;
     int m_closeBoundMs = kCloseBoundMs;
     bool m_closing = false;
+    // readyToStart has done its work (shown the window, shortcuts, clock, arming).
+    bool m_startupDone = false;
     bool m_closeWithoutQuestion = false;
     bool m_soundNoticeShown = false;
     bool m_restoring = false;

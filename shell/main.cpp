@@ -117,15 +117,7 @@ int main(int argc, char **argv)
     CloudNotices::install(&cloudNotices);
     PlayerRowMenuHost rowMenuHost;
     RowMenuHost::install(&rowMenuHost);
-    QObject::connect(&single, &SingleInstance::messageReceived, player, [player](const QString &text) {
-        if (text.trimmed().isEmpty()) {
-            player->showNormal();
-            player->raise();
-            player->activateWindow();
-            return;
-        }
-        player->OnExternCall(text);
-    });
+    QObject::connect(&single, &SingleInstance::messageReceived, player, &Player::OnSecondStart);
     TerminationSignals signalRoute;
     QObject::connect(&signalRoute, &TerminationSignals::terminationRequested, player,
         &Player::terminateBySignal);
