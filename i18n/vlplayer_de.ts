@@ -1661,6 +1661,14 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Serie geplant</translation>
     </message>
     <message>
+        <source>TEXT_POPUP_TIMER_RUNNING_TEXT</source>
+        <translation>Die Aufnahme läuft bereits. Sender und Beginn bleiben; Name, Genre und Ende lassen sich ändern.</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_TIMER_RUNNING_TITEL</source>
+        <translation>Aufnahme läuft</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_TIMER_SETTINGS_CUT</source>
         <translation>Teilen</translation>
     </message>
