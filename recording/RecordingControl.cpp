@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QThread>
 
 #include <algorithm>
@@ -172,18 +171,11 @@ void RecordingControl::OnTimer()
 
 bool RecordingControl::recordingsBusy(int except) const
 {
-    Database *db = Database::instance();
-    for (int id : db->ChannelPlayerIds()) {
+    // Every recording that runs or connects, timed or instant, has its engine registered.
+    for (int id : Database::instance()->ChannelPlayerIds()) {
         if (id != except)
             return true;
     }
-    // An instant recording whose engine is not registered yet already has its row.
-    QSqlQuery q(db->connection());
-    q.prepare(QStringLiteral("select 1 from pdb_sendungen where status = ? and id <> ? limit 1"));
-    q.addBindValue(int(cSendung::RecordingNow));
-    q.addBindValue(except);
-    if (q.exec() && q.next())
-        return true;
     const QDateTime soon = ServiceClock::now().addSecs(kShutdownQuietSeconds);
     for (const control_item *item : m_startList) {
         if (item->id != except && !(soon < item->time))
