@@ -15,6 +15,7 @@ class Button;
 class PlayerView;
 class QWidget;
 class cChannelPlayer;
+class cOutputDevice;
 class cSendung;
 class cWavOutput;
 
