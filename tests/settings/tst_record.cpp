@@ -274,7 +274,7 @@ private Q_SLOTS:
         LineEdit *edit = page->folderRow()->edit();
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, resolve(typed));
+        QTest::keyClicks(edit, QString(typed).replace(QLatin1Char('@'), dir.path()));
         QTest::keyClick(edit, Qt::Key_Return);
         const QString folder = resolve(expected);
         QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), expected.isEmpty() ? before : folder);
