@@ -358,7 +358,7 @@ private Q_SLOTS:
     // and counts down after the last one.
     void shutdownWaitsForTheLastRecording_data()
     {
-        QTest::addColumn<QTime>("otherStart"); // the other recording, 30 minutes long
+        QTest::addColumn<QTime>("otherStart"); // the other recording, an hour long
         QTest::addColumn<bool>("countdownAtOnce");
         QTest::newRow("another one records") << QTime(20, 30) << false;
         QTest::newRow("another one starts within six minutes") << QTime(21, 3) << false;
@@ -374,7 +374,7 @@ private Q_SLOTS:
         own.runterfahren = 1;
         setOptions(*m_store, first, own);
         const QDateTime otherBegin(kDay, otherStart);
-        const int other = plan(otherBegin, 1800);
+        const int other = plan(otherBegin, 3600);
         QVERIFY(startRecordingAt(first, at(20, 0)));
         QVERIFY(writePart(item(first)->GetPlaylist().value(0)));
         if (otherBegin <= at(21, 0)) {
@@ -400,7 +400,7 @@ private Q_SLOTS:
                 QCOMPARE(m_notices.countdowns.size(), 0);
             }
             // The other one ends: then the count begins.
-            ServiceClock::setNow(otherBegin.addSecs(1800));
+            ServiceClock::setNow(otherBegin.addSecs(3600));
             clock()->OnTimer();
             QTRY_COMPARE(item(other)->status, int(cSendung::Recorded));
             QVERIFY(QTest::qWaitFor([&] {
