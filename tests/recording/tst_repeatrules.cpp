@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "playback/cChannelPlayer.h"
+#include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
