@@ -94,6 +94,23 @@ class RecordingWeekTest : public QObject
     int m_station = 880;
 
     RecordingControl *clock() { return RecordingControl::instance(); }
+
+    // The keys of the window's own shortcuts, sorted.
+    QStringList windowShortcuts() const
+    {
+        QStringList keys;
+        for (const QShortcut *shortcut :
+            m_player->findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly))
+            keys << shortcut->key().toString(QKeySequence::PortableText);
+        keys.sort();
+        return keys;
+    }
+    const QStringList kShortcuts = [] {
+        QStringList keys {"Ctrl+Home", "Ctrl+O", "Ctrl+L", "Esc", "Ctrl+P", "Ctrl+S", "Ctrl+R",
+            "Ctrl+M"};
+        keys.sort();
+        return keys;
+    }();
     Button *button(int id) { return m_player->mainView->GetButton(id); }
     void press(int id) { button(id)->firePressedEvent(); }
 
@@ -201,7 +218,7 @@ private Q_SLOTS:
     void secondStartDuringTheStartUpRunsItOnce()
     {
         QVERIFY(m_player->isVisible());
-        QCOMPARE(m_player->findChildren<QShortcut *>().size(), 8);
+        QCOMPARE(windowShortcuts(), kShortcuts);
         QVERIFY(clock()->timer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(PlayerControl::instance()->channelId(), m_station, 10000);
@@ -209,7 +226,7 @@ private Q_SLOTS:
             PlayerControl::instance()->getStatus(), int(PlayerControl::Playing), 10000);
         // Once started, a second start only brings the window to the front.
         m_player->OnSecondStart(QString());
-        QCOMPARE(m_player->findChildren<QShortcut *>().size(), 8);
+        QCOMPARE(windowShortcuts(), kShortcuts);
         press(PlayerControl::StopButton);
         QTRY_COMPARE(PlayerControl::instance()->getStatus(), int(PlayerControl::Stopped));
     }
