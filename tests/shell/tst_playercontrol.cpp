@@ -619,7 +619,7 @@ private Q_SLOTS:
         const QString shifted = m_control->timeshiftFile();
         QTRY_VERIFY_WITH_TIMEOUT(fileSize(shifted) > 8000, 10000);
         QVERIFY(stream->m_recording);
-        QCOMPARE(stream->m_recordingDevice, writer);
+        QVERIFY(stream->m_recordingDevice == writer); // not printed: a replaced writer is gone
         const qint64 atPause = fileSize(recorded);
         QTRY_VERIFY_WITH_TIMEOUT(fileSize(recorded) > atPause + 16000, 10000);
         QVERIFY(MAC_FileWrite::isWriting(recorded));
