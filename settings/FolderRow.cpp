@@ -19,7 +19,7 @@ constexpr int kBrowseButton = 301;
 constexpr int kErrorFont = 35;
 
 // The one form a folder is checked and stored in: blanks around it dropped, a leading "~" read
-// as the home folder, cleaned. Empty when the text names no absolute folder: a relative one
+// as the home folder, cleaned (a closing separator kept). Empty when the text names no absolute folder: a relative one
 // would land wherever the program happens to run from.
 QString normalisedFolder(const QString &text)
 {
@@ -30,7 +30,11 @@ QString normalisedFolder(const QString &text)
         folder = QDir::homePath() + folder.mid(1);
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         return QString();
-    return QDir::cleanPath(folder);
+    // The closing separator stays: it is the form the folder helper hands out and stores.
+    const QString cleaned = QDir::cleanPath(folder);
+    return folder.endsWith(QLatin1Char('/')) && !cleaned.endsWith(QLatin1Char('/'))
+        ? cleaned + QLatin1Char('/')
+        : cleaned;
 }
 
 } // namespace

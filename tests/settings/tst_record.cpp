@@ -252,6 +252,7 @@ private Q_SLOTS:
         QTest::newRow("blanks around") << "  @/a  " << "@/a";
         QTest::newRow("home") << "~/Aufnahmen-Test" << "~/Aufnahmen-Test";
         QTest::newRow("dots") << "@/x/../b" << "@/b";
+        QTest::newRow("closing separator") << " ~/Aufnahmen-Test/ " << "~/Aufnahmen-Test/";
         QTest::newRow("relative") << "Aufnahmen-Relativ" << "";
         QTest::newRow("blanks only") << "   " << "";
         QTest::newRow("another user's home") << "~nobody/x" << "";
