@@ -39,7 +39,8 @@ void ShutdownCountdown::onTimer()
     if (RecordingControl::instance()->recordingsBusy()) {
         // A recording began or came due during the count: the computer stays on for it, and
         // the clock counts again after the last one.
-        Log::instance()->writeToFile(QStringLiteral("SystemShutdown verschoben, eine aufnahme laeuft"));
+        Log::instance()->writeToFile(
+            QStringLiteral("SystemShutdown verschoben, eine aufnahme laeuft"));
         RecordingControl::instance()->shutdownAfterRecordings();
         finish(false);
         return;

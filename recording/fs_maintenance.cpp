@@ -309,8 +309,7 @@ void fs_maintenance::run_FS_space_quota_handling()
                     QDir::toNativeSeparators(QFileInfo(file.path).canonicalFilePath());
                 const QString stored = storedByCanonical.value(
                     QFileInfo(file.path).canonicalFilePath(), canonicalPath);
-                if (!recording.Load(stored) &&
-                    (stored == file.path || !recording.Load(file.path)))
+                if (!recording.Load(stored) && (stored == file.path || !recording.Load(file.path)))
                     continue; // a file of no recording counts but stays
                 if (recording.geschuetzt != 0 || isRecordingNow(recording))
                     continue;

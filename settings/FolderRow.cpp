@@ -19,8 +19,8 @@ constexpr int kBrowseButton = 301;
 constexpr int kErrorFont = 35;
 
 // The one form a folder is checked and stored in: blanks around it dropped, a leading "~" read
-// as the home folder, cleaned (a closing separator kept). Empty when the text names no absolute folder: a relative one
-// would land wherever the program happens to run from.
+// as the home folder, cleaned (a closing separator kept). Empty when the text names no absolute
+// folder: a relative one would land wherever the program happens to run from.
 QString normalisedFolder(const QString &text)
 {
     QString folder = QDir::fromNativeSeparators(text.trimmed());

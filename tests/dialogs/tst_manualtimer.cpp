@@ -337,10 +337,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row"); // dauer|status afterwards
         QTest::addColumn<bool>("refused");
         QTest::newRow("a later end") << QStringList {"20", "00", "22", "30"} << "9001|3" << false;
-        QTest::newRow("an earlier end") << QStringList {"20", "00", "20", "45"} << "2701|3"
-                                        << false;
-        QTest::newRow("a new beginning") << QStringList {"20", "15", "22", "30"} << "3601|3"
-                                         << true;
+        QTest::newRow("an earlier end")
+            << QStringList {"20", "00", "20", "45"} << "2701|3" << false;
+        QTest::newRow("a new beginning")
+            << QStringList {"20", "15", "22", "30"} << "3601|3" << true;
     }
     void editingARunningRecording()
     {
@@ -379,8 +379,8 @@ private Q_SLOTS:
             QTRY_VERIFY(d.isNull());
             QCOMPARE(stops.size(), 1);
             QCOMPARE(stops.first().id, 8);
-            QCOMPARE(stops.first().time,
-                at(2024, 5, 10, 20, 0).addSecs(row.section('|', 0, 0).toInt()));
+            QCOMPARE(
+                stops.first().time, at(2024, 5, 10, 20, 0).addSecs(row.section('|', 0, 0).toInt()));
         }
         QVERIFY(RecordingControl::instance()->startEntries().isEmpty());
         RecordingControl::instance()->removeRecording(8);

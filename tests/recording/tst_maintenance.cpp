@@ -266,8 +266,8 @@ private Q_SLOTS:
         const QString real = base.filePath("real/Aufnahmen");
         QVERIFY(QDir().mkpath(real));
         const QString folder = linkAbove ? base.filePath("home/Aufnahmen") : base.filePath("link");
-        QVERIFY(QFile::link(linkAbove ? base.filePath("real") : real,
-            linkAbove ? base.filePath("home") : folder));
+        QVERIFY(QFile::link(
+            linkAbove ? base.filePath("real") : real, linkAbove ? base.filePath("home") : folder));
         QVERIFY(makeFile(real + "/alt.mp3", 4000000, 30));
         QVERIFY(makeFile(real + "/neu.mp3", 2000000, 10));
         const int old = addRecording({folder + "/alt.mp3"}, true, false);

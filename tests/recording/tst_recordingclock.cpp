@@ -403,10 +403,12 @@ private Q_SLOTS:
             ServiceClock::setNow(otherBegin.addSecs(3600));
             clock()->OnTimer();
             QTRY_COMPARE(item(other)->status, int(cSendung::Recorded));
-            QVERIFY(QTest::qWaitFor([&] {
-                clock()->OnTimer();
-                return !m_notices.countdowns.isEmpty();
-            }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    clock()->OnTimer();
+                    return !m_notices.countdowns.isEmpty();
+                },
+                5000));
             QCOMPARE(m_notices.countdowns.size(), 1);
             QVERIFY(!clock()->shutdownPending());
         }
@@ -438,10 +440,12 @@ private Q_SLOTS:
         QCOMPARE(m_power.shutdowns, 0);
         QVERIFY(clock()->shutdownPending());
         forget(id);
-        QVERIFY(QTest::qWaitFor([&] {
-            clock()->OnTimer();
-            return m_notices.countdowns.size() == 2;
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                clock()->OnTimer();
+                return m_notices.countdowns.size() == 2;
+            },
+            5000));
         m_notices.countdowns.last()->cancel();
     }
 
@@ -465,9 +469,10 @@ private Q_SLOTS:
             anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
         QVERIFY(rule > 0);
         const int copy = plan(at(20, 0).addDays(7), 3600);
-        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_group_recording "
-                                             "(periodical_recording_id, sendungen_id) values (?, ?)"),
-            {rule, copy}));
+        QVERIFY(
+            m_store->exec(QStringLiteral("insert into pdb_group_recording "
+                                         "(periodical_recording_id, sendungen_id) values (?, ?)"),
+                {rule, copy}));
         ServiceClock::setNow(at(19, 0));
         item(copy)->StartTimer();
 
@@ -487,15 +492,29 @@ private Q_SLOTS:
             clock()->OnTimer();
             QTRY_COMPARE(item(anchor)->status, int(cSendung::GuideEntry));
         }
-        QCOMPARE(m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"),
-                     {anchor}).toInt(), 0);
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_periodical_recording "
-                                                "where id = ?"), {rule}).toInt(), 1);
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_recording_settings "
-                                                "where sendungen_id = ?"), {-rule}).toInt(), 1);
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_group_recording where "
-                                                "periodical_recording_id = ? and sendungen_id = ?"),
-                     {rule, copy}).toInt(), 1);
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {anchor})
+                .toInt(),
+            0);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_periodical_recording "
+                                             "where id = ?"),
+                         {rule})
+                     .toInt(),
+            1);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_recording_settings "
+                                             "where sendungen_id = ?"),
+                         {-rule})
+                     .toInt(),
+            1);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_group_recording where "
+                                             "periodical_recording_id = ? and sendungen_id = ?"),
+                         {rule, copy})
+                     .toInt(),
+            1);
         QCOMPARE(item(copy)->status, int(cSendung::Planned));
         QVERIFY(ids(clock()->startEntries()).contains(copy));
         forget(anchor);

@@ -465,14 +465,16 @@ private Q_SLOTS:
             exec("insert into pdb_periodical_recording (id, sendungen_id, eintrag_typ, "
                  "anzahl_teil, stichwort, genre_id) values (7, 0, 3, 1, 'Mittag', 0)");
             auto *request = new cInternet;
-            request->UpdateRegularSendungen(7, cSendung::WishList, 0, QStringLiteral("Mittag"), 7, 0);
+            request->UpdateRegularSendungen(
+                7, cSendung::WishList, 0, QStringLiteral("Mittag"), 7, 0);
         }
         QVERIFY(env->service.waitForRequests(1));
         QTRY_COMPARE(rows("select count(*) from pdb_sendungen where datum = "
                           "'2028-01-04T12:00:00' and status = 1"),
             QStringList("1"));
-        const int planned =
-            rows("select id from pdb_sendungen where datum = '2028-01-04T12:00:00'").value(0).toInt();
+        const int planned = rows("select id from pdb_sendungen where datum = '2028-01-04T12:00:00'")
+                                .value(0)
+                                .toInt();
         QTRY_VERIFY(clockIds().contains(planned));
         // At its start less whatever pre-roll the defaults give.
         for (const control_item &entry : RecordingControl::instance()->startEntries()) {
@@ -500,8 +502,8 @@ private Q_SLOTS:
         int rule = 0;
         if (manual) {
             addManual(30, "2028-01-03T20:15:00", 2, "1");
-            rule = Database::instance()->AddPeriodicalRecording(30, cSendung::ManualRepeat, 0, 0,
-                "", 0);
+            rule = Database::instance()->AddPeriodicalRecording(
+                30, cSendung::ManualRepeat, 0, 0, "", 0);
         } else {
             exec("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, orig, "
                  "status) values (30, 77, 500, '2028-01-11T20:00:00', 3600, 'o', 0)");
@@ -512,9 +514,10 @@ private Q_SLOTS:
         }
         QVERIFY(rule > 0);
         // An airing of the rule whose start has come (its pre-roll) and whose engine connects.
-        exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, "
-                            "orig, status) values (60, 77, %1, '2028-01-04T10:02:00', 3600, 'o', 1)")
-                 .arg(manual ? 0 : 500));
+        exec(
+            QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, "
+                           "orig, status) values (60, 77, %1, '2028-01-04T10:02:00', 3600, 'o', 1)")
+                .arg(manual ? 0 : 500));
         exec(QStringLiteral("insert into pdb_recording_settings (sendungen_id, anfang_verlaengern) "
                             "values (60, 2)"));
         exec(QStringLiteral("insert into pdb_group_recording values (%1, 60)").arg(rule));
@@ -531,8 +534,8 @@ private Q_SLOTS:
             exec("update pdb_sendungen set wiederholung_tage = '2' where id = 30");
             if (cSendung *cached = Database::instance()->GetSendungFromHash(30))
                 cached->wiederholung_tage = {2};
-            QCOMPARE(Database::instance()->AddPeriodicalRecording(30, cSendung::ManualRepeat, 0, 0,
-                         "", 0),
+            QCOMPARE(Database::instance()->AddPeriodicalRecording(
+                         30, cSendung::ManualRepeat, 0, 0, "", 0),
                 rule);
         } else {
             Database::instance()->GetSendung(anchor)->UnsetRegelmaessigeSendung();

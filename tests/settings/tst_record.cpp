@@ -249,13 +249,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected"); // "" when refused
-        QTest::newRow("blanks around") << "  @/a  " << "@/a";
-        QTest::newRow("home") << "~/Aufnahmen-Test" << "~/Aufnahmen-Test";
-        QTest::newRow("dots") << "@/x/../b" << "@/b";
-        QTest::newRow("closing separator") << " ~/Aufnahmen-Test/ " << "~/Aufnahmen-Test/";
-        QTest::newRow("relative") << "Aufnahmen-Relativ" << "";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("another user's home") << "~nobody/x" << "";
+        QTest::newRow("blanks around") << "  @/a  "
+                                       << "@/a";
+        QTest::newRow("home") << "~/Aufnahmen-Test"
+                              << "~/Aufnahmen-Test";
+        QTest::newRow("dots") << "@/x/../b"
+                              << "@/b";
+        QTest::newRow("closing separator") << " ~/Aufnahmen-Test/ "
+                                           << "~/Aufnahmen-Test/";
+        QTest::newRow("relative") << "Aufnahmen-Relativ"
+                                  << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("another user's home") << "~nobody/x"
+                                             << "";
     }
     void typedFolderIsStoredAsChecked()
     {
@@ -278,7 +285,8 @@ private Q_SLOTS:
         QTest::keyClicks(edit, QString(typed).replace(QLatin1Char('@'), dir.path()));
         QTest::keyClick(edit, Qt::Key_Return);
         const QString folder = resolve(expected);
-        QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), expected.isEmpty() ? before : folder);
+        QCOMPARE(
+            m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), expected.isEmpty() ? before : folder);
         QCOMPARE(page->folderRow()->errorLine()->isVisibleTo(page), expected.isEmpty());
         if (!expected.isEmpty()) {
             QCOMPARE(edit->text(), folder);

@@ -106,8 +106,8 @@ class RecordingWeekTest : public QObject
         return keys;
     }
     const QStringList kShortcuts = [] {
-        QStringList keys {"Ctrl+Home", "Ctrl+O", "Ctrl+L", "Esc", "Ctrl+P", "Ctrl+S", "Ctrl+R",
-            "Ctrl+M"};
+        QStringList keys {
+            "Ctrl+Home", "Ctrl+O", "Ctrl+L", "Esc", "Ctrl+P", "Ctrl+S", "Ctrl+R", "Ctrl+M"};
         keys.sort();
         return keys;
     }();
@@ -251,7 +251,8 @@ private Q_SLOTS:
         const int anchor = made->id;
         made.reset();
         db->GetSendung(anchor)->StartTimer();
-        const int rule = db->AddPeriodicalRecording(anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
+        const int rule =
+            db->AddPeriodicalRecording(anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
         QVERIFY(rule > 0);
         const auto copyAt = [&](const QDateTime &when) {
             return value(QStringLiteral("select s.id from pdb_group_recording g join pdb_sendungen "
@@ -288,8 +289,10 @@ private Q_SLOTS:
                                           "900, ?, ?, 'o', 0, 'Mittagsmagazin')"),
             {m_station, PlayerHelpers::getStringTime(on(8, 12)), kAiring}));
         const int guideAnchor = value(QStringLiteral("select id from pdb_sendungen where "
-                                                     "sendung_id = 900")).toInt();
-        QCOMPARE(db->GetSendung(guideAnchor)->SetRegelmaessigeSendung(), int(cSendung::EveryAiring));
+                                                     "sendung_id = 900"))
+                                    .toInt();
+        QCOMPARE(
+            db->GetSendung(guideAnchor)->SetRegelmaessigeSendung(), int(cSendung::EveryAiring));
         const auto todaysAiring = [&] {
             return value(QStringLiteral("select id from pdb_sendungen where sendung_id = 900 and "
                                         "datum = ?"),
@@ -346,7 +349,9 @@ private Q_SLOTS:
         // The week's rows.
         QCOMPARE(statusOf(anchor), int(cSendung::GuideEntry));
         QCOMPARE(value(QStringLiteral("select count(*) from pdb_periodical_recording where id = ?"),
-                     {rule}).toInt(), 1);
+                     {rule})
+                     .toInt(),
+            1);
         QCOMPARE(recordedSeconds(anchor), 0.0);
         verifyRecorded(midday, kAiring);
         verifyRecorded(wednesday, kAiring);
@@ -360,7 +365,8 @@ private Q_SLOTS:
         }
         QCOMPARE(statusOf(guideAnchor), int(cSendung::GuideEntry));
         QVERIFY(db->ChannelPlayerIds().isEmpty());
-        QCOMPARE(value(QStringLiteral("select count(*) from pdb_sendungen where status = 3")).toInt(),
+        QCOMPARE(
+            value(QStringLiteral("select count(*) from pdb_sendungen where status = 3")).toInt(),
             0);
     }
 };
