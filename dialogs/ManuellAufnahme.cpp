@@ -3,6 +3,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/RecordingPlanner.h"
 #include "playback/cChannel.h"
+#include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "shell/PlayerHelpers.h"
@@ -230,6 +231,38 @@ void ManuellAufnahme::setSendungId(int itemId)
     m_tillMinute->setText(end.toString(QStringLiteral("mm")));
 }
 
+void ManuellAufnahme::editRunning(
+    const QDateTime &start, const QDateTime &end, const QString &name, int genre)
+{
+    QWidget *popupParent = parentWindow() ? parentWindow() : ShellLink::instance()->popupParent();
+    const QDateTime begun = PlayerHelpers::getQDateTime(m_item->datum);
+    const QDateTime begunMinute(begun.date(), QTime(begun.time().hour(), begun.time().minute()));
+    if (m_stationId != m_item->channel_id || start != begunMinute) {
+        // Its station and beginning are what is being written: stopping it to move them
+        // would lose the recording.
+        new PlayerPopup(tr("TEXT_POPUP_TIMER_RUNNING_TITEL"), tr("TEXT_POPUP_TIMER_RUNNING_TEXT"),
+            PopupNotice, popupParent, NoticeSeconds);
+        return;
+    }
+    // The recording writes on; its name, genre and end change, and the clock stops it at the
+    // new end (an instant recording gets a planned stop that way).
+    if (!name.isEmpty())
+        m_item->sendung_name = name;
+    m_item->SetGenreId(genre);
+    m_item->dauer = int(begun.secsTo(end)) + 1;
+    m_item->Save(true);
+    m_item->RefreshSettings();
+    const int id = m_item->id;
+    RecordingControl::post([id](RecordingControl *clock) {
+        clock->removeRecording(id);
+        clock->addRecordingStop(id);
+    });
+    log(QStringLiteral("manual timer: running recording %1 now ends %2")
+            .arg(id)
+            .arg(PlayerHelpers::getStringTime(end)));
+    onClose();
+}
+
 void ManuellAufnahme::lineedit_text_changed()
 {
     auto *field = qobject_cast<LineEdit *>(sender());
@@ -357,6 +390,10 @@ void ManuellAufnahme::onOk()
         target->SetGenreId(genre);
     };
 
+    if (m_item && m_item->status == cSendung::RecordingNow) {
+        editRunning(start, end, name, genre);
+        return;
+    }
     if (m_item) {
         // Taken off the clock, changed and stored at once; a planned item is armed again, so
         // row, cache and clock agree whatever the planning below ends in.

@@ -16,7 +16,9 @@ class cSendung;
 // accepting stores it as a broadcast without guide identity (sendung_id 0) and plans it locally
 // or in the cloud by the one rule (RecordingPlanner, connected form). The same dialog edits such
 // a recording (setSendungId after init()): its new values are stored at once and a planned one is
-// armed again, whatever the planning then ends in.
+// armed again, whatever the planning then ends in. A recording that runs is never interrupted:
+// its name, genre and end change (the clock stops it at the new end), while a new station or
+// beginning is refused with a notice.
 //
 // Times are local wall-clock times of the typed day: a time that the spring change skips is
 // refused, one that the autumn change repeats is its first occurrence; an end not after the start
@@ -70,6 +72,8 @@ public Q_SLOTS:
 private:
     // Logged, then the dialog goes right after its creator has shown it.
     void dropDialog(const QString &reason);
+    // Accepting while the edited recording runs: see the class comment.
+    void editRunning(const QDateTime &start, const QDateTime &end, const QString &name, int genre);
     LineEdit *makeTimeField(const QString &pattern, QWidget *parent);
     // The typed date; invalid for a day the month lacks or a year outside the list.
     QDate typedDate() const;

@@ -1721,6 +1721,14 @@ Umgebungsvariablen:
         <translation>Serie geplant</translation>
     </message>
     <message>
+        <source>TEXT_POPUP_TIMER_RUNNING_TEXT</source>
+        <translation>Die Aufnahme läuft bereits. Sender und Beginn bleiben; Name, Genre und Ende lassen sich ändern.</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_TIMER_RUNNING_TITEL</source>
+        <translation>Aufnahme läuft</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_TIMER_SETTINGS_CUT</source>
         <translation>Teilen</translation>
     </message>

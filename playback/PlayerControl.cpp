@@ -375,6 +375,7 @@ void PlayerControl::endTimeshift()
     // engine and file, which must not outlive the next stop or source.
     if (!m_timeshiftPlayer)
         return;
+    dropTimeshiftWriter();
     QPointer<cChannelPlayer> engine = m_timeshiftPlayer;
     QTimer::singleShot(0, engine.data(), [engine] {
         if (engine)
@@ -386,6 +387,19 @@ void PlayerControl::endTimeshift()
         QFile::remove(m_timeshiftFile);
     m_timeshiftFile.clear();
     removeTimeshiftFiles();
+}
+
+void PlayerControl::dropTimeshiftWriter()
+{
+    cOutputDevice *writer = m_timeshiftWriter;
+    m_timeshiftWriter = nullptr;
+    if (!writer)
+        return;
+    // The engine is still held here, so its stream player is too; the detach closes the file
+    // under the engine's device lock, after which nothing writes to it any more.
+    if (cStreamPlayer *stream = m_timeshiftPlayer ? m_timeshiftPlayer->streamPlayer() : nullptr)
+        stream->RemoveOutputDevice(writer);
+    delete writer;
 }
 
 bool PlayerControl::stopAndReplace()
@@ -984,6 +998,7 @@ void PlayerControl::startTimeshift()
     disconnectTimebar();
     m_status = Paused;
     if (m_timeshiftPlayer) {
+        dropTimeshiftWriter();
         QPointer<cChannelPlayer> older = m_timeshiftPlayer;
         QTimer::singleShot(0, older.data(), [older] {
             if (older)
@@ -1014,10 +1029,17 @@ void PlayerControl::startTimeshift()
         Log::instance()->writeToFile(
             QStringLiteral("time-shift file reached its size bound, kept as it is: ") + path);
     }, Qt::QueuedConnection);
-    if (m_timeshiftPlayer && m_timeshiftPlayer->streamPlayer())
+    cStreamPlayer *stream = m_timeshiftPlayer ? m_timeshiftPlayer->streamPlayer() : nullptr;
+    if (stream && stream->m_recording) {
+        // A recording of this station runs on the engine and keeps its own writer to its end:
+        // the time-shift file is written beside it.
+        stream->SetOutputDevice(writer);
+        m_timeshiftWriter = writer;
+    } else if (stream) {
         m_timeshiftPlayer->StartRecording(writer);
-    else
+    } else {
         delete writer; // nothing plays that could be written
+    }
 
     makeEngine();
     keepOnlySelection(PauseButton);

@@ -15,6 +15,7 @@ class Button;
 class PlayerView;
 class QWidget;
 class cChannelPlayer;
+class cOutputDevice;
 class cSendung;
 class cWavOutput;
 
@@ -197,6 +198,8 @@ private:
     void playTimeshiftFile();
     void resumeTimeshift();
     void endTimeshift();
+    // Detaches and deletes the time-shift writer that was put beside a running recording.
+    void dropTimeshiftWriter();
     // Common start of every source: false when the running recording's question refused.
     bool stopAndReplace();
     // A fresh engine for the play, back and forward buttons.
@@ -229,6 +232,9 @@ private:
     int m_status = Stopped;
     int m_playTyp = Live;
     QString m_timeshiftFile;
+    // The time-shift writer beside a recording of the paused engine (that recording keeps its
+    // own writer); null when the time-shift file is the engine's recording writer.
+    cOutputDevice *m_timeshiftWriter = nullptr;
     int m_channelId = 0;
     int m_sendungId = 0;
     int m_podcastId = 0;

@@ -1,5 +1,7 @@
 #include "recording/RecordingControl.h"
 
+#include "recording/RecordingNotices.h"
+#include "recording/ShutdownCountdown.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/Database.h"
@@ -153,6 +155,11 @@ void RecordingControl::OnTimer()
             delete item;
     }
 
+    if (m_shutdownPending && !recordingsBusy()) {
+        m_shutdownPending = false;
+        openShutdownCountdown();
+    }
+
     Q_EMIT ticked();
 
     if (m_tickCount % kLogEvery == 0)
@@ -160,4 +167,39 @@ void RecordingControl::OnTimer()
             QString::number(m_startList.size()) + QStringLiteral(" liste stop ") +
             QString::number(m_stopList.size()));
     ++m_tickCount;
+}
+
+bool RecordingControl::recordingsBusy(int except) const
+{
+    // Every recording that runs or connects, timed or instant, has its engine registered.
+    for (int id : Database::instance()->ChannelPlayerIds()) {
+        if (id != except)
+            return true;
+    }
+    const QDateTime soon = ServiceClock::now().addSecs(kShutdownQuietSeconds);
+    for (const control_item *item : m_startList) {
+        if (item->id != except && !(soon < item->time))
+            return true;
+    }
+    return false;
+}
+
+void RecordingControl::shutdownAfterRecordings(int finishing)
+{
+    if (recordingsBusy(finishing)) {
+        Log::instance()->writeToFile(
+            QStringLiteral("rechner runterfahren wartet auf die letzte aufnahme"));
+        m_shutdownPending = true;
+        return;
+    }
+    m_shutdownPending = false;
+    openShutdownCountdown();
+}
+
+void RecordingControl::openShutdownCountdown()
+{
+    Log::instance()->writeToFile(QStringLiteral("rechner runterfahren in 30 sekunden"));
+    auto *countdown = new ShutdownCountdown();
+    RecordingNotices::installed()->showShutdownCountdown(countdown);
+    countdown->start();
 }

@@ -56,6 +56,18 @@ public:
     // takes the planned stop.
     void updateRecording(int id);
 
+    // "Shut down after the recording": the count before the computer goes off opens once no
+    // recording runs or connects and none is due to start within kShutdownQuietSeconds; until
+    // then the clock waits for the last one. `finishing` is the recording that asked, whose
+    // engine may still be on its way out.
+    void shutdownAfterRecordings(int finishing = 0);
+    bool shutdownPending() const { return m_shutdownPending; }
+    // Whether a recording other than `except` runs, connects, or is due to start soon.
+    bool recordingsBusy(int except = 0) const;
+    // A recording that starts this soon would be lost to a computer switched off now: the
+    // timer helper gives itself as long to start the program before a recording.
+    static constexpr int kShutdownQuietSeconds = 360;
+
     // What is on the clock, in time order (tests, diagnostics).
     QList<control_item> startEntries() const;
     QList<control_item> stopEntries() const;
@@ -77,6 +89,9 @@ private:
 
     QList<control_item *> m_startList;
     QList<control_item *> m_stopList;
+    void openShutdownCountdown();
+
     QTimer m_timer;
     int m_tickCount = 0;
+    bool m_shutdownPending = false;
 };

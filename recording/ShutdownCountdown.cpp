@@ -1,5 +1,6 @@
 #include "recording/ShutdownCountdown.h"
 
+#include "recording/RecordingControl.h"
 #include "shell/PowerControl.h"
 #include "store/Log.h"
 
@@ -35,6 +36,15 @@ void ShutdownCountdown::onTimer()
     Q_EMIT secondsLeftChanged(m_secondsLeft);
     if (m_secondsLeft > 0)
         return;
+    if (RecordingControl::instance()->recordingsBusy()) {
+        // A recording began or came due during the count: the computer stays on for it, and
+        // the clock counts again after the last one.
+        Log::instance()->writeToFile(
+            QStringLiteral("SystemShutdown verschoben, eine aufnahme laeuft"));
+        RecordingControl::instance()->shutdownAfterRecordings();
+        finish(false);
+        return;
+    }
     // The application object outlives this countdown, which is gone by the time it fires.
     QTimer::singleShot(kRequestDelayMs, QCoreApplication::instance(),
         [] { PowerControl::installed()->SystemShutdown(); });

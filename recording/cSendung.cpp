@@ -252,6 +252,11 @@ bool cSendung::LoadWebsearch(int rowId)
 
 bool cSendung::Save(bool notify)
 {
+    return saveRow(notify, true);
+}
+
+bool cSendung::saveRow(bool notify, bool unplannedEndsRule)
+{
     if (m_websearchCopy) {
         // A web-search result becomes a local broadcast of its own.
         m_websearchCopy = false;
@@ -295,7 +300,7 @@ bool cSendung::Save(bool notify)
             q.finish();
             refreshCachedAfterInsert();
         }
-        if (status == GuideEntry) {
+        if (status == GuideEntry && unplannedEndsRule) {
             // A rule anchored on an item that is no longer planned goes with it.
             QSqlQuery rules = newQuery();
             rules.prepare(

@@ -196,6 +196,10 @@ public:
     void StartTimer();
     // Takes the broadcast off the clock and releases its engine; `cancel` also unplans it.
     void AbortTimer(bool cancel);
+    // The planned broadcast `id` whose row has just been deleted (its rule ended): off the
+    // clock, its engine released if one connects for it, out of the cache. Nothing may be
+    // recorded for it any more. Any thread; the work is done on the GUI thread.
+    static void ForgetDeletedPlan(int id);
     // The clock's start: creates, registers and starts the recording engine. True when the
     // start entry is done with (also when an engine was registered already).
     bool StartRecording();
@@ -296,6 +300,12 @@ public Q_SLOTS:
     void OnCloudHashCleared();
 
 private:
+    // Save, where `unplannedEndsRule` lets a row saved as a guide entry end the rule anchored
+    // on it (a user's cancel); a failed airing keeps the rule.
+    bool saveRow(bool notify, bool unplannedEndsRule);
+    // This airing could not be recorded (the station stayed unreachable, or no audio came): it
+    // is no longer planned, while a rule anchored on it and the rule's other airings stay.
+    void markAiringFailed();
     // Creates an engine for this broadcast, registered as its only holder, and plays the
     // station on it with its reports going to WaitForReadyForRecording.
     cChannelPlayer *startEngine();

@@ -107,6 +107,28 @@ void cSendung::AbortTimer(bool cancel)
     }
 }
 
+void cSendung::ForgetDeletedPlan(int id)
+{
+    RecordingControl::post([id](RecordingControl *clock) {
+        clock->removeRecording(id);
+        Database *db = Database::instance();
+        cSendung *cached = db->GetSendungFromHash(id);
+        if (cached)
+            cached->m_deleted = true;
+        if (cChannelPlayer *engine = db->GetChannelPlayer(id)) {
+            // Still connecting: once the stream came up a writer would be attached to a row
+            // that is gone, with no stop entry and nothing in any list to end it.
+            log(QStringLiteral("regel beendet, aufnahme wird nicht gestartet id ") + idText(id));
+            if (cached)
+                disconnect(engine, nullptr, cached, nullptr);
+            if (engine->m_sendung)
+                engine->m_sendung->m_deleted = true;
+            db->RemoveChannelPlayer(id);
+        }
+        db->RemoveRecordingFromHash(id);
+    });
+}
+
 // --- starting -----------------------------------------------------------------------------------
 
 cChannelPlayer *cSendung::startEngine()
@@ -179,7 +201,8 @@ void cSendung::WaitForReadyForRecording(int code)
             log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, sender nihct "
                                "erreichbar! id") +
                 idText(id));
-            AbortTimer(true);
+            AbortTimer(false);
+            markAiringFailed();
             return;
         }
         if (code == 11)
@@ -322,9 +345,10 @@ bool cSendung::OnStopRecordTimer(bool fromClock)
     }
     if (fromClock && recording && GetRunterfahrenNachAufnahme()) {
         log(QStringLiteral("rechner runterfahren in 10 sekunden id") + idText(id));
-        auto *countdown = new ShutdownCountdown();
-        RecordingNotices::installed()->showShutdownCountdown(countdown);
-        countdown->start();
+        // Never while another recording runs or is about to start: the clock waits for the
+        // last one.
+        RecordingControl::post(
+            [itemId](RecordingControl *clock) { clock->shutdownAfterRecordings(itemId); });
     }
     return true;
 }
@@ -355,8 +379,7 @@ void cSendung::StoreStoppedRecording()
     if (withAudio.isEmpty()) {
         log(QStringLiteral("StoreStoppedRecording: keine datei mit audio, nicht aufgenommen id ") +
             idText(id));
-        status = GuideEntry;
-        Save(true);
+        markAiringFailed();
         return;
     }
 
@@ -378,6 +401,13 @@ void cSendung::StoreStoppedRecording()
     if (m_settings.sendungen_id != id)
         m_settings.Load(id);
     m_settings.Save();
+}
+
+void cSendung::markAiringFailed()
+{
+    log(QStringLiteral("aufnahme fehlgeschlagen, eine regel bleibt bestehen id ") + idText(id));
+    status = GuideEntry;
+    saveRow(true, false);
 }
 
 bool cSendung::GetRunterfahrenNachAufnahme()

@@ -209,11 +209,8 @@ void cSendung::UnsetRegelmaessigeSendung()
             QStringLiteral("UnsetRegelmaessigeSendung: rule %1 not removed").arg(rule));
         dropped.clear();
     }
-    for (int member : std::as_const(dropped)) {
-        RecordingControl::post(
-            [member](RecordingControl *clock) { clock->removeRecording(member); });
-        db->RemoveRecordingFromHash(member);
-    }
+    for (int member : std::as_const(dropped))
+        ForgetDeletedPlan(member);
     m_folgen.clear();
     db->RecordingChanged(id);
     FilterManager::instance()->updateModel();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
@@ -279,6 +280,22 @@ void fs_maintenance::run_FS_space_quota_handling()
         quotaLine(QStringLiteral("FS maintenance: trying to automatically remove the oldest files "
                                  "now ..."));
 
+        // The walk lists canonical paths, while the file rows keep the paths the recordings
+        // were written under, perhaps through a link to the folder (or a linked home): each
+        // stored name is found by its canonical form.
+        QHash<QString, QString> storedByCanonical;
+        {
+            QSqlQuery rows(Database::instance()->connection());
+            if (rows.exec(QStringLiteral("select dateiname from rel_sendungen_dateien"))) {
+                while (rows.next()) {
+                    const QString stored = rows.value(0).toString();
+                    const QString canonical = QFileInfo(stored).canonicalFilePath();
+                    if (!canonical.isEmpty() && inside(canonical, root))
+                        storedByCanonical.insert(canonical, stored);
+                }
+            }
+        }
+
         bool unlistenedSeen = false;
         // One pass over the list; `evenUnlistened` also takes recordings not yet listened to.
         const auto pass = [&](bool evenUnlistened) {
@@ -290,8 +307,9 @@ void fs_maintenance::run_FS_space_quota_handling()
                 cSendung recording;
                 const QString canonicalPath =
                     QDir::toNativeSeparators(QFileInfo(file.path).canonicalFilePath());
-                if (!recording.Load(canonicalPath) &&
-                    (canonicalPath == file.path || !recording.Load(file.path)))
+                const QString stored = storedByCanonical.value(
+                    QFileInfo(file.path).canonicalFilePath(), canonicalPath);
+                if (!recording.Load(stored) && (stored == file.path || !recording.Load(file.path)))
                     continue; // a file of no recording counts but stays
                 if (recording.geschuetzt != 0 || isRecordingNow(recording))
                     continue;

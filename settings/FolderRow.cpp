@@ -7,6 +7,7 @@
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
 
+#include <QDir>
 #include <QSignalBlocker>
 
 namespace
@@ -16,6 +17,25 @@ constexpr int kFieldFont = 34;
 constexpr int kFieldHeight = 22;
 constexpr int kBrowseButton = 301;
 constexpr int kErrorFont = 35;
+
+// The one form a folder is checked and stored in: blanks around it dropped, a leading "~" read
+// as the home folder, cleaned (a closing separator kept). Empty when the text names no absolute
+// folder: a relative one would land wherever the program happens to run from.
+QString normalisedFolder(const QString &text)
+{
+    QString folder = QDir::fromNativeSeparators(text.trimmed());
+    if (folder == QLatin1String("~"))
+        folder = QDir::homePath();
+    else if (folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return QString();
+    // The closing separator stays: it is the form the folder helper hands out and stores.
+    const QString cleaned = QDir::cleanPath(folder);
+    return folder.endsWith(QLatin1Char('/')) && !cleaned.endsWith(QLatin1Char('/'))
+        ? cleaned + QLatin1Char('/')
+        : cleaned;
+}
 
 } // namespace
 
@@ -54,9 +74,10 @@ bool FolderRow::store() const
     return Database::instance()->SetDBSettings(m_key, m_accepted, false);
 }
 
-bool FolderRow::offer(const QString &path)
+bool FolderRow::offer(const QString &text)
 {
-    if (!SettingsPage::isWritableFolder(path)) {
+    const QString path = normalisedFolder(text);
+    if (path.isEmpty() || !SettingsPage::isWritableFolder(path)) {
         showError(true);
         return false;
     }

@@ -36,8 +36,10 @@ public:
     void load();
     // Writes the accepted folder (plain); false when the store refused it.
     bool store() const;
-    // Checks `path` and takes it when it passes; true when taken.
-    bool offer(const QString &path);
+    // Checks the folder `text` names and takes it when it passes; true when taken. Only an
+    // absolute folder passes ("~" is the home folder, blanks around it are dropped), and the
+    // field, the signal and the store get exactly the folder that was checked.
+    bool offer(const QString &text);
     // Opens the chooser with `caption` at `start`; a choice is offered, a cancel changes nothing.
     void choose(const QString &caption, const QString &start);
     // Keeps the browse button inside the field's right end.

@@ -141,8 +141,14 @@ ExternCommand ExternCommand::parse(const QString &text, Source source)
             // A broadcast over midnight given with one date ends on the next day.
             command.m_end = command.m_end.addDays(1);
         }
-        if (!command.isRefused() && command.m_start.secsTo(command.m_end) > MaxTimerSeconds)
-            command.refuse(QStringLiteral("the timer spans more than a week"));
+        if (!command.isRefused()) {
+            // In 64 bits: an end years away from the start must not wrap into a plausible span.
+            const qint64 span = command.m_start.secsTo(command.m_end);
+            if (span <= 0)
+                command.refuse(QStringLiteral("the timer ends before it starts"));
+            else if (span > MaxTimerSeconds)
+                command.refuse(QStringLiteral("the timer spans more than a week"));
+        }
         break;
     case Kind::Podcast:
         command.takeAddress(f.at(2));

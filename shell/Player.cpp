@@ -345,7 +345,9 @@ void Player::readyToStart()
 {
     if (!ShellFlags::splashClosed.load()) {
         QTimer::singleShot(100, this, &Player::readyToStart);
-    } else if (!isVisible() && !m_closing) {
+    } else if (!m_startupDone && !m_closing) {
+        // Whatever showed the window meanwhile (a second start), the start-up runs once.
+        m_startupDone = true;
         if (webPanel)
             webPanel->init();
         Database *db = Database::instance();
@@ -490,10 +492,16 @@ void Player::OnExternCall(const QString &command, ExternCommand::Source source)
 
 void Player::OnLaterStart(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        raiseWindow();
-    else
+    if (!text.trimmed().isEmpty()) {
         OnExternCall(text);
+        return;
+    }
+    // The start-up shows the window itself, and runs exactly once whatever a later start does.
+    if (!m_startupDone) {
+        Log::instance()->writeToFile(QStringLiteral("second start during the start-up: ignored"));
+        return;
+    }
+    raiseWindow();
 }
 
 void Player::SystemSuspend()

@@ -176,7 +176,9 @@ public Q_SLOTS:
     void OnExternCall(const QString &command,
         ExternCommand::Source source = ExternCommand::Source::Local);
     // A later start of the program handed over its arguments: a command is carried out like one
-    // of the command line; without one the window comes to the front, restored when minimised.
+    // of the command line; without one the window comes to the front, restored when minimised,
+    // or, while the start-up still runs, the showing is left to the start-up, which runs exactly
+    // once either way.
     void OnLaterStart(const QString &text);
     // Closes the window unless a recording runs (the "SystemToSleep" command).
     void SystemSuspend();
@@ -287,6 +289,8 @@ private:
     int m_closeChecks = 0;
     int m_closeBoundMs = kCloseBoundMs;
     bool m_closing = false;
+    // readyToStart has done its work (shown the window, shortcuts, clock, arming).
+    bool m_startupDone = false;
     bool m_closeWithoutQuestion = false;
     bool m_soundNoticeShown = false;
     bool m_restoring = false;

@@ -101,6 +101,8 @@ public:
     void AddChannelPlayer(int id, cChannelPlayer *p);
     cChannelPlayer *GetChannelPlayer(int id);
     void RemoveChannelPlayer(int id);
+    // The broadcast ids that have an engine registered: recordings running or connecting.
+    QList<int> ChannelPlayerIds();
 
     // --- vote guards: true the first time an id is rated in this run ---------------------------
     bool SetChannelBewertet(int id);

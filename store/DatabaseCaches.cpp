@@ -159,6 +159,12 @@ cChannelPlayer *Database::GetChannelPlayer(int id)
     return channelPlayerHash.value(id, nullptr);
 }
 
+QList<int> Database::ChannelPlayerIds()
+{
+    QMutexLocker lock(&m_cacheMutex);
+    return channelPlayerHash.keys();
+}
+
 void Database::RemoveChannelPlayer(int id)
 {
     cChannelPlayer *player = nullptr;

@@ -4,6 +4,7 @@
 #include "store/Database.h"
 
 #include "browse/models/FilterManager.h"
+#include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/Log.h"
@@ -239,17 +240,20 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
             continue;
         anyPlanned = true;
         result.item->status = cSendung::Planned;
-        if (cSendung *cached = GetSendungFromHash(result.id)) {
-            // The cached record belongs to the GUI thread; it takes its new state there.
-            QMetaObject::invokeMethod(
-                cached,
-                [cached] {
-                    if (cached->status == cSendung::GuideEntry)
-                        cached->status = cSendung::Planned;
-                    cached->RefreshSettings();
-                },
-                Qt::QueuedConnection);
-        }
+        // Armed at once, on the GUI thread where the clock and the cached records live: an
+        // airing due before the next arming pass would be shown as planned and never recorded.
+        const int plannedId = result.id;
+        RecordingControl::post([plannedId](RecordingControl *) {
+            cSendung *planned = Database::instance()->GetSendung(plannedId);
+            if (!planned)
+                return;
+            if (planned->status == cSendung::GuideEntry)
+                planned->status = cSendung::Planned;
+            if (planned->status != cSendung::Planned)
+                return;
+            planned->RefreshSettings();
+            planned->StartTimer();
+        });
     }
     if (anyPlanned) {
         QMetaObject::invokeMethod(

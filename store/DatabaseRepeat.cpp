@@ -147,11 +147,8 @@ int Database::AddPeriodicalRecording(
         if (anchor)
             copyRepeatColumns(db, rule, *anchor);
         if (existed) {
-            for (int id : dropFutureCopies(db, rule, anchorId)) {
-                RecordingControl::post(
-                    [id](RecordingControl *clock) { clock->removeRecording(id); });
-                RemoveRecordingFromHash(id);
-            }
+            for (int id : dropFutureCopies(db, rule, anchorId))
+                cSendung::ForgetDeletedPlan(id);
         }
         fs_maintenance::compute_manuell_periodical_recordings(rule);
     }

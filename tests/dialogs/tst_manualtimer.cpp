@@ -5,6 +5,7 @@
 #include "dialogs/ManuellAufnahme.h"
 #include "dialogs/RecordingPlanner.h"
 #include "dialogs/cloudStatus.h"
+#include "playback/cChannelPlayer.h"
 #include "recording/deleteSendung.h"
 #include "widgets/ComboBox.h"
 #include "widgets/LineEdit.h"
@@ -326,6 +327,65 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("select datum, status from pdb_sendungen")),
             QStringList {QStringLiteral("2024-05-20T21:00:00|1")});
         QCOMPARE(clockStarts(), QList<int> {6});
+    }
+
+    // Editing a recording while it runs never stops it: a new end moves its planned stop, a new
+    // beginning is refused with a notice and changes nothing.
+    void editingARunningRecording_data()
+    {
+        QTest::addColumn<QStringList>("times");
+        QTest::addColumn<QString>("row"); // dauer|status afterwards
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a later end") << QStringList {"20", "00", "22", "30"} << "9001|3" << false;
+        QTest::newRow("an earlier end")
+            << QStringList {"20", "00", "20", "45"} << "2701|3" << false;
+        QTest::newRow("a new beginning")
+            << QStringList {"20", "15", "22", "30"} << "3601|3" << true;
+    }
+    void editingARunningRecording()
+    {
+        QFETCH(QStringList, times);
+        QFETCH(QString, row);
+        QFETCH(bool, refused);
+        ServiceClock::setNow(at(2024, 5, 10, 20, 30));
+        planLocally();
+        addBroadcast(8,
+            {{"channel_id", kStation}, {"sendung_id", 0}, {"datum", "2024-05-10T20:00:00"},
+                {"dauer", 3601}, {"sendung_name", "Live"}, {"status", 3}});
+        // Its engine records (registered before the record is loaded, as a running one is).
+        auto *engine = new cChannelPlayer(true);
+        Database::instance()->AddChannelPlayer(8, engine);
+        engine->Release();
+        cSendung *item = Database::instance()->GetSendung(8);
+        QVERIFY(item);
+        QCOMPARE(item->status, int(cSendung::RecordingNow));
+
+        QPointer<ManuellAufnahme> d = open();
+        d->setSendungId(8);
+        enter(d, QDate(2024, 5, 10), times);
+        accept(d);
+        settle();
+        QCOMPARE(Database::instance()->GetChannelPlayer(8), engine);
+        QCOMPARE(item->status, int(cSendung::RecordingNow));
+        QCOMPARE(rows(QStringLiteral("select dauer, status from pdb_sendungen where id = 8")),
+            QStringList {row});
+        QList<control_item> stops = RecordingControl::instance()->stopEntries();
+        if (refused) {
+            QVERIFY(d);
+            QVERIFY(popupTitles().contains(QStringLiteral("TEXT_POPUP_TIMER_RUNNING_TITEL")));
+            QVERIFY(stops.isEmpty());
+            d->close();
+        } else {
+            QTRY_VERIFY(d.isNull());
+            QCOMPARE(stops.size(), 1);
+            QCOMPARE(stops.first().id, 8);
+            QCOMPARE(
+                stops.first().time, at(2024, 5, 10, 20, 0).addSecs(row.section('|', 0, 0).toInt()));
+        }
+        QVERIFY(RecordingControl::instance()->startEntries().isEmpty());
+        RecordingControl::instance()->removeRecording(8);
+        Database::instance()->RemoveChannelPlayer(8);
+        settle();
     }
 
     // With the cloud chosen and connected the timer is ordered there, without the local notice.

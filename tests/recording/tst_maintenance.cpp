@@ -251,6 +251,36 @@ private Q_SLOTS:
         QVERIFY(!rowExists(plain));
     }
 
+    // The recordings were written under a path through a link (to the folder itself, or to a
+    // folder above it such as a linked home), and the quota walks the same folder.
+    void folderReachedThroughALink_data()
+    {
+        QTest::addColumn<bool>("linkAbove");
+        QTest::newRow("the folder is a link") << false;
+        QTest::newRow("a folder above it is a link") << true;
+    }
+    void folderReachedThroughALink()
+    {
+        QFETCH(bool, linkAbove);
+        QTemporaryDir base;
+        const QString real = base.filePath("real/Aufnahmen");
+        QVERIFY(QDir().mkpath(real));
+        const QString folder = linkAbove ? base.filePath("home/Aufnahmen") : base.filePath("link");
+        QVERIFY(QFile::link(
+            linkAbove ? base.filePath("real") : real, linkAbove ? base.filePath("home") : folder));
+        QVERIFY(makeFile(real + "/alt.mp3", 4000000, 30));
+        QVERIFY(makeFile(real + "/neu.mp3", 2000000, 10));
+        const int old = addRecording({folder + "/alt.mp3"}, true, false);
+        const int young = addRecording({folder + "/neu.mp3"}, true, false);
+        setLimit("1");
+        fs_maintenance run(folder);
+        run.run_FS_space_quota_handling();
+        QVERIFY(!QFileInfo::exists(real + "/alt.mp3"));
+        QVERIFY(!rowExists(old));
+        QVERIFY(QFileInfo::exists(real + "/neu.mp3"));
+        QVERIFY(rowExists(young));
+    }
+
     // --- the renewal orders ---------------------------------------------------------------------
 
     void queueOfRenewalOrders()

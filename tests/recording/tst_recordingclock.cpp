@@ -354,6 +354,173 @@ private Q_SLOTS:
         QCOMPARE(m_power.shutdowns, 0);
     }
 
+    // "Shut down after the recording" waits while another recording runs or is about to start,
+    // and counts down after the last one.
+    void shutdownWaitsForTheLastRecording_data()
+    {
+        QTest::addColumn<QTime>("otherStart"); // the other recording, an hour long
+        QTest::addColumn<bool>("countdownAtOnce");
+        QTest::newRow("another one records") << QTime(20, 30) << false;
+        QTest::newRow("another one starts within six minutes") << QTime(21, 3) << false;
+        QTest::newRow("another one starts later") << QTime(21, 10) << true;
+    }
+    void shutdownWaitsForTheLastRecording()
+    {
+        QFETCH(QTime, otherStart);
+        QFETCH(bool, countdownAtOnce);
+        EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
+        const int first = plan(at(20, 0), 3600);
+        Options own;
+        own.runterfahren = 1;
+        setOptions(*m_store, first, own);
+        const QDateTime otherBegin(kDay, otherStart);
+        const int other = plan(otherBegin, 3600);
+        QVERIFY(startRecordingAt(first, at(20, 0)));
+        QVERIFY(writePart(item(first)->GetPlaylist().value(0)));
+        if (otherBegin <= at(21, 0)) {
+            QVERIFY(startRecordingAt(other, otherBegin));
+            QVERIFY(writePart(item(other)->GetPlaylist().value(0)));
+        } else {
+            item(other)->StartTimer();
+        }
+
+        ServiceClock::setNow(at(21, 0));
+        clock()->OnTimer();
+        QTRY_COMPARE(item(first)->status, int(cSendung::Recorded));
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(first));
+        clock()->OnTimer();
+        QCOMPARE(m_notices.countdowns.size(), countdownAtOnce ? 1 : 0);
+        QCOMPARE(clock()->shutdownPending(), !countdownAtOnce);
+        if (!countdownAtOnce) {
+            if (otherBegin > at(21, 0)) {
+                ServiceClock::setNow(otherBegin);
+                clock()->OnTimer();
+                QTRY_COMPARE(item(other)->status, int(cSendung::RecordingNow));
+                QVERIFY(writePart(item(other)->GetPlaylist().value(0)));
+                QCOMPARE(m_notices.countdowns.size(), 0);
+            }
+            // The other one ends: then the count begins.
+            ServiceClock::setNow(otherBegin.addSecs(3600));
+            clock()->OnTimer();
+            QTRY_COMPARE(item(other)->status, int(cSendung::Recorded));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    clock()->OnTimer();
+                    return !m_notices.countdowns.isEmpty();
+                },
+                5000));
+            QCOMPARE(m_notices.countdowns.size(), 1);
+            QVERIFY(!clock()->shutdownPending());
+        }
+        QVERIFY(m_notices.countdowns.first());
+        m_notices.countdowns.first()->cancel();
+        QTest::qWait(ShutdownCountdown::kRequestDelayMs + 50);
+        QCOMPARE(m_power.shutdowns, 0);
+        forget(first);
+        forget(other);
+    }
+
+    // A recording that starts while the count runs keeps the computer on; the count comes back
+    // once it has ended.
+    void recordingStartedDuringTheCountKeepsTheComputerOn()
+    {
+        EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
+        ServiceClock::setNow(at(20, 0));
+        clock()->shutdownAfterRecordings();
+        QCOMPARE(m_notices.countdowns.size(), 1);
+        QPointer<ShutdownCountdown> count = m_notices.countdowns.first();
+        QVERIFY(count);
+        const int id = plan(at(20, 0), 600);
+        QVERIFY(startRecordingAt(id, at(20, 0)));
+        QSignalSpy finished(count.data(), &ShutdownCountdown::finished);
+        count->setTickMs(1);
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QTest::qWait(ShutdownCountdown::kRequestDelayMs + 50);
+        QCOMPARE(m_power.shutdowns, 0);
+        QVERIFY(clock()->shutdownPending());
+        forget(id);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                clock()->OnTimer();
+                return m_notices.countdowns.size() == 2;
+            },
+            5000));
+        m_notices.countdowns.last()->cancel();
+    }
+
+    // A station outage on the anchor of a repeat rule fails that airing only: the rule, its
+    // options and its other airings stay.
+    void failedAnchorKeepsItsRule_data()
+    {
+        QTest::addColumn<bool>("unreachable"); // else: it connected, but no audio came
+        QTest::newRow("three failed connections") << true;
+        QTest::newRow("a stop that found no audio") << false;
+    }
+    void failedAnchorKeepsItsRule()
+    {
+        QFETCH(bool, unreachable);
+        EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
+        const int anchor = plan(at(20, 0), 3600);
+        Options own;
+        own.anfang = 2;
+        setOptions(*m_store, anchor, own);
+        const int rule = Database::instance()->AddPeriodicalRecording(
+            anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
+        QVERIFY(rule > 0);
+        const int copy = plan(at(20, 0).addDays(7), 3600);
+        QVERIFY(
+            m_store->exec(QStringLiteral("insert into pdb_group_recording "
+                                         "(periodical_recording_id, sendungen_id) values (?, ?)"),
+                {rule, copy}));
+        ServiceClock::setNow(at(19, 0));
+        item(copy)->StartTimer();
+
+        if (unreachable) {
+            addStation(*m_store, 78, QStringLiteral("Stumm"), {QStringLiteral("down:live")});
+            QVERIFY(m_store->exec(
+                QStringLiteral("update pdb_sendungen set channel_id = 78 where id = ?"), {anchor}));
+            item(anchor)->channel_id = 78;
+            ServiceClock::setNow(at(20, 0));
+            item(anchor)->StartTimer();
+            clock()->OnTimer();
+            QTRY_COMPARE(item(anchor)->status, int(cSendung::GuideEntry));
+            QTRY_VERIFY(!Database::instance()->GetChannelPlayer(anchor));
+        } else {
+            QVERIFY(startRecordingAt(anchor, at(20, 0)));
+            ServiceClock::setNow(at(21, 0));
+            clock()->OnTimer();
+            QTRY_COMPARE(item(anchor)->status, int(cSendung::GuideEntry));
+        }
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {anchor})
+                .toInt(),
+            0);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_periodical_recording "
+                                             "where id = ?"),
+                         {rule})
+                     .toInt(),
+            1);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_recording_settings "
+                                             "where sendungen_id = ?"),
+                         {-rule})
+                     .toInt(),
+            1);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_group_recording where "
+                                             "periodical_recording_id = ? and sendungen_id = ?"),
+                         {rule, copy})
+                     .toInt(),
+            1);
+        QCOMPARE(item(copy)->status, int(cSendung::Planned));
+        QVERIFY(ids(clock()->startEntries()).contains(copy));
+        forget(anchor);
+        forget(copy);
+    }
+
     void writerErrorStopsTheTimedRecording_data()
     {
         QTest::addColumn<bool>("audioWritten");

@@ -1,10 +1,14 @@
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
+#include "playback/cChannelPlayer.h"
+#include "playback/cOutputDevice.h"
+#include "playback/cStreamPlayer.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "recording/fs_maintenance.h"
 #include "service/ServiceClock.h"
+#include "service/cInternet.h"
 
 #include <QTimeZone>
 
@@ -33,6 +37,21 @@ QList<int> clockIds()
         ids << item.id;
     return ids;
 }
+
+// An engine that stays in its connecting phase: it opens nothing and reports nothing.
+class ConnectingStreamPlayer : public cStreamPlayer
+{
+public:
+    bool PlayStream(const QString &) override { return true; }
+};
+class ConnectingEngine : public cChannelPlayer
+{
+public:
+    using cChannelPlayer::cChannelPlayer;
+
+protected:
+    cStreamPlayer *createStreamPlayer() override { return new ConnectingStreamPlayer; }
+};
 
 } // namespace
 
@@ -415,6 +434,122 @@ private Q_SLOTS:
         QVERIFY(!clockIds().contains(31));
         QVERIFY(!clockIds().contains(32));
         QCOMPARE(item->IsRegelmaessigeSendung(), int(cSendung::EveryAiring)); // keeps the last
+    }
+
+    // The renewal answer of a new rule brings an airing later today: it is on the recording
+    // clock as soon as the answer is stored, not only after the next arming pass. A wish list
+    // that plans its hits arms them the same way.
+    void renewalArmsTheAiringsItPlansAtOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("regular rule") << int(cSendung::EveryAiring);
+        QTest::newRow("planning wish list") << int(cSendung::WishList);
+    }
+    void renewalArmsTheAiringsItPlansAtOnce()
+    {
+        QFETCH(int, kind);
+        const QByteArray page = "<?xml version=\"1.0\"?><UpdateSendungenResp><Page>0</Page>"
+                                "<MorePages>0</MorePages><items><item ch_id=\"77\" send_id=\"500\" "
+                                "orig=\"o\"><zeit datum=\"202801041200\" dauer=\"1800\"/>"
+                                "<sendung name=\"Mittagsmagazin\"/></item></items>"
+                                "</UpdateSendungenResp>";
+        env->service.onRequest(QStringLiteral("UpdateSendungen"), ServiceAnswer::xml(page));
+        if (kind == cSendung::EveryAiring) {
+            exec("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, orig, "
+                 "status, sendung_name) values (30, 77, 500, '2028-01-11T12:00:00', 1800, 'o', 0, "
+                 "'Mittagsmagazin')");
+            cSendung *item = Database::instance()->GetSendung(30);
+            QVERIFY(item);
+            QCOMPARE(item->SetRegelmaessigeSendung(), int(cSendung::EveryAiring));
+        } else {
+            exec("insert into pdb_periodical_recording (id, sendungen_id, eintrag_typ, "
+                 "anzahl_teil, stichwort, genre_id) values (7, 0, 3, 1, 'Mittag', 0)");
+            auto *request = new cInternet;
+            request->UpdateRegularSendungen(
+                7, cSendung::WishList, 0, QStringLiteral("Mittag"), 7, 0);
+        }
+        QVERIFY(env->service.waitForRequests(1));
+        QTRY_COMPARE(rows("select count(*) from pdb_sendungen where datum = "
+                          "'2028-01-04T12:00:00' and status = 1"),
+            QStringList("1"));
+        const int planned = rows("select id from pdb_sendungen where datum = '2028-01-04T12:00:00'")
+                                .value(0)
+                                .toInt();
+        QTRY_VERIFY(clockIds().contains(planned));
+        // At its start less whatever pre-roll the defaults give.
+        for (const control_item &entry : RecordingControl::instance()->startEntries()) {
+            if (entry.id == planned) {
+                QVERIFY(entry.time <= at("2028-01-04T12:00:00"));
+                QVERIFY(entry.time >= at("2028-01-04T11:00:00"));
+            }
+        }
+        QCOMPARE(Database::instance()->GetSendung(planned)->status, int(cSendung::Planned));
+    }
+
+    // Ending a rule while one of its airings connects: that engine is released with the row,
+    // so no recording begins for a row that is gone.
+    void endingARuleReleasesAConnectingEngine_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("unset regular rule") << false;
+        QTest::newRow("manual rule planned anew") << true;
+    }
+    void endingARuleReleasesAConnectingEngine()
+    {
+        QFETCH(bool, manual);
+        cSendung::setEngineFactory([] { return new ConnectingEngine(true); });
+        int anchor = 30;
+        int rule = 0;
+        if (manual) {
+            addManual(30, "2028-01-03T20:15:00", 2, "1");
+            rule = Database::instance()->AddPeriodicalRecording(
+                30, cSendung::ManualRepeat, 0, 0, "", 0);
+        } else {
+            exec("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, orig, "
+                 "status) values (30, 77, 500, '2028-01-11T20:00:00', 3600, 'o', 0)");
+            exec("insert into pdb_periodical_recording (id, sendungen_id, eintrag_typ, sendung_id) "
+                 "values (6, 30, 1, 500)");
+            exec("insert into pdb_group_recording values (6, 30)");
+            rule = 6;
+        }
+        QVERIFY(rule > 0);
+        // An airing of the rule whose start has come (its pre-roll) and whose engine connects.
+        exec(
+            QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, "
+                           "orig, status) values (60, 77, %1, '2028-01-04T10:02:00', 3600, 'o', 1)")
+                .arg(manual ? 0 : 500));
+        exec(QStringLiteral("insert into pdb_recording_settings (sendungen_id, anfang_verlaengern) "
+                            "values (60, 2)"));
+        exec(QStringLiteral("insert into pdb_group_recording values (%1, 60)").arg(rule));
+        cSendung *airing = Database::instance()->GetSendung(60);
+        QVERIFY(airing);
+        airing->RefreshSettings();
+        airing->StartTimer();
+        RecordingControl::instance()->OnTimer();
+        QPointer<cChannelPlayer> engine = Database::instance()->GetChannelPlayer(60);
+        QVERIFY(engine);
+
+        if (manual) {
+            // The user changes the repeat: the copies ahead are planned anew.
+            exec("update pdb_sendungen set wiederholung_tage = '2' where id = 30");
+            if (cSendung *cached = Database::instance()->GetSendungFromHash(30))
+                cached->wiederholung_tage = {2};
+            QCOMPARE(Database::instance()->AddPeriodicalRecording(
+                         30, cSendung::ManualRepeat, 0, 0, "", 0),
+                rule);
+        } else {
+            Database::instance()->GetSendung(anchor)->UnsetRegelmaessigeSendung();
+        }
+        QCOMPARE(rows("select count(*) from pdb_sendungen where id = 60"), QStringList("0"));
+        QVERIFY(!Database::instance()->GetChannelPlayer(60));
+        QVERIFY(!Database::instance()->ChannelPlayerIds().contains(60));
+        QTRY_VERIFY(engine.isNull());
+        // A report of the stream coming up that was already on its way attaches nothing.
+        airing->WaitForReadyForRecording(0);
+        QVERIFY(!airing->m_outputDevice);
+        QVERIFY(!clockIds().contains(60));
+        QVERIFY(RecordingControl::instance()->stopEntries().isEmpty());
+        cSendung::setEngineFactory(nullptr);
     }
 
     void seriesRuleUsesThePerformerAsKeyword()

@@ -8,7 +8,9 @@
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace velmora::test;
@@ -239,6 +241,60 @@ private Q_SLOTS:
         // A refused folder leaves the old one for the next save.
         page->quotaCombo()->setCurrentIndex(2);
         QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), stored ? answer : before);
+    }
+
+    // Typed text: only an absolute folder is taken ("~" is the home folder, blanks around it
+    // go), and the store, the field and the check all see the same folder.
+    void typedFolderIsStoredAsChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // "" when refused
+        QTest::newRow("blanks around") << "  @/a  "
+                                       << "@/a";
+        QTest::newRow("home") << "~/Aufnahmen-Test"
+                              << "~/Aufnahmen-Test";
+        QTest::newRow("dots") << "@/x/../b"
+                              << "@/b";
+        QTest::newRow("closing separator") << " ~/Aufnahmen-Test/ "
+                                           << "~/Aufnahmen-Test/";
+        QTest::newRow("relative") << "Aufnahmen-Relativ"
+                                  << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("another user's home") << "~nobody/x"
+                                             << "";
+    }
+    void typedFolderIsStoredAsChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const auto resolve = [&dir](QString text) {
+            text.replace(QLatin1Char('@'), dir.path());
+            if (text.startsWith(QLatin1Char('~')) && !text.startsWith(QLatin1String("~nobody")))
+                text = QDir::homePath() + text.mid(1);
+            return text;
+        };
+        auto *page = makePage();
+        page->loadSettings();
+        page->slotNext();
+        const QString before = m_kit->plain(QStringLiteral("AUFNAHME_ORDNER"));
+        LineEdit *edit = page->folderRow()->edit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString(typed).replace(QLatin1Char('@'), dir.path()));
+        QTest::keyClick(edit, Qt::Key_Return);
+        const QString folder = resolve(expected);
+        QCOMPARE(
+            m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), expected.isEmpty() ? before : folder);
+        QCOMPARE(page->folderRow()->errorLine()->isVisibleTo(page), expected.isEmpty());
+        if (!expected.isEmpty()) {
+            QCOMPARE(edit->text(), folder);
+            QVERIFY(QFileInfo(folder).isDir());
+        }
+        // Nothing was made relative to wherever the program runs.
+        QVERIFY(!QFileInfo::exists(QStringLiteral("Aufnahmen-Relativ")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("~nobody")));
     }
 
     // The browse button sits inside the edit's right end after a resize.

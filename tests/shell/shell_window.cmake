@@ -14,8 +14,9 @@ foreach(_version IN LISTS _tiny_versions)
     list(APPEND _tiny_targets tinyskin_${_suffix})
 endforeach()
 
-foreach(_t shell_player shell_playercallbacks shell_playercontrol shell_smoke shell_skininstaller
-    shell_realwindow shell_realwindow_state shell_realwindow_sound shell_windowdrag)
+foreach(_t shell_player shell_playercallbacks shell_playercontrol shell_recordingweek shell_smoke
+    shell_skininstaller shell_realwindow shell_realwindow_state shell_realwindow_sound
+    shell_windowdrag)
     if(TARGET ${_t})
         add_dependencies(${_t} orvikSkin velmora_i18n ${_tiny_targets})
         target_compile_definitions(${_t} PRIVATE VELMORA_TINY_SKIN_DIR="${_tiny_dir}")

@@ -246,6 +246,11 @@ private Q_SLOTS:
             << "vlradio|timer|a|7|20300501200000|20300601200000" << local << raised;
         QTest::newRow("timer with a bad station")
             << "vlradio|timer|a|7x|20300501200000|20300501210000" << local << raised;
+        // The end a year before the start stays before it after the midnight day is added.
+        QTest::newRow("timer ending a year before its start")
+            << "vlradio|timer|a|7|20300501200000|20290501210000" << local << raised;
+        QTest::newRow("timer ending as it starts")
+            << "vlradio|timer|a|7|20300501200000|20300501200000" << local << raised;
     }
 
     void commands()

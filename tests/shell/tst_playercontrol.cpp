@@ -35,6 +35,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <chrono>
@@ -599,6 +601,67 @@ private Q_SLOTS:
         // Stopped, or paused, nothing is recorded: the button only deselects.
         press(PlayerControl::RecordButton);
         QVERIFY(!selected(PlayerControl::RecordButton));
+    }
+
+    // A pause during an instant recording: the recording keeps its writer and writes on to its
+    // end while the time-shift file grows beside it; the stop stores the whole length.
+    void pauseLeavesTheRecordingWriting()
+    {
+        const int station = addStation("/pauserec.mp3", m_mp3, "audio/mpeg");
+        QPointer<cChannelPlayer> recorder;
+        QString recorded;
+        recordStation(station, &recorder, &recorded);
+        if (QTest::currentTestFailed())
+            return;
+        cStreamPlayer *stream = recorder->streamPlayer();
+        cOutputDevice *writer = stream->m_recordingDevice;
+        const QDateTime begun = QDateTime::currentDateTime();
+
+        press(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Paused));
+        QCOMPARE(m_control->timeshiftPlayer(), recorder.data());
+        const QString shifted = m_control->timeshiftFile();
+        QTRY_VERIFY_WITH_TIMEOUT(fileSize(shifted) > 8000, 10000);
+        QVERIFY(stream->m_recording);
+        QVERIFY(stream->m_recordingDevice == writer); // not printed: a replaced writer is gone
+        const qint64 atPause = fileSize(recorded);
+        QTRY_VERIFY_WITH_TIMEOUT(fileSize(recorded) > atPause + 16000, 10000);
+        QVERIFY(MAC_FileWrite::isWriting(recorded));
+
+        // Playing the time-shift file back, and then its end, leave the recording alone too.
+        press(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
+        const qint64 atPlay = fileSize(recorded);
+        QTRY_VERIFY_WITH_TIMEOUT(fileSize(recorded) > atPlay + 16000, 10000);
+        press(PlayerControl::StopButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(shifted), 10000);
+        const qint64 atStop = fileSize(recorded);
+        QTRY_VERIFY_WITH_TIMEOUT(fileSize(recorded) > atStop + 16000, 10000);
+        QVERIFY(!recorder.isNull());
+
+        // The recording is ended where it runs, as its row's menu ends it.
+        const QList<int> running = Database::instance()->ChannelPlayerIds();
+        QCOMPARE(running.size(), 1);
+        const int id = running.first();
+        m_control->stopRecording(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!MAC_FileWrite::isWriting(recorded), 10000);
+        const auto column = [id](const char *name) {
+            QSqlQuery q(Database::instance()->connection());
+            q.prepare(QStringLiteral("select %1 from pdb_sendungen where id = ?")
+                          .arg(QLatin1String(name)));
+            q.addBindValue(id);
+            return q.exec() && q.next() ? q.value(0).toInt() : -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(column("status"), int(cSendung::Recorded), 10000);
+        const int stored = column("dauer");
+        const qint64 elapsed = begun.secsTo(QDateTime::currentDateTime());
+        QVERIFY2(stored >= elapsed - 2 && stored <= elapsed + 2,
+            qPrintable(QStringLiteral("%1 s stored, %2 s recorded").arg(stored).arg(elapsed)));
+        // At 16,000 bytes a second, the file holds that length (less the start-up buffer).
+        QVERIFY2(fileSize(recorded) >= (stored - 3) * 16000,
+            qPrintable(QString::number(fileSize(recorded))));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 10000);
+        stopAll();
     }
 
     void stationChangeDuringARecording_data()
