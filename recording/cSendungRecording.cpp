@@ -121,8 +121,9 @@ void cSendung::ForgetDeletedPlan(int id)
             log(QStringLiteral("regel beendet, aufnahme wird nicht gestartet id ") + idText(id));
             if (cached)
                 disconnect(engine, nullptr, cached, nullptr);
-            if (engine->m_sendung)
-                engine->m_sendung->m_deleted = true;
+            // The engine thread may let go of its recording at any moment: read the pointer once.
+            if (cSendung *running = engine->m_sendung.load())
+                running->m_deleted = true;
             db->RemoveChannelPlayer(id);
         }
         db->RemoveRecordingFromHash(id);
