@@ -10,16 +10,12 @@
 #include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
-#include "shell/PlayerRowMenuHost.h"
-#include "shell/PlayerShellLink.h"
+#include "shell/PlayerHosts.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 #include "web/Browser.h"
 #include "widgets/Button.h"
-#include "widgets/CloudNoticesPopups.h"
-#include "widgets/PodcastQuestionsPopups.h"
-#include "widgets/RecordingNoticesPopups.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -206,16 +202,7 @@ int runWindowSoak(int argc, char **argv)
     // The window with the hosts the program installs.
     Browser::installAsPanelView();
     Player *player = Player::instance();
-    PlayerShellLink link;
-    ShellLink::install(&link);
-    RecordingNoticesPopups recordingNotices;
-    RecordingNotices::install(&recordingNotices);
-    PodcastQuestionsPopups podcastQuestions;
-    PodcastQuestions::install(&podcastQuestions);
-    CloudNoticesPopups cloudNotices;
-    CloudNotices::install(&cloudNotices);
-    PlayerRowMenuHost rowMenuHost;
-    RowMenuHost::install(&rowMenuHost);
+    PlayerHosts hosts;
     player->setQuit([] {});
     bool shown = false;
     QObject::connect(player, &Player::shownAtStart, &app, [&shown] { shown = true; });
