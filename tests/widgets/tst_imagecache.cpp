@@ -403,9 +403,10 @@ private Q_SLOTS:
 
         Arrivals loaded(cache);
         const int started = cache->startedLoaders();
-        // Twice in one paint: one loader.
+        // Twice in one paint: one loader. The second look may already find what a fast loader
+        // (a cached address) brought; it never starts another.
         QCOMPARE(cache->getChannelImage(id), cache->defaultImage());
-        QCOMPARE(cache->getChannelImage(id), cache->defaultImage());
+        cache->getChannelImage(id);
         QCOMPARE(cache->startedLoaders(), started + 1);
         QTRY_VERIFY_WITH_TIMEOUT(!cache->isChannelPending(id), 10000);
         QTRY_COMPARE(loaded.count(), 1);
