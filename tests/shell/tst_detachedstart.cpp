@@ -80,7 +80,9 @@ private Q_SLOTS:
             ::waitpid(pid_t(pid), nullptr, 0);
         });
         QTRY_COMPARE(commandOf(pid), QByteArray("sleep"));
-        QCOMPARE(openDescriptors(pid), QList<int>({0, 1, 2}));
+        // Right after its exec the program may hold a file of its own for a moment (its locale);
+        // an inherited descriptor would stay for good.
+        QTRY_COMPARE(openDescriptors(pid), QList<int>({0, 1, 2}));
         // A session of its own: a signal to ours does not reach it.
         QVERIFY(::getsid(pid_t(pid)) != ::getsid(0));
     }

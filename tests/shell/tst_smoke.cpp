@@ -301,7 +301,10 @@ private Q_SLOTS:
         });
         // Once the script has become the sleep, what it holds is what it was given.
         QTRY_VERIFY_WITH_TIMEOUT(ownChildren().value(timer) == "sleep", 10000);
-        QVERIFY2(openDescriptors(timer) == QList<int>({0, 1, 2}), qPrintable(descriptorList(timer)));
+        // The sleep may hold a file of its own for a moment after its exec (its locale); an
+        // inherited descriptor would stay for good.
+        QTRY_VERIFY2_WITH_TIMEOUT(openDescriptors(timer) == QList<int>({0, 1, 2}),
+            qPrintable(descriptorList(timer)), 5000);
 
         ::kill(pid_t(player->processId()), SIGTERM);
         QVERIFY(player->waitForFinished(10000));
