@@ -138,8 +138,10 @@ struct XmlReader::Walk {
     XmlHandler *handler = nullptr;
     XML_Parser parser = nullptr;
     int depth = 0;
-    // Character data since the last tag, handed over as one text at the next one.
+    // Character data since the last tag, handed over as one text at the next one, and where in
+    // the document its last piece ended.
     QByteArray text;
+    XML_Index textEnd = -1;
     // The texts of the few names a document uses, made once each.
     QHash<QByteArray, QString> names;
     XmlTextCache values;
@@ -226,8 +228,11 @@ struct XmlReader::Walk {
     static void XMLCALL characters(void *data, const XML_Char *s, int length)
     {
         auto *walk = static_cast<Walk *>(data);
-        if (!walk->stopped() && walk->ownError.isEmpty())
+        if (!walk->stopped() && walk->ownError.isEmpty()) {
             walk->text.append(s, length);
+            walk->textEnd =
+                XML_GetCurrentByteIndex(walk->parser) + XML_GetCurrentByteCount(walk->parser);
+        }
     }
 
     static void XMLCALL processingInstruction(
@@ -326,8 +331,10 @@ bool XmlReader::parse(const QByteArray &input)
                           : QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(walk.parser)));
         }
         // Text that markup ended was read whole and belongs to what came before the error; text
-        // that the end of the bytes cut off may be missing its rest.
-        if (!cut && walk.ownError.isEmpty())
+        // that the error or the end of the bytes cut off may be missing its rest.
+        if (!cut && walk.ownError.isEmpty() && walk.textEnd >= 0 &&
+            walk.textEnd < document.size() && document.at(walk.textEnd) == '<' &&
+            XML_GetErrorCode(walk.parser) != XML_ERROR_AMPLIFICATION_LIMIT_BREACH)
             walk.flushText();
         if (!m_hadError) {
             fail(message, qint64(XML_GetCurrentLineNumber(walk.parser)),
