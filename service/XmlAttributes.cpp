@@ -118,23 +118,33 @@ XmlAttributes::XmlAttributes(const XmlAttributes &other)
     *this = other;
 }
 
+XmlAttributes::Entry XmlAttributes::entry(const char *name, const char *value)
+{
+    Entry e {name, value, qsizetype(std::strlen(name)), true};
+    for (qsizetype i = 0; i < e.nameLength && e.plain; ++i)
+        e.plain = uchar(name[i]) < 0x80 && name[i] != NamespaceSeparator;
+    return e;
+}
+
 XmlAttributes &XmlAttributes::operator=(const XmlAttributes &other)
 {
     if (this == &other)
         return *this;
     // One buffer of NUL-terminated texts; the pointers are set once it has its final size.
     QByteArray bytes;
-    std::vector<qsizetype> offsets;
-    offsets.reserve(other.m_pairs.size());
-    for (const char *text : other.m_pairs) {
-        offsets.push_back(bytes.size());
-        bytes.append(text, qsizetype(std::strlen(text) + 1));
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 12> offsets;
+    for (const Entry &e : other.m_entries) {
+        const qsizetype name = bytes.size();
+        bytes.append(e.name, e.nameLength + 1);
+        const qsizetype value = bytes.size();
+        bytes.append(e.value, qsizetype(std::strlen(e.value) + 1));
+        offsets.append({name, value});
     }
     m_bytes = bytes;
     m_cache = nullptr;
-    m_pairs.clear();
-    for (const qsizetype offset : offsets)
-        m_pairs.push_back(m_bytes.constData() + offset);
+    m_entries.clear();
+    for (const auto &[name, value] : offsets)
+        m_entries.append(entry(m_bytes.constData() + name, m_bytes.constData() + value));
     return *this;
 }
 
@@ -144,10 +154,8 @@ XmlAttributes XmlAttributes::view(const char *const *pairs, XmlTextCache *cache)
     out.m_cache = cache;
     if (!pairs)
         return out;
-    for (int i = 0; pairs[i]; i += 2) {
-        out.m_pairs.push_back(pairs[i]);
-        out.m_pairs.push_back(pairs[i + 1]);
-    }
+    for (int i = 0; pairs[i]; i += 2)
+        out.m_entries.append(entry(pairs[i], pairs[i + 1]));
     return out;
 }
 
@@ -178,43 +186,50 @@ QString XmlAttributes::qualifiedName(const NameParts &parts)
     return QString::fromUtf8(parts.prefix) + QLatin1Char(':') + QString::fromUtf8(parts.local);
 }
 
-int XmlAttributes::index(QStringView qName) const
+template<class Name> int XmlAttributes::find(Name wanted) const
 {
     for (int i = 0; i < count(); ++i) {
-        if (nameEquals(m_pairs[size_t(2 * i)], qName))
+        const Entry &e = m_entries[i];
+        if (e.plain) {
+            if (e.nameLength == wanted.size() &&
+                equalsUtf8(wanted, QByteArrayView(e.name, e.nameLength)))
+                return i;
+        } else if (nameEquals(e.name, wanted)) {
             return i;
+        }
     }
     return -1;
 }
 
+int XmlAttributes::index(QStringView qName) const
+{
+    return find(qName);
+}
+
 int XmlAttributes::index(QLatin1String qName) const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (nameEquals(m_pairs[size_t(2 * i)], qName))
-            return i;
-    }
-    return -1;
+    return find(qName);
 }
 
 QString XmlAttributes::qName(int i) const
 {
     if (i < 0 || i >= count())
         return QString();
-    return qualifiedName(splitName(m_pairs[size_t(2 * i)]));
+    return qualifiedName(splitName(m_entries[i].name));
 }
 
 QString XmlAttributes::localName(int i) const
 {
     if (i < 0 || i >= count())
         return QString();
-    return QString::fromUtf8(splitName(m_pairs[size_t(2 * i)]).local);
+    return QString::fromUtf8(splitName(m_entries[i].name).local);
 }
 
 QString XmlAttributes::value(int i) const
 {
     if (i < 0 || i >= count())
         return QString();
-    const char *text = m_pairs[size_t(2 * i + 1)];
+    const char *text = m_entries[i].value;
     if (m_cache)
         return m_cache->text(QByteArrayView(text, qsizetype(std::strlen(text))));
     return QString::fromUtf8(text);

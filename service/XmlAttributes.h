@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
     // Values are taken through `cache` when one is given.
     static XmlAttributes view(const char *const *pairs, XmlTextCache *cache = nullptr);
 
-    int count() const { return int(m_pairs.size() / 2); }
+    int count() const { return int(m_entries.size()); }
     int length() const { return count(); }
     // Position of the attribute with this qualified name, -1 when there is none.
     int index(QStringView qName) const;
@@ -73,8 +74,17 @@ public:
     static QString qualifiedName(const NameParts &parts);
 
 private:
-    // Name, value, name, value, ...: into the reader's buffers or into m_bytes.
-    std::vector<const char *> m_pairs;
+    struct Entry {
+        const char *name; // into the reader's buffers or into m_bytes
+        const char *value;
+        qsizetype nameLength;
+        bool plain; // ASCII, without a namespace: compared byte by byte
+    };
+    static Entry entry(const char *name, const char *value);
+    template<class Name> int find(Name qName) const;
+
+    // Most start tags carry a few attributes: kept without a heap block of their own.
+    QVarLengthArray<Entry, 12> m_entries;
     QByteArray m_bytes;
     XmlTextCache *m_cache = nullptr;
 };
