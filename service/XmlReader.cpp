@@ -270,12 +270,16 @@ bool XmlReader::parse(const QByteArray &input)
         return false;
     };
 
-    QByteArray document = input;
-    if (!isUtf16(document)) {
-        const qsizetype zero = document.indexOf('\0');
-        if (zero >= 0)
-            document.truncate(zero);
+    // The answer is read where it lies: cutting the padding or a byte-order mark off a copy would
+    // copy all of it. `converted` holds the document only when it had to be re-encoded.
+    qsizetype size = input.size();
+    if (!isUtf16(input)) {
+        const void *zero = std::memchr(input.constData(), 0, size_t(size));
+        if (zero)
+            size = static_cast<const char *>(zero) - input.constData();
     }
+    QByteArray document = QByteArray::fromRawData(input.constData(), size);
+    QByteArray converted;
 
     // The parser always reads UTF-8: a document in another declared encoding is decoded first.
     const QByteArray encoding =
@@ -286,11 +290,16 @@ bool XmlReader::parse(const QByteArray &input)
             return fail(
                 QStringLiteral("encoding %1 is not supported").arg(QLatin1String(encoding)), 1, 0);
         const QString decoded = decoder.decode(document);
-        document = decoded.toUtf8();
+        converted = decoded.toUtf8();
+        document = converted;
     } else {
         if (document.startsWith("\xEF\xBB\xBF"))
-            document.remove(0, 3);
-        document = lenientUtf8(document);
+            document = QByteArray::fromRawData(document.constData() + 3, document.size() - 3);
+        converted = lenientUtf8(document);
+        if (converted.constData() != document.constData())
+            document = converted;
+        else
+            converted = QByteArray();
     }
 
     Walk walk;
