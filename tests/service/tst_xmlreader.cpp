@@ -421,6 +421,38 @@ private Q_SLOTS:
         QCOMPARE(handler.events, events);
     }
 
+    void repeatedValuesReadAsThemselves()
+    {
+        // Values seen before are handed out again from what the reader kept: each must still be
+        // exactly its own text, also where only a late character differs.
+        struct Values : XmlHandler {
+            bool startElement(const QString &, const QString &local, const QString &,
+                const XmlAttributes &atts) override
+            {
+                if (local == QLatin1String("e"))
+                    values << atts.value(QLatin1String("v"));
+                return true;
+            }
+            bool characters(const QString &text) override
+            {
+                values << text;
+                return true;
+            }
+            QStringList values;
+        } values;
+        const QByteArray a = "\xc3\xa4\xe2\x82\xac\xf0\x9f\x8e\xb5";
+        const QByteArray b = "\xc3\xa4\xe2\x82\xac\xf0\x9f\x8e\xb6";
+        XmlReader reader;
+        reader.setHandler(&values);
+        QVERIFY(reader.parse(decl("<r><e v=\"" + a + "\">" + a + "</e><e v=\"" + b + "\">" + b +
+            "</e><e v=\"" + a + "\">" + a + "</e><e v=\"ab\"/><e v=\"ac\"/><e v=\"\"/></r>")));
+        const QString sa = QString::fromUtf8(a);
+        const QString sb = QString::fromUtf8(b);
+        QCOMPARE(values.values,
+            (QStringList {
+                sa, sa, sb, sb, sa, sa, QStringLiteral("ab"), QStringLiteral("ac"), QString()}));
+    }
+
     void namesAndAttributes()
     {
         struct Names : XmlHandler {
