@@ -67,7 +67,11 @@ bool ProgrammXMLHandler::startElement(
     } else if (atts.count() > 0 && sendungList && !sendungList->isEmpty()) {
         cSendung *s = sendungList->last();
         if (qName == QLatin1String("zeit")) {
-            s->datum = guideDatum(text("datum"));
+            const QString datum = text("datum");
+            auto known = m_datums.constFind(datum);
+            if (known == m_datums.constEnd())
+                known = m_datums.insert(datum, guideDatum(datum));
+            s->datum = *known;
             s->dauer = number("dauer");
         } else if (qName == QLatin1String("sendung")) {
             s->sendung_name = text("name");
@@ -75,7 +79,11 @@ bool ProgrammXMLHandler::startElement(
             s->wiederholungs_art = number("rep_art");
             s->wiederholungs_art_details = number("rep_art_details");
             s->homepage = text("web_link");
-            s->wiederholung_tage = guideDays(text("rep_tage"));
+            const QString days = text("rep_tage");
+            auto known = m_days.constFind(days);
+            if (known == m_days.constEnd())
+                known = m_days.insert(days, guideDays(days));
+            s->wiederholung_tage = *known;
         } else if (qName == QLatin1String("vorschau")) {
             s->vorschau_headline = text("hl");
             s->vorschau_beschreibung = text("desc");

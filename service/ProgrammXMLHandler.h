@@ -4,6 +4,7 @@
 
 #include "recording/cRecordingSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -39,4 +40,8 @@ public:
 private:
     // The recording options every new item starts with, read once per answer.
     cRecordingSettings m_defaults;
+    // The few start times and repeat-day lists of an answer, converted once and shared by every
+    // item that has them.
+    QHash<QString, QString> m_datums;
+    QHash<QString, QList<int>> m_days;
 };

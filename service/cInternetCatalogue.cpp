@@ -192,7 +192,7 @@ void cInternet::DO_UpdateDB()
     auto *context = builderContext<StationUpdateContext>();
     if (!context)
         return;
-    const QByteArray body = takeAnswerBody(this, true);
+    QByteArray body = takeAnswerBody(this, true);
 
     if (body.isEmpty()) {
         // The service answers a page it is not ready with nothing; ask for it again.
@@ -207,16 +207,21 @@ void cInternet::DO_UpdateDB()
     }
     context->emptyAnswersInARow = 0;
 
-    const QByteArray document = DeCrypt(body);
+    QByteArray document = DeCrypt(body);
+    // A large catalogue page is tens of megabytes: neither its cipher text nor, once read, its
+    // text is kept beside the records on their way to the writers.
+    body = QByteArray();
     if (document.isEmpty()) {
         endCatalogueRequest(false);
         return;
     }
     SenderXMLHandler handler;
     attachStationTargets(handler, context);
-    if (!parseAnswer(document, &handler, {kCatalogueRoot})) {
+    const bool read = parseAnswer(document, &handler, {kCatalogueRoot});
+    document = QByteArray();
+    if (!read) {
         log(QStringLiteral("DB_Update: page after %1 arrived cut or unusable; nothing written, "
-                               "DB_Time stays")
+                           "DB_Time stays")
                 .arg(context->page));
         endCatalogueRequest(false);
         return;

@@ -189,7 +189,7 @@ void cInternet::DO_GuideAnswer(bool websearch)
     };
 
     responseHeader = HttpResponseHeader::fromReply(transfer);
-    const QByteArray document = readServiceAnswer();
+    QByteArray document = readServiceAnswer();
     if (document.isEmpty()) {
         fail(QStringLiteral("guide request %1: empty or undecipherable answer after page %2; "
                             "nothing stored")
@@ -198,7 +198,10 @@ void cInternet::DO_GuideAnswer(bool websearch)
         return;
     }
     ProgrammXMLHandler handler(&context->sendungen, &context->timeStamp);
-    if (!parseAnswer(document, &handler)) {
+    const bool read = parseAnswer(document, &handler);
+    // Once read, the answer's text is not kept beside the items on their way to the writer.
+    document = QByteArray();
+    if (!read) {
         fail(QStringLiteral("guide request %1: answer after page %2 arrived cut; nothing stored")
                  .arg(requestType)
                  .arg(context->page));
