@@ -49,7 +49,16 @@ bool BatchUpkeep::begin()
         const bool trigger = m.captured(1) == QLatin1String("trigger");
         if (!trigger && !m_empty.contains(m.captured(3)))
             continue;
-        if (!run(q, QStringLiteral("drop %1 if exists %2").arg(m.captured(1), m.captured(2))))
+        const QString drop =
+            QStringLiteral("drop %1 if exists %2").arg(m.captured(1), m.captured(2));
+        if (!trigger) {
+            // An index cannot be dropped while another statement of the connection still reads
+            // (SQLite answers "locked"): it then stays and is kept row by row, as always.
+            if (q.exec(drop))
+                m_restore << statement;
+            continue;
+        }
+        if (!run(q, drop))
             return false;
         m_restore << statement;
     }

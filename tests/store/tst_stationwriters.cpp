@@ -9,6 +9,7 @@
 #include "store/Database.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -387,6 +388,25 @@ private Q_SLOTS:
                                 "in ('index', 'trigger') order by 2"),
             m_store->rows("select type, name, tbl_name, sql from sqlite_master where type in "
                           "('index', 'trigger') order by 2"));
+    }
+
+    // A statement of the same connection still reading keeps the writer from dropping the
+    // indexes of an empty table: it writes with them in place and succeeds.
+    void aReadingStatementLeavesTheIndexesInPlace()
+    {
+        m_store->exec("insert into rdb_favoriten values (1)");
+        QSqlQuery reading(m_store->sql());
+        QVERIFY(reading.exec("select id from rdb_favoriten"));
+        QVERIFY(reading.next());
+        Owned<cSender> stations;
+        stations << station(1, QStringLiteral("Eins"));
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        reading.finish();
+        QCOMPARE(m_store->rows("select name from rdb_stations"), QStringList("Eins"));
+        QCOMPARE(m_store->rows("select name from sqlite_master where tbl_name = 'rdb_stations' "
+                               "and type in ('index', 'trigger') order by 1"),
+            QStringList({"index_stations_name", "rdb_stations_search_insert",
+                "rdb_stations_search_update", "sqlite_autoindex_rdb_stations_1"}));
     }
 
     void failedStatementRollsTheWriterBack()
