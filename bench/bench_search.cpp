@@ -314,7 +314,7 @@ int main(int argc, char *argv[])
             search.cpuMedian, search.rows, reference.median, reference.cpuMedian, reference.rows,
             same ? "" : "  RESULTS DIFFER");
     }
-    std::printf("\ntarget: at most 50 ms per keystroke from three characters on\n");
+    std::printf("\ntarget: at most 50 ms per keystroke, from the first character on\n");
     std::printf("peak memory %.1f MB\n", BenchMeter::peakMemoryKb() / 1024.0);
     return ok ? 0 : 1;
 }

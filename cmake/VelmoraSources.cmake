@@ -24,6 +24,8 @@ set(VELMORA_CORE_SOURCES
     store/SettingsCodec.h
     store/SqlConnection.cpp
     store/SqlConnection.h
+    store/SqlStatement.cpp
+    store/SqlStatement.h
     store/StoreSchema.cpp
     store/StoreSchema.h
     store/WriteTransaction.cpp

@@ -8,6 +8,7 @@
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/Log.h"
+#include "store/SqlStatement.h"
 #include "store/WriteTransaction.h"
 
 #include <QSqlError>
@@ -17,13 +18,17 @@
 namespace
 {
 
-void logFailure(const QString &what, const QSqlQuery &q)
+void logFailure(const QString &what, const QString &error)
 {
-    Log::instance()->writeToFile(
-        QStringLiteral("store: %1 failed: %2").arg(what, q.lastError().text()));
+    Log::instance()->writeToFile(QStringLiteral("store: %1 failed: %2").arg(what, error));
 }
 
-// The guide's columns as an item carries them, in the order of guideValues(). The match key
+void logFailure(const QString &what, const QSqlQuery &q)
+{
+    logFailure(what, q.lastError().text());
+}
+
+// The guide's columns as an item carries them, in the order bindItem() binds them. The match key
 // (sendung_id, datum, orig) is written on insert only.
 const char *const kGuideColumns =
     "channel_id, vorschau_id, genre, dauer, sendung_name, sendung_beschreibung, "
@@ -35,53 +40,79 @@ const char *const kGuideColumns =
 constexpr int kGuideColumnCount = 26;
 
 // Texts are stored as empty text, never NULL, so that a lookup by value finds them again.
-QVariant text(const QString &value)
+QString text(const QString &value)
 {
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
-}
-
-QVariantList guideValues(const cSendung &s)
-{
-    return {s.channel_id, s.vorschau_id, s.genre, s.dauer, text(s.sendung_name),
-        text(s.sendung_beschreibung), text(s.vorschau_headline), text(s.vorschau_beschreibung),
-        s.vorschau_anzahlteile, s.vorschau_aktuellerteil, s.vorschau_darstellungsart,
-        s.vorschau_istipp, text(s.inhalt_headline), text(s.inhalt_beschreibung),
-        text(s.inhalt_interpret), text(s.inhalt_jahr), text(s.inhalt_mitwirkende),
-        text(s.inhalt_wo), text(s.inhalt_interpretinfos), text(s.GetBildOrig()), text(s.bildquelle),
-        text(s.bildfotograf), s.wiederholungs_art, s.wiederholungs_art_details,
-        text(cSendung::wiederholungstageText(s.GetWiederholungstage())), text(s.homepage)};
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
 // The insert of a new row of `table` (pdb_sendungen or pdb_websearch_sendungen): the guide's
 // columns, then the key, then a fresh row's state (a guide entry without file, unheard,
 // unprotected).
-QString insertStatement(const QString &table)
+QByteArray insertStatement(const char *table)
 {
-    QString marks;
+    QByteArray marks;
     for (int i = 0; i < kGuideColumnCount + 3; ++i)
-        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    return QStringLiteral("insert into %1 (%2, sendung_id, datum, orig, status, dateiname, "
-                          "schon_gehoert, geschuetzt) values (%3, 0, '', 0, 0)")
-        .arg(table, QLatin1String(kGuideColumns), marks);
+        marks += i == 0 ? "?" : ",?";
+    return QByteArray("insert into ") + table + " (" + kGuideColumns +
+        ", sendung_id, datum, orig, status, dateiname, schon_gehoert, geschuetzt) values (" +
+        marks + ", 0, '', 0, 0)";
 }
 
-QString updateStatement()
+// The guide's columns of the rows with the item's key; a row that holds the item's values
+// already is not written again.
+QByteArray updateStatement()
 {
-    QString assignments = QLatin1String(kGuideColumns);
-    assignments.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
-    return QStringLiteral("update pdb_sendungen set %1 = ? where sendung_id = ? and datum = ? "
-                          "and orig = ?")
-        .arg(assignments);
+    const QList<QByteArray> columns = QByteArray(kGuideColumns).split(',');
+    QByteArrayList assignments;
+    QByteArrayList same;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QByteArray column = columns.at(i).trimmed();
+        const QByteArray mark = '?' + QByteArray::number(i + 1);
+        assignments << column + " = " + mark;
+        same << column + " is " + mark;
+    }
+    const int key = kGuideColumnCount + 1;
+    return "update pdb_sendungen set " + assignments.join(", ") + " where sendung_id = ?" +
+        QByteArray::number(key) + " and datum = ?" + QByteArray::number(key + 1) + " and orig = ?" +
+        QByteArray::number(key + 2) + " and not (" + same.join(" and ") + ")";
 }
 
-void bindItem(QSqlQuery &q, const cSendung &s)
+// The guide's columns in the order of kGuideColumns, then the key.
+void bindItem(SqlStatement &q, const cSendung &s)
 {
     int i = 0;
-    for (const QVariant &value : guideValues(s))
-        q.bindValue(i++, value);
-    q.bindValue(i++, s.sendung_id);
-    q.bindValue(i++, text(s.datum));
-    q.bindValue(i++, text(s.orig));
+    auto number = [&q, &i](int value) { q.bind(++i, qint64(value)); };
+    auto words = [&q, &i](const QString &value) { q.bind(++i, text(value)); };
+    number(s.channel_id);
+    number(s.vorschau_id);
+    number(s.genre);
+    number(s.dauer);
+    words(s.sendung_name);
+    words(s.sendung_beschreibung);
+    words(s.vorschau_headline);
+    words(s.vorschau_beschreibung);
+    number(s.vorschau_anzahlteile);
+    number(s.vorschau_aktuellerteil);
+    number(s.vorschau_darstellungsart);
+    number(s.vorschau_istipp);
+    words(s.inhalt_headline);
+    words(s.inhalt_beschreibung);
+    words(s.inhalt_interpret);
+    words(s.inhalt_jahr);
+    words(s.inhalt_mitwirkende);
+    words(s.inhalt_wo);
+    words(s.inhalt_interpretinfos);
+    words(s.GetBildOrig());
+    words(s.bildquelle);
+    words(s.bildfotograf);
+    number(s.wiederholungs_art);
+    number(s.wiederholungs_art_details);
+    words(cSendung::wiederholungstageText(s.GetWiederholungstage()));
+    words(s.homepage);
+    Q_ASSERT(i == kGuideColumnCount);
+    number(s.sendung_id);
+    words(s.datum);
+    words(s.orig);
 }
 
 // What the writer changed of one item, applied to the item only after the commit.
@@ -102,9 +133,12 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
     {
         QSqlDatabase db = connection();
         WriteTransaction transaction(db);
-        QSqlQuery find(db);
-        QSqlQuery insert(db);
-        QSqlQuery update(db);
+        // The statements run once per item, straight on SQLite.
+        SqlStatement find(db,
+            "select id from pdb_sendungen where sendung_id = ? and datum = ? and orig = ? order "
+            "by id limit 1");
+        SqlStatement insert(db, insertStatement("pdb_sendungen"));
+        SqlStatement update(db, updateStatement());
         QSqlQuery findLink(db);
         QSqlQuery addLink(db);
         QSqlQuery plan(db);
@@ -112,11 +146,8 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
                                            : QStringLiteral("pdb_group_recording");
         const QString linkRule = wishList ? QStringLiteral("pdb_periodical_recording_id")
                                           : QStringLiteral("periodical_recording_id");
-        ok = transaction.isActive() &&
-            find.prepare(QStringLiteral("select id from pdb_sendungen where sendung_id = ? and "
-                                        "datum = ? and orig = ? order by id limit 1")) &&
-            insert.prepare(insertStatement(QStringLiteral("pdb_sendungen"))) &&
-            update.prepare(updateStatement()) &&
+        ok = transaction.isActive() && find.isPrepared() && insert.isPrepared() &&
+            update.isPrepared() &&
             findLink.prepare(QStringLiteral("select 1 from %1 where %2 = ? and sendungen_id = ? "
                                             "limit 1")
                                  .arg(linkTable, linkRule)) &&
@@ -127,7 +158,11 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
             plan.prepare(
                 QStringLiteral("update pdb_sendungen set status = 1 where id = ? and status = 0"));
         if (transaction.isActive() && !ok) {
-            for (const QSqlQuery *q : {&find, &insert, &update, &findLink, &addLink, &plan}) {
+            for (const SqlStatement *q : {&find, &insert, &update}) {
+                if (!q->isPrepared())
+                    logFailure(QStringLiteral("preparing the guide writer"), q->errorText());
+            }
+            for (const QSqlQuery *q : {&findLink, &addLink, &plan}) {
                 if (q->lastError().isValid()) {
                     logFailure(QStringLiteral("preparing the guide writer"), *q);
                     break;
@@ -152,28 +187,30 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
             cSendung *s = list->at(i);
             ItemResult result {s, 0, false};
             if (s->sendung_id != 0) {
-                find.bindValue(0, s->sendung_id);
-                find.bindValue(1, text(s->datum));
-                find.bindValue(2, text(s->orig));
-                if (!find.exec()) {
-                    logFailure(QStringLiteral("looking up guide item %1").arg(s->sendung_id), find);
+                find.bind(1, qint64(s->sendung_id));
+                find.bind(2, text(s->datum));
+                find.bind(3, text(s->orig));
+                if (find.next()) {
+                    result.id = int(find.intValue(0));
+                    find.reset();
+                } else if (!find.errorText().isEmpty()) {
+                    logFailure(QStringLiteral("looking up guide item %1").arg(s->sendung_id),
+                        find.errorText());
                     ok = false;
                     break;
                 }
-                if (find.next())
-                    result.id = find.value(0).toInt();
-                find.finish();
             }
             const bool matched = result.id > 0;
-            QSqlQuery &store = matched ? update : insert;
+            SqlStatement &store = matched ? update : insert;
             bindItem(store, *s);
-            if (!store.exec()) {
-                logFailure(QStringLiteral("storing guide item %1").arg(s->sendung_id), store);
+            if (!store.run()) {
+                logFailure(
+                    QStringLiteral("storing guide item %1").arg(s->sendung_id), store.errorText());
                 ok = false;
                 break;
             }
             if (!matched)
-                result.id = store.lastInsertId().toInt();
+                result.id = int(store.lastInsertId());
 
             if (rule) {
                 findLink.bindValue(0, periodicalId);
@@ -221,9 +258,6 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
             }
             results.append(result);
         }
-        find.finish();
-        insert.finish();
-        update.finish();
         findLink.finish();
         addLink.finish();
         plan.finish();
@@ -271,22 +305,21 @@ bool Database::UpdateSendungWebsearch(QList<cSendung *> *list)
         QSqlDatabase db = connection();
         WriteTransaction transaction(db);
         QSqlQuery clear(db);
-        QSqlQuery insert(db);
+        SqlStatement insert(db, insertStatement("pdb_websearch_sendungen"));
         ok = transaction.isActive() &&
             clear.exec(QStringLiteral("delete from pdb_websearch_sendungen")) &&
-            insert.prepare(insertStatement(QStringLiteral("pdb_websearch_sendungen")));
+            insert.isPrepared();
         if (transaction.isActive() && !ok)
             logFailure(QStringLiteral("replacing the web search result"),
-                clear.lastError().isValid() ? clear : insert);
+                clear.lastError().isValid() ? clear.lastError().text() : insert.errorText());
         // Every item is a row of its own, duplicates included: the result is shown as it came.
         for (int i = 0; ok && list && i < list->size(); ++i) {
             bindItem(insert, *list->at(i));
-            if (!insert.exec()) {
-                logFailure(QStringLiteral("storing web search item %1").arg(i), insert);
+            if (!insert.run()) {
+                logFailure(QStringLiteral("storing web search item %1").arg(i), insert.errorText());
                 ok = false;
             }
         }
-        insert.finish();
         if (ok)
             ok = transaction.commit();
     }

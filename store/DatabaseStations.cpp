@@ -6,14 +6,18 @@
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
+#include "store/BatchUpkeep.h"
 #include "store/Log.h"
-#include "store/RowWriter.h"
+#include "store/SqlStatement.h"
+#include "store/StoreSchema.h"
 #include "store/WriteTransaction.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <memory>
 
 namespace
 {
@@ -43,28 +47,120 @@ QList<qint64> deletedIdList(const QString &text, const char *table)
     return ids;
 }
 
-bool deleteRows(QSqlDatabase db, const char *table, const QString &deletedIds)
+// Deletes the listed ids from `table` and, when given, their entries of the word index
+// `searchIndex`, so that the index names no row that is gone.
+bool deleteRows(QSqlDatabase db, const char *table, const QString &deletedIds,
+    const char *searchIndex = nullptr)
 {
     const QList<qint64> ids = deletedIdList(deletedIds, table);
     if (ids.isEmpty())
         return true;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("delete from %1 where id = ?").arg(QLatin1String(table)))) {
-        logFailure(QStringLiteral("deleting from ") + QLatin1String(table), q.lastError().text());
-        return false;
-    }
-    for (const qint64 id : ids) {
-        q.bindValue(0, id);
-        // An id without a row is no failure and has no effect.
-        if (!q.exec()) {
-            logFailure(QStringLiteral("deleting %1 from %2").arg(id).arg(QLatin1String(table)),
-                q.lastError().text());
+    SqlStatement rows(db, QByteArray("delete from ") + table + " where id = ?");
+    std::unique_ptr<SqlStatement> indexed;
+    if (searchIndex)
+        indexed = std::make_unique<SqlStatement>(
+            db, QByteArray("delete from ") + searchIndex + " where rowid = ?");
+    for (const SqlStatement *statement : {&rows, indexed.get()}) {
+        if (statement && !statement->isPrepared()) {
+            logFailure(
+                QStringLiteral("deleting from ") + QLatin1String(table), statement->errorText());
             return false;
         }
     }
-    q.finish();
+    for (const qint64 id : ids) {
+        // An id without a row is no failure and has no effect.
+        rows.bind(1, id);
+        bool ok = rows.run();
+        if (ok && indexed) {
+            indexed->bind(1, id);
+            ok = indexed->run();
+        }
+        if (!ok) {
+            logFailure(QStringLiteral("deleting %1 from %2").arg(id).arg(QLatin1String(table)),
+                rows.errorText().isEmpty() ? indexed->errorText() : rows.errorText());
+            return false;
+        }
+    }
     return true;
 }
+
+// The word indexes of the station search, when the store has them (every store this build
+// opened does).
+bool hasSearchIndexes(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral(
+               "select count(*) = 3 from sqlite_master where name in ('rdb_channel_search', "
+               "'rdb_station_search', 'rdb_search_pending')")) &&
+        q.next() && q.value(0).toBool();
+}
+
+// What a writer of broadcasters or channels does for the station search's word index of its
+// table, inside its transaction, while the store's triggers are lifted (BatchUpkeep): it notes
+// each row it inserted or changed, and after the batch the index takes the noted rows in, one
+// statement for all. Into a table that was empty the index is built once from the whole table.
+class SearchUpkeep
+{
+public:
+    SearchUpkeep(QSqlDatabase db, int kind, bool wholeTable)
+        : m_db(db)
+        , m_kind(kind)
+        , m_indexed(hasSearchIndexes(db))
+        , m_wholeTable(wholeTable)
+    {
+        if (m_indexed && !m_wholeTable)
+            m_note = std::make_unique<SqlStatement>(
+                db, "insert or ignore into rdb_search_pending (kind, id) values (?, ?)");
+    }
+    bool isPrepared() const { return !m_note || m_note->isPrepared(); }
+    QString errorText() const { return m_note ? m_note->errorText() : QString(); }
+
+    // After a row was written: `changed` when the statement inserted or changed it.
+    bool written(qint64 id, bool changed)
+    {
+        if (!m_note || !changed)
+            return true;
+        m_note->bind(1, qint64(m_kind));
+        m_note->bind(2, id);
+        return m_note->run();
+    }
+
+    bool finish()
+    {
+        if (!m_indexed)
+            return true;
+        QStringList statements;
+        if (m_wholeTable) {
+            statements << (m_kind == 0 ? QStringLiteral("delete from rdb_channel_search")
+                                       : QStringLiteral("delete from rdb_station_search"))
+                       << (m_kind == 0
+                                  ? QStringLiteral("insert into rdb_channel_search (rowid, "
+                                                   "searched) select id, coalesce(name,'') || ' | "
+                                                   "' || coalesce(description,'') from "
+                                                   "rdb_channels")
+                                  : QStringLiteral("insert into rdb_station_search (rowid, "
+                                                   "searched) select id, coalesce(name,'') from "
+                                                   "rdb_stations"));
+        }
+        // Rows noted here, and any that other statements noted meanwhile.
+        statements << StoreSchema::notedRowsStatements();
+        QSqlQuery q(m_db);
+        for (const QString &statement : std::as_const(statements)) {
+            if (!q.exec(statement)) {
+                logFailure(QStringLiteral("indexing the written rows"), q.lastError().text());
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    int m_kind;
+    bool m_indexed;
+    bool m_wholeTable;
+    std::unique_ptr<SqlStatement> m_note;
+};
 
 // Progress every tenth record, as a share of the whole list.
 class Progress
@@ -89,7 +185,7 @@ private:
 };
 
 // The channel ids whose links a call rebuilds, in a table of the connection's own, so that the
-// old links of a whole catalogue go in one statement per link table instead of one scan each.
+// stored links of a whole catalogue are read in one statement per link table.
 bool collectIds(QSqlDatabase db, const QList<cChannel *> &channels)
 {
     QSqlQuery q(db);
@@ -99,47 +195,59 @@ bool collectIds(QSqlDatabase db, const QList<cChannel *> &channels)
         logFailure(QStringLiteral("collecting channel ids"), q.lastError().text());
         return false;
     }
-    if (!q.prepare(QStringLiteral("insert or ignore into temp.catalogue_channel_ids values (?)"))) {
-        logFailure(QStringLiteral("collecting channel ids"), q.lastError().text());
+    SqlStatement insert(db, "insert or ignore into temp.catalogue_channel_ids values (?)");
+    if (!insert.isPrepared()) {
+        logFailure(QStringLiteral("collecting channel ids"), insert.errorText());
         return false;
     }
     for (const cChannel *c : channels) {
-        q.bindValue(0, qint64(c->id));
-        if (!q.exec()) {
-            logFailure(QStringLiteral("collecting channel ids"), q.lastError().text());
+        insert.bind(1, qint64(c->id));
+        if (!insert.run()) {
+            logFailure(QStringLiteral("collecting channel ids"), insert.errorText());
             return false;
         }
     }
-    q.finish();
     return true;
 }
 
-bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
+// One link table of the channels (genres or languages): `links` gives a channel's new values.
+struct LinkTable {
+    const char *table;
+    const char *column;
+    const char *what;
+    QList<int> (*links)(const cChannel &);
+};
+
+// Gives each listed channel exactly the links of its record (a channel listed twice, those of
+// its last record). A channel whose stored links are already those, in the same order, is left
+// as it is: a catalogue update rewrites only the links that changed.
+bool writeLinks(QSqlDatabase db, const QList<cChannel *> &channels, const QHash<qint64, int> &last,
+    const LinkTable &links)
 {
-    if (!collectIds(db, channels))
-        return false;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("delete from relation_channel_genre where channel_id in "
-                               "(select id from temp.catalogue_channel_ids)")) ||
-        !q.exec(QStringLiteral("delete from relation_channel_sprachen where channel_id in "
-                               "(select id from temp.catalogue_channel_ids)"))) {
-        logFailure(QStringLiteral("removing channel links"), q.lastError().text());
-        return false;
+    const QByteArray table(links.table);
+    const QByteArray column(links.column);
+    QHash<qint64, QList<int>> stored;
+    {
+        SqlStatement read(db,
+            "select channel_id, " + column + " from " + table +
+                " where channel_id in (select id from temp.catalogue_channel_ids) order by "
+                "channel_id, rowid");
+        if (!read.isPrepared()) {
+            logFailure(QStringLiteral("reading the channel links"), read.errorText());
+            return false;
+        }
+        while (read.next())
+            stored[read.intValue(0)].append(int(read.intValue(1)));
+        if (!read.errorText().isEmpty()) {
+            logFailure(QStringLiteral("reading the channel links"), read.errorText());
+            return false;
+        }
     }
-
-    // A channel listed twice ends with the links of its last record.
-    QHash<qint64, int> last;
-    for (int i = 0; i < channels.size(); ++i)
-        last.insert(qint64(channels[i]->id), i);
-
-    QSqlQuery genre(db);
-    QSqlQuery language(db);
-    if (!genre.prepare(QStringLiteral(
-            "insert into relation_channel_genre (channel_id,genre_id) values (?,?)")) ||
-        !language.prepare(QStringLiteral(
-            "insert into relation_channel_sprachen (channel_id,sprachen_id) values (?,?)"))) {
+    SqlStatement remove(db, "delete from " + table + " where channel_id = ?");
+    SqlStatement insert(db, "insert into " + table + " (channel_id," + column + ") values (?,?)");
+    if (!remove.isPrepared() || !insert.isPrepared()) {
         logFailure(QStringLiteral("preparing channel links"),
-            genre.lastError().isValid() ? genre.lastError().text() : language.lastError().text());
+            remove.isPrepared() ? insert.errorText() : remove.errorText());
         return false;
     }
     for (int i = 0; i < channels.size(); ++i) {
@@ -147,32 +255,57 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
         const qint64 id = qint64(c->id);
         if (last.value(id) != i)
             continue;
-        for (const int g : c->genres) {
-            genre.bindValue(0, id);
-            genre.bindValue(1, g);
-            if (!genre.exec()) {
-                logFailure(QStringLiteral("linking channel %1 to genre %2").arg(id).arg(g),
-                    genre.lastError().text());
+        const QList<int> wanted = links.links(*c);
+        const auto known = stored.constFind(id);
+        if (known == stored.constEnd() ? wanted.isEmpty() : known.value() == wanted)
+            continue;
+        if (known != stored.constEnd()) {
+            remove.bind(1, id);
+            if (!remove.run()) {
+                logFailure(
+                    QStringLiteral("removing the links of channel %1").arg(id), remove.errorText());
                 return false;
             }
         }
-        for (const int s : c->sprachen) {
-            language.bindValue(0, id);
-            language.bindValue(1, s);
-            if (!language.exec()) {
-                logFailure(QStringLiteral("linking channel %1 to language %2").arg(id).arg(s),
-                    language.lastError().text());
+        for (const int value : wanted) {
+            insert.bind(1, id);
+            insert.bind(2, qint64(value));
+            if (!insert.run()) {
+                logFailure(QStringLiteral("linking channel %1 to %2 %3")
+                               .arg(id)
+                               .arg(QLatin1String(links.what))
+                               .arg(value),
+                    insert.errorText());
                 return false;
             }
         }
     }
-    genre.finish();
-    language.finish();
-    q.exec(QStringLiteral("delete from temp.catalogue_channel_ids"));
     return true;
 }
 
+bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
+{
+    if (!collectIds(db, channels))
+        return false;
+    QHash<qint64, int> last;
+    for (int i = 0; i < channels.size(); ++i)
+        last.insert(qint64(channels[i]->id), i);
+    const LinkTable genres {
+        "relation_channel_genre", "genre_id", "genre", [](const cChannel &c) { return c.genres; }};
+    const LinkTable languages {"relation_channel_sprachen", "sprachen_id", "language",
+        [](const cChannel &c) { return c.sprachen; }};
+    const bool ok =
+        writeLinks(db, channels, last, genres) && writeLinks(db, channels, last, languages);
+    QSqlQuery(db).exec(QStringLiteral("delete from temp.catalogue_channel_ids"));
+    return ok;
+}
+
 } // namespace
+
+// The three catalogue writers run in one transaction each, with the store's row-by-row upkeep
+// of their tables lifted for the batch (BatchUpkeep, SearchUpkeep). A record is inserted, or,
+// when its id is stored already, its row takes the record's values (a row that holds them
+// already is not written again).
 
 bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedIds)
 {
@@ -180,19 +313,25 @@ bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedId
     WriteTransaction transaction(db);
     if (!transaction.isActive())
         return false;
+    BatchUpkeep upkeep(db, {QStringLiteral("rdb_stations")});
+    if (!upkeep.begin())
+        return false;
     // Deleted first: a broadcaster both listed and deleted is one the service brings back.
-    if (!deleteRows(db, "rdb_stations", deletedIds))
+    if (!deleteRows(db, "rdb_stations", deletedIds, "rdb_station_search"))
         return false;
     {
-        RowWriter rows(db,
-            QStringLiteral("insert into rdb_stations (id,name,homepage,typ_id,land_id,"
-                           "region_id,logo60,logo190) values (:id,:name,:homepage,"
-                           ":typ_id,:land_id,0,:logo60,'logo190')"),
-            QStringLiteral("update rdb_stations set name=:name,homepage=:homepage,"
-                           "typ_id=:typ_id,land_id=:land_id,region_id=0,logo60=:logo60 "
-                           "where id=:id"));
-        if (!rows.isPrepared()) {
-            logFailure(QStringLiteral("preparing the broadcasters"), rows.errorText());
+        SearchUpkeep search(db, 1, upkeep.wasEmpty(QStringLiteral("rdb_stations")));
+        SqlStatement rows(db,
+            "insert into rdb_stations (id,name,homepage,typ_id,land_id,region_id,logo60,logo190) "
+            "values (?1,?2,?3,?4,?5,0,?6,'logo190') on conflict (id) do update set "
+            "name=excluded.name,homepage=excluded.homepage,typ_id=excluded.typ_id,"
+            "land_id=excluded.land_id,region_id=0,logo60=excluded.logo60 where name is not "
+            "excluded.name or homepage is not excluded.homepage or typ_id is not "
+            "excluded.typ_id or land_id is not excluded.land_id or region_id is not 0 or "
+            "logo60 is not excluded.logo60");
+        if (!rows.isPrepared() || !search.isPrepared()) {
+            logFailure(QStringLiteral("preparing the broadcasters"),
+                rows.isPrepared() ? search.errorText() : rows.errorText());
             return false;
         }
         const int n = list ? list->size() : 0;
@@ -200,18 +339,23 @@ bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedId
         for (int k = 1; k <= n; ++k) {
             progress.report(k);
             const cSender *s = list->at(k - 1);
-            const RowWriter::Values values {{QStringLiteral(":id"), qint64(s->id)},
-                {QStringLiteral(":name"), s->name}, {QStringLiteral(":homepage"), s->homepage},
-                {QStringLiteral(":typ_id"), qint64(s->typ_id)},
-                {QStringLiteral(":land_id"), qint64(s->land_id)},
-                {QStringLiteral(":logo60"), s->logo60}};
-            if (!rows.write(values)) {
-                logFailure(QStringLiteral("storing broadcaster %1").arg(s->id), rows.errorText());
+            rows.bind(1, qint64(s->id));
+            rows.bind(2, s->name);
+            rows.bind(3, s->homepage);
+            rows.bind(4, qint64(s->typ_id));
+            rows.bind(5, qint64(s->land_id));
+            rows.bind(6, s->logo60);
+            if (!rows.run() || !search.written(s->id, rows.changes() > 0)) {
+                logFailure(QStringLiteral("storing broadcaster %1").arg(s->id),
+                    rows.errorText().isEmpty() ? search.errorText() : rows.errorText());
                 return false;
             }
         }
-        rows.finish();
+        if (!search.finish())
+            return false;
     }
+    if (!upkeep.finish())
+        return false;
     return transaction.commit();
 }
 
@@ -221,20 +365,28 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
     WriteTransaction transaction(db);
     if (!transaction.isActive())
         return false;
+    BatchUpkeep upkeep(db,
+        {QStringLiteral("rdb_channels"), QStringLiteral("relation_channel_genre"),
+            QStringLiteral("relation_channel_sprachen")});
+    if (!upkeep.begin())
+        return false;
+    SearchUpkeep search(db, 0, upkeep.wasEmpty(QStringLiteral("rdb_channels")));
     {
         // The rating totals belong to the rating lists: a catalogue change leaves them alone.
-        RowWriter rows(db,
-            QStringLiteral("insert into rdb_channels (id,station_id,name,description,"
-                           "description_en,creationtime,changetime,on_air_anytime,"
-                           "ratingsum,ratingcount) values (:id,:station_id,:name,"
-                           ":description,:description_en,:creationtime,:changetime,1,"
-                           "0,0)"),
-            QStringLiteral("update rdb_channels set station_id=:station_id,name=:name,"
-                           "description=:description,description_en=:description_en,"
-                           "creationtime=:creationtime,changetime=:changetime,"
-                           "on_air_anytime=1 where id=:id"));
-        if (!rows.isPrepared()) {
-            logFailure(QStringLiteral("preparing the channels"), rows.errorText());
+        SqlStatement rows(db,
+            "insert into rdb_channels (id,station_id,name,description,description_en,"
+            "creationtime,changetime,on_air_anytime,ratingsum,ratingcount) values "
+            "(?1,?2,?3,?4,?5,?6,?7,1,0,0) on conflict (id) do update set "
+            "station_id=excluded.station_id,name=excluded.name,description=excluded.description,"
+            "description_en=excluded.description_en,creationtime=excluded.creationtime,"
+            "changetime=excluded.changetime,on_air_anytime=1 where station_id is not "
+            "excluded.station_id or name is not excluded.name or description is not "
+            "excluded.description or description_en is not excluded.description_en or "
+            "creationtime is not excluded.creationtime or changetime is not excluded.changetime "
+            "or on_air_anytime is not 1");
+        if (!rows.isPrepared() || !search.isPrepared()) {
+            logFailure(QStringLiteral("preparing the channels"),
+                rows.isPrepared() ? search.errorText() : rows.errorText());
             return false;
         }
         const int n = list ? list->size() : 0;
@@ -248,24 +400,25 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
                     QStringLiteral("store: channel %1 has no change time; not stored").arg(c->id));
                 continue;
             }
-            const RowWriter::Values values {{QStringLiteral(":id"), qint64(c->id)},
-                {QStringLiteral(":station_id"), qint64(c->station_id)},
-                {QStringLiteral(":name"), c->name},
-                {QStringLiteral(":description"), c->description},
-                {QStringLiteral(":description_en"), c->description_en},
-                {QStringLiteral(":creationtime"), c->creationtime},
-                {QStringLiteral(":changetime"), c->changetime}};
-            if (!rows.write(values)) {
-                logFailure(QStringLiteral("storing channel %1").arg(c->id), rows.errorText());
+            rows.bind(1, qint64(c->id));
+            rows.bind(2, qint64(c->station_id));
+            rows.bind(3, c->name);
+            rows.bind(4, c->description);
+            rows.bind(5, c->description_en);
+            rows.bind(6, c->creationtime);
+            rows.bind(7, c->changetime);
+            if (!rows.run() || !search.written(c->id, rows.changes() > 0)) {
+                logFailure(QStringLiteral("storing channel %1").arg(c->id),
+                    rows.errorText().isEmpty() ? search.errorText() : rows.errorText());
                 return false;
             }
         }
-        rows.finish();
         if (n > 0 && !rebuildLinks(db, *list))
             return false;
     }
     // Deleted last: a channel both listed and deleted is gone.
-    if (!deleteRows(db, "rdb_channels", deletedIds))
+    if (!deleteRows(db, "rdb_channels", deletedIds, "rdb_channel_search") || !search.finish() ||
+        !upkeep.finish())
         return false;
     return transaction.commit();
 }
@@ -276,15 +429,17 @@ bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedId
     WriteTransaction transaction(db);
     if (!transaction.isActive())
         return false;
-    if (!deleteRows(db, "rdb_streams", deletedIds))
+    BatchUpkeep upkeep(db, {QStringLiteral("rdb_streams")});
+    if (!upkeep.begin() || !deleteRows(db, "rdb_streams", deletedIds))
         return false;
     {
-        RowWriter rows(db,
-            QStringLiteral("insert into rdb_streams (id,channel_id,url,format_id,quality,"
-                           "durationconnect,creationtime,changetime) values (:id,"
-                           ":channel_id,:url,:format_id,:quality,0,0,0)"),
-            QStringLiteral("update rdb_streams set channel_id=:channel_id,url=:url,"
-                           "format_id=:format_id,quality=:quality where id=:id"));
+        SqlStatement rows(db,
+            "insert into rdb_streams (id,channel_id,url,format_id,quality,durationconnect,"
+            "creationtime,changetime) values (?1,?2,?3,?4,?5,0,0,0) on conflict (id) do update "
+            "set channel_id=excluded.channel_id,url=excluded.url,format_id=excluded.format_id,"
+            "quality=excluded.quality where channel_id is not excluded.channel_id or url is not "
+            "excluded.url or format_id is not excluded.format_id or quality is not "
+            "excluded.quality");
         if (!rows.isPrepared()) {
             logFailure(QStringLiteral("preparing the streams"), rows.errorText());
             return false;
@@ -293,18 +448,19 @@ bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedId
         Progress progress(this, StreamPhase, n);
         for (int k = 1; k <= n; ++k) {
             const cStream *s = list->at(k - 1);
-            const RowWriter::Values values {{QStringLiteral(":id"), qint64(s->id)},
-                {QStringLiteral(":channel_id"), qint64(s->channel_id)},
-                {QStringLiteral(":url"), s->url},
-                {QStringLiteral(":format_id"), qint64(s->format_id)},
-                {QStringLiteral(":quality"), qint64(s->quality)}};
-            if (!rows.write(values)) {
+            rows.bind(1, qint64(s->id));
+            rows.bind(2, qint64(s->channel_id));
+            rows.bind(3, s->url);
+            rows.bind(4, qint64(s->format_id));
+            rows.bind(5, qint64(s->quality));
+            if (!rows.run()) {
                 logFailure(QStringLiteral("storing stream %1").arg(s->id), rows.errorText());
                 return false;
             }
             progress.report(k);
         }
-        rows.finish();
     }
+    if (!upkeep.finish())
+        return false;
     return transaction.commit();
 }

@@ -79,6 +79,8 @@ bool SqlConnection::configure(QSqlDatabase &db)
     // catalogue pages on every keystroke. Only a setting of this connection; the file is the same.
     if (!q.exec(QStringLiteral("PRAGMA mmap_size = 268435456")))
         ok = false;
+    if (!q.exec(QStringLiteral("PRAGMA temp_store = MEMORY")))
+        ok = false;
     if (!ok)
         qWarning() << "store: connection settings incomplete for" << db.databaseName()
                    << q.lastError().text();

@@ -124,24 +124,40 @@ const QList<QPair<const char *, const char *>> &tables()
     return list;
 }
 
+// The statements that take the rows noted in rdb_search_pending into the word indexes, one per
+// index (the notes stay).
+QStringList indexNotedStatements()
+{
+    return {
+        QStringLiteral("insert or replace into rdb_channel_search (rowid, searched) select c.id, "
+                       "coalesce(c.name,'') || ' | ' || coalesce(c.description,'') from "
+                       "rdb_search_pending p join rdb_channels c on c.id = p.id where p.kind = 0"),
+        QStringLiteral("insert or replace into rdb_station_search (rowid, searched) select s.id, "
+                       "coalesce(s.name,'') from rdb_search_pending p join rdb_stations s on "
+                       "s.id = p.id where p.kind = 1"),
+    };
+}
+
+const QString kClearNotes = QStringLiteral("delete from rdb_search_pending");
+
 // The station search's word indexes: trigram indexes over each channel's name and description
 // and over each broadcaster's name, so that a word of three or more characters finds its
 // candidate channels (those holding all of its trigrams) without reading every row. Positions
 // are not kept (detail none), which keeps them small; the search's LIKE clause decides.
 //
-// Writers never touch the indexes: an index written row by row inside a writer's transaction
-// writes itself out for every row (a catalogue import took three times as long). Triggers only
-// note the rows written in rdb_search_pending; the search takes noted rows as candidates as
-// they are, and the indexes take them in here, in one statement each, when the store opens.
-// A row deleted from the catalogue may stay in its index: it only names a candidate that no
-// longer exists.
+// No statement writes an index row by row: triggers only note the rows whose searched text
+// was written in rdb_search_pending. The catalogue writers take the noted rows into the indexes
+// in one statement each at the end of their transaction (and remove the index entries of the
+// rows they delete), so after a catalogue write the indexes hold exactly the catalogue. Rows
+// written by any other statement are noted too: the search takes them as candidates as they
+// are, and the indexes take them in when the store opens.
 QStringList searchTableStatements()
 {
     auto note = [](const QString &kind) {
         return QStringLiteral("insert or ignore into rdb_search_pending (kind, id) values (") +
             kind + QStringLiteral(", new.id);");
     };
-    return {
+    QStringList out = {
         QStringLiteral("create virtual table if not exists rdb_channel_search using fts5("
                        "searched, tokenize='trigram', detail='none')"),
         QStringLiteral("create virtual table if not exists rdb_station_search using fts5("
@@ -169,20 +185,16 @@ QStringList searchTableStatements()
                        "exists (select 1 from rdb_channel_search)"),
         QStringLiteral("insert into rdb_station_search (rowid, searched) select id, coalesce(name,"
                        "'') from rdb_stations where not exists (select 1 from rdb_station_search)"),
-        // The rows written since the last opening.
-        QStringLiteral("insert or replace into rdb_channel_search (rowid, searched) select c.id, "
-                       "coalesce(c.name,'') || ' | ' || coalesce(c.description,'') from "
-                       "rdb_search_pending p join rdb_channels c on c.id = p.id where p.kind = 0"),
-        QStringLiteral("insert or replace into rdb_station_search (rowid, searched) select s.id, "
-                       "coalesce(s.name,'') from rdb_search_pending p join rdb_stations s on "
-                       "s.id = p.id where p.kind = 1"),
-        // One segment per index (small and quick to read); a no-op when nothing changed.
-        QStringLiteral("insert into rdb_channel_search (rdb_channel_search) select 'optimize' "
-                       "where exists (select 1 from rdb_search_pending)"),
-        QStringLiteral("insert into rdb_station_search (rdb_station_search) select 'optimize' "
-                       "where exists (select 1 from rdb_search_pending)"),
-        QStringLiteral("delete from rdb_search_pending"),
     };
+    // The rows noted since the last opening.
+    out << indexNotedStatements();
+    // One segment per index (small and quick to read); a no-op when nothing changed.
+    out << QStringLiteral("insert into rdb_channel_search (rdb_channel_search) select 'optimize' "
+                          "where exists (select 1 from rdb_search_pending)")
+        << QStringLiteral("insert into rdb_station_search (rdb_station_search) select 'optimize' "
+                          "where exists (select 1 from rdb_search_pending)")
+        << kClearNotes;
+    return out;
 }
 
 QString statementFor(const QPair<const char *, const char *> &table)
@@ -255,6 +267,11 @@ QString StoreSchema::createStatement(const QString &table)
             return statementFor(t);
     }
     return QString();
+}
+
+QStringList StoreSchema::notedRowsStatements()
+{
+    return indexNotedStatements() << kClearNotes;
 }
 
 QStringList StoreSchema::searchTableNames()

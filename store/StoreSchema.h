@@ -24,6 +24,10 @@ public:
     // The creation statement of one table ("" for an unknown name).
     static QString createStatement(const QString &table);
 
+    // The statements that take the rows noted as written into the station search's word indexes
+    // and clear the notes; run inside a write transaction, after a batch.
+    static QStringList notedRowsStatements();
+
     // The station search's word indexes, the tables SQLite keeps them in and the table of rows
     // still to be indexed; not part of tableNames() (no dump carries them: the store fills
     // them).

@@ -45,9 +45,6 @@ ChannelLastHeardFilterModel::StationColumns keptStationColumns()
     return columns;
 }
 
-const QString kOrderByName =
-    QStringLiteral(" order by rdb_stations.name collate NOCASE,rdb_channels.name collate NOCASE");
-
 // The conditions a chosen root entry puts on the value lists of the other categories.
 const QString kTypeCondition = QStringLiteral("rdb_stations.typ_id = %1");
 const QString kLanguageCondition = QStringLiteral(
@@ -600,6 +597,43 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
                        "count(*) from temp._temp_table ) >= 0");
 }
 
+QString ChannelSearchFilterModel::orderedListSequence(
+    const QString &base, const QString &filter, const QString &chosen, const QString &searchText)
+{
+    // The channels of the filter in the list's order, with what the word test reads of them,
+    // kept in this connection's _temp_order while the filter and the store stay the same: a
+    // text of one or two characters lists most of the catalogue, and sorting it anew on every
+    // keystroke costs more than the test itself. As with the kept hits, whether the kept order
+    // still holds is settled when the sequence runs (a gate of one row): only when it does not
+    // are the rows dropped and read again, in order. Rows that a text of its own lists are then
+    // read from the kept ones in their order.
+    ChannelLastHeardFilterModel::StationColumns columns = keptStationColumns();
+    columns.description = QStringLiteral("h.description");
+    const QString like = ChannelLastHeardFilterModel::stationLikeClause(searchText, true, columns);
+    return QStringLiteral(
+               "##SEQ##create temp table if not exists _temp_order_state (filter text, dv "
+               "integer, tc integer)##SEQ##create temp table if not exists _temp_order (id "
+               "integer, station_name text, channel_name text, typ_id integer, land_id integer, "
+               "description text)##SEQ##drop table if exists temp._temp_order_gate##SEQ##create "
+               "temp table _temp_order_gate as select count(*) > 0 as ok from "
+               "temp._temp_order_state where filter = ") +
+        SqlText::quoted(filter) + QStringLiteral(" and ") + kUnchanged +
+        QStringLiteral("##SEQ##delete from temp._temp_order where ( select ok from "
+                       "temp._temp_order_gate ) = 0##SEQ##insert into temp._temp_order select ") +
+        kKeptColumns +
+        QStringLiteral(", ( select description from rdb_channels where rdb_channels.id = v.id ) "
+                       "from ( ") +
+        keptValuesSelect(base, chosen) +
+        QStringLiteral(" ) as v order by station_name collate NOCASE,channel_name collate NOCASE "
+                       "limit ( select ok - 1 from temp._temp_order_gate )##SEQ##drop table if "
+                       "exists temp._temp_order_state##SEQ##create temp table _temp_order_state "
+                       "as select ") +
+        SqlText::quoted(filter) + QStringLiteral(" as filter, ") + kChangeMarks +
+        QStringLiteral("##RESULT##select id from temp._temp_order as h") +
+        (like.isEmpty() ? QString() : QStringLiteral(" where ") + like) +
+        QStringLiteral(" order by rowid");
+}
+
 QString ChannelSearchFilterModel::keptHitsText(const QString &filter)
 {
     QSqlQuery q(Database::instance()->connection());
@@ -646,11 +680,11 @@ void ChannelSearchFilterModel::createQueryListModel()
         conditions << m_likeClause;
 
     QString select;
-    if (conditions.isEmpty()) {
-        select = base + kOrderByName;
-    } else if (m_searchString.size() <= 2) {
-        select = base + QStringLiteral("  where ") + conditions.join(QStringLiteral(" and ")) +
-            kOrderByName;
+    if (conditions.isEmpty() || m_searchString.size() <= 2) {
+        // No text, or one too short to score: the channels in the order of their names.
+        const QString filter = base + QLatin1Char('\n') + chosen.join(QStringLiteral(" and "));
+        select =
+            orderedListSequence(base, filter, chosen.join(QStringLiteral(" and ")), m_searchString);
     } else {
         // The listed channels first, then their scores; the list reads the listed channels
         // (they met the base select and every condition already) in the order of the scores.

@@ -11,7 +11,9 @@
 // still lead to stations. A search text of three or more characters orders the list by
 // relevance: a sequence scores every matching station into the connection's own temporary
 // table _temp_table (never the shared store file), with the names the list is ordered by, and
-// the list reads it.
+// the list reads it. Without a text, or with a shorter one, the list is in the order of the
+// names, read from the ordered rows the connection keeps in _temp_order while the filter and the
+// store stay the same.
 //
 // Thread: GUI thread only.
 class ChannelSearchFilterModel : public AbstractFilterModel
@@ -46,6 +48,11 @@ protected:
     void executeQuery() override;
 
 private:
+    // The sequence that lists the channels of `base` meeting `chosen` whose values hold
+    // `searchText` (all when it has no words) in the order of their names, from the ordered
+    // rows kept for `filter` in _temp_order while the store is unchanged.
+    static QString orderedListSequence(const QString &base, const QString &filter,
+        const QString &chosen, const QString &searchText);
     // The text whose hits _temp_hits keeps for `filter` while the store is unchanged since,
     // empty when none (or they may be stale).
     static QString keptHitsText(const QString &filter);

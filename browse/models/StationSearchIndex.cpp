@@ -103,7 +103,7 @@ QStringList StationSearchIndex::candidateSelects(const QString &searchText)
             QStringLiteral("select id from rdb_channels where station_id in ( select rowid from "
                            "rdb_station_search where rdb_station_search match ") +
                 tokens + QStringLiteral(" )"),
-            // Rows written since the store opened are not indexed yet: all are candidates.
+            // Rows noted since the store opened are not indexed yet: all are candidates.
             QStringLiteral("select id from rdb_search_pending where kind = 0"),
             QStringLiteral("select rdb_channels.id from rdb_search_pending join rdb_channels on "
                            "rdb_channels.station_id = rdb_search_pending.id where "

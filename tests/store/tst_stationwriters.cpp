@@ -9,6 +9,7 @@
 #include "store/Database.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -62,6 +63,77 @@ cStream *stream(int id, int channelId, int quality = 128)
 }
 
 using Progress = QList<QPair<int, int>>;
+
+// A catalogue for the word index: broadcasters 10, 20, 30 with channels 1, 2, 3, names with
+// umlauts and capitals among them.
+void writeCatalogue(Database *db, bool oneByOne)
+{
+    const QStringList stations = {QStringLiteral("Erste Welle"),
+        QString::fromUtf8("\u00dcBERALL Funk"), QStringLiteral("Radio Drei")};
+    const QStringList channels = {
+        QStringLiteral("Live"), QString::fromUtf8("Gr\u00fc\u00dfe"), QStringLiteral("Jazz")};
+    Owned<cSender> s;
+    Owned<cChannel> c;
+    for (int i = 0; i < 3; ++i) {
+        s << station((i + 1) * 10, stations.at(i));
+        c << channel(i + 1, QStringLiteral("4"), QStringLiteral("5"));
+        c.last()->name = channels.at(i);
+        c.last()->description = QStringLiteral("Musik %1").arg(i + 1);
+    }
+    if (!oneByOne) {
+        QVERIFY(db->UpdateSenderList(&s, QString()));
+        QVERIFY(db->UpdateChannelList(&c, QString()));
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QList<cSender *> one = {s.at(i)};
+        QList<cChannel *> other = {c.at(i)};
+        QVERIFY(db->UpdateSenderList(&one, QString()));
+        QVERIFY(db->UpdateChannelList(&other, QString()));
+    }
+}
+
+// The service's next answer: broadcaster 20 renamed, 30 and channel 3 deleted, 40 with channel
+// 4 new, channel 1 renamed and given a new description.
+void writeUpdate(Database *db, bool oneByOne)
+{
+    Owned<cSender> s;
+    s << station(20, QStringLiteral("Gruss Funk")) << station(40, QStringLiteral("Neue Welle"));
+    Owned<cChannel> c;
+    c << channel(1, QStringLiteral("4")) << channel(4, QStringLiteral("4"));
+    c.first()->name = QStringLiteral("LIVE Eins");
+    c.first()->description = QString::fromUtf8("\u00fcberall");
+    c.last()->name = QStringLiteral("Neu");
+    if (!oneByOne) {
+        QVERIFY(db->UpdateSenderList(&s, QStringLiteral("30")));
+        QVERIFY(db->UpdateChannelList(&c, QStringLiteral("3")));
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        QList<cSender *> one = {s.at(i)};
+        QList<cChannel *> other = {c.at(i)};
+        QVERIFY(db->UpdateSenderList(&one, i == 0 ? QStringLiteral("30") : QString()));
+        QVERIFY(db->UpdateChannelList(&other, i == 0 ? QStringLiteral("3") : QString()));
+    }
+}
+
+// The ids a word finds in the word indexes, the way the search asks them (every trigram of the
+// word): channels whose name or description holds them, and the channels of broadcasters whose
+// name holds them.
+QStringList indexHits(const TempStore &store, const QString &word)
+{
+    QStringList trigrams;
+    for (qsizetype i = 0; i + 3 <= word.size(); ++i)
+        trigrams << QLatin1Char('"') + word.mid(i, 3) + QLatin1Char('"');
+    const QString match =
+        QLatin1Char('\'') + trigrams.join(QStringLiteral(" AND ")) + QLatin1Char('\'');
+    return store.rows(QStringLiteral("select rowid from rdb_channel_search where "
+                                     "rdb_channel_search match ") +
+        match +
+        QStringLiteral(" union select id from rdb_channels where station_id in (select rowid "
+                       "from rdb_station_search where rdb_station_search match ") +
+        match + QStringLiteral(") order by 1"));
+}
 
 } // namespace
 
@@ -256,6 +328,85 @@ private Q_SLOTS:
         QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre "
                                "order by channel_id"),
             QStringList({"1|4", "2|6"}));
+    }
+
+    // The writers keep the station search's word indexes exactly in step with the catalogue:
+    // written in one call per list into an empty store (the indexes built once) or record by
+    // record (each row noted and indexed), then updated either way. The indexes hold the rows
+    // of the catalogue and nothing else, nothing is left noted, and a word finds the same
+    // channels in both.
+    void searchIndexHoldsTheCatalogue_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("written: channel name") << false << "live" << QStringList("1");
+        QTest::newRow("written: umlaut in capitals, folded")
+            << false << QString::fromUtf8("\u00fcber") << QStringList("2");
+        QTest::newRow("written: sharp s")
+            << false << QString::fromUtf8("gr\u00fc\u00df") << QStringList("2");
+        QTest::newRow("written: description") << false << "musik" << QStringList({"1", "2", "3"});
+        QTest::newRow("updated: renamed broadcaster, new name")
+            << true << "gruss" << QStringList("2");
+        QTest::newRow("updated: renamed broadcaster, old name gone")
+            << true << QString::fromUtf8("\u00fcberall") << QStringList("1");
+        QTest::newRow("updated: renamed channel") << true << "eins" << QStringList("1");
+        QTest::newRow("updated: deleted broadcaster and channel")
+            << true << "drei" << QStringList();
+        QTest::newRow("updated: new broadcaster") << true << "neue" << QStringList("4");
+        QTest::newRow("updated: new channel, case folded") << true << "NEU" << QStringList("4");
+        QTest::newRow("updated: unchanged description") << true << "musik 2" << QStringList("2");
+    }
+    void searchIndexHoldsTheCatalogue()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, word);
+        QFETCH(QStringList, hits);
+        TempStore single;
+        for (TempStore *store : {m_store.get(), &single}) {
+            const bool oneByOne = store == &single;
+            writeCatalogue(store->db(), oneByOne);
+            if (update)
+                writeUpdate(store->db(), oneByOne);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(store->rows("select rowid, searched from rdb_channel_search order by 1"),
+                store->rows("select id, coalesce(name,'') || ' | ' || coalesce(description,'') "
+                            "from rdb_channels order by 1"));
+            QCOMPARE(store->rows("select rowid, searched from rdb_station_search order by 1"),
+                store->rows("select id, name from rdb_stations order by 1"));
+            QCOMPARE(store->rows("select count(*) from rdb_search_pending"), QStringList("0"));
+            QCOMPARE(indexHits(*store, word), hits);
+        }
+        // The writers put back the triggers and indexes they lifted for the batch.
+        QCOMPARE(single.rows("select name from sqlite_master where type in ('index', 'trigger') "
+                             "order by 1"),
+            m_store->rows("select name from sqlite_master where type in ('index', 'trigger') "
+                          "order by 1"));
+        TempStore untouched;
+        QCOMPARE(untouched.rows("select type, name, tbl_name, sql from sqlite_master where type "
+                                "in ('index', 'trigger') order by 2"),
+            m_store->rows("select type, name, tbl_name, sql from sqlite_master where type in "
+                          "('index', 'trigger') order by 2"));
+    }
+
+    // A statement of the same connection still reading keeps the writer from dropping the
+    // indexes of an empty table: it writes with them in place and succeeds.
+    void aReadingStatementLeavesTheIndexesInPlace()
+    {
+        m_store->exec("insert into rdb_favoriten values (1)");
+        QSqlQuery reading(m_store->sql());
+        QVERIFY(reading.exec("select id from rdb_favoriten"));
+        QVERIFY(reading.next());
+        Owned<cSender> stations;
+        stations << station(1, QStringLiteral("Eins"));
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        reading.finish();
+        QCOMPARE(m_store->rows("select name from rdb_stations"), QStringList("Eins"));
+        QCOMPARE(m_store->rows("select name from sqlite_master where tbl_name = 'rdb_stations' "
+                               "and type in ('index', 'trigger') order by 1"),
+            QStringList({"index_stations_name", "rdb_stations_search_insert",
+                "rdb_stations_search_update", "sqlite_autoindex_rdb_stations_1"}));
     }
 
     void failedStatementRollsTheWriterBack()

@@ -25,10 +25,54 @@ QMap<int, QString> indexed(
     return out;
 }
 
+// The ids the station search lists for `text`, sorted.
+QList<int> listedIds(const QString &text)
+{
+    ModelUnderTest m(FilterManager::SearchChannelGroup);
+    m.model->setSearchString(text);
+    if (m.listFailed())
+        return {-1};
+    QList<int> listed = m.ids();
+    std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
+// The ids the search's plain LIKE clause lists for `text` without the index, sorted.
+QList<int> plainIds(StoreInstance &store, const QString &text)
+{
+    ModelUnderTest m(FilterManager::SearchChannelGroup);
+    const QString base =
+        static_cast<ChannelSearchFilterModel *>(m.model.get())->getListSelectString();
+    const QString plainClause = ChannelLastHeardFilterModel::stationLikeClause(text, true);
+    QList<int> plain;
+    for (const QVariant &id :
+        store.column(base + QStringLiteral(" where ") + plainClause + " order by 1"))
+        plain << id.toInt();
+    return plain;
+}
+
+// Opens the store file `path`: its word indexes then hold broadcaster 1 and channel 2 as
+// given, and nothing is left noted.
+void expectIndexedOnOpening(
+    const QString &path, const QString &stationText, const QString &channelText)
+{
+    MemoryCredentialStore credentials;
+    Database reopened(path, &credentials);
+    QVERIFY(reopened.isOpen());
+    QCOMPARE(indexed(reopened.connection()).value(2), channelText);
+    QCOMPARE(
+        indexed(reopened.connection(), QStringLiteral("rdb_station_search")).value(1), stationText);
+    QSqlQuery q(reopened.connection());
+    QVERIFY(q.exec("select count(*) from rdb_search_pending"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
 } // namespace
 
-// The station search's word index: kept in step with the catalogue writers by the store's
-// triggers, built for stores that had none, and never changing what the search lists.
+// The station search's word index: kept in step with the catalogue by the catalogue writers,
+// rows written otherwise noted by the store's triggers and indexed when the store opens, built
+// for stores that had none, and never changing what the search lists.
 class SearchIndexTest : public QObject
 {
     Q_OBJECT
@@ -42,9 +86,11 @@ private Q_SLOTS:
         fillSearchCatalogue(m_store->db());
     }
 
-    void writtenRowsAreNotedAndFound()
+    // The catalogue writers index what they write before they commit: the search finds a
+    // broadcaster under its new name at once, and only a row written by a plain statement (the
+    // fixture's description of channel 103) waits, noted, for the next opening.
+    void catalogueWritersIndexAtOnce()
     {
-        // The catalogue was written after the store opened: noted, not indexed yet.
         auto noted = [this](int kind) {
             QList<int> out;
             for (const QVariant &id : m_store->column(
@@ -52,30 +98,31 @@ private Q_SLOTS:
                 out << id.toInt();
             return out;
         };
-        QCOMPARE(noted(0), QList<int>({101, 102, 103, 104, 105}));
-        QCOMPARE(noted(1), QList<int>({1010, 1020, 1030, 1040, 1050}));
+        QCOMPARE(noted(0), QList<int>({103}));
+        QCOMPARE(noted(1), QList<int>());
+        QCOMPARE(
+            indexed(m_store->db()->connection()).value(104), QString::fromUtf8("Gr\u00fcn FM | d"));
+        QCOMPARE(indexed(m_store->db()->connection(), QStringLiteral("rdb_station_search")).keys(),
+            QList<int>({1010, 1020, 1030, 1040, 1050}));
 
-        // A renamed broadcaster is found under its new name at once.
-        OwnedList<cSender> stations;
-        auto *s = new cSender;
-        s->id = 1020;
-        s->name = QStringLiteral("Fels Funk");
-        s->typ_id = 7;
-        s->land_id = 6;
-        stations << s;
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
-        ModelUnderTest m(FilterManager::SearchChannelGroup);
-        m.model->setSearchString(QStringLiteral("fels"));
-        QVERIFY(!m.listFailed());
-        QCOMPARE(m.ids(), QList<int>({102}));
-        s = new cSender;
-        s->id = 1020;
-        s->name = QStringLiteral("Rock Radio");
-        s->typ_id = 7;
-        s->land_id = 6;
-        OwnedList<cSender> back;
-        back << s;
-        QVERIFY(m_store->db()->UpdateSenderList(&back, QString()));
+        auto rename = [this](const QString &name) {
+            OwnedList<cSender> stations;
+            auto *s = new cSender;
+            s->id = 1020;
+            s->name = name;
+            s->typ_id = 7;
+            s->land_id = 6;
+            stations << s;
+            return m_store->db()->UpdateSenderList(&stations, QString());
+        };
+        QVERIFY(rename(QStringLiteral("Fels Funk")));
+        QCOMPARE(
+            indexed(m_store->db()->connection(), QStringLiteral("rdb_station_search")).value(1020),
+            QStringLiteral("Fels Funk"));
+        QCOMPARE(noted(1), QList<int>());
+        QCOMPARE(listedIds(QStringLiteral("fels")), QList<int>({102}));
+        QVERIFY(rename(QStringLiteral("Rock Radio")));
+        QCOMPARE(listedIds(QStringLiteral("fels")), QList<int>());
     }
 
     void openingIndexesTheNotedRows()
@@ -96,14 +143,8 @@ private Q_SLOTS:
             QCOMPARE(q.value(0).toInt(), 2);
             QVERIFY(indexed(db.connection()).isEmpty());
         }
-        Database reopened(file.path(), &credentials);
-        QCOMPARE(indexed(reopened.connection()).value(2), QStringLiteral("Neu | heute"));
-        QCOMPARE(indexed(reopened.connection(), QStringLiteral("rdb_station_search")).value(1),
-            QStringLiteral("Neu Funk"));
-        QSqlQuery q(reopened.connection());
-        QVERIFY(q.exec("select count(*) from rdb_search_pending"));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 0);
+        expectIndexedOnOpening(
+            file.path(), QStringLiteral("Neu Funk"), QStringLiteral("Neu | heute"));
     }
 
     void sameStationsAsThePlainClause_data()
@@ -121,21 +162,10 @@ private Q_SLOTS:
     void sameStationsAsThePlainClause()
     {
         QFETCH(QString, text);
+        QCOMPARE(listedIds(text), plainIds(*m_store, text));
+        // Long words without wildcards are narrowed by the index.
         ModelUnderTest m(FilterManager::SearchChannelGroup);
         m.model->setSearchString(text);
-        QVERIFY(!m.listFailed());
-        QList<int> listed = m.ids();
-        std::sort(listed.begin(), listed.end());
-
-        const QString base =
-            static_cast<ChannelSearchFilterModel *>(m.model.get())->getListSelectString();
-        const QString plainClause = ChannelLastHeardFilterModel::stationLikeClause(text, true);
-        QList<int> plain;
-        for (const QVariant &id :
-            m_store->column(base + QStringLiteral(" where ") + plainClause + " order by 1"))
-            plain << id.toInt();
-        QCOMPARE(listed, plain);
-        // Long words without wildcards are narrowed by the index.
         const QStringList words = SearchWords::words(text);
         const bool anyLong = std::any_of(words.begin(), words.end(),
             [](const QString &w) { return w.size() >= 3; });
@@ -162,12 +192,8 @@ private Q_SLOTS:
             QCOMPARE(q.value(0).toInt(), 0);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("older"));
-        MemoryCredentialStore credentials;
-        Database reopened(file.path(), &credentials);
-        QVERIFY(reopened.isOpen());
-        QCOMPARE(indexed(reopened.connection()).value(2), QStringLiteral("Alt | frueher"));
-        QCOMPARE(indexed(reopened.connection(), QStringLiteral("rdb_station_search")).value(1),
-            QStringLiteral("Alt Funk"));
+        expectIndexedOnOpening(
+            file.path(), QStringLiteral("Alt Funk"), QStringLiteral("Alt | frueher"));
     }
 
     // The same searches on rows the index holds (written before an index build, as every row
@@ -213,21 +239,8 @@ private Q_SLOTS:
                 QStringLiteral("Schlager 100% | rockig"));
             built = true;
         }
-        ModelUnderTest m(FilterManager::SearchChannelGroup);
-        m.model->setSearchString(text);
-        QVERIFY(!m.listFailed());
-        QList<int> listed = m.ids();
-        std::sort(listed.begin(), listed.end());
-        QCOMPARE(listed, expected);
-
-        const QString base =
-            static_cast<ChannelSearchFilterModel *>(m.model.get())->getListSelectString();
-        const QString plainClause = ChannelLastHeardFilterModel::stationLikeClause(text, true);
-        QList<int> plain;
-        for (const QVariant &id :
-            m_store->column(base + QStringLiteral(" where ") + plainClause + " order by 1"))
-            plain << id.toInt();
-        QCOMPARE(listed, plain);
+        QCOMPARE(listedIds(text), expected);
+        QCOMPARE(plainIds(*m_store, text), expected);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ListFixtures.h"
 #include "TestMain.h"
 
+#include "browse/models/ChannelLastHeardFilterModel.h"
 #include "browse/models/ChannelSearchFilterModel.h"
 #include "browse/models/ListModelSelect.h"
 #include "browse/models/StatementSplitter.h"
@@ -15,6 +16,9 @@ class StationSearchTest : public QObject
 
     std::unique_ptr<StoreInstance> m_store;
     std::unique_ptr<ModelUnderTest> m_m;
+
+    // Whether the last short text's list read the kept ordered rows (1) or read them anew (0).
+    int gate() const { return m_store->scalar("select ok from temp._temp_order_gate").toInt(); }
 
     QString base() const
     {
@@ -36,8 +40,11 @@ private Q_SLOTS:
             QStringList({"TEXT_FILTER_GENRE", "TEXT_FILTER_COUNTRY", "TEXT_FILTER_LANGUAGE",
                 "TEXT_FILTER_TYPE"}));
         QCOMPARE(m_m->model->currentRow(), -1);
-        QCOMPARE(m_m->model->currentListModelSelect(),
-            base() + " order by rdb_stations.name collate NOCASE,rdb_channels.name collate NOCASE");
+        // Every station in the order of the names, read from the ordered rows kept for typing.
+        const ListModelSelect parsed = ListModelSelect::parse(m_m->model->currentListModelSelect());
+        QVERIFY(parsed.isSequence);
+        QCOMPARE(parsed.steps.last().statement,
+            QStringLiteral("select id from temp._temp_order as h order by rowid"));
         // Channel 105 has no stream of format 3.
         QCOMPARE(m_m->ids(), QList<int>({101, 104, 102, 103}));
     }
@@ -111,10 +118,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chooseLanguage");
         QTest::addColumn<QString>("form");
         QTest::addColumn<int>("scoredSelects");
-        QTest::newRow("blanks only: the plain ordered select") << "   " << false << "plain" << 0;
+        QTest::newRow("blanks only: the kept ordered list") << "   " << false << "ordered" << 0;
         QTest::newRow("blanks with a language: the two whole-text scores")
             << "   " << true << "sequence" << 2;
-        QTest::newRow("two letters: a where clause") << "ro" << false << "where" << 0;
+        QTest::newRow("two letters: the kept ordered list, tested")
+            << "ro" << false << "where" << 0;
         QTest::newRow("three letters: relevance") << "roc" << false << "sequence" << 9;
         QTest::newRow("two words") << "rock radio" << false << "sequence" << 15;
     }
@@ -131,14 +139,12 @@ private Q_SLOTS:
         m_m->model->setSearchString(text);
         const QString select = m_m->model->currentListModelSelect();
         const ListModelSelect parsed = ListModelSelect::parse(select);
-        if (form == QLatin1String("plain")) {
-            QCOMPARE(select,
-                base() +
-                    " order by rdb_stations.name collate NOCASE,rdb_channels.name "
-                    "collate NOCASE");
-        } else if (form == QLatin1String("where")) {
-            QVERIFY(!parsed.isSequence);
-            QVERIFY(select.contains(" where "));
+        if (form == QLatin1String("ordered") || form == QLatin1String("where")) {
+            QVERIFY(parsed.isSequence);
+            const QString result = parsed.steps.last().statement;
+            QVERIFY(result.startsWith("select id from temp._temp_order as h"));
+            QCOMPARE(result.contains(" where "), form == QLatin1String("where"));
+            QCOMPARE(select.count("case when "), scoredSelects);
         } else {
             QVERIFY(parsed.isSequence);
             QVERIFY(select.startsWith("##SEQ##drop table if exists temp._temp_table"));
@@ -217,6 +223,77 @@ private Q_SLOTS:
                  QStringLiteral("select id || ':' || relevanz from temp._temp_table order by id")))
             got << row.toString();
         QCOMPARE(got.join(QLatin1Char(' ')), points);
+    }
+
+    // Texts too short to score list what the plain select lists, in its order: every channel
+    // of the base select meeting the chosen values and the text, ordered by the broadcaster's and
+    // the channel's names.
+    void shortTextsListAsThePlainSelect_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("language");
+        for (const char *text :
+            {"", "r", "ro", "o", "RA", "\xc3\xbc", "\xc3\x9c", "%", "_", "x", "'", "d"}) {
+            QTest::newRow(text) << QString::fromUtf8(text) << QString();
+            QTest::newRow(QByteArray(text) + " with a language")
+                << QString::fromUtf8(text) << QStringLiteral("2/0");
+        }
+    }
+    void shortTextsListAsThePlainSelect()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, language);
+        if (!language.isEmpty()) {
+            m_m->click("2");
+            m_m->click(language);
+        }
+        m_m->model->setSearchString(text);
+        QVERIFY2(!m_m->listFailed(), qPrintable(m_m->list->lastError().text()));
+        QStringList conditions;
+        if (!language.isEmpty())
+            conditions << "rdb_channels.id in ( select channel_id from relation_channel_sprachen "
+                          "where sprachen_id = 9 )";
+        const QString like = ChannelLastHeardFilterModel::stationLikeClause(text, true);
+        if (!like.isEmpty())
+            conditions << like;
+        QList<int> plain;
+        for (const QVariant &id : m_store->column(base() +
+                 (conditions.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "))) +
+                 " order by rdb_stations.name collate NOCASE,rdb_channels.name collate NOCASE"))
+            plain << id.toInt();
+        QCOMPARE(m_m->ids(), plain);
+    }
+
+    // The kept order is the store's: a broadcaster renamed by the catalogue writer moves in the
+    // list at the next keystroke, and another list's rows are never taken for this one's.
+    void keptOrderFollowsTheStore()
+    {
+        m_m->model->setSearchString(QStringLiteral("r"));
+        QCOMPARE(m_m->ids(), QList<int>({101, 104, 102, 103}));
+        m_m->model->setSearchString(QStringLiteral("ra"));
+        QCOMPARE(gate(), 1);
+        auto rename = [this](int id, const QString &name, int type, int country) {
+            OwnedList<cSender> stations;
+            auto *s = new cSender;
+            s->id = id;
+            s->name = name;
+            s->typ_id = type;
+            s->land_id = country;
+            stations << s;
+            return m_store->db()->UpdateSenderList(&stations, QString());
+        };
+        QVERIFY(rename(1040, QStringLiteral("Alpen Natur"), 7, 5));
+        m_m->model->setSearchString(QStringLiteral("r"));
+        QCOMPARE(gate(), 0);
+        QCOMPARE(m_m->ids(), QList<int>({104, 101, 102, 103}));
+        // The language's list keeps rows of its own.
+        m_m->click("2");
+        m_m->click("2/1");
+        QCOMPARE(gate(), 0);
+        QCOMPARE(m_m->ids(), QList<int>({102}));
+        QVERIFY(rename(1040, QStringLiteral("Natur"), 7, 5));
     }
 
     void searchWhileCategoryOpenReloadsIt()
