@@ -3,6 +3,7 @@
 #include "service/cInternet.h"
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QtDebug>
 
 std::atomic<int> cInternetThread::s_instances {0};
@@ -50,20 +51,25 @@ int cInternetThread::instances()
 void cInternetThread::run()
 {
     internet = new cInternet;
-    // The thread object lives on the creator's thread: loaded() runs there, queued.
-    connect(internet, &cInternet::RequestComplete, this, &cInternetThread::loaded);
+    const QPointer<cInternet> request(internet);
+    // Ends the loop from this thread as the request ends: the creator's thread may be busy for
+    // longer than the request waits before it frees itself.
+    connect(internet, &cInternet::RequestComplete, this, &cInternetThread::loaded,
+        Qt::DirectConnection);
     if (mode == RecordingEntry)
         internet->SendRecordingEntry(id, secondId);
     else
         internet->SendRecentStation(id);
     exec();
-    // The request would free itself a second after its end, in an event loop that has ended.
-    delete internet;
+    // The request would free itself a second after its end, in an event loop that has ended;
+    // should the loop have run that long, it is gone already.
     internet = nullptr;
+    delete request.data();
 }
 
 void cInternetThread::loaded(int)
 {
-    // Only tells the loop to end; the creator's thread never waits for the report thread.
+    // Only tells the loop to end (called in the report thread); the creator's thread never
+    // waits for the report thread.
     exit(0);
 }

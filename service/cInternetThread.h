@@ -14,8 +14,8 @@ class cInternet;
 // keeps no pointer. The request lives in the new thread and is freed there when the thread ends;
 // the thread object frees itself once the thread has finished.
 //
-// Thread: made, started and freed on the creator's thread (which runs an event loop); run() and
-// the request on the new thread.
+// Thread: made, started and freed on the creator's thread (which runs an event loop); run(), the
+// request and loaded() on the new thread.
 class cInternetThread : public QThread
 {
     Q_OBJECT
@@ -37,7 +37,8 @@ public:
     cInternet *internet = nullptr; // the request, while the thread runs
 
 public Q_SLOTS:
-    // The request has ended: the thread's event loop ends, and with it the thread.
+    // The request has ended: the thread's event loop ends, and with it the thread. Called in
+    // the report thread.
     void loaded(int request);
 
 protected:

@@ -30,6 +30,26 @@ int entriesOf(const char *folder)
                    .size());
 }
 
+// What the process's descriptors lead to, for a failure's message.
+QStringList descriptorTargets()
+{
+    QStringList targets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        targets << fd + QStringLiteral(" ") + QFile::symLinkTarget(fds.filePath(fd));
+    return targets;
+}
+
+// The descriptors not among `before`, for a failure's message.
+QString newDescriptors(const QStringList &before)
+{
+    QStringList added;
+    for (const QString &target : descriptorTargets())
+        if (!before.contains(target))
+            added << target;
+    return QStringLiteral("new: ") + added.join(QLatin1String(", "));
+}
+
 } // namespace
 
 class PlayerControlCyclesTest : public QObject
@@ -96,10 +116,12 @@ private Q_SLOTS:
         QTest::qWait(500);
         const int threadsBefore = threads();
         const int descriptorsBefore = entriesOf("/proc/self/fd");
+        const QStringList targetsBefore = descriptorTargets();
         for (int i = 0; i < 50; ++i)
             QVERIFY2(cycle(), qPrintable(QStringLiteral("cycle %1").arg(i)));
         QTRY_VERIFY_WITH_TIMEOUT(threads() <= threadsBefore, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(entriesOf("/proc/self/fd") <= descriptorsBefore, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(entriesOf("/proc/self/fd") <= descriptorsBefore,
+            qPrintable(newDescriptors(targetsBefore)), 20000);
         QVERIFY(QDir(PlayerControl::timeshiftFolder())
                     .entryList({QStringLiteral("playfile_*.mp3")}, QDir::Files)
                     .isEmpty());

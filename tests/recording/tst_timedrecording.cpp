@@ -8,6 +8,7 @@
 #include "playback/engine/MAC_FileWrite.h"
 #include "service/cInternet.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -214,6 +215,8 @@ private Q_SLOTS:
         auto *given = new cSendung();
         given->channel_id = channel;
         given->datum = stamp(QDateTime::currentDateTime());
+        QElapsedTimer running;
+        running.start();
         engine->StartRecordingWithDB(given);
         QVERIFY(reports.waitFor(7));
         QPointer<cSendung> recorded = engine->m_sendung.load();
@@ -223,17 +226,24 @@ private Q_SLOTS:
         m_nextId = qMax(m_nextId, id + 1);
         QCOMPARE(recorded->status, int(cSendung::RecordingNow));
         QVERIFY(recorded->sendung_name.startsWith(QLatin1String("Sofort, ")));
-        QTest::qWait(3000);
+        // Two seconds of the station in its file (128 kbit/s), however long a slow machine takes.
+        QTRY_VERIFY_WITH_TIMEOUT(!fileRows(*m_store, id).isEmpty() &&
+                QFileInfo(fileRows(*m_store, id).constFirst()).size() >= 2 * 16000,
+            20000);
         engine->streamPlayer()->StopRecording();
+        const double ran = running.elapsed() / 1000.0;
         QTRY_VERIFY_WITH_TIMEOUT(recorded && recorded->status == cSendung::Recorded, 10000);
         QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
-        QVERIFY2(recorded->dauer >= 2 && recorded->dauer <= 6,
-            qPrintable(QString::number(recorded->dauer)));
+        // The length noted is the time it ran (whole seconds of the clock).
+        QVERIFY2(recorded->dauer >= 2 && recorded->dauer <= ran + 2,
+            qPrintable(QStringLiteral("%1 of %2").arg(recorded->dauer).arg(ran)));
         const QStringList files = fileRows(*m_store, id);
         QCOMPARE(files.size(), 1);
         const FrameWalk walk = walkFrames(AudioFixtures::readFile(files.first()));
         QVERIFY(walk.whole);
-        QVERIFY2(walk.seconds >= 2 && walk.seconds <= 6, qPrintable(QString::number(walk.seconds)));
+        // No more than the station sent meanwhile (in real time), and what came before the press.
+        QVERIFY2(walk.seconds >= 2 && walk.seconds <= ran + 3,
+            qPrintable(QStringLiteral("%1 of %2").arg(walk.seconds).arg(ran)));
         // No clock entries: the user stops an instant recording.
         QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
         QVERIFY(releaseAndWaitForEnd(engine, 15000));

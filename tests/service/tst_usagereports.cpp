@@ -8,9 +8,11 @@
 #include "service/cInternet.h"
 #include "service/cInternetThread.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <functional>
 
@@ -362,6 +364,26 @@ private Q_SLOTS:
         cInternetThread::send(cInternetThread::RecentStation, 1);
         cInternetThread::send(cInternetThread::RecordingEntry, 2, 3);
         QTRY_COMPARE_WITH_TIMEOUT(cInternetThread::instances(), 0, 5000);
+    }
+
+    void reportThreadEndsWhileItsCreatorTakesNoEvents()
+    {
+        // The creator's thread is busy for longer than the finished request waits before it
+        // frees itself: the report thread ends on its own, and its object goes once, later.
+        env.service.onRequest("SendRecentStation", ServiceAnswer::xml(kDecl + "<R/>"));
+        auto *thread = new cInternetThread;
+        thread->mode = cInternetThread::RecentStation;
+        thread->id = 4242;
+        const QPointer<cInternetThread> watch(thread);
+        thread->start();
+        const QDeadlineTimer deadline(20000);
+        while (!thread->isFinished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(thread->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 5000);
+        QCOMPARE(cInternetThread::instances(), 0);
+        QVERIFY(env.service.requests("SendRecentStation").last().document.contains(
+            "<chId>4242</chId>"));
     }
 
     // --- the service's senders behind the records -----------------------------------------------

@@ -42,6 +42,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 
+#include <atomic>
+#include <memory>
+
 using namespace velmora::test;
 
 namespace
@@ -427,18 +430,42 @@ private Q_SLOTS:
                                   "</Timestamp><Page>1</Page><MorePages>0</MorePages><Stations>"
                                   "</Stations><Channels></Channels><Streams></Streams></UpdateDBResp>";
         m_kit.service.clearRecord();
-        m_kit.service.onRequest(QStringLiteral("UpdateChannel"), ServiceAnswer::xml(answer).delayed(400));
+        // When (on one clock) each request reached the service and the second play was asked
+        // for; the first answer leaves the service two seconds after its request.
+        struct Times {
+            QElapsedTimer clock;
+            std::atomic<int> requests {0};
+            std::atomic<qint64> first {-1};
+            std::atomic<qint64> second {-1};
+            std::atomic<qint64> secondAsked {-1};
+        };
+        constexpr int kFirstAnswerMs = 2000;
+        const auto times = std::make_shared<Times>();
+        times->clock.start();
+        m_kit.service.onRequest(QStringLiteral("UpdateChannel"), [times, answer](const ServiceRequest &) {
+            if (++times->requests == 1) {
+                times->first = times->clock.elapsed();
+                return ServiceAnswer::xml(answer).delayed(kFirstAnswerMs);
+            }
+            times->second = times->clock.elapsed();
+            return ServiceAnswer::xml(answer);
+        });
         PlayerControl *control = PlayerControl::instance();
         QTimer::singleShot(0, control, [control] { control->playChannel(71); });
-        QTimer::singleShot(150, control, [control] { control->playChannel(72); });
-        QVERIFY(m_kit.service.waitForRequests(1, 5000));
-        // While the first waits for its answer the second has not been sent.
-        QTest::qWait(250);
-        QCOMPARE(m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 2, 5000);
+        QTimer::singleShot(150, control, [control, times] {
+            times->secondAsked = times->clock.elapsed();
+            control->playChannel(72);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 2, 15000);
         const QList<ServiceRequest> sent = m_kit.service.requests(QStringLiteral("UpdateChannel"));
         QVERIFY(sent.at(0).document.contains("<ChannelId>71</ChannelId>"));
         QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
+        // The second play was asked for while the first waited for its answer, and its request
+        // went only once that answer had come.
+        QVERIFY(times->first >= 0 && times->secondAsked < times->first + kFirstAnswerMs);
+        // (The service's timer is a coarse one: it may fire up to 5 % early.)
+        QVERIFY2(times->second >= times->first + kFirstAnswerMs * 9 / 10,
+            qPrintable(QStringLiteral("%1 ms after the first").arg(times->second - times->first)));
         QTRY_VERIFY_WITH_TIMEOUT(!m_player->pendingRequest, 5000);
         // Neither brought stream addresses: nothing played, and the wait popups are gone.
         QCOMPARE(control->getStatus(), int(PlayerControl::Stopped));

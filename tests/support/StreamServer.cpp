@@ -191,7 +191,10 @@ int StreamServer::requestCount(const QByteArray& path) const
 QByteArray StreamServer::lastSent(const QByteArray& path) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_sent.value(path);
+    // A copy of its own: the serving thread goes on appending to the kept bytes and must never
+    // have to copy away a buffer the caller still shares.
+    const auto kept = m_sent.constFind(path);
+    return kept == m_sent.constEnd() ? QByteArray() : QByteArray(kept->constData(), kept->size());
 }
 
 void StreamServer::acceptLoop(int lifetimeMs)
