@@ -1,5 +1,6 @@
 #include "CheckBox.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/cResourceManager.h"
 
 #include <QPainter>
@@ -29,4 +30,5 @@ void CheckBox::paintEvent(QPaintEvent *)
     const int frame = (isChecked() ? 2 : 0) + (hasFocus() ? 1 : 0);
     QPainter painter(this);
     cResourceManager::instance()->ResDrawButton(&painter, 0, 1, Strip, frame);
+    FocusRing::draw(painter, this);
 }

@@ -4,6 +4,7 @@
 #include "browse/views/ResultListHost.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
+#include "widgets/FocusRing.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/SkinStyleText.h"
@@ -27,6 +28,7 @@ constexpr int kThanksSeconds = 3;
 AbstractListView::AbstractListView(QWidget *parent)
     : QListView(parent)
 {
+    FocusRing::attach(this);
     setViewportMargins(0, 0, 3, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -141,12 +143,31 @@ void AbstractListView::leaveStars()
     m_starTooltipShown = false;
 }
 
+void AbstractListView::unlightStars()
+{
+    leaveStars();
+    AbstractViewDelegate *painter = rowPainter();
+    if (!painter || m_hoveredStar == 0)
+        return;
+    m_hoveredStar = 0;
+    painter->setHoveredStar(-1);
+    viewport()->update();
+}
+
+bool AbstractListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        unlightStars();
+    return QListView::viewportEvent(event);
+}
+
 void AbstractListView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     m_lastMousePos = pos;
     QModelIndex index = indexAt(pos);
     if (!index.isValid()) {
+        unlightStars();
         QListView::mouseMoveEvent(event);
         return;
     }
@@ -164,6 +185,7 @@ void AbstractListView::mouseMoveEvent(QMouseEvent *event)
     if (!area.isNull() && area.contains(pos) && lineHeight > 0) {
         const int part = (pos.y() - area.top()) / lineHeight;
         area.setTop(area.top() + part * lineHeight);
+        unlightStars();
         handleSmallHoverWidget(area, part, index, this);
         unsetCursor();
         QListView::mouseMoveEvent(event);
@@ -181,13 +203,11 @@ void AbstractListView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
 
-    leaveStars();
+    unlightStars();
     QRect button = menuButtonRect(index);
     if (button.contains(pos)) {
         unsetCursor();
         handleHoverWidget(button, id, index, this);
-    } else {
-        painter->setHoveredStar(-1);
     }
     update(index);
     QListView::mouseMoveEvent(event);

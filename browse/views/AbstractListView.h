@@ -80,6 +80,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -97,6 +98,8 @@ protected:
     void setStarTooltipRow(int row) { m_starTooltipRow = row; }
     // Closes the vote tooltip, if any (the pointer left the stars, the wheel turned).
     void leaveStars();
+    // The pointer is off the stars: their tooltip closes and no star stays lit.
+    void unlightStars();
     // Opens a panel of `kind` over a row's menu button or an episode line: installed as the
     // row's index widget, closed by scrolling, pulled back (or closed, `closeOnResize`) when the
     // browse screen resizes, removed when it reports its collapse.

@@ -226,11 +226,7 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->position().toPoint();
     if (!m_starRect.contains(pos)) {
-        if (m_tooltipState == 1 || m_hoverStars != 0)
-            emit leaveStartRect();
-        m_tooltipState = -1;
-        m_hoverStars = 0;
-        update();
+        unlightStars();
         return;
     }
     m_hoverStars = starAt(pos.x());
@@ -250,6 +246,21 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
     } else {
         emit moveOverStar(mapTo(page, pos));
     }
+}
+
+void DetailInfoWidget::unlightStars()
+{
+    if (m_tooltipState == 1 || m_hoverStars != 0)
+        emit leaveStartRect();
+    m_tooltipState = -1;
+    m_hoverStars = 0;
+    update();
+}
+
+void DetailInfoWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    unlightStars();
 }
 
 void DetailInfoWidget::mouseReleaseEvent(QMouseEvent *event)
