@@ -332,12 +332,15 @@ void AbstractListView::showStarToolTip(int votes, const QRect &starRect, QPoint 
         votes == 1 ? tr("TEXT_VOTE_INFO_EINZAHL") : tr("TEXT_VOTE_INFO").arg(votes);
     if (m_toolTip)
         m_toolTip->slotCloseToolTip();
-    m_toolTip =
-        new TooltipPopup(QPoint(pos.x() - 60, starRect.top() - 12), kToolTipFont, text, this);
-    // It lies over the stars: the pointer's moves and clicks must still reach them.
+    Q_UNUSED(pos);
+    // Beside the stars on their right, where the row shows nothing: the logo and the name
+    // stay in sight while the pointer picks a star.
+    m_toolTip = new TooltipPopup(QPoint(), kToolTipFont, text, this);
+    m_toolTip->move(viewport()->mapToParent(QPoint(starRect.right() + StarTipGap,
+        starRect.center().y() - m_toolTip->height() / 2)));
+    // The pointer's moves and clicks must still reach what lies under it.
     m_toolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(this, &AbstractListView::leaveStartRect, m_toolTip, &TooltipPopup::slotCloseToolTip);
-    connect(this, &AbstractListView::moveOverStar, m_toolTip, &TooltipPopup::slotMoved);
     connect(m_toolTip, &TooltipPopup::visible, this, &AbstractListView::starBewertungVisible);
 }
 

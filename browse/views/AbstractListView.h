@@ -84,7 +84,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
-    // The vote tooltip with `votes` over the stars at `starRect`, placed by the pointer `pos`.
+    // The room between the stars and their vote tooltip.
+    static constexpr int StarTipGap = 8;
+    // The vote tooltip with `votes` beside the stars at `starRect` (the pointer is at `pos`).
     void showStarToolTip(int votes, const QRect &starRect, QPoint pos);
     // The thank-you notice after a vote, closing itself after 3 seconds.
     void showRatingPopup(const QString &title, const QString &text);

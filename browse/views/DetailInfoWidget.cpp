@@ -237,11 +237,13 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
     if (m_tooltipState != 1 || !m_tooltip) {
         const QString text =
             m_voteCount == 1 ? tr("TEXT_VOTE_INFO_EINZAHL") : tr("TEXT_VOTE_INFO").arg(m_voteCount);
-        const QPoint at = mapTo(page, QPoint(pos.x() - 60, m_starRect.top() - 12));
-        m_tooltip = new TooltipPopup(at, TooltipFont, text, page);
+        // Beside the stars on their right, clear of the logo and the texts.
+        m_tooltip = new TooltipPopup(QPoint(), TooltipFont, text, page);
+        m_tooltip->move(mapTo(page, QPoint(m_starRect.right() + StarTipGap,
+            m_starRect.center().y() - m_tooltip->height() / 2)));
+        m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(this, &DetailInfoWidget::leaveStartRect, m_tooltip.data(),
             &TooltipPopup::slotCloseToolTip);
-        connect(this, &DetailInfoWidget::moveOverStar, m_tooltip.data(), &TooltipPopup::slotMoved);
         m_tooltipState = 1;
     } else {
         emit moveOverStar(mapTo(page, pos));

@@ -71,6 +71,8 @@ private:
     void closeOpenRow();
     Label *cornerIcon(const QString &toolTip, bool enabled, int icon, int x, int y);
 
+    // The room between the stars and their vote tooltip.
+    static constexpr int StarTipGap = 8;
     // The pointer left the stars: their tooltip closes and no star stays lit.
     void unlightStars();
     int m_tooltipState = -1;
