@@ -211,8 +211,7 @@ void PlayerPopup::addAnimSymbol(int resourceId)
     m_anim->move(21, 65);
     m_anim->show();
     const int x = m_anim->width() + 26;
-    m_textLabel->setGeometry(x, 64, 280 - x + 1,
-        m_answers.isEmpty() ? height() - 64 - kBottomMargin : m_textLabel->height());
+    m_textLabel->setGeometry(x, 64, 280 - x + 1, 30);
 }
 
 int PlayerPopup::exec()

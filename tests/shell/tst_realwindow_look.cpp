@@ -348,20 +348,33 @@ private Q_SLOTS:
 
     // Tab walks every control of the window; each one that takes the focus draws a mark of it:
     // its picture with the focus differs from its picture without.
+    void focusShowsOnEveryControl_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("window") << false;
+        QTest::newRow("own station dialog") << true;
+    }
     void focusShowsOnEveryControl()
     {
+        QFETCH(bool, dialog);
         m_player->setBrowseScreenShown(true);
-        m_player->optionBrowser->setOpen(true);
-        QTRY_VERIFY(m_player->optionBrowser->isOpen());
+        m_player->optionBrowser->setOpen(!dialog);
+        QTRY_COMPARE(m_player->optionBrowser->isOpen(), !dialog);
         // The pointer rests where no control is, so no hover look mixes in.
         QTest::mouseMove(m_player->windowHandle(), QPoint(2, m_player->height() - 2));
         m_player->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_player));
+        QPointer<QWidget> scope = m_player;
+        if (dialog) {
+            scope = DialogOpener::newStation(0, screen()->popupParent());
+            QTest::qWait(600);
+            QVERIFY(scope);
+        }
         QList<QWidget *> seen;
         QStringList unmarked;
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < 300 && scope; ++step) {
             QWidget *before = QApplication::focusWidget();
-            QTest::keyClick(before ? before : m_player, Qt::Key_Tab);
+            QTest::keyClick(before ? before : scope.data(), Qt::Key_Tab);
             QCoreApplication::processEvents();
             QPointer<QWidget> focused = QApplication::focusWidget();
             if (!focused || focused == before)
@@ -386,8 +399,10 @@ private Q_SLOTS:
             focused->setFocus(Qt::TabFocusReason);
             QCoreApplication::processEvents();
         }
+        if (dialog)
+            closeDialog(scope);
         m_player->optionBrowser->setOpen(false);
-        QVERIFY2(seen.size() > 10, qPrintable(QString::number(seen.size())));
+        QVERIFY2(seen.size() > (dialog ? 3 : 10), qPrintable(QString::number(seen.size())));
         QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1Char('\n'))));
     }
 };

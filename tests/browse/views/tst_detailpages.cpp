@@ -215,7 +215,8 @@ private Q_SLOTS:
         QTest::mouseMove(info, second);
         QTRY_COMPARE(info->hoverStars(), 2);
         QVERIFY(info->tooltip());
-        const QRect tip(info->tooltip()->mapTo(info, QPoint()), info->tooltip()->size());
+        const QRect tip(
+            info->mapFromGlobal(info->tooltip()->mapToGlobal(QPoint())), info->tooltip()->size());
         QVERIFY2(tip.left() > stars.right(),
             qPrintable(
                 QStringLiteral("%1 over stars ending at %2").arg(tip.left()).arg(stars.right())));

@@ -387,8 +387,8 @@ private Q_SLOTS:
         QTest::mouseMove(list->viewport(), QPoint(115, 55));
         QCOMPARE(list->rowPainter()->hoveredStar(), 5);
         const QRect stars = list->rowPainter()->starRect();
-        const QRect tip(
-            list->starToolTip()->mapTo(list->viewport(), QPoint()), list->starToolTip()->size());
+        const QRect tip(list->viewport()->mapFromGlobal(list->starToolTip()->mapToGlobal(QPoint())),
+            list->starToolTip()->size());
         QVERIFY2(tip.left() > stars.right(),
             qPrintable(
                 QStringLiteral("%1 over stars ending at %2").arg(tip.left()).arg(stars.right())));
