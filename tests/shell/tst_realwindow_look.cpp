@@ -9,11 +9,12 @@
 //   TEXT_PODCAST_*, TEXT_SENDUNGEN_*, TEXT_CLOUD_REFRESH), the rows' action panels and detail
 //   pages (TEXT_OPTIONS_*, TEXT_DETAILS_*, TEXT_STATUS_* of the pages) and the item dialogs
 //   (TEXT_POPUP_* of their labels, TEXT_STICHWORT, TEXT_GENRE_*, TEXT_CLOUD_LABEL_*);
-// - in widgets_textsfit, in the message popup that shows them: every popup title, body text and
-//   answer (TEXT_POPUP_*, TEXT_ANTWORT_*, TEXT_FIRSTSTEPS_*, TEXT_LISTEMPTY_*);
+// - in widgets_textsfit, in the popup that shows them: every message title (TEXT_POPUP_*_TITEL),
+//   message text (TEXT_POPUP_*_TEXT) and answer, also as dialog titles, and the first-steps pages
+//   and empty-list notes (TEXT_FIRSTSTEPS_*, TEXT_LISTEMPTY_*);
 // - by their rule: texts of the scrolling status and station lines (TEXT_STATUS_* of the
 //   player, TEXT_PLAYER_READY, TEXT_KBIT), tooltips (TEXT_OPTIONS_TOOL_*, TEXT_BTN_*,
-//   TEXT_MAIN_*, TEXT_VOTE_*, TEXT_BROWSER_*), which wrap at the screen's width, accessible
+//   TEXT_MAIN_*, TEXT_VOTE_*, TEXT_BROWSER_*), which take the width they need, accessible
 //   names (TEXT_*_ACCESSIBLE, TEXT_MENU*), which are never drawn, and the command line's usage.
 
 #include "Gallery.h"
@@ -21,16 +22,19 @@
 #include "TestMain.h"
 
 #include "browse/views/AbstractListView.h"
+#include "browse/views/BrowseDialogs.h"
 #include "browse/views/DetailView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/NavigationViewDelegate.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "dialogs/AufnahmeEinstellungen.h"
+#include "dialogs/CloudStatusBig.h"
 #include "dialogs/DialogOpener.h"
 #include "dialogs/ManuellAufnahme.h"
 #include "dialogs/NewPodcasts.h"
 #include "dialogs/NewStation.h"
+#include "dialogs/NewWishList.h"
 #include "dialogs/RegularRecording.h"
 #include "playback/PlayerControl.h"
 #include "recording/cSendung.h"
@@ -327,6 +331,13 @@ private Q_SLOTS:
                     return DialogOpener::recommend(
                         kStation, RecommendStation::StationRecommend, parent);
                 }},
+            {QStringLiteral("newWishList"),
+                [&]() -> QWidget * {
+                    BrowseDialogs::current()->openNewWishList(parent);
+                    return m_player->findChild<NewWishList *>();
+                }},
+            {QStringLiteral("cloudLogin"),
+                [&]() -> QWidget * { return CloudStatusBig::openLogin(parent); }},
             {QStringLiteral("newCategory"),
                 [&]() -> QWidget * {
                     return DialogOpener::newCategory(
@@ -336,8 +347,7 @@ private Q_SLOTS:
         for (const auto &[name, open] : dialogs) {
             QPointer<QWidget> dialog = open();
             QTest::qWait(600);
-            if (!dialog)
-                continue;
+            QVERIFY2(dialog, qPrintable(name + QStringLiteral(" did not open")));
             cut << cutTexts(dialog, name);
             saveToGallery(dialog->grab().toImage(), name);
             closeDialog(dialog);

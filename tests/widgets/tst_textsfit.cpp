@@ -57,8 +57,11 @@ private:
 
 } // namespace
 
-// Every title and answer text of the German catalogue, drawn with the shipped skin's fonts in
-// the label that shows it, fits there whole: shrunk within the label's limits where it must be.
+// Every title, message text and answer of the German catalogue, and every first-steps page and
+// empty-list note, drawn with the shipped skin's fonts in the label that shows it, fits there
+// whole: wrapped, or shrunk within the label's limits where it must be. The texts of the
+// window's screens, panes, row panels, pages and dialogs are checked in the real window
+// (shell_realwindow_look).
 class TextsFitTest : public QObject, private WidgetFixture
 {
     Q_OBJECT
