@@ -336,8 +336,8 @@ void AbstractListView::showStarToolTip(int votes, const QRect &starRect, QPoint 
     // Beside the stars on their right, where the row shows nothing: the logo and the name
     // stay in sight while the pointer picks a star.
     m_toolTip = new TooltipPopup(QPoint(), kToolTipFont, text, this);
-    m_toolTip->move(viewport()->mapToParent(QPoint(starRect.right() + StarTipGap,
-        starRect.center().y() - m_toolTip->height() / 2)));
+    m_toolTip->move(viewport()->mapToParent(
+        QPoint(starRect.right() + StarTipGap, starRect.center().y() - m_toolTip->height() / 2)));
     // The pointer's moves and clicks must still reach what lies under it.
     m_toolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(this, &AbstractListView::leaveStartRect, m_toolTip, &TooltipPopup::slotCloseToolTip);

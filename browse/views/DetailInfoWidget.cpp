@@ -239,8 +239,9 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
             m_voteCount == 1 ? tr("TEXT_VOTE_INFO_EINZAHL") : tr("TEXT_VOTE_INFO").arg(m_voteCount);
         // Beside the stars on their right, clear of the logo and the texts.
         m_tooltip = new TooltipPopup(QPoint(), TooltipFont, text, page);
-        m_tooltip->move(mapTo(page, QPoint(m_starRect.right() + StarTipGap,
-            m_starRect.center().y() - m_tooltip->height() / 2)));
+        m_tooltip->move(mapTo(page,
+            QPoint(m_starRect.right() + StarTipGap,
+                m_starRect.center().y() - m_tooltip->height() / 2)));
         m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(this, &DetailInfoWidget::leaveStartRect, m_tooltip.data(),
             &TooltipPopup::slotCloseToolTip);
