@@ -5,12 +5,52 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
 namespace
 {
+// Whether the focus last moved by the keys: the mark shows then, and goes when a click moves
+// the focus (a control the pointer just pressed needs no mark). Start-up focus shows none.
+bool g_byKeys = false;
+
+class FocusWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+                g_byKeys = true;
+                break;
+            case Qt::MouseFocusReason:
+                g_byKeys = false;
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void watchFocus()
+{
+    static QPointer<FocusWatcher> watcher;
+    if (!watcher && qApp) {
+        watcher = new FocusWatcher(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
 // The mark over a container: a child of it, shown only while the container has the focus.
 class FocusMark : public QWidget
 {
@@ -77,7 +117,8 @@ QColor FocusRing::colour()
 void FocusRing::draw(QPainter &painter, const QWidget *widget, const QRect &rect)
 {
     // A widget that hands its focus to another (a caption to its field) leaves the mark to it.
-    if (!widget || !widget->hasFocus() || widget->focusProxy() || rect.width() < 3 ||
+    watchFocus();
+    if (!g_byKeys || !widget || !widget->hasFocus() || widget->focusProxy() || rect.width() < 3 ||
         rect.height() < 3)
         return;
     painter.save();
@@ -91,6 +132,7 @@ void FocusRing::draw(QPainter &painter, const QWidget *widget, const QRect &rect
 
 void FocusRing::attach(QWidget *target)
 {
+    watchFocus();
     if (target &&
         !target->findChild<QWidget *>(QStringLiteral("focusMark"), Qt::FindDirectChildrenOnly))
         new FocusMark(target);

@@ -9,6 +9,8 @@ class QWidget;
 // The keyboard focus mark every control of the window draws while it holds the focus: a thin
 // rounded frame in the skin's highlight colour (the hover colour of its headline font), just
 // inside the control's edge. Pointer hover only recolours; the frame says where the keys go.
+// It shows once the focus has moved by the keys (Tab, Shift+Tab, a shortcut) and goes when a
+// click moves it, so a window just opened or clicked carries no stray frame.
 //
 // Thread: GUI thread only.
 class FocusRing

@@ -17,12 +17,14 @@ void DummyTabWidget::focusInEvent(QFocusEvent *event)
         m_target->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The pane is closed and its menu hidden: the focus goes on past the pane rather than
-    // resting here, where nothing would show it.
-    static bool passing = false;
-    if (passing)
-        return;
-    passing = true;
-    focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
-    passing = false;
+    // The pane is closed and its menu hidden: the focus goes on past the pane, for the same
+    // reason it came, rather than resting here, where nothing would show it.
+    const bool back = event->reason() == Qt::BacktabFocusReason;
+    QWidget *next = back ? previousInFocusChain() : nextInFocusChain();
+    while (next && next != this &&
+        !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) &&
+            next->window() == window()))
+        next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+    if (next && next != this)
+        next->setFocus(event->reason());
 }
