@@ -670,6 +670,10 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Zu dieser Wunschliste wurde keine Sendung gefunden.</translation>
     </message>
     <message>
+        <source>TEXT_MAIN_BROWSE</source>
+        <translation>Auswahl ein-/ausblenden</translation>
+    </message>
+    <message>
         <source>TEXT_MAIN_CLOSE</source>
         <translation>Schließen</translation>
     </message>
@@ -680,6 +684,14 @@ E-Mail: kontakt@beispiel.invalid</translation>
     <message>
         <source>TEXT_MAIN_MINIMIZE</source>
         <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>TEXT_MAIN_PARTNER_SITE</source>
+        <translation>Webseite des Partnersenders öffnen</translation>
+    </message>
+    <message>
+        <source>TEXT_MAIN_SERVICE_SITE</source>
+        <translation>Webseite des Radiodienstes öffnen</translation>
     </message>
     <message>
         <source>TEXT_MAIN_USAGE</source>

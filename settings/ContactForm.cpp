@@ -44,10 +44,9 @@ ContactForm::ContactForm(QWidget *parent)
     addEntry(tr("TEXT_CONFIG_CONTACT_PODSUGG"), &ContactForm::slotVotePodcasts);
     addEntry(tr("TEXT_CONFIG_CONTACT_BUGS"), &ContactForm::slotSendBug);
     addEntry(tr("TEXT_CONFIG_CONTACT_STATIONS"), &ContactForm::slotContactForRadioStations);
-    auto *indent = new QHBoxLayout;
-    indent->addSpacing(5);
-    indent->addLayout(column);
-    layout->addLayout(indent);
+    // The entries' frames are nearly as wide as the pane: they start at the title's edge, so
+    // that their right ends stay inside it.
+    layout->addLayout(column);
     layout->addSpacerItem(new QSpacerItem(20, 54, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
     QList<QWidget *> focus {m_title};

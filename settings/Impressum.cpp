@@ -3,6 +3,7 @@
 #include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Label.h"
 #include "widgets/ShellLink.h"
 
@@ -58,6 +59,7 @@ Impressum::Impressum(QWidget *parent)
     layout->addWidget(m_up, 0, Qt::AlignHCenter);
 
     m_scroll = new QScrollArea(this);
+    FocusRing::attach(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,6 +9,7 @@
 #include "settings/SettingsInternet.h"
 #include "settings/SettingsPodcasts.h"
 #include "settings/SettingsRecord.h"
+#include "widgets/FocusRing.h"
 #include "widgets/ShellLink.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ PreferenceWidget::PreferenceWidget(
     setFocusProxy(m_stack);
     setFocusPolicy(Qt::StrongFocus);
     m_stack->setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(m_stack);
     resize(173, 279);
 
     // Each page registers its controls for the keyboard while it is built, in this order.

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -52,7 +53,7 @@ SettingsRecord::SettingsRecord(QWidget *parent)
     l1->addWidget(m_overtimeTitle);
     m_startLabel = new Label(10, tr("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_START"), step1);
     m_endLabel = new Label(10, tr("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_STOP"), step1);
-    const int labelWidth = m_startLabel->getTextWidth();
+    const int labelWidth = std::max(m_startLabel->getTextWidth(), m_endLabel->getTextWidth());
     m_start = makeCombo(step1, true);
     m_end = makeCombo(step1, true);
     for (Label *label : {m_startLabel, m_endLabel}) {
@@ -129,11 +130,13 @@ SettingsRecord::SettingsRecord(QWidget *parent)
     separator->setAlignment(Qt::AlignCenter);
     separator->setEnabled(false);
     separator->setFocusPolicy(Qt::NoFocus);
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(3);
+    // The step count above its links: side by side they are wider than the pane.
+    auto *footer = new QVBoxLayout;
+    footer->setSpacing(1);
     footer->addWidget(m_stepLabel);
     auto *links = new QHBoxLayout;
     links->setSpacing(1);
+    links->addStretch();
     links->addWidget(m_back);
     links->addWidget(separator);
     links->addWidget(m_forward);

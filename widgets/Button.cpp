@@ -1,5 +1,6 @@
 #include "Button.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/cResourceManager.h"
 
 #include <QAccessible>
@@ -99,6 +100,7 @@ void Button::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     cResourceManager::instance()->ResDrawButton(&painter, 0, 0, m_id, int(m_state));
+    FocusRing::draw(painter, this);
 }
 
 void Button::mousePressEvent(QMouseEvent *event)

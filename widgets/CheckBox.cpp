@@ -28,5 +28,6 @@ void CheckBox::paintEvent(QPaintEvent *)
 {
     const int frame = (isChecked() ? 2 : 0) + (hasFocus() ? 1 : 0);
     QPainter painter(this);
+    // The strip's own focused frames mark the focus.
     cResourceManager::instance()->ResDrawButton(&painter, 0, 1, Strip, frame);
 }

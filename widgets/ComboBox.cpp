@@ -1,9 +1,12 @@
 #include "ComboBox.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/SkinStyleText.h"
 #include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
+
+#include <QPainter>
 
 namespace
 {
@@ -91,4 +94,13 @@ void ComboBox::setEnabled(bool enabled)
     }
     setStyleSheet(style);
     WidgetColours::set(this, m_font->GetColor(), {QPalette::Text, QPalette::WindowText});
+}
+
+void ComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        FocusRing::draw(painter, this);
+    }
 }

@@ -27,6 +27,9 @@ public Q_SLOTS:
     // Choosing an entry with the mouse focuses the box.
     void changed(int index);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void replaceFont(int fontId, int status);
     void applyFont();

@@ -211,6 +211,9 @@ void HoverWidget::init_label(
     label->move(x, y);
     label->setToolTip(tooltip);
     label->setAnim(animId, 0, 5, frames, 200);
+    // One line beside the icon: a long action name is drawn smaller rather than broken.
+    label->setWordWrap(false);
+    label->setFitToSize(true);
     label->setCursor(Qt::PointingHandCursor);
     label->setVisible(true);
     m_labels.append(label);

@@ -1,8 +1,9 @@
 #include "Label.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/Font.h"
-#include "widgets/WidgetColours.h"
 #include "widgets/RichText.h"
+#include "widgets/WidgetColours.h"
 #include "widgets/animPicture.h"
 #include "widgets/cResourceManager.h"
 
@@ -10,6 +11,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -86,20 +89,44 @@ void Label::setFitToSize(bool fit, qreal smallest)
 
 bool Label::fits(const QFont &font) const
 {
-    const QRect area = contentsRect();
+    QRect area = contentsRect();
+    // The text starts past the indent (the room of a picture at its side).
+    if (indent() > 0)
+        area.setWidth(area.width() - indent());
     const QString shown = text();
     if (shown.isEmpty() || area.isEmpty())
         return true;
+    if (textFormat() == Qt::RichText ||
+        (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown))) {
+        // As the label lays it out: the document at the label's width, or on one line.
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setDocumentMargin(0);
+        document.setHtml(shown);
+        if (wordWrap())
+            document.setTextWidth(area.width());
+        return document.idealWidth() <= area.width() + 0.5 &&
+            document.size().height() <= area.height() + 0.5;
+    }
     const QFontMetrics metrics(font);
     if (!wordWrap())
         return metrics.horizontalAdvance(shown) <= area.width() && metrics.height() <= area.height();
-    // Word by word: no word may be wider than the label, and the lines must fit its height.
-    for (const QString &word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (metrics.horizontalAdvance(word) > area.width())
-            return false;
-    const QRect wrapped =
-        metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, shown);
-    return wrapped.height() <= area.height();
+    // Laid out as the label breaks it, at its words: no line wider than the label (a word
+    // longer than a line would be cut), all lines within its height.
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal height = 0;
+    bool tooWide = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        height += line.height();
+        tooWide = tooWide || line.naturalTextWidth() > area.width() + 0.5;
+    }
+    layout.endLayout();
+    return !tooWide && height <= area.height() + 0.5;
 }
 
 bool Label::textFits() const
@@ -325,4 +352,8 @@ void Label::paintEvent(QPaintEvent *event)
             rm->ResDrawBitmap(&painter, 0, 0, m_hoverBackground);
     }
     QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        FocusRing::draw(painter, this);
+    }
 }

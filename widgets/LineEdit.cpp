@@ -1,5 +1,6 @@
 #include "LineEdit.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
@@ -69,7 +70,12 @@ void LineEdit::setIsFolderLineEdit(bool folder)
 void LineEdit::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
-    if (hasFocus() || !text().isEmpty())
+    if (hasFocus()) {
+        QPainter painter(this);
+        FocusRing::draw(painter, this);
+        return;
+    }
+    if (!text().isEmpty())
         return;
     QPainter painter(this);
     painter.setFont(*m_font);

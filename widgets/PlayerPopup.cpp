@@ -28,6 +28,9 @@ namespace
 constexpr int kTitleFont = 36;
 constexpr qreal kTitleSmallest = 0.4;
 constexpr int kTextFont = 37;
+constexpr int kTextTop = 65;
+constexpr int kBottomMargin = 12;
+constexpr qreal kTextSmallest = 0.8;
 constexpr int kAnswerFont = 33;
 constexpr int kRememberFont = 10;
 constexpr int kAnimInterval = 120;
@@ -70,8 +73,11 @@ PlayerPopup::PlayerPopup(
     m_titleLabel->setAccessibleName(title + text);
 
     m_textLabel = new Label(kTextFont, text, this);
-    m_textLabel->setGeometry(22, 65, w - 40, 35);
+    m_textLabel->setGeometry(22, kTextTop, w - 40, height() - kTextTop - kBottomMargin);
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The message wraps down to the answers (or the popup's foot) and is drawn smaller where
+    // a long German text needs it.
+    m_textLabel->setFitToSize(true, kTextSmallest);
 
     if (type != PopupWait && seconds > 0) {
         m_timer = new QTimer(this);
@@ -152,6 +158,9 @@ Label *PlayerPopup::addWarningButton(int value, const QString &text)
     }
     m_answers.append(label);
     m_answerLayout->addWidget(label, 0, Qt::AlignRight);
+    // The message ends above the answers.
+    const int answersTop = m_answerRow->y() + m_answerLayout->contentsMargins().top();
+    m_textLabel->resize(m_textLabel->width(), std::max(0, answersTop - m_textLabel->y()));
     connect(label, &Label::clicked, this, &PlayerPopup::btn_clicked);
     fitAnswers();
     return label;

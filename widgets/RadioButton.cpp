@@ -1,8 +1,11 @@
 #include "RadioButton.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/WidgetColours.h"
 #include "widgets/cResourceManager.h"
+
+#include <QPainter>
 
 namespace
 {
@@ -49,4 +52,13 @@ void RadioButton::setDisabled(bool disabled)
 void RadioButton::toggleChecked()
 {
     setChecked(!isChecked());
+}
+
+void RadioButton::paintEvent(QPaintEvent *event)
+{
+    QRadioButton::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        FocusRing::draw(painter, this);
+    }
 }

@@ -21,6 +21,9 @@ public:
 public Q_SLOTS:
     void toggleChecked();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // Gives the widget the QFont of shared skin font `fontId` in its normal look.
     Font *takeFont(int fontId);

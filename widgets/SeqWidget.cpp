@@ -1,5 +1,6 @@
 #include "SeqWidget.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/SeqZeile.h"
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFrame.h"
@@ -53,6 +54,7 @@ SeqWidget::SeqWidget(QWidget *parent)
     m_contentLayout->setSpacing(0);
 
     m_scrollArea = new QScrollArea(this);
+    FocusRing::attach(m_scrollArea);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_content);

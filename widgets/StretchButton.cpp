@@ -1,5 +1,6 @@
 #include "StretchButton.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/cResourceManager.h"
 
 #include <QPainter>
@@ -41,4 +42,5 @@ void StretchButton::paintEvent(QPaintEvent *)
         &painter, lw, 0, w - rw - lw, rm->GetResourceHeight(m_left), m_middle, state);
     rm->ResDrawButton(
         &painter, (w - cw) / 2, (h - rm->GetResourceHeight(m_centre)) / 2, m_centre, state);
+    FocusRing::draw(painter, this);
 }

@@ -1,6 +1,7 @@
 #include "Timebar.h"
 
 #include "playback/cChannelPlayer.h"
+#include "widgets/FocusRing.h"
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFill.h"
 #include "widgets/TooltipPopup.h"
@@ -89,6 +90,7 @@ void Timebar::paintEvent(QPaintEvent *)
         return;
     drawSkinFill(&painter, 0, 0, FillId, rm->GetResourceWidth(BarId) * value() / maximum(),
         rm->GetResourceHeight(BarId));
+    FocusRing::draw(painter, this);
 }
 
 void Timebar::mousePressEvent(QMouseEvent *event)

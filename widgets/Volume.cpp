@@ -1,6 +1,7 @@
 #include "Volume.h"
 
 #include "store/Database.h"
+#include "widgets/FocusRing.h"
 #include "widgets/ShellLink.h"
 #include "widgets/SkinFill.h"
 
@@ -43,6 +44,7 @@ void Volume::paintEvent(QPaintEvent *)
     if (knob > 0)
         drawSkinFill(&painter, 0, y, FillId, knob, h);
     rm->ResDrawButton(&painter, knob, 0, KnobId, 0);
+    FocusRing::draw(painter, this);
 }
 
 void Volume::takeValueAt(int x)

@@ -1,5 +1,6 @@
 #include "equilizerSlider.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/SkinFill.h"
 
 #include <QMouseEvent>
@@ -28,6 +29,7 @@ void equilizerSlider::paintEvent(QPaintEvent *)
     rm->ResDrawBitmap(&painter, 0, 0, FrameId);
     if (level > 0)
         drawSkinFill(&painter, 0, h - level, FillId, w, level - 1);
+    FocusRing::draw(painter, this);
 }
 
 void equilizerSlider::takeValueAt(int y)

@@ -4,6 +4,7 @@
 #include "browse/views/ResultListHost.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
+#include "widgets/FocusRing.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/SkinStyleText.h"
@@ -27,6 +28,7 @@ constexpr int kThanksSeconds = 3;
 AbstractListView::AbstractListView(QWidget *parent)
     : QListView(parent)
 {
+    FocusRing::attach(this);
     setViewportMargins(0, 0, 3, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -141,12 +143,31 @@ void AbstractListView::leaveStars()
     m_starTooltipShown = false;
 }
 
+void AbstractListView::unlightStars()
+{
+    leaveStars();
+    AbstractViewDelegate *painter = rowPainter();
+    if (!painter || m_hoveredStar == 0)
+        return;
+    m_hoveredStar = 0;
+    painter->setHoveredStar(-1);
+    viewport()->update();
+}
+
+bool AbstractListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        unlightStars();
+    return QListView::viewportEvent(event);
+}
+
 void AbstractListView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     m_lastMousePos = pos;
     QModelIndex index = indexAt(pos);
     if (!index.isValid()) {
+        unlightStars();
         QListView::mouseMoveEvent(event);
         return;
     }
@@ -164,6 +185,7 @@ void AbstractListView::mouseMoveEvent(QMouseEvent *event)
     if (!area.isNull() && area.contains(pos) && lineHeight > 0) {
         const int part = (pos.y() - area.top()) / lineHeight;
         area.setTop(area.top() + part * lineHeight);
+        unlightStars();
         handleSmallHoverWidget(area, part, index, this);
         unsetCursor();
         QListView::mouseMoveEvent(event);
@@ -181,13 +203,11 @@ void AbstractListView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
 
-    leaveStars();
+    unlightStars();
     QRect button = menuButtonRect(index);
     if (button.contains(pos)) {
         unsetCursor();
         handleHoverWidget(button, id, index, this);
-    } else {
-        painter->setHoveredStar(-1);
     }
     update(index);
     QListView::mouseMoveEvent(event);
@@ -312,12 +332,15 @@ void AbstractListView::showStarToolTip(int votes, const QRect &starRect, QPoint 
         votes == 1 ? tr("TEXT_VOTE_INFO_EINZAHL") : tr("TEXT_VOTE_INFO").arg(votes);
     if (m_toolTip)
         m_toolTip->slotCloseToolTip();
-    m_toolTip =
-        new TooltipPopup(QPoint(pos.x() - 60, starRect.top() - 12), kToolTipFont, text, this);
-    // It lies over the stars: the pointer's moves and clicks must still reach them.
+    Q_UNUSED(pos);
+    // Beside the stars on their right, where the row shows nothing: the logo and the name
+    // stay in sight while the pointer picks a star.
+    m_toolTip = new TooltipPopup(QPoint(), kToolTipFont, text, this);
+    m_toolTip->move(viewport()->mapToParent(
+        QPoint(starRect.right() + StarTipGap, starRect.center().y() - m_toolTip->height() / 2)));
+    // The pointer's moves and clicks must still reach what lies under it.
     m_toolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(this, &AbstractListView::leaveStartRect, m_toolTip, &TooltipPopup::slotCloseToolTip);
-    connect(this, &AbstractListView::moveOverStar, m_toolTip, &TooltipPopup::slotMoved);
     connect(m_toolTip, &TooltipPopup::visible, this, &AbstractListView::starBewertungVisible);
 }
 

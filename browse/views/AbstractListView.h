@@ -80,10 +80,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
-    // The vote tooltip with `votes` over the stars at `starRect`, placed by the pointer `pos`.
+    // The room between the stars and their vote tooltip.
+    static constexpr int StarTipGap = 8;
+    // The vote tooltip with `votes` beside the stars at `starRect` (the pointer is at `pos`).
     void showStarToolTip(int votes, const QRect &starRect, QPoint pos);
     // The thank-you notice after a vote, closing itself after 3 seconds.
     void showRatingPopup(const QString &title, const QString &text);
@@ -97,6 +100,8 @@ protected:
     void setStarTooltipRow(int row) { m_starTooltipRow = row; }
     // Closes the vote tooltip, if any (the pointer left the stars, the wheel turned).
     void leaveStars();
+    // The pointer is off the stars: their tooltip closes and no star stays lit.
+    void unlightStars();
     // Opens a panel of `kind` over a row's menu button or an episode line: installed as the
     // row's index widget, closed by scrolling, pulled back (or closed, `closeOnResize`) when the
     // browse screen resizes, removed when it reports its collapse.

@@ -4,8 +4,10 @@
 #include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace
 {
@@ -69,6 +71,7 @@ Label *DetailFunctionWidget::AddLabel(LabelTyp typ, int resourceId, const QStrin
     m_labels << label;
     if (typ == Head) {
         label->setAnim(resourceId, -1, 0, 5, 200);
+        label->setWordWrap(false);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         m_outer->insertWidget(1, label, 0, Qt::AlignLeft);
         return label;
@@ -77,7 +80,15 @@ Label *DetailFunctionWidget::AddLabel(LabelTyp typ, int resourceId, const QStrin
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(label, 0, Qt::AlignLeft);
     row->addStretch();
-    label->setFixedWidth(label->getTextWidth(text) + qMax(0, label->indent()));
+    // One line, as wide as its text; where the two columns are wider than the page, the label
+    // gives way and draws its text smaller.
+    label->setWordWrap(false);
+    const int whole = qCeil(QFontMetricsF(label->font()).horizontalAdvance(label->text())) +
+        qMax(0, label->indent()) + 1;
+    label->setMaximumWidth(whole);
+    label->setMinimumWidth(qMax(0, label->indent()) + qRound(whole * Label::MinFontScale));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label->setFitToSize(true);
     (typ == Left ? m_left : m_right)->addLayout(row);
     return label;
 }

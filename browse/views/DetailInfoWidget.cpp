@@ -226,11 +226,7 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->position().toPoint();
     if (!m_starRect.contains(pos)) {
-        if (m_tooltipState == 1 || m_hoverStars != 0)
-            emit leaveStartRect();
-        m_tooltipState = -1;
-        m_hoverStars = 0;
-        update();
+        unlightStars();
         return;
     }
     m_hoverStars = starAt(pos.x());
@@ -241,15 +237,33 @@ void DetailInfoWidget::mouseMoveEvent(QMouseEvent *event)
     if (m_tooltipState != 1 || !m_tooltip) {
         const QString text =
             m_voteCount == 1 ? tr("TEXT_VOTE_INFO_EINZAHL") : tr("TEXT_VOTE_INFO").arg(m_voteCount);
-        const QPoint at = mapTo(page, QPoint(pos.x() - 60, m_starRect.top() - 12));
-        m_tooltip = new TooltipPopup(at, TooltipFont, text, page);
+        // Beside the stars on their right, clear of the logo and the texts.
+        m_tooltip = new TooltipPopup(QPoint(), TooltipFont, text, page);
+        m_tooltip->move(mapTo(page,
+            QPoint(m_starRect.right() + StarTipGap,
+                m_starRect.center().y() - m_tooltip->height() / 2)));
+        m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(this, &DetailInfoWidget::leaveStartRect, m_tooltip.data(),
             &TooltipPopup::slotCloseToolTip);
-        connect(this, &DetailInfoWidget::moveOverStar, m_tooltip.data(), &TooltipPopup::slotMoved);
         m_tooltipState = 1;
     } else {
         emit moveOverStar(mapTo(page, pos));
     }
+}
+
+void DetailInfoWidget::unlightStars()
+{
+    if (m_tooltipState == 1 || m_hoverStars != 0)
+        emit leaveStartRect();
+    m_tooltipState = -1;
+    m_hoverStars = 0;
+    update();
+}
+
+void DetailInfoWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    unlightStars();
 }
 
 void DetailInfoWidget::mouseReleaseEvent(QMouseEvent *event)

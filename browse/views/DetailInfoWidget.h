@@ -65,11 +65,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void closeOpenRow();
     Label *cornerIcon(const QString &toolTip, bool enabled, int icon, int x, int y);
 
+    // The room between the stars and their vote tooltip.
+    static constexpr int StarTipGap = 8;
+    // The pointer left the stars: their tooltip closes and no star stays lit.
+    void unlightStars();
     int m_tooltipState = -1;
     int m_hoverStars = 0;
     bool m_starsActive = false;

@@ -6,6 +6,7 @@
 #include "browse/views/DetailPageHost.h"
 #include "browse/views/DetailStatusWidget.h"
 #include "widgets/Button.h"
+#include "widgets/FocusRing.h"
 #include "widgets/PageView.h"
 #include "widgets/SkinFrame.h"
 #include "widgets/cResourceManager.h"
@@ -86,6 +87,7 @@ void DetailView::initialize()
     pageRow->setSpacing(0);
 
     m_scroll = new QScrollArea(this);
+    FocusRing::attach(m_scroll);
     m_scroll->setFrameStyle(0);
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

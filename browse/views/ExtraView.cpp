@@ -9,6 +9,7 @@
 #include "browse/views/PodcastsDelegate.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
 #include "widgets/SkinStyleText.h"
@@ -104,6 +105,7 @@ ExtraView::ExtraView(QWidget *parent)
         Qt::QueuedConnection);
 
     m_tree = new QTreeView(this);
+    FocusRing::attach(m_tree);
     m_delegate = new FilterDelegate(this);
     m_tree->setItemDelegate(m_delegate);
     QPalette transparent = m_tree->palette();

@@ -4,6 +4,7 @@
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationViewDelegate.h"
 #include "store/Database.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/ProxyStyle.h"
 #include "widgets/ShellLink.h"
@@ -36,6 +37,7 @@ NavigationView::NavigationView(int type, QWidget *parent)
     : QTreeWidget(parent)
     , m_type(type)
 {
+    FocusRing::attach(this);
     // The skin behind shows through the rows, the chosen one too (the delegate marks it by its
     // text; the style would fill the indentation before a chosen child with its highlight).
     QPalette transparent = palette();

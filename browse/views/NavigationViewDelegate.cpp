@@ -46,6 +46,25 @@ QStringList NavigationViewDelegate::wordWrap(QString &text, QFontMetrics &metric
     return TreeWordWrap::wrap(text, metrics, width, true);
 }
 
+QFont NavigationViewDelegate::fittedFont(const QFont &font, const QString &text, int width) const
+{
+    return TreeWordWrap::fitWords(font, text.trimmed(), width - TextLeft, true);
+}
+
+bool NavigationViewDelegate::showsWhole(const QModelIndex &index, int width) const
+{
+    Font *font = rowFont(index);
+    if (!font)
+        return true;
+    QString text = index.data(Qt::DisplayRole).toString().trimmed();
+    const QFont fitted = fittedFont(*font, text, width);
+    QFontMetrics metrics(fitted);
+    for (const QString &line : wordWrap(text, metrics, width - TextLeft))
+        if (metrics.horizontalAdvance(line) > width - TextLeft)
+            return false;
+    return true;
+}
+
 QSize NavigationViewDelegate::sizeHint(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -55,9 +74,9 @@ QSize NavigationViewDelegate::sizeHint(
         return QStyledItemDelegate::sizeHint(option, index);
     const int width = tree->columnWidth(0);
     const int margin = index.parent().isValid() ? 2 : 4;
-    QFontMetrics metrics(*font);
     QString text = index.data(Qt::DisplayRole).toString();
-    const QStringList lines = wordWrap(text, metrics, width);
+    QFontMetrics metrics(fittedFont(*font, text, width));
+    const QStringList lines = wordWrap(text, metrics, width - TextLeft);
     int height = int(lines.size()) * (metrics.ascent() + 1) + metrics.descent() + margin;
     if (isFirstChild(index))
         height += 1;
@@ -113,13 +132,17 @@ void NavigationViewDelegate::paint(
             painter, left, top + backgroundOffset, BackgroundStrip, look);
     font->setStatus(look);
     painter->setPen(font->GetColor());
-    painter->setFont(*font);
 
-    QFontMetrics metrics(*font);
+    // The text runs from its left inset to the tree's right edge; a word too long for that is
+    // drawn smaller rather than cut.
     QString text = prepared.text.trimmed();
     const int width = prepared.rect.width();
-    const QStringList lines = wordWrap(text, metrics, width);
-    const int x = left == 0 ? 11 : left - 4;
-    TreeWordWrap::drawLines(painter, lines, metrics, x, top + metrics.ascent() + 1, width);
+    const QFont fitted = fittedFont(*font, text, width);
+    painter->setFont(fitted);
+    QFontMetrics metrics(fitted);
+    const QStringList lines = wordWrap(text, metrics, width - TextLeft);
+    const int x = left == 0 ? TextLeft : left - 4;
+    TreeWordWrap::drawLines(
+        painter, lines, metrics, x, top + metrics.ascent() + 1, width - TextLeft);
     painter->restore();
 }

@@ -17,6 +17,8 @@ class NavigationViewDelegate : public QStyledItemDelegate
 
 public:
     static constexpr int BackgroundStrip = 99;
+    // Where a row's text starts, from the tree's left edge.
+    static constexpr int TextLeft = 11;
 
     NavigationViewDelegate(int type, QObject *parent);
 
@@ -24,12 +26,17 @@ public:
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QStringList wordWrap(QString &text, QFontMetrics &metrics, int width) const;
+    // Whether the row's title shows whole in a tree `width` wide: every line, in the size the row
+    // is drawn with, fits beside the text's left inset.
+    bool showsWhole(const QModelIndex &index, int width) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     Font *rowFont(const QModelIndex &index) const;
+    // The row font, smaller where a word of `text` is wider than the room beside the inset.
+    QFont fittedFont(const QFont &font, const QString &text, int width) const;
 
     int m_type;
 };

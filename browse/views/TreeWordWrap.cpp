@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 
 QStringList TreeWordWrap::wrap(
     const QString &text, const QFontMetrics &metrics, int width, bool breakAtHyphens)
@@ -26,6 +27,32 @@ QStringList TreeWordWrap::wrap(
         line = remainder;
     }
     return lines;
+}
+
+QFont TreeWordWrap::fitWords(
+    const QFont &font, const QString &text, int width, bool breakAtHyphens, qreal smallest)
+{
+    const QStringList words = text.split(
+        QRegularExpression(breakAtHyphens ? QStringLiteral("[ -]") : QStringLiteral(" ")),
+        Qt::SkipEmptyParts);
+    const auto widest = [&words](const QFont &f) {
+        const QFontMetrics metrics(f);
+        int most = 0;
+        for (const QString &word : words)
+            most = qMax(most, metrics.horizontalAdvance(word));
+        return most;
+    };
+    QFont fitted = font;
+    const int size = font.pixelSize();
+    if (size <= 0 || width <= 0)
+        return fitted;
+    const int floor = qMax(1, qRound(size * smallest));
+    for (int px = size; px >= floor; --px) {
+        fitted.setPixelSize(px);
+        if (widest(fitted) <= width)
+            break;
+    }
+    return fitted;
 }
 
 void TreeWordWrap::drawLines(QPainter *painter, const QStringList &lines,

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QFont>
+
 class QFontMetrics;
 class QPainter;
 
@@ -17,6 +19,10 @@ class TreeWordWrap
 public:
     static QStringList wrap(
         const QString &text, const QFontMetrics &metrics, int width, bool breakAtHyphens);
+    // `font`, made smaller in steps of a pixel down to `smallest` of its size, until every word of
+    // `text` fits `width`: a long German word in a narrow menu shows whole rather than elided.
+    static QFont fitWords(const QFont &font, const QString &text, int width, bool breakAtHyphens,
+        qreal smallest = 0.6);
     // Draws the lines from x, the first on `baseline`, each further one ascent + 1 lower, each
     // elided on the right to `width`.
     static void drawLines(QPainter *painter, const QStringList &lines,

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(view->timebar());
         QVERIFY(!view->GetButton(188));
         QVERIFY(view->GetButton(182));
-        QCOMPARE(view->GetButton(182)->toolTip(), QString());
+        QCOMPARE(view->GetButton(182)->toolTip(), QStringLiteral("Auswahl ein-/ausblenden"));
         QCOMPARE(view->timebar()->maximum(), 1000);
         QVERIFY(!view->timebar()->isEnabled());
         QCOMPARE(view->volumeSlider()->value(), 70);

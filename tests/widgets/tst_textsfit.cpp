@@ -3,9 +3,12 @@
 #include "TestMain.h"
 #include "WidgetTestKit.h"
 
+#include "browse/models/FilterManager.h"
 #include "shell/CatalogueTranslator.h"
 #include "skin_interface/SkinLibrary.h"
+#include "widgets/FirstHelpPopup.h"
 #include "widgets/Label.h"
+#include "widgets/LeereListPopup.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/PopupWidget.h"
 
@@ -31,9 +34,11 @@ QStringList catalogueKeys(const QString &pattern)
     return keys;
 }
 
+// The German text as the window shows it: with the program's name in its place.
 QString translated(const QString &key)
 {
-    return QCoreApplication::translate("velmora", key.toUtf8().constData());
+    return QCoreApplication::translate("velmora", key.toUtf8().constData())
+        .replace(QStringLiteral("##player##"), QStringLiteral("velmora-Player"));
 }
 
 class TitleDialog : public PopupWidget
@@ -52,8 +57,11 @@ private:
 
 } // namespace
 
-// Every title and answer text of the German catalogue, drawn with the shipped skin's fonts in
-// the label that shows it, fits there whole: shrunk within the label's limits where it must be.
+// Every title, message text and answer of the German catalogue, and every first-steps page and
+// empty-list note, drawn with the shipped skin's fonts in the label that shows it, fits there
+// whole: wrapped, or shrunk within the label's limits where it must be. The texts of the
+// window's screens, panes, row panels, pages and dialogs are checked in the real window
+// (shell_realwindow_look).
 class TextsFitTest : public QObject, private WidgetFixture
 {
     Q_OBJECT
@@ -62,8 +70,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_store = std::make_unique<StoreInstance>();
-        QCOMPARE(m_library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")),
-            QString());
+        QCOMPARE(
+            m_library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
         QVERIFY(CatalogueTranslator::installCatalogue(
             QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), this));
     }
@@ -82,6 +90,9 @@ private Q_SLOTS:
     }
 
     void messageTitlesFit();
+    void messageTextsFit_data();
+    void messageTextsFit();
+    void hintTextsFit();
     void dialogTitlesShowWhole();
     void questionAnswersFit();
 
@@ -107,6 +118,80 @@ void TextsFitTest::messageTitlesFit()
         delete popup;
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void TextsFitTest::messageTextsFit_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("notice") << int(PopupNotice) << 0;
+    QTest::newRow("question") << int(PopupQuestion) << 2;
+}
+
+// Every message text of the German catalogue, under a title and above the answers a question
+// adds, shows whole in the message popup: wrapped, and drawn smaller where it must be.
+void TextsFitTest::messageTextsFit()
+{
+    QFETCH(int, type);
+    QFETCH(int, answers);
+    const QStringList keys = catalogueKeys(QStringLiteral("TEXT_POPUP_[A-Z0-9_]*_TEXT"));
+    QVERIFY(keys.size() > 50);
+    QStringList cut;
+    for (const QString &key : keys) {
+        auto *popup = new PlayerPopup(translated(QStringLiteral("TEXT_POPUP_CLOSE_TITEL")),
+            translated(key), type, host->widget(), 0);
+        for (int i = 0; i < answers; ++i)
+            popup->addWarningButton(i,
+                translated(
+                    i ? QStringLiteral("TEXT_POPUP_NEIN") : QStringLiteral("TEXT_POPUP_JA")));
+        QCoreApplication::processEvents();
+        Label *body = popup->textLabel();
+        const QRect answerRow = popup->answers().isEmpty()
+            ? QRect()
+            : QRect(popup->answers().first()->mapTo(popup, QPoint()),
+                  popup->answers().first()->size());
+        if (!body->textFits())
+            cut << key + QStringLiteral(" \"") + translated(key) + QLatin1Char('"');
+        else if (answerRow.isValid() && body->geometry().intersects(answerRow))
+            cut << key + QStringLiteral(" runs into the answers");
+        else if (!popup->rect().contains(body->geometry()))
+            cut << key + QStringLiteral(" runs out of the popup");
+        if (key == QLatin1String("TEXT_POPUP_CLOSE_TEXT")) {
+            QTest::qWait(700); // the fade in
+            grabWidget(popup, QStringLiteral("close"));
+        }
+        delete popup;
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(",\n"))));
+}
+
+// The first-steps pages and the empty-list notes of every list group show their texts whole.
+void TextsFitTest::hintTextsFit()
+{
+    QStringList cut;
+    for (int group = 0; group <= FilterManager::WebsearchBroadcastGroup; ++group) {
+        const auto g = FilterManager::Group(group);
+        if (!FirstHelpPopup::textFor(g).isEmpty()) {
+            auto *help = new FirstHelpPopup(g, host->widget());
+            help->show();
+            QTest::qWait(FirstHelpPopup::ResizeDelayMs + 100);
+            for (Label *label : {help->titleLabel(), help->bodyLabel()})
+                if (label && !label->textFits())
+                    cut << QStringLiteral("first steps %1: %2").arg(group).arg(label->text());
+            delete help;
+        }
+        if (!LeereListPopup::textFor(g).isEmpty()) {
+            auto *note = new LeereListPopup(g, host->widget());
+            note->show();
+            QCoreApplication::processEvents();
+            if (!note->textLabel()->textFits())
+                cut << QStringLiteral("empty list %1: %2")
+                           .arg(group)
+                           .arg(note->textLabel()->text());
+            delete note;
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(",\n"))));
 }
 
 // A dialog title is shrunk before it is cut; one still too long is cut after a whole word.
@@ -139,8 +224,8 @@ void TextsFitTest::questionAnswersFit()
     for (const QStringList &keys : rows) {
         for (const QString &key : keys)
             QVERIFY2(translated(key) != key, qPrintable(key + " has no German text"));
-        auto *popup = new PlayerPopup(QStringLiteral("Frage"), QString(), PopupQuestion,
-            host->widget(), 0);
+        auto *popup =
+            new PlayerPopup(QStringLiteral("Frage"), QString(), PopupQuestion, host->widget(), 0);
         int value = 0;
         for (const QString &key : keys)
             popup->addWarningButton(value++, translated(key));

@@ -201,6 +201,32 @@ private Q_SLOTS:
         QTRY_COMPARE(info->hoverStars(), 0);
     }
 
+    // The pointer leaving the page over the stars leaves no star lit; the vote count shows
+    // beside the stars on their right, clear of the logo and the texts.
+    void starsGoDarkWhenThePointerLeavesThePage()
+    {
+        auto *page = newPage<ChannelDetailView>();
+        page->show();
+        page->visibleContent(true);
+        page->SetId(101, 0);
+        DetailInfoWidget *info = page->infoWidget();
+        const QRect stars = info->starRect();
+        const QPoint second(stars.left() + (stars.width() + 2) / 5 + 1, stars.center().y());
+        QTest::mouseMove(info, second);
+        QTRY_COMPARE(info->hoverStars(), 2);
+        QVERIFY(info->tooltip());
+        const QRect tip(
+            info->mapFromGlobal(info->tooltip()->mapToGlobal(QPoint())), info->tooltip()->size());
+        QVERIFY2(tip.left() > stars.right(),
+            qPrintable(
+                QStringLiteral("%1 over stars ending at %2").arg(tip.left()).arg(stars.right())));
+        QVERIFY(tip.top() <= stars.center().y() && stars.center().y() <= tip.bottom());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(info, &leave);
+        QCOMPARE(info->hoverStars(), 0);
+        QTRY_VERIFY(!info->tooltip() || !info->tooltip()->isVisible());
+    }
+
     void voteTooltipCountsTheVotes_data()
     {
         QTest::addColumn<int>("votes");
@@ -422,7 +448,8 @@ private Q_SLOTS:
     {
         const int id = podcast(true, 1);
         const QString author = QStringLiteral("<table background=\"file:///dev/zero\">Anna");
-        m_store->exec(QStringLiteral("update pdb_podcasts set autor = ? where id = ?"), {author, id});
+        m_store->exec(
+            QStringLiteral("update pdb_podcasts set autor = ? where id = ?"), {author, id});
         Database::instance()->GetPodcast(id)->autor = author;
         auto *page = newPage<PodcastsDetailView>();
         page->SetId(id, 0);

@@ -238,6 +238,25 @@ private Q_SLOTS:
         dummy.setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), &target);
     }
+
+    // With the pane closed its menu is hidden: a tab onto the last stop goes on past the pane
+    // instead of resting where nothing shows it.
+    void dummyPassesTheFocusOnWhileItsTargetIsHidden()
+    {
+        QWidget target(host->widget());
+        target.setFocusPolicy(Qt::StrongFocus);
+        target.hide();
+        DummyTabWidget dummy(&target, host->widget());
+        dummy.show();
+        QWidget next(host->widget());
+        next.setFocusPolicy(Qt::StrongFocus);
+        next.show();
+        QWidget::setTabOrder(&dummy, &next);
+        QVERIFY(activateHost());
+        dummy.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != &dummy);
+        QVERIFY(QApplication::focusWidget() != &target);
+    }
 };
 
 VELMORA_TEST_MAIN(OptionBrowserTest)

@@ -375,6 +375,40 @@ private Q_SLOTS:
         delete list;
     }
 
+    // The lit stars go dark when the pointer goes on to the menu button or out of the list;
+    // the vote count shows beside the stars, not over the row's logo or name.
+    void starsGoDarkWhenThePointerLeaves()
+    {
+        ListModel model;
+        ChannelView *list =
+            makeChannelList(&model, QStringLiteral("select id from rdb_channels where id = 101"));
+        QTest::mouseMove(list->viewport(), QPoint(75, 55));
+        QTRY_VERIFY(list->isStarTooltipShown());
+        QTest::mouseMove(list->viewport(), QPoint(115, 55));
+        QCOMPARE(list->rowPainter()->hoveredStar(), 5);
+        const QRect stars = list->rowPainter()->starRect();
+        const QRect tip(list->viewport()->mapFromGlobal(list->starToolTip()->mapToGlobal(QPoint())),
+            list->starToolTip()->size());
+        QVERIFY2(tip.left() > stars.right(),
+            qPrintable(
+                QStringLiteral("%1 over stars ending at %2").arg(tip.left()).arg(stars.right())));
+        QVERIFY(!tip.intersects(
+            QRect(0, 0, stars.left(), list->visualRect(list->getIndexAt(0)).height())));
+        // On to the menu button.
+        QTest::mouseMove(list->viewport(), list->menuButtonRect(list->getIndexAt(0)).center());
+        QVERIFY(list->rowPainter()->hoveredStar() <= 0);
+        QCOMPARE(list->starTooltipRow(), -1);
+        // Back on the stars and out of the list.
+        QTest::mouseMove(list->viewport(), QPoint(75, 55));
+        QTRY_VERIFY(list->isStarTooltipShown());
+        QVERIFY(list->rowPainter()->hoveredStar() > 0);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(list->viewport(), &leave);
+        QVERIFY(list->rowPainter()->hoveredStar() <= 0);
+        QCOMPARE(list->starTooltipRow(), -1);
+        delete list;
+    }
+
     void ownStationCannotBeRated()
     {
         ListModel model;
