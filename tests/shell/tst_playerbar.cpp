@@ -231,8 +231,12 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_player)
-            showPlayType(PlayerControl::Live);
+        if (!m_player)
+            return;
+        showPlayType(PlayerControl::Live);
+        // The pointer rests on the bare background: the pictures show the buttons untouched.
+        QTest::mouseMove(window(), inWindow(QPoint(5, view()->height() - 5)));
+        QCoreApplication::processEvents();
     }
 
     // The buttons shown together never share a drawn pixel, in any of their looks: a station
