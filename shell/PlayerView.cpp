@@ -100,6 +100,9 @@ void PlayerView::setupButton(Button *button, int id, int x, int y, bool toggle)
 {
     button->setId(id);
     button->move(x, y);
+    // The skin may draw its buttons smaller than their frames, which then overlap: a press goes
+    // to the button whose picture is under the pointer.
+    button->shapeToArt();
     button->toggle = toggle;
     const char *key = buttonTextKey(id);
     const QString text = *key ? tr(key) : QString();

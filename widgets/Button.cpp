@@ -35,6 +35,42 @@ void Button::setId(int id)
     setMaximumSize(size);
 }
 
+void Button::shapeToArt()
+{
+    cResourceManager *rm = cResourceManager::instance();
+    QImage drawn;
+    for (int frame = 0; frame < 5; ++frame) {
+        const QImage image =
+            rm->GetResourceBtnImage(m_id, frame).convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            continue;
+        if (drawn.isNull()) {
+            drawn = image;
+            continue;
+        }
+        QPainter painter(&drawn);
+        painter.drawImage(0, 0, image);
+    }
+    // Every pixel with any alpha belongs to the shape: the mask also clips the painting, and the
+    // anti-aliased rim must stay.
+    QRegion shape;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width();) {
+            if (qAlpha(line[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < drawn.width() && qAlpha(line[x]) > 0)
+                ++x;
+            shape += QRect(start, y, x - start, 1);
+        }
+    }
+    if (!shape.isEmpty())
+        setMask(shape);
+}
+
 void Button::setState(ButtonState state)
 {
     m_state = state;

@@ -33,6 +33,10 @@ public:
     int id() const { return m_id; }
     void setState(ButtonState state);
     ButtonState state() const { return m_state; }
+    // The button takes the pointer (presses, hover) only where one of its strip's five frames
+    // draws a pixel; elsewhere the pointer reaches what lies beneath. For buttons whose frames
+    // are larger than their drawn shape and overlap their neighbours' frames.
+    void shapeToArt();
     // The base name; "Ausgewählt" is appended to it while the button is selected.
     void setAccessibleName(const QString &name);
 

@@ -91,6 +91,28 @@ void waves(QPainter &p, const QColor &c, qreal width)
     p.drawArc(QRectF(2.5, 3.5, 19, 19), 35 * 16, 110 * 16);
 }
 
+// A loop of two arrows, right along the top and back left along the bottom: a recording that
+// comes again.
+void repeatArrows(QPainter &p, const QColor &c)
+{
+    stroke(p, c, 2.6);
+    QPainterPath top;
+    top.moveTo(5, 13);
+    top.lineTo(5, 10);
+    top.quadTo(5, 6.5, 8.5, 6.5);
+    top.lineTo(16, 6.5);
+    QPainterPath bottom;
+    bottom.moveTo(19, 11);
+    bottom.lineTo(19, 14);
+    bottom.quadTo(19, 17.5, 15.5, 17.5);
+    bottom.lineTo(8, 17.5);
+    p.drawPath(top);
+    p.drawPath(bottom);
+    fill(p, c);
+    p.drawPolygon(polygon({{15, 2}, {21.5, 6.5}, {15, 11}}));
+    p.drawPolygon(polygon({{9, 13}, {2.5, 17.5}, {9, 22}}));
+}
+
 } // namespace
 
 bool GlyphPainter::knows(const QString &name)
@@ -110,7 +132,9 @@ bool GlyphPainter::knows(const QString &name)
         QStringLiteral("placeup"), QStringLiteral("placedown"), QStringLiteral("placesame"),
         QStringLiteral("folder"), QStringLiteral("check"), QStringLiteral("globe"),
         QStringLiteral("heart"), QStringLiteral("list"), QStringLiteral("star"),
-        QStringLiteral("note"), QStringLiteral("none")};
+        QStringLiteral("note"), QStringLiteral("cloud"), QStringLiteral("details"),
+        QStringLiteral("home"), QStringLiteral("share"), QStringLiteral("repeat"),
+        QStringLiteral("recstop"), QStringLiteral("none")};
     return names.contains(name);
 }
 
@@ -285,6 +309,61 @@ void GlyphPainter::draw(QPainter &p, const QString &name, const QRectF &box, con
         p.drawEllipse(QPointF(8, 17.5), 3.5, 3);
         p.drawRect(QRectF(10, 4, 2.2, 14));
         p.drawPolygon(polygon({{10, 4}, {19, 2.5}, {19, 7}, {12, 8.5}}));
+    } else if (name == QLatin1String("cloud")) {
+        // A cloud with an arrow going up into it: recording kept in the cloud.
+        const auto disc = [](QPointF centre, qreal radius) {
+            QPainterPath path;
+            path.addEllipse(centre, radius, radius);
+            return path;
+        };
+        QPainterPath base;
+        base.addRoundedRect(QRectF(3, 13, 19, 7), 3.5, 3.5);
+        const QPainterPath body = disc({8, 14.5}, 5)
+                                      .united(disc({13, 10.5}, 6.5))
+                                      .united(disc({17.5, 15}, 4.5))
+                                      .united(base);
+        QPainterPath arrow;
+        arrow.addPolygon(polygon(
+            {{12.5, 8.5}, {16.5, 13}, {14, 13}, {14, 19.5}, {11, 19.5}, {11, 13}, {8.5, 13}}));
+        arrow.closeSubpath();
+        fill(p, c);
+        p.drawPath(body.subtracted(arrow));
+    } else if (name == QLatin1String("details")) {
+        QPainterPath ring;
+        ring.addEllipse(QPointF(12, 12), 9.5, 9.5);
+        QPainterPath inner;
+        inner.addEllipse(QPointF(12, 12), 7.3, 7.3);
+        QPainterPath mark;
+        mark.addEllipse(QPointF(12, 7.9), 1.6, 1.6);
+        mark.addRoundedRect(QRectF(10.6, 10.4, 2.8, 7.4), 0.8, 0.8);
+        fill(p, c);
+        p.drawPath(ring.subtracted(inner).united(mark));
+    } else if (name == QLatin1String("home")) {
+        QPainterPath house;
+        house.addPolygon(
+            polygon({{12, 3}, {22, 12}, {19, 12}, {19, 21}, {5, 21}, {5, 12}, {2, 12}}));
+        house.closeSubpath();
+        QPainterPath door;
+        door.addRect(QRectF(10, 14.5, 4, 6.5));
+        fill(p, c);
+        p.drawPath(house.subtracted(door));
+    } else if (name == QLatin1String("share")) {
+        // Passing it on: one point linked to two others.
+        stroke(p, c, 2);
+        p.drawLine(QPointF(6.5, 12), QPointF(17.5, 6));
+        p.drawLine(QPointF(6.5, 12), QPointF(17.5, 18));
+        fill(p, c);
+        p.drawEllipse(QPointF(6.5, 12), 3.4, 3.4);
+        p.drawEllipse(QPointF(17.5, 5.5), 3.4, 3.4);
+        p.drawEllipse(QPointF(17.5, 18.5), 3.4, 3.4);
+    } else if (name == QLatin1String("repeat")) {
+        repeatArrows(p, c);
+    } else if (name == QLatin1String("recstop")) {
+        // The recording mark stopped: a ring around a square.
+        stroke(p, c, 2.2);
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        fill(p, c);
+        p.drawRoundedRect(QRectF(8, 8, 8, 8), 1.2, 1.2);
     } else {
         fill(p, c);
         p.drawEllipse(QPointF(12, 12), 4, 4);

@@ -122,8 +122,10 @@ QPainterPath roundedPath(const QRectF &r, qreal radius, bool tl, bool tr, bool b
     return path.united(square).simplified();
 }
 
-void drawButtonFrame(
-    QPainter &p, const QRectF &f, const QString &glyph, const QString &face, int state)
+// `place` is the face's own circle for "round" faces that stand in larger frames: diameter and
+// centre in frame coordinates. Empty: the circle fills the frame.
+void drawButtonFrame(QPainter &p, const QRectF &f, const QString &glyph, const QString &face,
+    int state, const QStringList &place = {})
 {
     const Look look = lookFor(face, state);
     const qreal side = qMin(f.width(), f.height());
@@ -136,16 +138,22 @@ void drawButtonFrame(
         g = state == 2 || state == 3 ? QStringLiteral("up") : QStringLiteral("down");
 
     if (face == QLatin1String("round")) {
-        const qreal d = side - 2;
-        const QRectF circle(f.center().x() - d / 2, f.center().y() - d / 2, d, d);
+        qreal d = side - 2;
+        QPointF centre = f.center();
+        if (place.size() == 3) {
+            d = place[0].toDouble();
+            centre = f.topLeft() + QPointF(place[1].toDouble(), place[2].toDouble());
+        }
+        const QRectF circle(centre.x() - d / 2, centre.y() - d / 2, d, d);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(look.border.alpha() ? QPen(look.border, 1.5) : Qt::NoPen);
         p.setBrush(look.face);
         p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
-        const qreal gs = d * 0.56;
+        // Small circles keep legible glyphs.
+        const qreal gs = d * (d < 20 ? 0.8 : 0.58);
         GlyphPainter::draw(p,
             g == QLatin1String("record") && state < 2 ? QStringLiteral("record") : g,
-            QRectF(f.center().x() - gs / 2, f.center().y() - gs / 2, gs, gs),
+            QRectF(centre.x() - gs / 2, centre.y() - gs / 2, gs, gs),
             g == QLatin1String("record") && state < 2 && state != 4 ? kRed : look.glyph);
     } else if (face == QLatin1String("dot")) {
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -391,7 +399,7 @@ void drawIcon(QPainter &p, const QRectF &r, const QString &glyph, bool disabled)
     else if (glyph == QLatin1String("lock") || glyph == QLatin1String("cancel") ||
         glyph == QLatin1String("placesame") || glyph == QLatin1String("dot"))
         c = kMidGrey;
-    else if (glyph == QLatin1String("check"))
+    else if (glyph == QLatin1String("check") || glyph == QLatin1String("recstop"))
         c = kRed;
     if (disabled)
         c = kLightGrey;
@@ -619,7 +627,7 @@ QImage SkinArt::sheet() const
             const int fw = rect.width() / 5;
             for (int f = 0; f < 5; ++f)
                 drawButtonFrame(p, QRectF(rect.left() + f * fw, rect.top(), fw, rect.height()),
-                    r.value(1), r.value(2), f);
+                    r.value(1), r.value(2), f, r.mid(3));
         } else if (what == QLatin1String("spinner")) {
             drawSpinner(p, rect, e.frames());
         } else if (what == QLatin1String("pulse")) {
@@ -670,7 +678,12 @@ QImage SkinArt::sheet() const
             GlyphPainter::draw(
                 p, QStringLiteral("wave"), QRectF(rect).adjusted(8, 6, -8, -6), kRed);
         } else if (what == QLatin1String("icon")) {
-            drawIcon(p, rect, r.value(1), r.value(2) == QLatin1String("disabled"));
+            // "icon <glyph> x y side" draws the glyph in that square of a larger picture.
+            const QRectF box = r.size() == 5
+                ? QRectF(rect.left() + r[2].toDouble(), rect.top() + r[3].toDouble(),
+                      r[4].toDouble(), r[4].toDouble())
+                : QRectF(rect);
+            drawIcon(p, box, r.value(1), r.value(2) == QLatin1String("disabled"));
         } else if (what == QLatin1String("stars")) {
             drawStars(p, rect, r.value(1));
         } else if (what == QLatin1String("eqpanel")) {

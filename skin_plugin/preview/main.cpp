@@ -152,8 +152,12 @@ int main(int argc, char *argv[])
     draw(trackAt, QRect(level.topLeft(), QSize(knobX, level.height())));
     draw(QPoint(view.volume.x() + knobX, view.volume.y()),
         QRect(knob.topLeft(), QSize(knob.width() / 5, knob.height())));
-    // Buttons in their normal frames, in the order the layout adds them.
+    // Buttons in their normal frames, in the order the layout adds them, as the program shows
+    // them while a station plays: back and forward (185, 186) stand in record's place and show
+    // only while a list of files plays.
     for (const PreviewView::Place &b : view.buttons) {
+        if (b.id == 185 || b.id == 186)
+            continue;
         const QRect strip = piece(uint(b.id));
         draw(b.at, QRect(strip.topLeft(), QSize(strip.width() / 5, strip.height())));
     }

@@ -48,8 +48,9 @@ private Q_SLOTS:
             }
         }
         QVERIFY(red);
-        // The play button's normal frame (white face) lies where the layout puts it.
-        QCOMPARE(image.pixelColor(50 + 22, 162 + 4), QColor(Qt::white));
+        // The play button's normal frame (white face) lies where the layout puts it: its circle
+        // stands at 15, 21 in the frame, the face above the glyph.
+        QCOMPARE(image.pixelColor(50 + 15, 162 + 21 - 8), QColor(Qt::white));
     }
 
     void refusesWhatTheLoaderRefuses()
