@@ -192,8 +192,11 @@ void SpectrumAnalyzer::watchAncestors()
 bool SpectrumAnalyzer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_takingBackdrop) {
-        m_backdropStale = true;
-        update();
+        // Only a paint of the area beneath the display changes what it stands on.
+        auto *beneath = static_cast<QWidget *>(watched);
+        const QRect area(mapTo(beneath, QPoint(0, 0)), size());
+        if (static_cast<QPaintEvent *>(event)->region().intersects(area))
+            backdropChanged();
     } else if (event->type() == QEvent::ParentChange && watched != window()) {
         watchAncestors();
     }
@@ -204,19 +207,39 @@ void SpectrumAnalyzer::showEvent(QShowEvent *event)
 {
     followWindow::showEvent(event);
     watchAncestors();
-    m_backdropStale = true;
+    backdropChanged();
 }
 
 void SpectrumAnalyzer::moveEvent(QMoveEvent *event)
 {
     followWindow::moveEvent(event);
-    m_backdropStale = true;
+    backdropChanged();
 }
 
 void SpectrumAnalyzer::resizeEvent(QResizeEvent *event)
 {
     followWindow::resizeEvent(event);
+    backdropChanged();
+}
+
+// Taking the picture renders the window, which must not happen inside a paint (the window's or
+// this display's own): it is taken once the running paint has ended, and shown by a repaint.
+void SpectrumAnalyzer::backdropChanged()
+{
     m_backdropStale = true;
+    if (m_backdropPending)
+        return;
+    m_backdropPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_backdropPending = false;
+            if (!m_backdropStale || !onScreen())
+                return;
+            takeBackdrop();
+            update();
+        },
+        Qt::QueuedConnection);
 }
 
 // What the window shows where the display stands, without the display: the window renders
@@ -232,9 +255,13 @@ void SpectrumAnalyzer::takeBackdrop()
     m_backdrop = QPixmap(size());
     m_backdrop.fill(Qt::transparent);
     const QPoint at = mapTo(top, QPoint(0, 0));
+    // Rendering leaves out what lies beneath an opaque widget: for the picture the display is
+    // not opaque, and paints nothing.
     m_takingBackdrop = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     top->render(&m_backdrop, QPoint(), QRegion(QRect(at, size())),
         QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     m_takingBackdrop = false;
 }
 
@@ -245,8 +272,9 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     m_sincePaint.start();
     if (m_background.isNull() && !size().isEmpty())
         sizeHint();
+    // Off screen a change beneath waits for the next paint; the picture comes just after it.
     if (m_backdropStale)
-        takeBackdrop();
+        backdropChanged();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_backdrop.isNull())

@@ -19,7 +19,7 @@ class cOutputDevice;
 // the skinned window costs far more than the levels it shows. The columns' art is partly
 // transparent; rather than have the window paint every layer beneath it for each frame, the
 // display keeps a picture of what lies beneath (taken anew whenever a widget beneath paints)
-// and paints opaquely over it.
+// and paints opaquely over it. The picture is taken between paints, never inside one.
 //
 // Thread: GUI thread. The speaker posts its events from the engine thread while it holds its
 // device lock; attach() and the destructor change the speaker's receiver under that lock, so no
@@ -73,6 +73,8 @@ private:
     bool onScreen() const;
     // Watches the widgets beneath (the ancestors) for paints that change the backdrop.
     void watchAncestors();
+    // Marks the picture beneath as out of date and has it taken anew after the running paint.
+    void backdropChanged();
     void takeBackdrop();
 
     std::array<int, ColumnCount> m_levels {};
@@ -84,6 +86,7 @@ private:
     QElapsedTimer m_sincePaint;
     QPixmap m_backdrop;
     bool m_backdropStale = true;
+    bool m_backdropPending = false;
     bool m_takingBackdrop = false;
     QList<QPointer<QWidget>> m_watched;
     QPointer<cOutputDevice> m_speaker;
