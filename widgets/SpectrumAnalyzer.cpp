@@ -114,6 +114,8 @@ bool SpectrumAnalyzer::event(QEvent *event)
 void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int band5, int band6,
     int band7, int band8, int band9, int band10)
 {
+    // Off screen the fall rests; what it would have taken goes before the new values come.
+    catchUpDecay();
     const bool left = g_columnToggle;
     g_columnToggle = !g_columnToggle;
     const int pairs[8] = {band1, band2, band3, band4, band5, band6, band7, band8};
@@ -169,10 +171,27 @@ void SpectrumAnalyzer::OnTimer()
     for (int &level : m_levels)
         level = level > DecayStep ? level - DecayStep : 0;
     scheduleRepaint();
-    if (anyLevelAboveZero())
-        QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
-    else
+    if (!anyLevelAboveZero()) {
         m_decayRunning = false;
+    } else if (!onScreen()) {
+        // Nobody sees the fall: it rests without a timer, and the next levels and the next
+        // paint make up for the time gone.
+        m_decayRested.start();
+        m_restedSteps = 0;
+    } else {
+        QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
+    }
+}
+
+void SpectrumAnalyzer::catchUpDecay()
+{
+    if (!m_decayRested.isValid())
+        return;
+    const qint64 steps = m_decayRested.elapsed() / DecayStepMs;
+    const int fall = int(std::min<qint64>((steps - m_restedSteps) * DecayStep, 100));
+    m_restedSteps = steps;
+    for (int &level : m_levels)
+        level = level > fall ? level - fall : 0;
 }
 
 void SpectrumAnalyzer::watchAncestors()
@@ -270,6 +289,9 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     if (m_takingBackdrop)
         return;
     m_sincePaint.start();
+    catchUpDecay();
+    const bool rested = m_decayRested.isValid();
+    m_decayRested.invalidate();
     if (m_background.isNull() && !size().isEmpty())
         sizeHint();
     // Off screen a change beneath waits for the next paint; the picture comes just after it.
@@ -294,7 +316,9 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     }
     // Any lit column starts the fall, not only band 10: speech and low bit rates leave the
     // highest band empty and would keep the other bars lit for ever.
-    if (!m_decayRunning && anyLevelAboveZero()) {
+    if (!anyLevelAboveZero()) {
+        m_decayRunning = false;
+    } else if (!m_decayRunning || rested) {
         m_decayRunning = true;
         QTimer::singleShot(DecayStartMs, this, &SpectrumAnalyzer::OnTimer);
     }
