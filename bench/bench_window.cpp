@@ -30,6 +30,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QTimer>
 
@@ -94,6 +95,18 @@ class PaintCounter : public QObject
 public:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (object->thread() == thread()) {
+            // What the main thread is woken for: the receiver (for a timer, the timer's
+            // owner) and the event's type.
+            QObject *named = object;
+            if (event->type() == QEvent::Timer && object->parent() &&
+                qobject_cast<QTimer *>(object))
+                named = object->parent();
+            ++byEvent[QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(named->metaObject()->className()),
+                QString::fromLatin1(
+                    QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type())))];
+        }
         if (event->type() == QEvent::Paint) {
             ++all;
             ++byClass[QString::fromLatin1(object->metaObject()->className())];
@@ -109,7 +122,20 @@ public:
     qint64 levelDisplay = 0;
     qint64 window = 0;
     QHash<QString, qint64> byClass;
+    QHash<QString, qint64> byEvent;
 };
+
+// The `count` largest entries of `counts`, per second of `wall`.
+void printTop(const QHash<QString, qint64> &counts, int count, double wall, const char *unit)
+{
+    QList<QPair<qint64, QString>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    for (int i = 0; i < sorted.size() && i < count; ++i)
+        std::printf("  %-44s %.1f %s per second\n", qPrintable(sorted.at(i).second),
+            sorted.at(i).first / wall, unit);
+}
 
 void wait(int ms)
 {
@@ -201,13 +227,12 @@ int main(int argc, char **argv)
         statusMiB("VmHWM"));
     std::printf("repaints per second: level display %.1f, window background %.1f, all widgets %.1f\n",
         counter.levelDisplay / wall, counter.window / wall, counter.all / wall);
-    QList<QPair<qint64, QString>> classes;
-    for (auto it = counter.byClass.cbegin(); it != counter.byClass.cend(); ++it)
-        classes.append({it.value(), it.key()});
-    std::sort(classes.begin(), classes.end(), std::greater<>());
-    for (int i = 0; i < classes.size() && i < 6; ++i)
-        std::printf("  %-28s %.1f repaints per second\n", qPrintable(classes.at(i).second),
-            classes.at(i).first / wall);
+    printTop(counter.byClass, 6, wall, "repaints");
+    qint64 events = 0;
+    for (qint64 n : std::as_const(counter.byEvent))
+        events += n;
+    std::printf("events in the main thread: %.1f per second, most of them:\n", events / wall);
+    printTop(counter.byEvent, 10, wall, "events");
     std::printf("web-engine processes while playing: %d\n", webEngineProcesses());
     if (player->webPanel && player->webPanel->isVisible()) {
         player->webPanel->setClosed(true);
