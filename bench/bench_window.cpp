@@ -13,14 +13,9 @@
 // xvfb-run -a bench_window 60.
 
 #include "BenchHome.h"
-#include "TestFiles.h"
+#include "BenchWindow.h"
 
-#include "shell/AppConfig.h"
-#include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
-#include "shell/PlayerHosts.h"
-#include "store/Database.h"
-#include "web/Browser.h"
 #include "widgets/BrowserDummy.h"
 #include "widgets/SpectrumAnalyzer.h"
 
@@ -154,48 +149,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_window [seconds] [visible|minimised|hidden|player-only]\n");
         return 2;
     }
-    if (getuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-
     BenchHome home;
-    Browser::prepareEngine();
+    BenchWindow::prepareProcess();
     QApplication app(argc, argv);
 
-    TestIniValues values;
-    values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
-    TestDataDir data(values);
-    QDir().mkpath(data.path() + QStringLiteral("/skins"));
-    QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
-        data.path() + QStringLiteral("/skins/liborvikSkin.so"));
-    QDir().mkpath(data.path() + QStringLiteral("/i18n"));
-    QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"),
-        data.path() + QStringLiteral("/i18n/vlplayer_de.qm"));
+    BenchWindow window;
+    if (!window.install(TestIniValues()))
+        return 1;
     // The service double and the stream server run in a process of their own (the demo run's),
     // so that their work is not counted as the window's.
     QProcess server;
     server.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_demoserver"));
-    server.setArguments({data.path()});
+    server.setArguments({window.dataPath()});
     server.start();
     if (!server.waitForReadyRead(30000) || !server.readLine().startsWith("ready")) {
         std::fprintf(stderr, "bench_window: the demo server did not start\n");
         return 1;
     }
-    if (!home.openStore())
+    Player *player = window.start(&app, &home);
+    if (!player)
         return 1;
-
-    // As the program starts.
-    QCoreApplication::setApplicationName(AppConfig::instance().playerName());
-    QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
-    PlayerHosts::useProgramStyle();
-    CatalogueTranslator::installInterfaceLanguage(CatalogueTranslator::cataloguePath(), &app);
-    Browser::installAsPanelView();
-    Player *player = Player::instance();
-    auto *hosts = new PlayerHosts;
-    player->setQuit([] {});
-    if (!player->init()) {
-        std::fprintf(stderr, "bench_window: the main window did not start\n");
-        return 1;
-    }
     if (mode == QLatin1String("player-only"))
         player->setBrowseScreenShown(false);
     player->OnExternCall(QStringLiteral("vlradio:|channelid|1 "));
@@ -243,7 +216,6 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     player->hide();
-    delete hosts;
     server.kill();
     server.waitForFinished(5000);
     // Leaves without tearing the singletons down: the figures are printed.
