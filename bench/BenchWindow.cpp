@@ -58,7 +58,8 @@ QString BenchWindow::dataPath() const
     return m_data ? m_data->path() : QString();
 }
 
-Player *BenchWindow::start(QApplication *app, BenchHome *home)
+Player *BenchWindow::start(
+    QApplication *app, BenchHome *home, const std::function<void(Player *)> &beforeShown)
 {
     if (!m_data || !home->openStore())
         return nullptr;
@@ -78,6 +79,8 @@ Player *BenchWindow::start(QApplication *app, BenchHome *home)
         std::fprintf(stderr, "the main window did not start\n");
         return nullptr;
     }
+    if (beforeShown)
+        beforeShown(player);
     const QDeadlineTimer deadline(20000);
     while (!shown && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

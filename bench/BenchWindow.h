@@ -2,6 +2,7 @@
 
 #include "TestFiles.h"
 
+#include <functional>
 #include <memory>
 
 class BenchHome;
@@ -35,9 +36,11 @@ public:
     bool install(velmora::test::TestIniValues values);
     QString dataPath() const;
 
-    // Opens the store in `home`, then makes the window with what the program installs and waits
-    // until the start-up has shown it; prints why not and answers null.
-    Player *start(QApplication *app, BenchHome *home);
+    // Opens the store in `home`, then makes the window with what the program installs, runs
+    // `beforeShown` on it (before the event loop first runs) and waits until the start-up has
+    // shown it; prints why not and answers null.
+    Player *start(
+        QApplication *app, BenchHome *home, const std::function<void(Player *)> &beforeShown = {});
 
 private:
     std::unique_ptr<velmora::test::TestDataDir> m_data;

@@ -166,11 +166,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_window: the demo server did not start\n");
         return 1;
     }
-    Player *player = window.start(&app, &home);
+    // Player only: the browse screen (and the web panel in it) never shows.
+    Player *player = window.start(&app, &home, [&mode](Player *p) {
+        if (mode == QLatin1String("player-only"))
+            p->setBrowseScreenShown(false);
+    });
     if (!player)
         return 1;
-    if (mode == QLatin1String("player-only"))
-        player->setBrowseScreenShown(false);
     player->OnExternCall(QStringLiteral("vlradio:|channelid|1 "));
 
     std::printf("platform %s, mode %s, %d s after a %d s warm-up\n",
