@@ -6,8 +6,8 @@
 
 #include <QMoveEvent>
 #include <QPainter>
+#include <QTimerEvent>
 #include <QWindow>
-#include <QTimer>
 
 namespace
 {
@@ -150,11 +150,7 @@ void SpectrumAnalyzer::scheduleRepaint()
         return;
     }
     m_repaintArmed = true;
-    QTimer::singleShot(int(wait), this, [this] {
-        m_repaintArmed = false;
-        if (onScreen())
-            update();
-    });
+    m_repaintTimer.start(int(wait), this);
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
@@ -165,6 +161,22 @@ bool SpectrumAnalyzer::anyLevelAboveZero() const
     return false;
 }
 
+// Both timers are kept, not made anew for each frame and step: this runs many times a second.
+void SpectrumAnalyzer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_repaintTimer.timerId()) {
+        m_repaintTimer.stop();
+        m_repaintArmed = false;
+        if (onScreen())
+            update();
+    } else if (event->timerId() == m_decayTimer.timerId()) {
+        m_decayTimer.stop();
+        OnTimer();
+    } else {
+        followWindow::timerEvent(event);
+    }
+}
+
 void SpectrumAnalyzer::OnTimer()
 {
     m_decayRunning = true;
@@ -173,13 +185,15 @@ void SpectrumAnalyzer::OnTimer()
     scheduleRepaint();
     if (!anyLevelAboveZero()) {
         m_decayRunning = false;
+        m_decayTimer.stop();
     } else if (!onScreen()) {
         // Nobody sees the fall: it rests without a timer, and the next levels and the next
         // paint make up for the time gone.
+        m_decayTimer.stop();
         m_decayRested.start();
         m_restedSteps = 0;
     } else {
-        QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
+        m_decayTimer.start(DecayStepMs, this);
     }
 }
 
@@ -320,6 +334,6 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
         m_decayRunning = false;
     } else if (!m_decayRunning || rested) {
         m_decayRunning = true;
-        QTimer::singleShot(DecayStartMs, this, &SpectrumAnalyzer::OnTimer);
+        m_decayTimer.start(DecayStartMs, this);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/followWindow.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -67,6 +68,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void detach();
@@ -91,6 +93,8 @@ private:
     QElapsedTimer m_decayRested;
     qint64 m_restedSteps = 0;
     bool m_repaintArmed = false;
+    QBasicTimer m_repaintTimer;
+    QBasicTimer m_decayTimer;
     QElapsedTimer m_sincePaint;
     QPixmap m_backdrop;
     bool m_backdropStale = true;
