@@ -2,26 +2,19 @@
 
 #include "AudioFixtures.h"
 #include "BenchHome.h"
+#include "BenchWindow.h"
 #include "ServiceDouble.h"
 #include "StreamServer.h"
-#include "TestFiles.h"
 
 #include "playback/PlayerControl.h"
-#include "shell/AppConfig.h"
-#include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
-#include "shell/PlayerHosts.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
-#include "store/MemoryCredentialStore.h"
-#include "web/Browser.h"
 #include "widgets/Button.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
@@ -152,12 +145,11 @@ int runWindowSoak(int argc, char **argv)
             stderr, "usage: bench_soak window [minutes-per-run] [reconnect-interval-minutes]\n");
         return 2;
     }
-    // As the tests run the window: offscreen, the web engine without its sandbox under root.
+    // Offscreen unless told otherwise; the window as the program builds it.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     BenchHome home;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    BenchWindow::prepareProcess();
     QApplication app(argc, argv);
 
     const EncodedAudio mp3 = AudioFixtures::encodeMp3(10.0);
@@ -175,41 +167,16 @@ int runWindowSoak(int argc, char **argv)
     live.keepSent = false;
     server.setRoute("/live", live);
 
-    // The installation: the built skin plug-in, the loopback service, the German texts.
+    // The installation, aimed at the loopback service.
     ServiceDouble service;
     TestIniValues values;
-    values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
     values.servicePort = service.port();
-    TestDataDir data(values);
-    QDir().mkpath(data.path() + QStringLiteral("/skins"));
-    if (!QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
-            data.path() + QStringLiteral("/skins/liborvikSkin.so"))) {
-        std::fprintf(stderr, "no built skin plug-in\n");
+    BenchWindow window;
+    if (!window.install(values))
         return 2;
-    }
-    const QString problem = AppConfig::instance().load();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    Player *player = window.start(&app, &home);
+    if (!player)
         return 2;
-    }
-    MemoryCredentialStore credentials;
-    Database::setInstanceCredentialStore(&credentials);
-    QCoreApplication::setApplicationName(AppConfig::instance().playerName());
-    QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
-    CatalogueTranslator::installCatalogue(
-        QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), &app);
-
-    // The window with the hosts the program installs.
-    Browser::installAsPanelView();
-    Player *player = Player::instance();
-    PlayerHosts hosts;
-    player->setQuit([] {});
-    bool shown = false;
-    QObject::connect(player, &Player::shownAtStart, &app, [&shown] { shown = true; });
-    if (!player->init() || !waitFor([&shown] { return shown; }, 20000)) {
-        std::fprintf(stderr, "the main window did not start\n");
-        return 2;
-    }
 
     const int station = 501;
     {

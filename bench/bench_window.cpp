@@ -13,14 +13,9 @@
 // xvfb-run -a bench_window 60.
 
 #include "BenchHome.h"
-#include "TestFiles.h"
+#include "BenchWindow.h"
 
-#include "shell/AppConfig.h"
-#include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
-#include "shell/PlayerHosts.h"
-#include "store/Database.h"
-#include "web/Browser.h"
 #include "widgets/BrowserDummy.h"
 #include "widgets/SpectrumAnalyzer.h"
 
@@ -30,6 +25,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QTimer>
 
@@ -94,6 +90,18 @@ class PaintCounter : public QObject
 public:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (object->thread() == thread()) {
+            // What the main thread is woken for: the receiver (for a timer, the timer's
+            // owner) and the event's type.
+            QObject *named = object;
+            if (event->type() == QEvent::Timer && object->parent() &&
+                qobject_cast<QTimer *>(object))
+                named = object->parent();
+            ++byEvent[QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(named->metaObject()->className()),
+                QString::fromLatin1(
+                    QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type())))];
+        }
         if (event->type() == QEvent::Paint) {
             ++all;
             ++byClass[QString::fromLatin1(object->metaObject()->className())];
@@ -109,7 +117,20 @@ public:
     qint64 levelDisplay = 0;
     qint64 window = 0;
     QHash<QString, qint64> byClass;
+    QHash<QString, qint64> byEvent;
 };
+
+// The `count` largest entries of `counts`, per second of `wall`.
+void printTop(const QHash<QString, qint64> &counts, int count, double wall, const char *unit)
+{
+    QList<QPair<qint64, QString>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    for (int i = 0; i < sorted.size() && i < count; ++i)
+        std::printf("  %-44s %.1f %s per second\n", qPrintable(sorted.at(i).second),
+            sorted.at(i).first / wall, unit);
+}
 
 void wait(int ms)
 {
@@ -128,50 +149,30 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_window [seconds] [visible|minimised|hidden|player-only]\n");
         return 2;
     }
-    if (getuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-
     BenchHome home;
-    Browser::prepareEngine();
+    BenchWindow::prepareProcess();
     QApplication app(argc, argv);
 
-    TestIniValues values;
-    values.extra.insert(QStringLiteral("player/def_skin"), QStringLiteral("orvikSkin"));
-    TestDataDir data(values);
-    QDir().mkpath(data.path() + QStringLiteral("/skins"));
-    QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
-        data.path() + QStringLiteral("/skins/liborvikSkin.so"));
-    QDir().mkpath(data.path() + QStringLiteral("/i18n"));
-    QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"),
-        data.path() + QStringLiteral("/i18n/vlplayer_de.qm"));
+    BenchWindow window;
+    if (!window.install(TestIniValues()))
+        return 1;
     // The service double and the stream server run in a process of their own (the demo run's),
     // so that their work is not counted as the window's.
     QProcess server;
     server.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_demoserver"));
-    server.setArguments({data.path()});
+    server.setArguments({window.dataPath()});
     server.start();
     if (!server.waitForReadyRead(30000) || !server.readLine().startsWith("ready")) {
         std::fprintf(stderr, "bench_window: the demo server did not start\n");
         return 1;
     }
-    if (!home.openStore())
+    // Player only: the browse screen (and the web panel in it) never shows.
+    Player *player = window.start(&app, &home, [&mode](Player *p) {
+        if (mode == QLatin1String("player-only"))
+            p->setBrowseScreenShown(false);
+    });
+    if (!player)
         return 1;
-
-    // As the program starts.
-    QCoreApplication::setApplicationName(AppConfig::instance().playerName());
-    QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
-    PlayerHosts::useProgramStyle();
-    CatalogueTranslator::installInterfaceLanguage(CatalogueTranslator::cataloguePath(), &app);
-    Browser::installAsPanelView();
-    Player *player = Player::instance();
-    auto *hosts = new PlayerHosts;
-    player->setQuit([] {});
-    if (!player->init()) {
-        std::fprintf(stderr, "bench_window: the main window did not start\n");
-        return 1;
-    }
-    if (mode == QLatin1String("player-only"))
-        player->setBrowseScreenShown(false);
     player->OnExternCall(QStringLiteral("vlradio:|channelid|1 "));
 
     std::printf("platform %s, mode %s, %d s after a %d s warm-up\n",
@@ -201,13 +202,12 @@ int main(int argc, char **argv)
         statusMiB("VmHWM"));
     std::printf("repaints per second: level display %.1f, window background %.1f, all widgets %.1f\n",
         counter.levelDisplay / wall, counter.window / wall, counter.all / wall);
-    QList<QPair<qint64, QString>> classes;
-    for (auto it = counter.byClass.cbegin(); it != counter.byClass.cend(); ++it)
-        classes.append({it.value(), it.key()});
-    std::sort(classes.begin(), classes.end(), std::greater<>());
-    for (int i = 0; i < classes.size() && i < 6; ++i)
-        std::printf("  %-28s %.1f repaints per second\n", qPrintable(classes.at(i).second),
-            classes.at(i).first / wall);
+    printTop(counter.byClass, 6, wall, "repaints");
+    qint64 events = 0;
+    for (qint64 n : std::as_const(counter.byEvent))
+        events += n;
+    std::printf("events in the main thread: %.1f per second, most of them:\n", events / wall);
+    printTop(counter.byEvent, 10, wall, "events");
     std::printf("web-engine processes while playing: %d\n", webEngineProcesses());
     if (player->webPanel && player->webPanel->isVisible()) {
         player->webPanel->setClosed(true);
@@ -218,7 +218,6 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     player->hide();
-    delete hosts;
     server.kill();
     server.waitForFinished(5000);
     // Leaves without tearing the singletons down: the figures are printed.

@@ -50,6 +50,7 @@ void CAudioPlay::Reset()
 {
     mStatus = StatusStopped;
     mResetting = true;
+    mHttpRead->wakeReader();
     qDebug() << "Wait Thread CAudioPlay...";
     wait();
     qDebug() << "CAudioPlay Thread Done";
@@ -87,6 +88,7 @@ void CAudioPlay::RequestStop()
 {
     mFileRead->mStop = true;
     mHttpRead->mStop = true;
+    mHttpRead->wakeReader();
 }
 
 bool CAudioPlay::Close()

@@ -240,6 +240,11 @@ void cStreamPlayer::HandleEngineStatus(int code)
 
 void cStreamPlayer::OnTimeChange(int playtime, int maxtime)
 {
+    // The engine reports with every chunk it plays, several times a second; the figures change
+    // once a second, and only a change wakes the threads the signal reaches.
+    const quint64 figures = (quint64(quint32(playtime)) << 32) | quint32(maxtime);
+    if (m_lastTimes.exchange(figures) == figures)
+        return;
     Q_EMIT TimeChanged(playtime, maxtime);
 }
 

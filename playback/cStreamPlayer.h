@@ -112,6 +112,9 @@ public:
     std::atomic<int> m_playlistStartIndex {0};
     int m_attempts = 0;
     std::atomic<int> m_bitrate {0};
+    // The last played and total seconds passed on, packed; the impossible start value lets
+    // the first report through.
+    std::atomic<quint64> m_lastTimes {~quint64(0)};
     int m_connectionCount = 0;
     QMutex m_recordingMutex;
     std::atomic<bool> m_active {false};

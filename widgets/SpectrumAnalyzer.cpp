@@ -6,8 +6,8 @@
 
 #include <QMoveEvent>
 #include <QPainter>
+#include <QTimerEvent>
 #include <QWindow>
-#include <QTimer>
 
 namespace
 {
@@ -114,6 +114,8 @@ bool SpectrumAnalyzer::event(QEvent *event)
 void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int band5, int band6,
     int band7, int band8, int band9, int band10)
 {
+    // Off screen the fall rests; what it would have taken goes before the new values come.
+    catchUpDecay();
     const bool left = g_columnToggle;
     g_columnToggle = !g_columnToggle;
     const int pairs[8] = {band1, band2, band3, band4, band5, band6, band7, band8};
@@ -148,11 +150,7 @@ void SpectrumAnalyzer::scheduleRepaint()
         return;
     }
     m_repaintArmed = true;
-    QTimer::singleShot(int(wait), this, [this] {
-        m_repaintArmed = false;
-        if (onScreen())
-            update();
-    });
+    m_repaintTimer.start(int(wait), this);
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
@@ -163,16 +161,51 @@ bool SpectrumAnalyzer::anyLevelAboveZero() const
     return false;
 }
 
+// Both timers are kept, not made anew for each frame and step: this runs many times a second.
+void SpectrumAnalyzer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_repaintTimer.timerId()) {
+        m_repaintTimer.stop();
+        m_repaintArmed = false;
+        if (onScreen())
+            update();
+    } else if (event->timerId() == m_decayTimer.timerId()) {
+        m_decayTimer.stop();
+        OnTimer();
+    } else {
+        followWindow::timerEvent(event);
+    }
+}
+
 void SpectrumAnalyzer::OnTimer()
 {
     m_decayRunning = true;
     for (int &level : m_levels)
         level = level > DecayStep ? level - DecayStep : 0;
     scheduleRepaint();
-    if (anyLevelAboveZero())
-        QTimer::singleShot(DecayStepMs, this, &SpectrumAnalyzer::OnTimer);
-    else
+    if (!anyLevelAboveZero()) {
         m_decayRunning = false;
+        m_decayTimer.stop();
+    } else if (!onScreen()) {
+        // Nobody sees the fall: it rests without a timer, and the next levels and the next
+        // paint make up for the time gone.
+        m_decayTimer.stop();
+        m_decayRested.start();
+        m_restedSteps = 0;
+    } else {
+        m_decayTimer.start(DecayStepMs, this);
+    }
+}
+
+void SpectrumAnalyzer::catchUpDecay()
+{
+    if (!m_decayRested.isValid())
+        return;
+    const qint64 steps = m_decayRested.elapsed() / DecayStepMs;
+    const int fall = int(std::min<qint64>((steps - m_restedSteps) * DecayStep, 100));
+    m_restedSteps = steps;
+    for (int &level : m_levels)
+        level = level > fall ? level - fall : 0;
 }
 
 void SpectrumAnalyzer::watchAncestors()
@@ -192,8 +225,11 @@ void SpectrumAnalyzer::watchAncestors()
 bool SpectrumAnalyzer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_takingBackdrop) {
-        m_backdropStale = true;
-        update();
+        // Only a paint of the area beneath the display changes what it stands on.
+        auto *beneath = static_cast<QWidget *>(watched);
+        const QRect area(mapTo(beneath, QPoint(0, 0)), size());
+        if (static_cast<QPaintEvent *>(event)->region().intersects(area))
+            backdropChanged();
     } else if (event->type() == QEvent::ParentChange && watched != window()) {
         watchAncestors();
     }
@@ -204,19 +240,39 @@ void SpectrumAnalyzer::showEvent(QShowEvent *event)
 {
     followWindow::showEvent(event);
     watchAncestors();
-    m_backdropStale = true;
+    backdropChanged();
 }
 
 void SpectrumAnalyzer::moveEvent(QMoveEvent *event)
 {
     followWindow::moveEvent(event);
-    m_backdropStale = true;
+    backdropChanged();
 }
 
 void SpectrumAnalyzer::resizeEvent(QResizeEvent *event)
 {
     followWindow::resizeEvent(event);
+    backdropChanged();
+}
+
+// Taking the picture renders the window, which must not happen inside a paint (the window's or
+// this display's own): it is taken once the running paint has ended, and shown by a repaint.
+void SpectrumAnalyzer::backdropChanged()
+{
     m_backdropStale = true;
+    if (m_backdropPending)
+        return;
+    m_backdropPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_backdropPending = false;
+            if (!m_backdropStale || !onScreen())
+                return;
+            takeBackdrop();
+            update();
+        },
+        Qt::QueuedConnection);
 }
 
 // What the window shows where the display stands, without the display: the window renders
@@ -232,9 +288,13 @@ void SpectrumAnalyzer::takeBackdrop()
     m_backdrop = QPixmap(size());
     m_backdrop.fill(Qt::transparent);
     const QPoint at = mapTo(top, QPoint(0, 0));
+    // Rendering leaves out what lies beneath an opaque widget: for the picture the display is
+    // not opaque, and paints nothing.
     m_takingBackdrop = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     top->render(&m_backdrop, QPoint(), QRegion(QRect(at, size())),
         QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     m_takingBackdrop = false;
 }
 
@@ -243,10 +303,14 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     if (m_takingBackdrop)
         return;
     m_sincePaint.start();
+    catchUpDecay();
+    const bool rested = m_decayRested.isValid();
+    m_decayRested.invalidate();
     if (m_background.isNull() && !size().isEmpty())
         sizeHint();
+    // Off screen a change beneath waits for the next paint; the picture comes just after it.
     if (m_backdropStale)
-        takeBackdrop();
+        backdropChanged();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_backdrop.isNull())
@@ -266,8 +330,10 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     }
     // Any lit column starts the fall, not only band 10: speech and low bit rates leave the
     // highest band empty and would keep the other bars lit for ever.
-    if (!m_decayRunning && anyLevelAboveZero()) {
+    if (!anyLevelAboveZero()) {
+        m_decayRunning = false;
+    } else if (!m_decayRunning || rested) {
         m_decayRunning = true;
-        QTimer::singleShot(DecayStartMs, this, &SpectrumAnalyzer::OnTimer);
+        m_decayTimer.start(DecayStartMs, this);
     }
 }

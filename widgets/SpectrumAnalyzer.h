@@ -2,6 +2,7 @@
 
 #include "widgets/followWindow.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -15,11 +16,12 @@ class cOutputDevice;
 // columns each, fed in turn, bands 9 and 10 one each) that jump up with every level event the
 // speaker posts and fall by 5 % of the height every 100 ms. The speaker posts a level event for
 // every chunk it plays (about 40 a second); the display draws at most every MinRepaintMs, and
-// not at all while its window is not on screen (minimised, hidden or covered): each repaint of
+// not at all while its window is not on screen (minimised, hidden or covered; the fall then
+// rests, and is made up for when the display shows again): each repaint of
 // the skinned window costs far more than the levels it shows. The columns' art is partly
 // transparent; rather than have the window paint every layer beneath it for each frame, the
 // display keeps a picture of what lies beneath (taken anew whenever a widget beneath paints)
-// and paints opaquely over it.
+// and paints opaquely over it. The picture is taken between paints, never inside one.
 //
 // Thread: GUI thread. The speaker posts its events from the engine thread while it holds its
 // device lock; attach() and the destructor change the speaker's receiver under that lock, so no
@@ -49,6 +51,8 @@ public:
 
     int level(int column) const { return m_levels[size_t(column)]; }
     bool decayRunning() const { return m_decayRunning; }
+    // The fall is under way but rests, without a timer, while the display is off screen.
+    bool decayResting() const { return m_decayRested.isValid(); }
     // The process-wide toggle that picks the column of a pair the next values feed.
     static bool columnToggle();
     static void setColumnToggle(bool toggle);
@@ -64,15 +68,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void detach();
     bool anyLevelAboveZero() const;
+    // The steps of the fall that passed while it rested off screen.
+    void catchUpDecay();
     // update(), paced to MinRepaintMs and skipped while the window is not on screen.
     void scheduleRepaint();
     bool onScreen() const;
     // Watches the widgets beneath (the ancestors) for paints that change the backdrop.
     void watchAncestors();
+    // Marks the picture beneath as out of date and has it taken anew after the running paint.
+    void backdropChanged();
     void takeBackdrop();
 
     std::array<int, ColumnCount> m_levels {};
@@ -80,10 +89,16 @@ private:
     std::array<QImage, ColumnCount> m_lit;
     mutable QPixmap m_background;
     bool m_decayRunning = false;
+    // Since when the fall rests off screen, and how many of its steps were taken meanwhile.
+    QElapsedTimer m_decayRested;
+    qint64 m_restedSteps = 0;
     bool m_repaintArmed = false;
+    QBasicTimer m_repaintTimer;
+    QBasicTimer m_decayTimer;
     QElapsedTimer m_sincePaint;
     QPixmap m_backdrop;
     bool m_backdropStale = true;
+    bool m_backdropPending = false;
     bool m_takingBackdrop = false;
     QList<QPointer<QWidget>> m_watched;
     QPointer<cOutputDevice> m_speaker;

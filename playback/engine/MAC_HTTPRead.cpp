@@ -139,7 +139,10 @@ bool MAC_HTTPRead::Open(const char* address)
         qDebug() << "Error CFReadStreamOpen";
         return false;
     }
-    mReadStream = std::move(connection);
+    {
+        std::lock_guard<std::mutex> lock(mWakeMutex);
+        mReadStream = std::move(connection);
+    }
     mAudioFileStream = std::make_unique<AudioStreamParser>(this, &Stream_InPropertyListenerProc,
                                                            &Stream_PacketsProc);
     qDebug() << "Open URL Okay";
@@ -198,7 +201,7 @@ void MAC_HTTPRead::Start()
     QElapsedTimer idle;
     idle.start();
     while (!shouldLeaveLoop()) {
-        const int n = readSome(kPollMs);
+        const int n = readSome(kPlayingPollMs);
         if (n < 0) {
             mEndOfStream = true;
             break;
@@ -277,9 +280,21 @@ int MAC_HTTPRead::readSome(int waitMs)
     return c.done ? -1 : 0;
 }
 
+void MAC_HTTPRead::wakeReader()
+{
+    std::lock_guard<std::mutex> lock(mWakeMutex);
+    if (mReadStream)
+        curl_multi_wakeup(mReadStream->multi);
+}
+
 void MAC_HTTPRead::closeConnection()
 {
-    mReadStream.reset();
+    std::unique_ptr<Connection> going;
+    {
+        std::lock_guard<std::mutex> lock(mWakeMutex);
+        going = std::move(mReadStream);
+    }
+    going.reset();
     mAudioFileStream.reset();
 }
 

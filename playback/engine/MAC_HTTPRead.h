@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <memory>
+#include <mutex>
 
 class AudioStreamParser;
 
@@ -27,7 +28,10 @@ class MAC_HTTPRead : public MAC_Streamer
 public:
     static constexpr int kReadBufferSize = 4096;
     static constexpr int kIdleLimitMs = 10000;
+    // How long a read waits for data while connecting, and while playing: a stop or reset
+    // wakes a waiting read at once, the waits only bound how often the loop looks around.
     static constexpr int kPollMs = 100;
+    static constexpr int kPlayingPollMs = 1000;
 
     explicit MAC_HTTPRead(QObject* parent = nullptr);
     ~MAC_HTTPRead() override;
@@ -36,6 +40,7 @@ public:
     bool OpenURL(const char* address, int connectionCount);
     void Start() override;
     void Reset() override;
+    void wakeReader() override;
 
     // Parser callbacks (client data: the reader).
     static void Stream_InPropertyListenerProc(void* reader, AudioStreamParser* parser,
@@ -58,6 +63,8 @@ private:
     void closeConnection();
     bool shouldLeaveLoop() const;
 
+    // Set and cleared on the engine thread under mWakeMutex; wakeReader() reads it under it.
     std::unique_ptr<Connection> mReadStream;
+    std::mutex mWakeMutex;
     int mIdleLimitMs = kIdleLimitMs;
 };

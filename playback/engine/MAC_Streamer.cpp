@@ -35,6 +35,7 @@ quint32 MAC_Streamer::ReadData()
 void MAC_Streamer::Stop()
 {
     mStop = true;
+    wakeReader();
     wait();
 }
 

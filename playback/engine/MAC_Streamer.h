@@ -37,6 +37,9 @@ public:
     virtual void Start() = 0;
     // Ends the read loop and any decode in progress; safe from any thread.
     virtual void Stop();
+    // Wakes a read loop that waits for data, so that it sees a stop or reset at once; safe from
+    // any thread.
+    virtual void wakeReader() { }
     virtual void Reset() = 0;
 
     // Frees the previous source and returns every value to its start.

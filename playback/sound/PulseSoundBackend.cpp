@@ -11,8 +11,9 @@
 namespace
 {
 
-// How often a waiting call wakes up to look at its stop check and its time limit.
-constexpr pa_usec_t tickUsec = 100 * PA_USEC_PER_MSEC;
+// How often a waiting call wakes up to look at its stop check and its time limit when no
+// callback comes; while the server plays, its write requests wake the writer chunk by chunk.
+constexpr pa_usec_t tickUsec = 250 * PA_USEC_PER_MSEC;
 
 void streamSuccessCallback(pa_stream *, int, void *loop)
 {
@@ -63,7 +64,9 @@ void PulseSoundBackend::streamRequestCallback(pa_stream *, size_t, void *self)
 void PulseSoundBackend::tickCallback(
     pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
 {
-    static_cast<PulseSoundBackend *>(self)->wake();
+    auto *backend = static_cast<PulseSoundBackend *>(self);
+    backend->m_tickArmed = false;
+    backend->wake();
 }
 
 void PulseSoundBackend::wake()
@@ -73,9 +76,13 @@ void PulseSoundBackend::wake()
 
 void PulseSoundBackend::waitLocked()
 {
-    // The tick bounds the sleep: a server that stopped answering sends no callback at all.
-    if (m_tick)
+    // The tick bounds the sleep: a server that stopped answering sends no callback at all. It
+    // is set again only once it has gone off: setting it wakes the main loop's thread, which
+    // for every wait would double that thread's work.
+    if (m_tick && !m_tickArmed) {
         pa_context_rttime_restart(m_context, m_tick, pa_rtclock_now() + tickUsec);
+        m_tickArmed = true;
+    }
     pa_threaded_mainloop_wait(m_loop);
 }
 
@@ -101,6 +108,7 @@ void PulseSoundBackend::startConnect()
         qDebug() << "Sound server: cannot connect:" << pa_strerror(pa_context_errno(m_context));
     m_tick = pa_context_rttime_new(
         m_context, pa_rtclock_now() + tickUsec, &PulseSoundBackend::tickCallback, this);
+    m_tickArmed = m_tick != nullptr;
     if (pa_threaded_mainloop_start(m_loop) < 0) {
         qDebug() << "Sound server: cannot start the main loop";
         disconnect();
@@ -219,7 +227,9 @@ bool PulseSoundBackend::open(int sampleRate, int channels, quint32 chunkBytes)
     attr.maxlength = uint32_t(-1);
     attr.tlength = m_targetBytes;
     attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
+    // The server asks for room by the chunk, not in small pieces: each request wakes both the
+    // main loop's thread and the writer.
+    attr.minreq = chunk / frameBytes * frameBytes;
     attr.fragsize = uint32_t(-1);
     if (pa_stream_connect_playback(
             m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
@@ -242,8 +252,11 @@ bool PulseSoundBackend::open(int sampleRate, int channels, quint32 chunkBytes)
         }
         waitLocked();
     }
-    if (const pa_buffer_attr *granted = pa_stream_get_buffer_attr(m_stream))
+    if (const pa_buffer_attr *granted = pa_stream_get_buffer_attr(m_stream)) {
         m_targetBytes = granted->tlength;
+        qDebug() << "Sound server: stream of" << granted->tlength << "bytes, requests of"
+                 << granted->minreq;
+    }
     return true;
 }
 

@@ -66,6 +66,8 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     pa_time_event *m_tick = nullptr;
+    // Whether the tick is set to go off (read and written with the main loop locked).
+    bool m_tickArmed = false;
     QElapsedTimer m_connectClock;
     double m_bytesPerMs = 0.0;
     quint32 m_targetBytes = 0;

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -92,6 +93,16 @@ public:
         PlayerHosts::useProgramStyle();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         hosts = std::make_unique<PlayerHosts>();
+    }
+
+    // The current test function fails on a warning of a paint gone wrong: a widget painting
+    // inside its own paint, or a painter on a widget outside its paint. Call before what paints
+    // (in initTestCase() before showWindow(), in init() for every test function).
+    static void failOnPainterFaults()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(
+            "Recursive repaint|paintEngine: Should no longer be called|Paint device returned "
+            "engine == 0|Painter not active")));
     }
 
     // Puts the built installation's file `relative` (under share/velmora) into the data folder,

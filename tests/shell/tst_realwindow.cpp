@@ -25,6 +25,7 @@
 #include "widgets/PlayerPopup.h"
 #include "widgets/PopupWidget.h"
 #include "widgets/ShellLink.h"
+#include "widgets/SpectrumAnalyzer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,26 @@ class QuietPower : public PowerControl
 {
 public:
     void SystemShutdown() override { }
+};
+
+// Counts the paint events a widget gets.
+class PaintSpy : public QObject
+{
+public:
+    PaintSpy(QWidget *widget, int *paints)
+        : m_paints(paints)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
 };
 
 constexpr int kStation = 4711;
@@ -219,6 +240,7 @@ private Q_SLOTS:
         // Past the first-run wizard.
         Database::instance()->SetDBSettings(
             QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
+        PlayerWindowKit::failOnPainterFaults();
         m_kit.showWindow();
         if (QTest::currentTestFailed())
             return;
@@ -231,6 +253,38 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { PowerControl::install(nullptr); }
+
+    void init() { PlayerWindowKit::failOnPainterFaults(); }
+
+    // The level display shows its levels over the window beneath it: the window painting anew
+    // under the display and the display's own paints go on without a fault of the painter.
+    void levelDisplayPaintsOverTheRepaintedWindow()
+    {
+        auto *display = m_player->findChild<SpectrumAnalyzer *>();
+        QVERIFY(display);
+        QVERIFY(display->isVisible());
+        int paints = 0;
+        auto *counter = new PaintSpy(display, &paints);
+        const auto done = qScopeGuard([counter] { delete counter; });
+        for (int round = 0; round < 3; ++round) {
+            const int before = paints;
+            display->setLevel(80, 70, 60, 50, 40, 30, 20, 10, 60, 40);
+            m_player->update();
+            QTRY_VERIFY(paints > before);
+        }
+        QVERIFY(display->level(0) > 0 || display->level(1) > 0);
+        // What lies beneath shows through the display's unlit parts: no hole in the window.
+        const QImage shown =
+            m_player->grab(QRect(display->mapTo(m_player, QPoint(0, 0)), display->size()))
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32);
+        saveToGallery(shown);
+        int holes = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                holes += qAlpha(shown.pixel(x, y)) < 255;
+        QCOMPARE(holes, 0);
+    }
 
     // The options pane's button shows below the player and opens the settings.
     void optionsPaneOpensFromItsButton()

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void decayStopsAndStartsAgain();
     void burstOfLevelsPaintsAtFrameRate();
     void windowOffScreenPaintsNothing();
+    void decayRestsOffScreenAndCatchesUp();
     void eventLists_data();
     void eventLists();
     void otherEventsAsPlainWidget();
@@ -225,6 +226,30 @@ void LevelDisplayTest::windowOffScreenPaintsNothing()
     QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
     QCOMPARE(counter.paints, 0);
     QCOMPARE(std::max(display->level(0), display->level(1)), 45);
+}
+
+// Off screen the fall rests without a timer; the next levels find the columns as low as the
+// time gone would have brought them, and the fall runs on once the display paints again.
+void LevelDisplayTest::decayRestsOffScreenAndCatchesUp()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    QTest::qWait(100);
+    deliver(display, bands(0, 0, 100));
+    QTRY_VERIFY(display->decayRunning());
+    host->widget()->showMinimized();
+    QTRY_VERIFY(display->decayResting());
+    const int rested = display->level(17);
+    QTest::qWait(6 * SpectrumAnalyzer::DecayStepMs);
+    QCOMPARE(display->level(17), rested);
+    QVERIFY(display->decayResting());
+    host->widget()->showNormal();
+    deliver(display, bands(0, 0, 1));
+    QVERIFY2(display->level(17) <= rested - 6 * SpectrumAnalyzer::DecayStep,
+        qPrintable(QStringLiteral("%1 after %2").arg(display->level(17)).arg(rested)));
+    QTRY_VERIFY(!display->decayResting());
+    QVERIFY(display->decayRunning());
 }
 
 void LevelDisplayTest::eventLists_data()
