@@ -1,6 +1,5 @@
 #include "recording/cSendung.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/ServiceWebAddress.h"
 #include "playback/cChannel.h"
 #include "recording/RecordingControl.h"
@@ -311,7 +310,7 @@ bool cSendung::saveRow(bool notify, bool unplannedEndsRule)
     }
     if (notify) {
         Database::instance()->RecordingChanged(id);
-        FilterManager::instance()->updateModel();
+        Database::instance()->announceListsChanged();
     }
     return ok;
 }

@@ -3,7 +3,6 @@
 
 #include "recording/cSendung.h"
 
-#include "browse/models/FilterManager.h"
 #include "recording/RecordingControl.h"
 #include "service/ServiceClock.h"
 #include "service/cInternet.h"
@@ -213,7 +212,7 @@ void cSendung::UnsetRegelmaessigeSendung()
         ForgetDeletedPlan(member);
     m_folgen.clear();
     db->RecordingChanged(id);
-    FilterManager::instance()->updateModel();
+    db->announceListsChanged();
 }
 
 QDateTime cSendung::GetNextDatum(const QDateTime &from)

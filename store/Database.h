@@ -52,6 +52,9 @@ public:
     // which must come from the GUI thread during start-up.
     static Database *instance();
 
+    // The process-wide store when it has been made, else null; never makes it.
+    static Database *existingInstance();
+
     // Hands the store that instance() will create a credential store other than the desktop's
     // (tests). Must be called before the first instance(); the caller keeps ownership.
     static void setInstanceCredentialStore(CredentialStore *store);
@@ -234,6 +237,21 @@ public:
     QDateTime lastCloudReadyUpdate;
     QTime lastWebsearchTime;
 
+    // The lists shown over stored data that a change concerns.
+    enum class Lists {
+        Shown, // the shown list group: its filter tree and result list are built again
+        ShownRows, // the shown result list runs its query again, the filter tree stays
+        WishLists, // the wish-list group, shown or not
+    };
+    Q_ENUM(Lists)
+
+    // Stored data changed: listsChanged(lists) follows on the GUI thread, at once when called
+    // there, else as soon as the GUI thread's event loop gets to it. Any thread may call.
+    void announceListsChanged(Lists lists = Lists::Shown);
+    // The same 10 ms later, so that the writes following a download or a list of the service land
+    // first. Any thread may call.
+    void announceListsChangedShortly(Lists lists = Lists::Shown);
+
 public Q_SLOTS:
     // (Re)starts the 5 s wish-list refresh; writers on other threads reach it through a 10 ms
     // single shot aimed at this object, so it always runs in the GUI thread.
@@ -247,8 +265,9 @@ Q_SIGNALS:
     void updateRecording();
     void EQ_SettingsChanged();
     void websearchChanged();
-    // The wish-list group's models are due for a refresh (FilterManager listens).
-    void wishListRefreshDue();
+    // Lists over stored data are due for a refresh; always emitted on the GUI thread. The
+    // browse panel's filter manager listens.
+    void listsChanged(Database::Lists lists);
 
 private:
     enum class ReadResult { Found, Missing, Failed };

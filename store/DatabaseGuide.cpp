@@ -3,7 +3,6 @@
 
 #include "store/Database.h"
 
-#include "browse/models/FilterManager.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
@@ -258,7 +257,7 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
     if (anyPlanned) {
         QMetaObject::invokeMethod(
             this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);
-        FilterManager::instance()->updateModel();
+        announceListsChanged();
     }
     QMetaObject::invokeMethod(this, &Database::prepareUpdateModels, Qt::QueuedConnection);
     return true;
@@ -331,6 +330,6 @@ bool Database::RemoveOldSendungen()
             ok = transaction.commit();
     }
     if (ok)
-        FilterManager::instance()->updateModel();
+        announceListsChanged();
     return ok;
 }

@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 
-#include "browse/models/FilterManager.h"
 #include "recording/RecordingControl.h"
 #include "recording/cRecordingSettings.h"
 #include "recording/cSendung.h"
@@ -152,6 +151,6 @@ int Database::AddPeriodicalRecording(
         }
         fs_maintenance::compute_manuell_periodical_recordings(rule);
     }
-    FilterManager::instance()->updateModel();
+    announceListsChanged();
     return rule;
 }
