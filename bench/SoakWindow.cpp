@@ -6,8 +6,8 @@
 #include "StreamServer.h"
 #include "TestFiles.h"
 
+#include "core/AppConfig.h"
 #include "playback/PlayerControl.h"
-#include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHosts.h"

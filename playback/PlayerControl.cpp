@@ -1,6 +1,8 @@
 #include "playback/PlayerControl.h"
 
 #include "browse/views/PlayerExtraScreen.h"
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cStreamPlayer.h"
@@ -8,9 +10,7 @@
 #include "playback/engine/MAC_FileWrite.h"
 #include "recording/cPodcast.h"
 #include "recording/cSendung.h"
-#include "shell/AppConfig.h"
 #include "shell/Player.h"
-#include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
 #include "store/Log.h"

@@ -1,10 +1,10 @@
 #include "recording/cSendung.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/ServiceWebAddress.h"
 #include "playback/cChannel.h"
 #include "recording/RecordingControl.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 

@@ -4,13 +4,13 @@
 
 #include "service/cInternet.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
 #include "recording/RecordingControl.h"
 #include "recording/RecordingNotices.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"

@@ -1,7 +1,7 @@
 #include "store/Database.h"
 
-#include "shell/AppConfig.h"
-#include "shell/PlayerHelpers.h"
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
 #include "store/KeychainCredentialStore.h"
 #include "store/Log.h"
 #include "store/SqlConnection.h"

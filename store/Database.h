@@ -199,15 +199,6 @@ public:
     // empty text when no channel has one.
     bool UpdateDBDump();
 
-    // Makes the rule (pdb_periodical_recording) anchored on broadcast `anchorId` (store/
-    // DatabaseRepeat.cpp): kind 1 every airing, 2 a series, 4 a manual weekly or monthly repeat.
-    // The anchor's own options become the rule's template and the anchor joins the rule's group.
-    // A manual rule copies the anchor's station, name, times and repeat, and its next copies are
-    // planned and armed; an anchor that has one already gets it brought up to date instead (its
-    // planned future copies are planned anew). The rule id, 0 when no rule was stored.
-    int AddPeriodicalRecording(int anchorId, int kind, int sendungId, int anzahlTeil,
-        const QString &stichwort, int genreId);
-
     // Cloud recordings mirrored from the service (store/DatabaseCloud.cpp), each in one write
     // transaction, rolled back on any failure (false then). Only the four cloud tables and the
     // cloud file lists change: a downloaded local copy (its pdb_sendungen row, file rows, link
