@@ -8,6 +8,7 @@
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/Timebar.h"
+#include "widgets/TooltipPopup.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
