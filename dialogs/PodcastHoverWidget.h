@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-
 // The action menu of one podcast: details, subscribe or unsubscribe, category and download all
 // (subscribed), home page and recommend. Over a list row its index is the row; in the main
 // window the podcast id.
