@@ -1,6 +1,6 @@
 #include "BenchHome.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Database.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "BenchStore.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "BenchHome.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHosts.h"

@@ -6,6 +6,7 @@
 #include "ServiceDouble.h"
 #include "StreamServer.h"
 
+#include "core/AppConfig.h"
 #include "playback/PlayerControl.h"
 #include "shell/Player.h"
 #include "shell/PlayerView.h"

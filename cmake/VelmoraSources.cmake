@@ -1,22 +1,23 @@
 # Sources of velmora_core, the small widget-free library that the main program and the timer
-# helper both link (configuration, folders and text helpers, the cipher, database access, the
-# single-instance socket, the logind client and the clean start of the other program).
-# Every other source under the program's folders goes into velmora_lib by itself.
+# helper both link: everything in core/ (configuration, folders and text helpers, the
+# single-instance socket, the logind client, the desktop entry and the clean start of the other
+# program) and the store's cipher and database access. Every other source under the program's
+# folders goes into velmora_lib by itself.
 set(VELMORA_CORE_SOURCES
-    shell/AppConfig.cpp
-    shell/AppConfig.h
-    shell/DesktopEntry.cpp
-    shell/DesktopEntry.h
-    shell/DetachedStart.cpp
-    shell/DetachedStart.h
-    shell/HtmlText.cpp
-    shell/HtmlText.h
-    shell/LogindClient.cpp
-    shell/LogindClient.h
-    shell/PlayerHelpers.cpp
-    shell/PlayerHelpers.h
-    shell/SingleInstance.cpp
-    shell/SingleInstance.h
+    core/AppConfig.cpp
+    core/AppConfig.h
+    core/DesktopEntry.cpp
+    core/DesktopEntry.h
+    core/DetachedStart.cpp
+    core/DetachedStart.h
+    core/HtmlText.cpp
+    core/HtmlText.h
+    core/LogindClient.cpp
+    core/LogindClient.h
+    core/PlayerHelpers.cpp
+    core/PlayerHelpers.h
+    core/SingleInstance.cpp
+    core/SingleInstance.h
     store/CBlowFish.cpp
     store/CBlowFish.h
     store/CBlowFishTables.cpp

@@ -1,11 +1,11 @@
 #include "dialogs/BroadcastHoverWidget.h"
 
 #include "browse/models/FilterManager.h"
+#include "core/PlayerHelpers.h"
 #include "dialogs/DialogOpener.h"
 #include "dialogs/RowMenuHost.h"
 #include "recording/cSendung.h"
 #include "recording/deleteSendung.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "dialogs/RowMenu.h"
+#include "recording/cSendung.h"
 
 #include <QPointer>
 
 class Label;
-class cSendung;
 
 // The action menu of one local broadcast: a guide entry (status 0), a planned or running
 // recording (1, 3) or a finished recording (2). Over a list row its index is the row; in the

@@ -1,7 +1,7 @@
 #include "dialogs/BroadcastSeqWidget.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/cSendung.h"
-#include "shell/PlayerHelpers.h"
 #include "widgets/SeqZeile.h"
 
 namespace

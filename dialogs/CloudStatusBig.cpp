@@ -1,8 +1,8 @@
 #include "dialogs/CloudStatusBig.h"
 
-#include "settings/SettingsCloud.h"
-#include "dialogs/CloudFigures.h"
+#include "recording/CloudFigures.h"
 #include "service/cInternet.h"
+#include "settings/SettingsCloud.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "widgets/Label.h"

@@ -1,12 +1,12 @@
 #include "dialogs/ManuellAufnahme.h"
 
+#include "core/PlayerHelpers.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/RecordingPlanner.h"
 #include "playback/cChannel.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "widgets/ComboBox.h"

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "dialogs/RowMenu.h"
+#include "recording/cPodcast.h"
 
 #include <QPointer>
-
-class cPodcast;
 
 // The action menu of one podcast: details, subscribe or unsubscribe, category and download all
 // (subscribed), home page and recommend. Over a list row its index is the row; in the main

@@ -216,7 +216,7 @@ void RegularRecording::onOk()
     item->wiederholungs_art = monthly ? cSendung::Monthly : cSendung::Weekly;
     item->wiederholungs_art_details = weeks;
     item->Save(true);
-    const int rule = Database::instance()->AddPeriodicalRecording(
+    const int rule = cSendung::AddPeriodicalRecording(
         item->id, cSendung::ManualRepeat, 0, 0, QString(), item->genre);
     if (rule != 0)
         armRule(rule);

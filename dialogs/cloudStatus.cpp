@@ -1,7 +1,7 @@
 #include "dialogs/cloudStatus.h"
 
-#include "dialogs/CloudFigures.h"
 #include "dialogs/CloudStatusBig.h"
+#include "recording/CloudFigures.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "widgets/Font.h"

@@ -1,6 +1,8 @@
 #include "playback/PlayerControl.h"
 
-#include "browse/views/PlayerExtraScreen.h"
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
+#include "playback/PlayerBar.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cStreamPlayer.h"
@@ -8,26 +10,16 @@
 #include "playback/engine/MAC_FileWrite.h"
 #include "recording/cPodcast.h"
 #include "recording/cSendung.h"
-#include "shell/AppConfig.h"
-#include "shell/Player.h"
-#include "shell/PlayerHelpers.h"
-#include "shell/PlayerView.h"
 #include "store/Database.h"
 #include "store/Log.h"
-#include "widgets/BrowserDummy.h"
-#include "widgets/Button.h"
-#include "widgets/Label.h"
-#include "widgets/PlayerPopup.h"
-#include "widgets/Timebar.h"
-#include "widgets/TooltipPopup.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QVariant>
 #include <QtDebug>
 
 #include <algorithm>
@@ -35,8 +27,6 @@
 namespace
 {
 PlayerControl *g_control = nullptr;
-
-constexpr int kAnimResource = 195;
 
 bool isFile(const QString &path)
 {
@@ -59,8 +49,6 @@ PlayerControl::PlayerControl(cWavOutput *speaker)
     : m_speaker(speaker)
 {
     g_control = this;
-    if (Player *player = Player::existing())
-        m_view = player->mainView;
     // What a crashed run left behind is of no use to anybody.
     removeTimeshiftFiles();
     if (cChannel *recent = cChannel::GetRecentChannel()) {
@@ -71,10 +59,6 @@ PlayerControl::PlayerControl(cWavOutput *speaker)
     }
     connect(&m_bufferTimer, &QTimer::timeout, this, &PlayerControl::OnBufferTimer);
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    m_chooseFiles = [](QWidget *parent, const QString &caption, const QString &folder,
-                        const QString &filter) {
-        return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
-    };
 }
 
 PlayerControl::~PlayerControl()
@@ -161,37 +145,24 @@ cChannelPlayer *PlayerControl::timeshiftPlayer() const
 
 // --- the main view ------------------------------------------------------------------------------
 
-PlayerView *PlayerControl::view()
+PlayerBar *PlayerControl::bar()
 {
-    if (!m_view) {
-        if (Player *player = Player::existing())
-            m_view = player->mainView;
-    }
-    return m_view;
-}
-
-Button *PlayerControl::button(int id)
-{
-    PlayerView *v = view();
-    return v ? v->GetButton(id) : nullptr;
+    return PlayerBar::installed();
 }
 
 void PlayerControl::select(int id)
 {
-    if (Button *b = button(id))
-        b->setState(b->state() | ButtonSelected);
+    bar()->changeSelection(id, PlayerBar::Select);
 }
 
 void PlayerControl::deselect(int id)
 {
-    if (Button *b = button(id))
-        b->setState(b->state() & ~ButtonState(ButtonSelected));
+    bar()->changeSelection(id, PlayerBar::Deselect);
 }
 
 void PlayerControl::keepOnlySelection(int id)
 {
-    if (Button *b = button(id))
-        b->setState(b->state() & ButtonState(ButtonSelected));
+    bar()->changeSelection(id, PlayerBar::KeepOnlySelection);
 }
 
 bool PlayerControl::currentEngineRecords() const
@@ -213,50 +184,33 @@ void PlayerControl::showRecordingState()
 
 void PlayerControl::setButtonState(int id, int state)
 {
-    if (Button *b = button(id))
-        b->setState(ButtonState(ButtonStateFlag(state)));
+    bar()->setButtonState(id, state);
 }
 
 void PlayerControl::setLabel(int id, const QString &text)
 {
-    if (PlayerView *v = view())
-        v->SetText(id, text);
+    bar()->setLabelText(id, text);
 }
 
 void PlayerControl::setAnim(int labelId)
 {
-    if (PlayerView *v = view()) {
-        if (Label *label = v->GetLabel(labelId))
-            label->setAnim(kAnimResource, -1, 0, 5, 200);
-    }
+    bar()->setLabelAnimated(labelId, true);
 }
 
 void PlayerControl::removeAnim(int labelId)
 {
-    if (PlayerView *v = view()) {
-        if (Label *label = v->GetLabel(labelId))
-            label->removeAnim();
-    }
+    bar()->setLabelAnimated(labelId, false);
 }
 
 void PlayerControl::disconnectTimebar()
 {
-    PlayerView *v = view();
-    if (Timebar *bar = v ? v->timebar() : nullptr)
-        disconnect(bar, &Timebar::MoveToTime, this, &PlayerControl::OnTimebarChange);
+    bar()->setTimebarSeeking(false);
 }
 
 void PlayerControl::disableTimebar()
 {
-    PlayerView *v = view();
-    if (Timebar *bar = v ? v->timebar() : nullptr)
-        bar->setEnabled(false);
+    bar()->setTimebarEnabled(false);
     disconnectTimebar();
-}
-
-QWidget *PlayerControl::popupParent() const
-{
-    return Player::existing();
 }
 
 // --- start-up -----------------------------------------------------------------------------------
@@ -273,10 +227,8 @@ void PlayerControl::init()
     }
     OnBitrateChanged(0);
     OnTimeChangedQueued(0, 0);
-    if (m_channelId != 0) {
-        if (PlayerView *v = view())
-            v->initHoverWidget(m_channelId, m_playTyp);
-    }
+    if (m_channelId != 0)
+        bar()->showItemPanel(m_channelId, m_playTyp);
 }
 
 // --- engines ------------------------------------------------------------------------------------
@@ -445,10 +397,8 @@ void PlayerControl::enableBackForward()
     const int count = m_playlist ? int(m_playlist->size()) : 0;
     if (count == 0)
         return;
-    if (Button *back = button(BackButton))
-        back->setEnabled(m_playIndex > 0 && count > 1);
-    if (Button *forward = button(ForwardButton))
-        forward->setEnabled(m_playIndex < count - 1 && count > 1);
+    bar()->setButtonEnabled(BackButton, m_playIndex > 0 && count > 1);
+    bar()->setButtonEnabled(ForwardButton, m_playIndex < count - 1 && count > 1);
 }
 
 // --- sources ------------------------------------------------------------------------------------
@@ -459,9 +409,7 @@ void PlayerControl::playChannel(int id)
         return;
     m_channelId = id;
     setPlayTyp(Live);
-    if (Player *player = Player::existing())
-        player->doPlayAfterSplash();
-    else
+    if (!bar()->playAfterSplash())
         OnPlayButton();
 }
 
@@ -506,9 +454,7 @@ void PlayerControl::_playSendung(
         m_playTyp = CloudRecording;
     else
         setPlayTyp(Broadcast);
-    if (Player *player = Player::existing())
-        player->doPlayAfterSplash();
-    else
+    if (!bar()->playAfterSplash())
         OnPlayButton();
 }
 
@@ -539,9 +485,7 @@ void PlayerControl::playURL(const QString &url, const QString &title)
     setPlaylist(&files, &titles);
     m_playIndex = 0;
     setPlayTyp(StreamAddress);
-    if (Player *player = Player::existing())
-        player->doPlayAfterSplash();
-    else
+    if (!bar()->playAfterSplash())
         OnPlayButton();
 }
 
@@ -577,8 +521,7 @@ void PlayerControl::OnPlayButton()
         case Live: {
             cChannel *station = m_channelId ? Database::instance()->GetChannel(m_channelId) : nullptr;
             if (station) {
-                if (PlayerView *v = view())
-                    v->initHoverWidget(m_channelId, m_playTyp);
+                bar()->showItemPanel(m_channelId, m_playTyp);
                 setLabel(NameLabel, PlayerHelpers::unicodeToString(station->GetSenderName()));
             }
             if (station && !station->GetStreams().isEmpty()) {
@@ -589,8 +532,8 @@ void PlayerControl::OnPlayButton()
                 select(PlayButton);
                 setStatus(Playing);
                 setButtonState(PauseButton, 0);
-            } else if (Player *player = Player::existing()) {
-                player->UpdateChannelOnPlay(m_channelId);
+            } else {
+                bar()->fetchStationAndPlay(m_channelId);
             }
             break;
         }
@@ -606,8 +549,7 @@ void PlayerControl::OnPlayButton()
                 setLabel(NameLabel, m_titles && !m_titles->isEmpty() ? m_titles->first() : QString());
                 if (m_channelPlayer)
                     m_channelPlayer->PlayUrl(m_playlist->first());
-                if (PlayerView *v = view())
-                    v->initHoverWidget(0, m_playTyp);
+                bar()->showItemPanel(0, m_playTyp);
                 setButtonState(PauseButton, 0);
                 setStatus(Playing);
             }
@@ -658,8 +600,7 @@ void PlayerControl::playSendungEntry()
                 m_channelPlayer->PlayUrl(entry);
             else
                 m_channelPlayer->PlayLocalFile(entry);
-            if (PlayerView *v = view())
-                v->initHoverWidget(m_sendungId, m_playTyp);
+            bar()->showItemPanel(m_sendungId, m_playTyp);
         } else {
             setButtonState(PlayButton, 0);
             const int answer = askQuestion(tr("TEXT_POPUP_RECFILE_FAIL_TITEL"),
@@ -671,10 +612,11 @@ void PlayerControl::playSendungEntry()
                 item->DeleteRecording();
                 return;
             }
-            QStringList chosen = m_chooseFiles(popupParent(),
-                tr("TEXT_POPUP_RECFILE_FILEDIALOG_TITEL"),
-                PlayerHelpers::getPath(PlayerHelpers::RecordingPath),
-                tr("TEXT_NAVI_RECORD") + QStringLiteral(" (*.mp3 *.wav)"));
+            const QString caption = tr("TEXT_POPUP_RECFILE_FILEDIALOG_TITEL");
+            const QString folder = PlayerHelpers::getPath(PlayerHelpers::RecordingPath);
+            const QString filter = tr("TEXT_NAVI_RECORD") + QStringLiteral(" (*.mp3 *.wav)");
+            QStringList chosen = m_chooseFiles ? m_chooseFiles(nullptr, caption, folder, filter)
+                                               : bar()->chooseFiles(caption, folder, filter);
             chosen.erase(std::remove_if(chosen.begin(), chosen.end(),
                              [](const QString &name) { return !isFile(name); }),
                 chosen.end());
@@ -687,8 +629,7 @@ void PlayerControl::playSendungEntry()
             if (m_playlist->isEmpty())
                 return;
             m_channelPlayer->PlayLocalFile(m_playlist->first());
-            if (PlayerView *v = view())
-                v->initHoverWidget(m_sendungId, m_playTyp);
+            bar()->showItemPanel(m_sendungId, m_playTyp);
         }
     }
     // The tail of every play of an item.
@@ -715,20 +656,18 @@ void PlayerControl::playPodcastEntry()
     }
     const int count = m_playlist ? int(m_playlist->size()) : 0;
     if (m_playIndex < 0 || m_playIndex >= count) {
-        new PlayerPopup(tr("TEXT_POPUP_PODCAST_PLAY_FAIL_TITLE"),
-            tr("TEXT_POPUP_PODCAST_PLAY_FAIL_TEXT"), PopupFailure, popupParent(), kPopupSeconds);
+        bar()->showFailure(
+            tr("TEXT_POPUP_PODCAST_PLAY_FAIL_TITLE"), tr("TEXT_POPUP_PODCAST_PLAY_FAIL_TEXT"));
         return;
     }
     podcast->SetSchonGehoert(m_playIndex);
-    if (PlayerExtraScreen::exists())
-        PlayerExtraScreen::instance()->update();
+    bar()->refreshLists();
     const QString entry = m_playlist->at(m_playIndex);
     if (isFile(entry))
         m_channelPlayer->PlayLocalFile(entry);
     else
         m_channelPlayer->PlayUrl(entry);
-    if (PlayerView *v = view())
-        v->initHoverWidget(m_podcastId, m_playTyp);
+    bar()->showItemPanel(m_podcastId, m_playTyp);
     enableBackForward();
     setButtonState(PauseButton, 0);
     Database::instance()->AddPodcastUsage(m_podcastId);
@@ -747,28 +686,18 @@ void PlayerControl::OnStopButton()
 
 void PlayerControl::setStatus(int status)
 {
-    PlayerView *v = view();
-    if (!v) {
-        m_status = status;
-        return;
-    }
-    Timebar *bar = v->timebar();
     if (status == Playing &&
         (m_playTyp == Broadcast || m_playTyp == LocalFile || m_playTyp == PodcastEpisode)) {
-        if (bar) {
-            bar->setEnabled(true);
-            connect(bar, &Timebar::MoveToTime, this, &PlayerControl::OnTimebarChange,
-                Qt::UniqueConnection);
-        }
+        bar()->setTimebarEnabled(true);
+        bar()->setTimebarSeeking(true);
         m_status = Playing;
         return;
     }
-    if (status != Paused && bar)
-        bar->setEnabled(false);
+    if (status != Paused)
+        bar()->setTimebarEnabled(false);
     disconnectTimebar();
     if (status == Stopped) {
-        if (bar)
-            bar->OnTimeChanged(0, 0);
+        bar()->resetTimebar();
         deselect(PauseButton);
     }
     m_status = status;
@@ -777,29 +706,19 @@ void PlayerControl::setStatus(int status)
 void PlayerControl::setPlayTyp(playtyp type)
 {
     m_playTyp = type;
-    PlayerView *v = view();
-    if (!v)
-        return;
-    auto show = [v](Label *label, bool shown) {
-        if (label)
-            label->setVisible(shown);
-    };
-    auto showButton = [this](int id, bool shown) {
-        if (Button *b = button(id))
-            b->setVisible(shown);
-    };
+    PlayerBar *shown = bar();
     if (type == Broadcast || type == LocalFile || type == PodcastEpisode) {
-        show(v->GetLabel(BitrateLabel), false);
-        show(v->GetLabel(TotalLabel), true);
-        showButton(RecordButton, false);
-        showButton(BackButton, true);
-        showButton(ForwardButton, true);
+        shown->setLabelVisible(BitrateLabel, false);
+        shown->setLabelVisible(TotalLabel, true);
+        shown->setButtonVisible(RecordButton, false);
+        shown->setButtonVisible(BackButton, true);
+        shown->setButtonVisible(ForwardButton, true);
     } else if (type == Live || type == StreamAddress) {
-        show(v->GetLabel(BitrateLabel), true);
-        show(v->GetLabel(TotalLabel), false);
-        showButton(RecordButton, true);
-        showButton(BackButton, false);
-        showButton(ForwardButton, false);
+        shown->setLabelVisible(BitrateLabel, true);
+        shown->setLabelVisible(TotalLabel, false);
+        shown->setButtonVisible(RecordButton, true);
+        shown->setButtonVisible(BackButton, false);
+        shown->setButtonVisible(ForwardButton, false);
     }
 }
 
@@ -807,15 +726,13 @@ void PlayerControl::setPlayTyp(playtyp type)
 
 void PlayerControl::on_btn_pressed()
 {
-    auto *b = qobject_cast<Button *>(sender());
-    if (!b)
-        return;
-    pressButton(b->id());
+    const QVariant id = sender() ? sender()->property("buttonId") : QVariant();
+    if (id.isValid())
+        pressButton(id.toInt());
 }
 
 void PlayerControl::pressButton(int id)
 {
-    Player *player = Player::existing();
     switch (id) {
     case PlayButton:
         if (m_playTyp != Live && m_status == Paused) {
@@ -829,9 +746,7 @@ void PlayerControl::pressButton(int id)
             m_playIndex = 0;
         endTimeshift();
         restart();
-        if (player)
-            player->doPlayAfterSplash();
-        else
+        if (!bar()->playAfterSplash())
             OnPlayButton();
         break;
     case StopButton:
@@ -873,8 +788,7 @@ void PlayerControl::pressButton(int id)
             m_speaker->m_equilizer.m_mute = !m_speaker->m_equilizer.m_mute.load();
         break;
     case LogoButton: {
-        PlayerView *v = view();
-        const QUrl url(v ? v->GetParam(QStringLiteral("MAIN-LogoHompage")) : QString());
+        const QUrl url(bar()->skinParam(QStringLiteral("MAIN-LogoHompage")));
         const QString scheme = url.scheme().toLower();
         if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
             m_openUrl(url);
@@ -888,29 +802,15 @@ void PlayerControl::pressButton(int id)
         break;
     }
     case MinimizeButton:
-        if (player)
-            player->Minimize();
+        bar()->minimizeWindow();
         setButtonState(MinimizeButton, 0);
         break;
     case BrowseScreenButton:
-        if (player) {
-            const bool shown = !player->isBrowseScreenShown();
-            player->setBrowseScreenShown(shown);
-            QPointer<Player> window(player);
-            QTimer::singleShot(1, player, [window] {
-                if (window)
-                    window->showMinimized();
-            });
-            QTimer::singleShot(200, player, [window] {
-                if (window)
-                    window->showNormal();
-            });
-        }
+        bar()->toggleBrowseScreen();
         break;
     case CloseButton:
         Log::instance()->writeToFile(QStringLiteral("user terminated"), false);
-        if (player)
-            player->close();
+        bar()->closeWindow();
         break;
     case PauseButton:
         onPause();
@@ -931,8 +831,7 @@ void PlayerControl::pressButton(int id)
         }
         break;
     default:
-        if (player && player->skinHooks.onSkinButton)
-            player->skinHooks.onSkinButton(id);
+        bar()->skinButton(id);
         break;
     }
 }
@@ -1065,19 +964,12 @@ void PlayerControl::stopRecording(int broadcastId)
 int PlayerControl::askQuestion(const QString &title, const QString &text, int yesValue,
     const QString &yes, int noValue, const QString &no)
 {
-    QPointer<PlayerPopup> popup =
-        new PlayerPopup(title, text, PopupQuestion, popupParent(), kPopupSeconds);
-    popup->addWarningButton(yesValue, yes);
-    popup->addWarningButton(noValue, no);
-    const int answer = popup->exec();
-    delete popup.data();
-    return answer;
+    return bar()->askQuestion(title, text, yesValue, yes, noValue, no);
 }
 
 void PlayerControl::quickNotice(const QString &title, const QString &text)
 {
-    new PlayerPopup(title, text, PopupNoticeQuick, popupParent(), kPopupSeconds);
-    QCoreApplication::processEvents();
+    bar()->showQuickNotice(title, text);
 }
 
 bool PlayerControl::checkContinueRecording()

@@ -11,8 +11,7 @@
 #include <functional>
 #include <memory>
 
-class Button;
-class PlayerView;
+class PlayerBar;
 class QWidget;
 class cChannelPlayer;
 class cOutputDevice;
@@ -25,6 +24,10 @@ class cWavOutput;
 // bar's texts, symbols and button states, carries out every click on a bar button, pauses a
 // live station into the time-shift file and plays it from there, starts and stops instant
 // recordings, and asks before a source change would cut a running recording.
+//
+// It touches no widget: the bar's state goes out, and the questions go, through the installed
+// PlayerBar (playback/PlayerBar.h), which the shell binds to the main view; the shell forwards
+// the bar's clicks to on_btn_pressed() or pressButton().
 //
 // The time-shift file lies in the user's cache folder (timeshiftFolder()), never among the
 // recordings: it is a scratch file, bounded in size and free space, deleted when the time-shift
@@ -150,15 +153,19 @@ public:
     }
     // Opens a link or local page; the desktop's handler by default.
     void setUrlOpener(std::function<void(const QUrl &)> open) { m_openUrl = std::move(open); }
-    // Asks for recording files (parent, caption, folder, filter); the file dialog by default.
+    // Asks for recording files (parent, caption, folder, filter), in place of the installed
+    // PlayerBar's chooser; the parent given is null.
     using FileChooser = std::function<QStringList(
         QWidget *parent, const QString &caption, const QString &folder, const QString &filter)>;
     void setFileChooser(FileChooser choose) { m_chooseFiles = std::move(choose); }
 
 public Q_SLOTS:
     void init();
+    // A click on the bar's button `id` (PlayerControl::ButtonId, or a skin button of its own).
+    void pressButton(int id);
     void OnPlayButton();
     void OnStopButton();
+    // A click of the button that sent it: its id is read from the sender's "buttonId" property.
     void on_btn_pressed();
     void OnStatus(int status);
     void OnTimeChanged(int akt_time, int max_time);
@@ -176,8 +183,7 @@ private:
     explicit PlayerControl(cWavOutput *speaker);
     ~PlayerControl() override;
 
-    PlayerView *view();
-    Button *button(int id);
+    static PlayerBar *bar();
     void select(int id);
     void deselect(int id);
     void keepOnlySelection(int id);
@@ -192,7 +198,6 @@ private:
     void disableTimebar();
     void disconnectTimebar();
 
-    void pressButton(int id);
     void onPause();
     void startTimeshift();
     void playTimeshiftFile();
@@ -221,10 +226,8 @@ private:
     int askQuestion(const QString &title, const QString &text, int yesValue, const QString &yes,
         int noValue, const QString &no);
     void quickNotice(const QString &title, const QString &text);
-    QWidget *popupParent() const;
 
     int m_pendingTime = -1;
-    QPointer<PlayerView> m_view;
     QPointer<cChannelPlayer> m_channelPlayer;
     QPointer<cChannelPlayer> m_timeshiftPlayer;
     QString m_title;

@@ -1,6 +1,6 @@
 #include "playback/PlaylistParser.h"
 
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "playback/ServiceWebAddress.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 
 QString ServiceWebAddress::base()
 {

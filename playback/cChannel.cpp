@@ -1,6 +1,5 @@
 #include "playback/cChannel.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/ServiceReports.h"
 #include "playback/ServiceWebAddress.h"
 #include "playback/StreamSet.h"
@@ -284,7 +283,7 @@ void cChannel::ioFavorites()
     q.bindValue(QStringLiteral(":id"), id);
     q.exec();
     ServiceReports::sendFavoriteChanged(id, marked ? 0 : 1);
-    FilterManager::instance()->updateModel();
+    Database::instance()->announceListsChanged();
 }
 
 bool cChannel::AddNewRating(int vote)
@@ -326,7 +325,7 @@ bool cChannel::moveToTopOfRecentList(int outsideId)
 void cChannel::AddToRecentSenderList()
 {
     moveToTopOfRecentList(id);
-    FilterManager::instance()->updateModel();
+    Database::instance()->announceListsChanged();
     ServiceReports::sendStationPlayed(id);
 }
 

@@ -1,5 +1,6 @@
 #include "playback/cChannelPlayer.h"
 
+#include "core/AppConfig.h"
 #include "playback/ApplicationClosing.h"
 #include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
@@ -11,10 +12,9 @@
 #include "playback/cStream.h"
 #include "playback/cStreamPlayer.h"
 #include "playback/cStreamPlayerMac.h"
-#include "playback/engine/MAC_FileWrite.h"
 #include "playback/cTestMaster.h"
+#include "playback/engine/MAC_FileWrite.h"
 #include "recording/cSendung.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/Log.h"
 

@@ -2,13 +2,12 @@
 
 #include "service/RequestText.h"
 
+#include "core/AppConfig.h"
 #include "playback/TesterChannelPlayer.h"
 #include "playback/cStream.h"
 #include "playback/cStreamPlayer.h"
 #include "service/RequestText.h"
 #include "service/cInternet.h"
-#include "shell/AppConfig.h"
-#include "shell/DbDump.h"
 #include "store/Database.h"
 #include "store/Log.h"
 
@@ -57,7 +56,7 @@ QString escapedUrl(const QString &url)
 
 cTestMaster::cTestMaster(QObject *parent)
     : QObject(parent)
-    , m_dumpHook([] { DbDump().createDBDump(); })
+    , m_dumpHook([] { logLine(QStringLiteral("no dump producer installed; no dump made")); })
     , m_quitHook([] { QCoreApplication::quit(); })
 {
 }

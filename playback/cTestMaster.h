@@ -56,8 +56,8 @@ public:
     ~cTestMaster() override;
 
     void setTiming(const Timing &timing) { m_timing = timing; }
-    // What the end of a run does: produce the dump (by default the shell's producer) and quit
-    // the program (by default the application's quit).
+    // What the end of a run does: produce the dump (the shell installs its producer; without one
+    // a line is logged) and quit the program (by default the application's quit).
     void setDumpHook(std::function<void()> hook) { m_dumpHook = std::move(hook); }
     void setQuitHook(std::function<void()> hook) { m_quitHook = std::move(hook); }
     // Prepares a run: the first 1000 streams of a known channel whose format is not 1.

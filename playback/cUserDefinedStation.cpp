@@ -1,6 +1,5 @@
 #include "playback/cUserDefinedStation.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/cStream.h"
 #include "store/Database.h"
 
@@ -75,7 +74,7 @@ bool cUserDefinedStation::DeleteStation()
     q.prepare(QStringLiteral("delete from rdb_recent_sender where id = :id"));
     q.bindValue(QStringLiteral(":id"), id + OwnStationOffset);
     q.exec();
-    FilterManager::instance()->updateModel();
+    Database::instance()->announceListsChanged();
     return deleted;
 }
 

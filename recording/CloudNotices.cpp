@@ -1,12 +1,8 @@
 #include "recording/CloudNotices.h"
 
-#include "dialogs/CloudStatusBig.h"
-#include "dialogs/cloudStatus.h"
-#include "recording/cSendung.h"
+#include "recording/CloudFigures.h"
 #include "service/cInternet.h"
-#include "store/Database.h"
 #include "store/Log.h"
-#include "widgets/ShellLink.h"
 
 namespace
 {
@@ -36,19 +32,12 @@ void CloudNotices::showPopup(
 
 bool CloudNotices::isOnline()
 {
-    return cloudStatus::accountOnline();
+    return CloudFigures::stored().online();
 }
 
-void CloudNotices::openCloudLogin(cSendung *retry)
+void CloudNotices::openCloudLogin(cSendung *)
 {
-    CloudStatusBig *login = CloudStatusBig::openLogin(ShellLink::instance()->popupParent());
-    if (!login) {
-        log(QStringLiteral("cloud login asked for; no window to show it"));
-        return;
-    }
-    // The popup's going is the retry's sender, so the retry does not open the login again.
-    if (retry)
-        QObject::connect(login, &QObject::destroyed, retry, &cSendung::DoCloudRecording);
+    log(QStringLiteral("cloud login asked for; no window to show it"));
 }
 
 void CloudNotices::showSplashCloudDownload(cFileInCloud *) { }

@@ -8,8 +8,8 @@ class cSendung;
 // What the cloud side of the recordings hands to the application shell and the popups: message
 // popups, the cloud login, the splash of a download, the account's error notices, the refresh of
 // both cloud lists and the repaint of the list shown. The shell installs the implementation that
-// shows them; the plain one logs, opens the cloud login popup over the browse screen and, for the
-// list refresh, asks both lists itself.
+// shows them (widgets/CloudNoticesPopups); the plain one only logs, answers the account check
+// from the stored figures and, for the list refresh, asks both lists itself.
 //
 // Thread: GUI thread.
 class CloudNotices
@@ -24,10 +24,11 @@ public:
     // popup (long texts).
     virtual void showPopup(
         const QString &title, const QString &text, int type, int seconds, bool big);
-    // Whether the cloud account is connected; the plain one asks the cloud indicator.
+    // Whether the cloud account is connected; the plain one reads the stored figures.
     virtual bool isOnline();
     // Opens the cloud login over the browse screen; when it closes, `retry`'s DoCloudRecording()
-    // is to be called once (a slot call with a sender, so it does not open the login again).
+    // is to be called once (a slot call with a sender, so it does not open the login again). The
+    // plain one logs that nobody can log in.
     virtual void openCloudLogin(cSendung *retry);
     // The first file of a download drives the splash through its downloadProgress(QString).
     virtual void showSplashCloudDownload(cFileInCloud *file);

@@ -1,8 +1,8 @@
 #include "recording/PodcastFiles.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 
 #include <QDir>

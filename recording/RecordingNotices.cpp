@@ -20,7 +20,7 @@ RecordingNotices::~RecordingNotices()
     g_installed.compare_exchange_strong(self, nullptr);
 }
 
-void RecordingNotices::showNotice(const QString &title, const QString &text, int type, QWidget *)
+void RecordingNotices::showNotice(const QString &title, const QString &text, int type, QObject *)
 {
     Log::instance()->writeToFile(
         QStringLiteral("notice (%1): %2 - %3").arg(QString::number(type), title, text));
@@ -43,14 +43,14 @@ void RecordingNotices::install(RecordingNotices *notices)
     g_installed = notices;
 }
 
-void RecordingNotices::notify(const QString &title, const QString &text, int type, QWidget *parent)
+void RecordingNotices::notify(const QString &title, const QString &text, int type, QObject *parent)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         installed()->showNotice(title, text, type, parent);
         return;
     }
-    QPointer<QWidget> guarded(parent);
+    QPointer<QObject> guarded(parent);
     QMetaObject::invokeMethod(
         app,
         [title, text, type, guarded, parent] {

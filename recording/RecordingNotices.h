@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 class ShutdownCountdown;
 
@@ -22,8 +22,8 @@ public:
 
     virtual ~RecordingNotices();
 
-    // A message window over `parent` (null: the main window) with translated texts.
-    virtual void showNotice(const QString &title, const QString &text, int type, QWidget *parent);
+    // A message window over `parent` (a widget; null: the main window) with translated texts.
+    virtual void showNotice(const QString &title, const QString &text, int type, QObject *parent);
     // The countdown has been created and is about to start; the dialog wraps it and closes on
     // its finished() signal. Its cancel label calls cancel().
     virtual void showShutdownCountdown(ShutdownCountdown *countdown);
@@ -35,5 +35,5 @@ public:
 
     // showNotice() on the GUI thread: at once there, queued from other threads (the parent is
     // then dropped if it went away meanwhile).
-    static void notify(const QString &title, const QString &text, int type, QWidget *parent);
+    static void notify(const QString &title, const QString &text, int type, QObject *parent);
 };

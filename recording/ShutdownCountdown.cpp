@@ -1,7 +1,7 @@
 #include "recording/ShutdownCountdown.h"
 
+#include "recording/PowerControl.h"
 #include "recording/RecordingControl.h"
-#include "shell/PowerControl.h"
 #include "store/Log.h"
 
 #include <QCoreApplication>

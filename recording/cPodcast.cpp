@@ -1,6 +1,5 @@
 #include "recording/cPodcast.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/ServiceReports.h"
 #include "recording/PodcastFiles.h"
 #include "recording/PodcastQuestions.h"
@@ -376,8 +375,8 @@ void cPodcast::ToggleAbo()
         }
     }
     Save(false);
-    FilterManager::instance()->updateModel();
-    FilterManager::instance()->slotRefreshListModel();
+    Database::instance()->announceListsChanged(Database::Lists::Shown);
+    Database::instance()->announceListsChanged(Database::Lists::ShownRows);
 }
 
 void cPodcast::removeOwnPodcast()

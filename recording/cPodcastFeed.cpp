@@ -3,9 +3,9 @@
 
 #include "recording/cPodcast.h"
 
+#include "core/HtmlText.h"
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
-#include "shell/HtmlText.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 

@@ -1,11 +1,10 @@
 #include "recording/cSendung.h"
 
-#include "browse/models/FilterManager.h"
+#include "core/PlayerHelpers.h"
 #include "playback/ServiceWebAddress.h"
 #include "playback/cChannel.h"
 #include "recording/RecordingControl.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 
@@ -311,7 +310,7 @@ bool cSendung::saveRow(bool notify, bool unplannedEndsRule)
     }
     if (notify) {
         Database::instance()->RecordingChanged(id);
-        FilterManager::instance()->updateModel();
+        Database::instance()->announceListsChanged();
     }
     return ok;
 }

@@ -175,6 +175,14 @@ public:
     // Ends the item's rule: its guide entries and planned items go (off the clock); recorded
     // and running ones keep their rows.
     void UnsetRegelmaessigeSendung();
+    // Makes the rule (pdb_periodical_recording) anchored on broadcast `anchorId` (recording/
+    // cSendungRules.cpp): kind 1 every airing, 2 a series, 4 a manual weekly or monthly repeat.
+    // The anchor's own options become the rule's template and the anchor joins the rule's group.
+    // A manual rule copies the anchor's station, name, times and repeat, and its next copies are
+    // planned and armed; an anchor that has one already gets it brought up to date instead (its
+    // planned future copies are planned anew). The rule id, 0 when no rule was stored.
+    static int AddPeriodicalRecording(int anchorId, int kind, int sendungId, int anzahlTeil,
+        const QString &stichwort, int genreId);
     // The next start of this weekly or monthly repeat after `from`, at the start's wall-clock
     // time of day; invalid when there is none. "Now" is ServiceClock::now().
     QDateTime GetNextDatum(const QDateTime &from);

@@ -8,12 +8,12 @@
 
 #include "recording/cSendung.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "playback/cUserDefinedStation.h"
 #include "recording/CloudNotices.h"
 #include "recording/cFileInCloud.h"
 #include "service/cInternet.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"

@@ -4,14 +4,13 @@
 
 #include "service/cInternet.h"
 
-#include "browse/models/FilterManager.h"
+#include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
 #include "recording/RecordingControl.h"
 #include "recording/RecordingNotices.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
@@ -314,12 +313,7 @@ void cSendung::keepOnlyFiles(const QStringList &files)
 
 bool cSendung::DeleteRecording()
 {
-    const auto refreshLists = [] {
-        FilterManager *lists = FilterManager::instance();
-        QMetaObject::invokeMethod(
-            lists, [lists] { QTimer::singleShot(10, lists, qOverload<>(&FilterManager::updateModel)); },
-            Qt::QueuedConnection);
-    };
+    const auto refreshLists = [] { Database::instance()->announceListsChangedShortly(); };
     if (m_isCloud) {
         if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
             // Requests to the service are made and answered on the GUI thread only.

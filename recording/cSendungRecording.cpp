@@ -3,6 +3,7 @@
 // what was recorded. Everything here runs on the GUI thread; the engines report queued.
 #include "recording/cSendung.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/ServiceReports.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
@@ -12,7 +13,6 @@
 #include "recording/RecordingNotices.h"
 #include "recording/ShutdownCountdown.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 

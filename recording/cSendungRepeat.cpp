@@ -3,11 +3,10 @@
 
 #include "recording/cSendung.h"
 
-#include "browse/models/FilterManager.h"
+#include "core/PlayerHelpers.h"
 #include "recording/RecordingControl.h"
 #include "service/ServiceClock.h"
 #include "service/cInternet.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
@@ -121,8 +120,8 @@ int cSendung::SetRegelmaessigeSendung()
     const int kind = series ? Series : EveryAiring;
     const QString keyword =
         series ? (vorschau_darstellungsart == 2 ? inhalt_interpret : inhalt_headline) : QString();
-    const int rule = db->AddPeriodicalRecording(
-        id, kind, sendung_id, series ? vorschau_anzahlteile : 0, keyword, 0);
+    const int rule =
+        AddPeriodicalRecording(id, kind, sendung_id, series ? vorschau_anzahlteile : 0, keyword, 0);
     if (rule > 0) {
         auto *request = new cInternet; // frees itself once the answer is stored
         if (!series)
@@ -213,7 +212,7 @@ void cSendung::UnsetRegelmaessigeSendung()
         ForgetDeletedPlan(member);
     m_folgen.clear();
     db->RecordingChanged(id);
-    FilterManager::instance()->updateModel();
+    db->announceListsChanged();
 }
 
 QDateTime cSendung::GetNextDatum(const QDateTime &from)

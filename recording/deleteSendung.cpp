@@ -3,7 +3,7 @@
 #include "recording/RecordingNotices.h"
 #include "recording/cSendung.h"
 
-deleteSendung::deleteSendung(cSendung *sendung, QWidget *popupParent, QObject *parent)
+deleteSendung::deleteSendung(cSendung *sendung, QObject *popupParent, QObject *parent)
     : QObject(parent)
     , m_item(sendung)
     , m_popupParent(popupParent)

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 class cSendung;
 
@@ -17,8 +16,9 @@ class deleteSendung : public QObject
     Q_OBJECT
 
 public:
-    // `sendung` is borrowed from the store's caches.
-    deleteSendung(cSendung *sendung, QWidget *popupParent, QObject *parent = nullptr);
+    // `sendung` is borrowed from the store's caches; the notices show over `popupParent` (a
+    // widget, or null for the main window).
+    deleteSendung(cSendung *sendung, QObject *popupParent, QObject *parent = nullptr);
 
 public Q_SLOTS:
     void DoDelete();
@@ -30,5 +30,5 @@ public Q_SLOTS:
 
 private:
     cSendung *m_item = nullptr;
-    QPointer<QWidget> m_popupParent;
+    QPointer<QObject> m_popupParent;
 };

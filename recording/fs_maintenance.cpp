@@ -1,9 +1,9 @@
 #include "recording/fs_maintenance.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/RecordingControl.h"
 #include "service/ServiceClock.h"
 #include "service/cInternet.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>

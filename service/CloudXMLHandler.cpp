@@ -1,7 +1,7 @@
 #include "CloudXMLHandler.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/cSendung.h"
-#include "shell/PlayerHelpers.h"
 
 #include <QDateTime>
 #include <QMap>

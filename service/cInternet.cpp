@@ -1,9 +1,9 @@
 #include "cInternet.h"
 
+#include "core/AppConfig.h"
 #include "service/CopyFileThread.h"
 #include "service/RequestContext.h"
 #include "service/XmlReader.h"
-#include "shell/AppConfig.h"
 #include "store/CBlowFish.h"
 #include "store/Database.h"
 #include "store/Log.h"

@@ -1,9 +1,9 @@
 #include "db_updater.h"
 
+#include "core/AppConfig.h"
 #include "recording/cPodcast.h"
 #include "service/ShellFlags.h"
 #include "service/cInternet.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/Log.h"
 

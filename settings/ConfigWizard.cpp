@@ -1,12 +1,12 @@
 #include "settings/ConfigWizard.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/cRecordingSettings.h"
 #include "service/cInternet.h"
 #include "settings/FolderRow.h"
 #include "settings/PreferenceWidget.h"
 #include "settings/SettingsPage.h"
 #include "shell/Player.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/BubblePopup.h"
 #include "widgets/Button.h"

@@ -1,7 +1,7 @@
 #include "settings/FolderRow.h"
 
+#include "core/PlayerHelpers.h"
 #include "settings/SettingsPage.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"

@@ -1,6 +1,6 @@
 #include "settings/Impressum.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/FocusRing.h"

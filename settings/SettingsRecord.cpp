@@ -1,8 +1,8 @@
 #include "settings/SettingsRecord.h"
 
-#include "settings/FolderRow.h"
+#include "core/PlayerHelpers.h"
 #include "dialogs/RecordingFormatOptions.h"
-#include "shell/PlayerHelpers.h"
+#include "settings/FolderRow.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"

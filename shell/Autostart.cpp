@@ -1,6 +1,6 @@
 #include "shell/Autostart.h"
 
-#include "shell/DesktopEntry.h"
+#include "core/DesktopEntry.h"
 #include "store/Log.h"
 
 #include <QCoreApplication>

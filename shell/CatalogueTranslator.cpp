@@ -1,6 +1,6 @@
 #include "shell/CatalogueTranslator.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Log.h"
 
 #include <QCoreApplication>

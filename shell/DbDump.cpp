@@ -1,10 +1,10 @@
 #include "shell/DbDump.h"
 
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
 #include "playback/ServiceWebAddress.h"
 #include "service/cInternet.h"
-#include "shell/AppConfig.h"
 #include "shell/DumpArchive.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/SettingsCodec.h"

@@ -1,12 +1,12 @@
 #include "shell/ExternCallQueue.h"
 
+#include "core/PlayerHelpers.h"
+#include "playback/cChannel.h"
 #include "recording/cPodcast.h"
 #include "recording/cSendung.h"
-#include "playback/cChannel.h"
 #include "service/SendungUpdateContext.h"
 #include "service/cInternet.h"
 #include "shell/ExternCallTarget.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 

@@ -6,22 +6,24 @@
 #include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
+#include "playback/PlayerBar.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
 #include "playback/cTestMaster.h"
 #include "playback/cWavOutput.h"
+#include "recording/PowerControl.h"
 #include "recording/RecordingControl.h"
-#include "recording/fs_maintenance.h"
 #include "recording/cPodcast.h"
+#include "recording/fs_maintenance.h"
 #include "service/ShellFlags.h"
 #include "settings/ConfigWizard.h"
-#include "shell/AppConfig.h"
 #include "shell/Autostart.h"
 #include "shell/DbDump.h"
 #include "shell/ExternCallQueue.h"
-#include "shell/PlayerHelpers.h"
+#include "shell/PlayerBarBinder.h"
 #include "shell/PlayerView.h"
-#include "shell/PowerControl.h"
 #include "shell/SkinInstaller.h"
 #include "shell/Splash.h"
 #include "skin_interface/SkinLibrary.h"
@@ -87,6 +89,8 @@ Player::Player(QWidget *parent)
               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
 {
     s_instance = this;
+    // The player bar's state and questions reach this window's main view and popups.
+    PlayerBar::install(new PlayerBarBinder(this));
     ShellFlags::splashClosed.store(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -1,7 +1,7 @@
 #include "shell/PlayerHosts.h"
 
+#include "core/SingleInstance.h"
 #include "shell/Player.h"
-#include "shell/SingleInstance.h"
 #include "widgets/ProxyStyle.h"
 
 #include <QApplication>

@@ -4,12 +4,13 @@
 
 #include "shell/Player.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/cTestMaster.h"
 #include "recording/CloudNotices.h"
 #include "recording/fs_maintenance.h"
 #include "service/cInternet.h"
 #include "service/db_updater.h"
-#include "shell/PlayerHelpers.h"
+#include "shell/DbDump.h"
 #include "store/Log.h"
 #include "widgets/Label.h"
 
@@ -47,6 +48,7 @@ void Player::startStreamScanner()
     }
     // Lives for the run: it quits the program itself once its report is out.
     auto *scanner = new cTestMaster;
+    scanner->setDumpHook([] { DbDump().createDBDump(); });
     connect(scanner, &cTestMaster::statusTexts, this,
         [lines](const QString &first, const QString &second, const QString &third) {
             lines[0]->setText(first);

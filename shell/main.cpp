@@ -1,14 +1,14 @@
 // The program entry: identity, single instance, main window, event loop.
 
+#include "core/AppConfig.h"
+#include "core/DetachedStart.h"
+#include "core/PlayerHelpers.h"
+#include "core/SingleInstance.h"
 #include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
-#include "shell/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
-#include "shell/DetachedStart.h"
 #include "shell/Player.h"
-#include "shell/PlayerHelpers.h"
 #include "shell/PlayerHosts.h"
-#include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
 #include "store/Log.h"

@@ -1,7 +1,7 @@
 #include "store/Database.h"
 
-#include "shell/AppConfig.h"
-#include "shell/PlayerHelpers.h"
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
 #include "store/KeychainCredentialStore.h"
 #include "store/Log.h"
 #include "store/SqlConnection.h"
@@ -22,6 +22,8 @@ QAtomicInteger<quint64> g_objectSerial;
 
 // A burst of programme-guide writes ends in one refresh this long after the last of them.
 constexpr int UpdateModelsDelayMs = 5000;
+// Refreshes after a list of the service or a deletion wait this long for the writes that follow.
+constexpr int ShortListRefreshDelayMs = 10;
 
 const char *const CloudUserKey = "CFG_Internet_cloud_user";
 
@@ -29,6 +31,11 @@ const char *const CloudUserKey = "CFG_Internet_cloud_user";
 
 const QString Database::ProxyPasswordKey = QStringLiteral("CFG_Internet_auth_pw");
 const QString Database::CloudPasswordKey = QStringLiteral("CFG_Internet_cloud_pw");
+
+Database *Database::existingInstance()
+{
+    return g_instance.load(std::memory_order_acquire);
+}
 
 Database *Database::instance()
 {
@@ -215,7 +222,29 @@ void Database::prepareUpdateModels()
 
 void Database::slotUpdateModels()
 {
-    Q_EMIT wishListRefreshDue();
+    Q_EMIT listsChanged(Lists::WishLists);
+}
+
+void Database::announceListsChanged(Lists lists)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, lists] { Q_EMIT listsChanged(lists); }, Qt::QueuedConnection);
+        return;
+    }
+    Q_EMIT listsChanged(lists);
+}
+
+void Database::announceListsChangedShortly(Lists lists)
+{
+    // The single shot is armed on the GUI thread, which owns this object.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, lists] { announceListsChangedShortly(lists); }, Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(
+        ShortListRefreshDelayMs, this, [this, lists] { Q_EMIT listsChanged(lists); });
 }
 
 QString Database::userDataFolder()

@@ -52,6 +52,9 @@ public:
     // which must come from the GUI thread during start-up.
     static Database *instance();
 
+    // The process-wide store when it has been made, else null; never makes it.
+    static Database *existingInstance();
+
     // Hands the store that instance() will create a credential store other than the desktop's
     // (tests). Must be called before the first instance(); the caller keeps ownership.
     static void setInstanceCredentialStore(CredentialStore *store);
@@ -196,15 +199,6 @@ public:
     // empty text when no channel has one.
     bool UpdateDBDump();
 
-    // Makes the rule (pdb_periodical_recording) anchored on broadcast `anchorId` (store/
-    // DatabaseRepeat.cpp): kind 1 every airing, 2 a series, 4 a manual weekly or monthly repeat.
-    // The anchor's own options become the rule's template and the anchor joins the rule's group.
-    // A manual rule copies the anchor's station, name, times and repeat, and its next copies are
-    // planned and armed; an anchor that has one already gets it brought up to date instead (its
-    // planned future copies are planned anew). The rule id, 0 when no rule was stored.
-    int AddPeriodicalRecording(int anchorId, int kind, int sendungId, int anzahlTeil,
-        const QString &stichwort, int genreId);
-
     // Cloud recordings mirrored from the service (store/DatabaseCloud.cpp), each in one write
     // transaction, rolled back on any failure (false then). Only the four cloud tables and the
     // cloud file lists change: a downloaded local copy (its pdb_sendungen row, file rows, link
@@ -234,6 +228,21 @@ public:
     QDateTime lastCloudReadyUpdate;
     QTime lastWebsearchTime;
 
+    // The lists shown over stored data that a change concerns.
+    enum class Lists {
+        Shown, // the shown list group: its filter tree and result list are built again
+        ShownRows, // the shown result list runs its query again, the filter tree stays
+        WishLists, // the wish-list group, shown or not
+    };
+    Q_ENUM(Lists)
+
+    // Stored data changed: listsChanged(lists) follows on the GUI thread, at once when called
+    // there, else as soon as the GUI thread's event loop gets to it. Any thread may call.
+    void announceListsChanged(Lists lists = Lists::Shown);
+    // The same 10 ms later, so that the writes following a download or a list of the service land
+    // first. Any thread may call.
+    void announceListsChangedShortly(Lists lists = Lists::Shown);
+
 public Q_SLOTS:
     // (Re)starts the 5 s wish-list refresh; writers on other threads reach it through a 10 ms
     // single shot aimed at this object, so it always runs in the GUI thread.
@@ -247,8 +256,9 @@ Q_SIGNALS:
     void updateRecording();
     void EQ_SettingsChanged();
     void websearchChanged();
-    // The wish-list group's models are due for a refresh (FilterManager listens).
-    void wishListRefreshDue();
+    // Lists over stored data are due for a refresh; always emitted on the GUI thread. The
+    // browse panel's filter manager listens.
+    void listsChanged(Database::Lists lists);
 
 private:
     enum class ReadResult { Found, Missing, Failed };

@@ -7,7 +7,6 @@
 
 #include "store/Database.h"
 
-#include "browse/models/FilterManager.h"
 #include "recording/cSendung.h"
 #include "store/Log.h"
 #include "store/RowWriter.h"
@@ -230,8 +229,7 @@ bool Database::UpdateCloudRecordings(
             QStringLiteral("store: cloud list not stored; nothing changed"));
         return false;
     }
-    FilterManager *lists = FilterManager::instance();
-    QTimer::singleShot(10, lists, qOverload<>(&FilterManager::updateModel));
+    announceListsChangedShortly();
     return true;
 }
 
@@ -281,6 +279,6 @@ void Database::ResetAllCloudRecordings()
         Log::instance()->writeToFile(QStringLiteral("store: cloud tables not emptied"));
     lastCloudReadyUpdate = QDateTime();
     lastCloudScheduledUpdate = QDateTime();
-    FilterManager::instance()->updateModel();
+    announceListsChanged();
     cloudPromptAllowed = true;
 }

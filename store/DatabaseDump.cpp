@@ -3,7 +3,7 @@
 
 #include "store/Database.h"
 
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 #include "store/Log.h"
 #include "store/SettingsCodec.h"
 #include "store/StoreSchema.h"

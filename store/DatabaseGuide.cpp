@@ -3,7 +3,6 @@
 
 #include "store/Database.h"
 
-#include "browse/models/FilterManager.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
@@ -292,7 +291,7 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
     if (anyPlanned) {
         QMetaObject::invokeMethod(
             this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);
-        FilterManager::instance()->updateModel();
+        announceListsChanged();
     }
     QMetaObject::invokeMethod(this, &Database::prepareUpdateModels, Qt::QueuedConnection);
     return true;
@@ -364,6 +363,6 @@ bool Database::RemoveOldSendungen()
             ok = transaction.commit();
     }
     if (ok)
-        FilterManager::instance()->updateModel();
+        announceListsChanged();
     return ok;
 }

@@ -3,9 +3,9 @@
 
 #include "store/Database.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Log.h"
 #include "store/RowWriter.h"
 #include "store/WriteTransaction.h"

@@ -1,6 +1,6 @@
 #include "store/SettingsCodec.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/CBlowFish.h"
 
 namespace

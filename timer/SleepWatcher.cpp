@@ -1,6 +1,6 @@
 #include "timer/SleepWatcher.h"
 
-#include "shell/LogindClient.h"
+#include "core/LogindClient.h"
 #include "timer/SystemGlue.h"
 #include "timer/WakeHelper.h"
 

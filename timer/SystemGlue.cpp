@@ -1,8 +1,8 @@
 #include "timer/SystemGlue.h"
 
-#include "shell/DesktopEntry.h"
-#include "shell/LogindClient.h"
-#include "shell/SingleInstance.h"
+#include "core/DesktopEntry.h"
+#include "core/LogindClient.h"
+#include "core/SingleInstance.h"
 #include "timer/SleepWatcher.h"
 #include "timer/VelmoraTimer.h"
 #include "timer/WakeHelperClient.h"

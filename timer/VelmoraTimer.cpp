@@ -1,7 +1,7 @@
 #include "timer/VelmoraTimer.h"
 
-#include "shell/DetachedStart.h"
-#include "shell/PlayerHelpers.h"
+#include "core/DetachedStart.h"
+#include "core/PlayerHelpers.h"
 #include "store/SqlConnection.h"
 #include "timer/SystemGlue.h"
 #include "timer/VersionCheckThread.h"

@@ -1,8 +1,8 @@
 // velmoraTimer: runs from login beside the player, starts the player in time for planned
 // recordings and has the machine woken for them.
 
-#include "shell/AppConfig.h"
-#include "shell/SingleInstance.h"
+#include "core/AppConfig.h"
+#include "core/SingleInstance.h"
 #include "timer/SystemGlue.h"
 #include "timer/VelmoraTimer.h"
 

@@ -1,6 +1,6 @@
 #include "CookieJar.h"
 
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 
 #include <QDebug>
 #include <QFile>

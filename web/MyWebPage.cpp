@@ -1,6 +1,6 @@
 #include "MyWebPage.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Database.h"
 #include "web/ExternOpenWebView.h"
 #include "web/WebProxySettings.h"

@@ -1,7 +1,7 @@
 #include "BrowserDummy.h"
 
+#include "core/AppConfig.h"
 #include "playback/ServiceWebAddress.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/PageView.h"

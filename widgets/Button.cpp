@@ -15,6 +15,8 @@ Button::Button(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::StrongFocus);
+    // Read by receivers of clicked() that know no widget (PlayerControl::on_btn_pressed).
+    setProperty("buttonId", 0);
 }
 
 Button::Button(int id, QWidget *parent)
@@ -28,6 +30,7 @@ void Button::setId(int id)
     if (id == m_id)
         return;
     m_id = id;
+    setProperty("buttonId", id);
     cResourceManager *rm = cResourceManager::instance();
     const QSize size(rm->GetResourceWidth(id) / 5, rm->GetResourceHeight(id));
     resize(size);

@@ -1,5 +1,9 @@
 #include "CloudNoticesPopups.h"
 
+#include "dialogs/CloudStatusBig.h"
+#include "dialogs/cloudStatus.h"
+#include "recording/cSendung.h"
+#include "store/Log.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/PlayerPopupBig.h"
 #include "widgets/ShellLink.h"
@@ -27,6 +31,23 @@ void CloudNoticesPopups::showPopup(
         new PlayerPopupBig(title, text, type, parentWidget(), seconds);
     else
         new PlayerPopup(title, text, type, parentWidget(), seconds);
+}
+
+bool CloudNoticesPopups::isOnline()
+{
+    return cloudStatus::accountOnline();
+}
+
+void CloudNoticesPopups::openCloudLogin(cSendung *retry)
+{
+    CloudStatusBig *login = CloudStatusBig::openLogin(ShellLink::instance()->popupParent());
+    if (!login) {
+        Log::instance()->writeToFile(QStringLiteral("cloud login asked for; no window to show it"));
+        return;
+    }
+    // The popup's going is the retry's sender, so the retry does not open the login again.
+    if (retry)
+        QObject::connect(login, &QObject::destroyed, retry, &cSendung::DoCloudRecording);
 }
 
 void CloudNoticesPopups::showSplashCloudDownload(cFileInCloud *file)

@@ -5,11 +5,11 @@
 #include "widgets/SystemShutdownDlg.h"
 
 void RecordingNoticesPopups::showNotice(
-    const QString &title, const QString &text, int type, QWidget *parent)
+    const QString &title, const QString &text, int type, QObject *parent)
 {
+    QWidget *over = qobject_cast<QWidget *>(parent);
     // A notice releases itself once it has closed.
-    new PlayerPopup(
-        title, text, type, parent ? parent : ShellLink::instance()->mainWindow(), kSeconds);
+    new PlayerPopup(title, text, type, over ? over : ShellLink::instance()->mainWindow(), kSeconds);
 }
 
 void RecordingNoticesPopups::showShutdownCountdown(ShutdownCountdown *countdown)

@@ -9,6 +9,6 @@
 class RecordingNoticesPopups : public RecordingNotices
 {
 public:
-    void showNotice(const QString &title, const QString &text, int type, QWidget *parent) override;
+    void showNotice(const QString &title, const QString &text, int type, QObject *parent) override;
     void showShutdownCountdown(ShutdownCountdown *countdown) override;
 };

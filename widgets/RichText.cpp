@@ -1,6 +1,6 @@
 #include "widgets/RichText.h"
 
-#include "shell/HtmlText.h"
+#include "core/HtmlText.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "ShellLink.h"
 
+#include "core/AppConfig.h"
 #include "playback/PlayerControl.h"
-#include "shell/AppConfig.h"
 
 #include <QPointer>
 

@@ -54,6 +54,9 @@ FilterManager *FilterManager::instance()
         if (QCoreApplication::instance())
             manager->moveToThread(QCoreApplication::instance()->thread());
         g_instance.store(manager, std::memory_order_release);
+        // A store made later is connected when the filter pane's view is set.
+        if (Database *store = Database::existingInstance())
+            manager->connectStore(store);
     }
     return manager;
 }
@@ -74,11 +77,32 @@ void FilterManager::setView(QTreeView *view)
     }
     if (!m_sourcesConnected) {
         m_sourcesConnected = true;
-        connect(Database::instance(), &Database::wishListRefreshDue, this,
-            [this] { updateModel(WishListBroadcastGroup); });
+        connectStore(Database::instance());
         connect(ImageManager::instance(), &ImageManager::imageLoaded, this,
             &FilterManager::slotImageLoaded);
     }
+}
+
+void FilterManager::connectStore(Database *store)
+{
+    if (m_store == store)
+        return;
+    disconnect(m_storeConnection);
+    m_store = store;
+    m_storeConnection =
+        connect(store, &Database::listsChanged, this, [this](Database::Lists lists) {
+            switch (lists) {
+            case Database::Lists::Shown:
+                updateModel();
+                break;
+            case Database::Lists::ShownRows:
+                slotRefreshListModel();
+                break;
+            case Database::Lists::WishLists:
+                updateModel(WishListBroadcastGroup);
+                break;
+            }
+        });
 }
 
 void FilterManager::connectModel(AbstractFilterModel *model, Group group)

@@ -10,11 +10,14 @@
 class AbstractFilterModel;
 #include <QTreeView>
 
+class Database;
+
 // The switch of the browse panel. The panel shows one list group at a time: a filter tree (the
 // group's filter model, installed in the filter pane's tree view) and a result list. The manager
 // makes each group's model the first time the group is shown and keeps it for the run, relays
 // the shown model's signals with the group attached, and chooses the hint shown over an empty
-// list. Every part that changes stored data calls updateModel() or slotRefreshListModel().
+// list. The store announces changes of stored data (Database::listsChanged); the manager
+// carries them out on the lists it holds.
 //
 // Thread: lives in the GUI thread; every member runs there. updateModel(), updateModel(Group)
 // and slotRefreshListModel() may be called from any thread: such a call is queued to the GUI
@@ -65,8 +68,9 @@ public:
     QTreeView *view() const { return m_view; }
 
     // The filter pane's tree view; its clicks and activations reach slotClicked. The first call
-    // also connects the store's wish-list refresh and the picture cache's arrivals: the panel is
-    // built after both exist, and before it no list is shown that they could refresh.
+    // also connects the process-wide store's list changes (when the store was made after the
+    // manager) and the picture cache's arrivals: the panel is built after both exist, and before
+    // it no list is shown that they could refresh.
     void setView(QTreeView *view);
     // Shows `group`: makes its model on first use, installs it in the view, and emits the group
     // and then the model's cached and fresh selects. Ignored until a view is set.
@@ -112,6 +116,8 @@ private:
     // Whether a signal comes from the model shown now.
     bool fromCurrentModel() const;
     void connectModel(AbstractFilterModel *model, Group group);
+    // Follows the list changes `store` announces (one store at a time).
+    void connectStore(Database *store);
     // Opens the item at `index` alone and selects it or not, by group.
     void expandItem(const QModelIndex &index);
 
@@ -120,4 +126,6 @@ private:
     AbstractFilterModel *m_currentModel = nullptr;
     std::array<AbstractFilterModel *, GroupCount> m_models {};
     bool m_sourcesConnected = false;
+    const QObject *m_store = nullptr;
+    QMetaObject::Connection m_storeConnection;
 };

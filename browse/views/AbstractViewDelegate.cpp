@@ -1,7 +1,7 @@
 #include "browse/views/AbstractViewDelegate.h"
 
 #include "browse/views/AbstractListView.h"
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 #include "widgets/Font.h"
 #include "widgets/cResourceManager.h"
 

@@ -2,9 +2,9 @@
 
 #include "browse/views/AbstractListView.h"
 #include "browse/views/ResultListHost.h"
+#include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "recording/cSendung.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/Font.h"
 #include "widgets/HoverWidget.h"

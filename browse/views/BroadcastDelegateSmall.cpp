@@ -1,8 +1,8 @@
 #include "browse/views/BroadcastDelegateSmall.h"
 
 #include "browse/views/AbstractListView.h"
+#include "core/PlayerHelpers.h"
 #include "recording/cSendung.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/cResourceManager.h"
 

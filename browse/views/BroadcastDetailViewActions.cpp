@@ -4,10 +4,10 @@
 
 #include "browse/views/DetailDialogs.h"
 #include "browse/views/DetailPageHost.h"
+#include "core/PlayerHelpers.h"
 #include "dialogs/RecordingPlanner.h"
 #include "recording/cSendung.h"
 #include "service/cInternet.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "widgets/PlayerPopup.h"

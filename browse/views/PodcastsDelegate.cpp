@@ -1,9 +1,9 @@
 #include "browse/views/PodcastsDelegate.h"
 
 #include "browse/views/AbstractListView.h"
+#include "core/PlayerHelpers.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/Font.h"
 #include "widgets/ImageManager.h"

@@ -9,7 +9,7 @@
 #include "ServiceDouble.h"
 #include "StreamServer.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QSettings>

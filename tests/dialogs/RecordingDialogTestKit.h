@@ -8,10 +8,10 @@
 #include "../widgets/WidgetTestKit.h"
 #include "ServiceTestEnvironment.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
 

@@ -4,12 +4,14 @@
 #include "dialogs/CloudStatusBig.h"
 #include "dialogs/cloudStatus.h"
 #include "recording/CloudNotices.h"
+#include "widgets/CloudNoticesPopups.h"
 #include "widgets/Font.h"
 #include "widgets/LineEdit.h"
 #include "widgets/cloudStatusImg.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace velmora::test;
@@ -342,8 +344,8 @@ private Q_SLOTS:
         QCOMPARE(openedUrls, opened ? QStringList {link} : QStringList());
     }
 
-    // A cloud order while the account is not connected opens the login; its going orders once
-    // more, and only once.
+    // A cloud order while the account is not connected opens the login (through the notices the
+    // program installs); its going orders once more, and only once.
     void orderRetriedAfterTheLogin_data()
     {
         QTest::addColumn<bool>("connectMeanwhile");
@@ -353,6 +355,9 @@ private Q_SLOTS:
     void orderRetriedAfterTheLogin()
     {
         QFETCH(bool, connectMeanwhile);
+        CloudNoticesPopups notices;
+        CloudNotices::install(&notices);
+        const auto restore = qScopeGuard([] { CloudNotices::install(nullptr); });
         addStation(81, QStringLiteral("Welle Ost"));
         ServiceClock::setNow(QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
         addBroadcast(400,
@@ -375,6 +380,24 @@ private Q_SLOTS:
         QCOMPARE(env().service.requests(QStringLiteral("recordBroadcast")).size(),
             connectMeanwhile ? 1 : 0);
         QVERIFY(shownPopups().isEmpty());
+    }
+
+    // Without the program's notices the recording side opens no window: the login request is
+    // logged and nothing is ordered.
+    void plainNoticesOpenNoLogin()
+    {
+        addStation(82, QStringLiteral("Welle Nord"));
+        ServiceClock::setNow(QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
+        addBroadcast(401,
+            {{"channel_id", 82}, {"sendung_id", 0}, {"datum", "2024-05-21T20:00:00"},
+                {"dauer", 3601}, {"sendung_name", "Fruehschicht"}, {"status", 0}});
+        cSendung *item = Database::instance()->GetSendung(401);
+        QVERIFY(item);
+        QVERIFY(!CloudNotices::installed()->isOnline());
+        item->DoCloudRecording();
+        settle(100);
+        QVERIFY(shownPopups().isEmpty());
+        QCOMPARE(env().service.requests(QStringLiteral("recordBroadcast")).size(), 0);
     }
 };
 

@@ -1,12 +1,12 @@
 #include "RowMenuTestKit.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "dialogs/BroadcastHoverWidget.h"
 #include "dialogs/NewCategory.h"
 #include "dialogs/RecommendStation.h"
 #include "recording/RecordingControl.h"
 #include "recording/deleteSendung.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/RecordingNoticesPopups.h"
 

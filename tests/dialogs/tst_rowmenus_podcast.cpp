@@ -2,12 +2,12 @@
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "dialogs/PodcastHoverWidget.h"
 #include "dialogs/PodcastSeqWidget.h"
 #include "dialogs/PodcastSmallHoverWidget.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
-#include "shell/PlayerHelpers.h"
 #include "store/Database.h"
 #include "widgets/SeqZeile.h"
 

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "browse/models/BroadcastAbstractFilterModel.h"
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "shell/CatalogueTranslator.h"
 
 #include <QCoreApplication>

@@ -5,12 +5,12 @@
 // chunk), an engine owner that records what the speaker reports, a level receiver, and the store
 // the speaker reads its equaliser from.
 
+#include "core/AppConfig.h"
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/SpectrumChangedEvent.h"
 #include "playback/cOutputDevice.h"
 #include "playback/engine/MAC_Streamer.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 

@@ -76,7 +76,7 @@ class KeptNotices : public RecordingNotices
 {
 public:
     QStringList titles;
-    void showNotice(const QString &title, const QString &, int, QWidget *) override
+    void showNotice(const QString &title, const QString &, int, QObject *) override
     {
         titles << title;
     }

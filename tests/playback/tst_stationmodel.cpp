@@ -1,8 +1,8 @@
+#include "ListChangeSpy.h"
 #include "RecordedReports.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/ServiceReports.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
@@ -13,6 +13,7 @@
 
 #include <memory>
 
+using velmora::test::ListChangeSpy;
 using velmora::test::RecordedReports;
 using velmora::test::StoreInstance;
 
@@ -275,7 +276,7 @@ private Q_SLOTS:
         addChannel(50, 1, QStringLiteral("Fav"));
         cChannel channel;
         QVERIFY(channel.Load(50));
-        QSignalSpy refreshes(FilterManager::instance(), &FilterManager::modelUpdateRequested);
+        ListChangeSpy refreshes(m_store->db());
         QVERIFY(!channel.isInFavorites());
         channel.ioFavorites();
         QVERIFY(channel.isInFavorites());
@@ -345,7 +346,7 @@ private Q_SLOTS:
         cChannel *seven = m_store->db()->GetChannel(7);
         cChannel *nine = m_store->db()->GetChannel(9);
         QVERIFY(seven && nine);
-        QSignalSpy refreshes(FilterManager::instance(), &FilterManager::modelUpdateRequested);
+        ListChangeSpy refreshes(m_store->db());
         seven->AddToRecentSenderList();
         nine->AddToRecentSenderList();
         seven->AddToRecentSenderList();

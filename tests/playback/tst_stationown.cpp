@@ -1,8 +1,8 @@
+#include "ListChangeSpy.h"
 #include "RecordedReports.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/ServiceReports.h"
 #include "playback/cStream.h"
 #include "playback/cUserDefinedStation.h"
@@ -11,6 +11,7 @@
 
 #include <memory>
 
+using velmora::test::ListChangeSpy;
 using velmora::test::RecordedReports;
 using velmora::test::StoreInstance;
 
@@ -166,7 +167,7 @@ private Q_SLOTS:
                                              "(500, 'Recent')")));
         cUserDefinedStation station;
         QVERIFY(station.Load(500));
-        QSignalSpy refreshes(FilterManager::instance(), &FilterManager::modelUpdateRequested);
+        ListChangeSpy refreshes(m_store->db());
         m_reports.reports.clear();
         station.AddToRecentSenderList();
         station.AddToRecentSenderList();
@@ -186,7 +187,7 @@ private Q_SLOTS:
         cUserDefinedStation station;
         QVERIFY(station.Load(505));
         station.AddToRecentSenderList();
-        QSignalSpy refreshes(FilterManager::instance(), &FilterManager::modelUpdateRequested);
+        ListChangeSpy refreshes(m_store->db());
         QVERIFY(station.DeleteStation());
         QCOMPARE(row(505), QVariantList());
         QCOMPARE(m_store

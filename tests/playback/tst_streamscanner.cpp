@@ -3,9 +3,9 @@
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include "core/AppConfig.h"
 #include "playback/cTestMaster.h"
 #include "service/cInternet.h"
-#include "shell/AppConfig.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -6,6 +6,7 @@
 
 #include "StoreInstance.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cStreamPlayer.h"
 #include "recording/RecordingControl.h"
@@ -13,7 +14,6 @@
 #include "recording/ShutdownCountdown.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 
 #include <QFile>
 #include <QPointer>
@@ -93,7 +93,7 @@ public:
     QStringList titles;
     QStringList texts;
     QList<QPointer<ShutdownCountdown>> countdowns;
-    void showNotice(const QString &title, const QString &text, int, QWidget *) override
+    void showNotice(const QString &title, const QString &text, int, QObject *) override
     {
         titles << title;
         texts << text;

@@ -2,10 +2,10 @@
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/cFileInCloud.h"
 #include "recording/cSendung.h"
 #include "service/cInternet.h"
-#include "shell/PlayerHelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "recording/PodcastQuestions.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
-#include "shell/PlayerHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "RecordedReports.h"
 
-#include "shell/PowerControl.h"
+#include "recording/PowerControl.h"
 
 #include <QSignalSpy>
 
@@ -465,8 +465,8 @@ private Q_SLOTS:
         Options own;
         own.anfang = 2;
         setOptions(*m_store, anchor, own);
-        const int rule = Database::instance()->AddPeriodicalRecording(
-            anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
+        const int rule =
+            cSendung::AddPeriodicalRecording(anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
         QVERIFY(rule > 0);
         const int copy = plan(at(20, 0).addDays(7), 3600);
         QVERIFY(

@@ -336,8 +336,7 @@ private Q_SLOTS:
     {
         addManual(10, "2028-01-03T20:15:00", 0, "");
         QVERIFY(env->service.isListening());
-        const int rule =
-            Database::instance()->AddPeriodicalRecording(10, cSendung::ManualRepeat, 0, 0, "", 0);
+        const int rule = cSendung::AddPeriodicalRecording(10, cSendung::ManualRepeat, 0, 0, "", 0);
         QVERIFY(rule > 0);
         QCOMPARE(rows("select count(*) from pdb_sendungen"), QStringList("1"));
         // A rule without station plans nothing either.
@@ -351,7 +350,7 @@ private Q_SLOTS:
     {
         addManual(10, "2028-01-03T20:15:00", 2, "0,3");
         Database *db = Database::instance();
-        const int rule = db->AddPeriodicalRecording(10, cSendung::ManualRepeat, 0, 0, "", 0);
+        const int rule = cSendung::AddPeriodicalRecording(10, cSendung::ManualRepeat, 0, 0, "", 0);
         QVERIFY(rule > 0);
         QCOMPARE(rows(QStringLiteral("select sendungen_id, eintrag_typ, channel_id, sendung_name, "
                                      "datum, dauer, wiederholungs_art, wiederholung_tage from "
@@ -370,7 +369,7 @@ private Q_SLOTS:
         exec("update pdb_sendungen set wiederholung_tage = '1' where id = 10");
         if (cSendung *cached = db->GetSendungFromHash(10))
             cached->wiederholung_tage = {1};
-        QCOMPARE(db->AddPeriodicalRecording(10, cSendung::ManualRepeat, 0, 0, "", 0), rule);
+        QCOMPARE(cSendung::AddPeriodicalRecording(10, cSendung::ManualRepeat, 0, 0, "", 0), rule);
         QCOMPARE(rows("select count(*) from pdb_periodical_recording"), QStringList("1"));
         QCOMPARE(futureCopies(rule),
             (QStringList {"2028-01-04T20:15:00|1|2", "2028-01-11T20:15:00|1|2",
@@ -502,8 +501,7 @@ private Q_SLOTS:
         int rule = 0;
         if (manual) {
             addManual(30, "2028-01-03T20:15:00", 2, "1");
-            rule = Database::instance()->AddPeriodicalRecording(
-                30, cSendung::ManualRepeat, 0, 0, "", 0);
+            rule = cSendung::AddPeriodicalRecording(30, cSendung::ManualRepeat, 0, 0, "", 0);
         } else {
             exec("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, orig, "
                  "status) values (30, 77, 500, '2028-01-11T20:00:00', 3600, 'o', 0)");
@@ -534,9 +532,8 @@ private Q_SLOTS:
             exec("update pdb_sendungen set wiederholung_tage = '2' where id = 30");
             if (cSendung *cached = Database::instance()->GetSendungFromHash(30))
                 cached->wiederholung_tage = {2};
-            QCOMPARE(Database::instance()->AddPeriodicalRecording(
-                         30, cSendung::ManualRepeat, 0, 0, "", 0),
-                rule);
+            QCOMPARE(
+                cSendung::AddPeriodicalRecording(30, cSendung::ManualRepeat, 0, 0, "", 0), rule);
         } else {
             Database::instance()->GetSendung(anchor)->UnsetRegelmaessigeSendung();
         }

@@ -1,7 +1,7 @@
+#include "ListChangeSpy.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
 
-#include "browse/models/FilterManager.h"
 #include "playback/cChannelPlayer.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
@@ -12,6 +12,7 @@
 
 #include <memory>
 
+using velmora::test::ListChangeSpy;
 using velmora::test::StoreInstance;
 
 namespace
@@ -379,7 +380,7 @@ private Q_SLOTS:
             "create trigger refuse_update before update on pdb_sendungen when new.sendung_name = "
             "'refused' begin select raise(abort, 'refused'); end")));
         QSignalSpy changes(m_store->db(), &Database::updateRecording);
-        QSignalSpy refreshes(FilterManager::instance(), &FilterManager::modelUpdateRequested);
+        ListChangeSpy refreshes(m_store->db());
         cSendung s;
         QVERIFY(s.Load(120));
         s.sendung_name = QStringLiteral("refused");

@@ -5,7 +5,7 @@
 #include "service/SendungUpdateContext.h"
 #include "service/cInternet.h"
 
-#include "browse/models/FilterManager.h"
+#include "ListChangeSpy.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -314,15 +314,7 @@ private Q_SLOTS:
         cSendung *cached = Database::instance()->GetSendung(960);
         QVERIFY(cached);
         QCOMPARE(cached->status, 0);
-        QThread *gui = QThread::currentThread();
-        std::atomic<int> offThreadRefreshes {0};
-        int refreshes = 0;
-        const auto refresh =
-            connect(FilterManager::instance(), &FilterManager::modelUpdateRequested, this, [&] {
-                ++refreshes;
-                if (QThread::currentThread() != gui)
-                    ++offThreadRefreshes;
-            });
+        velmora::test::ListChangeSpy refreshes(Database::instance());
         env.service.onRequest("UpdateSendungen", ServiceAnswer::xml(guidePage(0, 0, "X", {1, 2})));
 
         QThread maintenance;
@@ -352,9 +344,8 @@ private Q_SLOTS:
             QStringList({"1|1", "2|1"}));
         QTRY_COMPARE(cached->status, 1);
         QCOMPARE(cached->m_settings.ende_verlaengern, 2);
-        QTRY_VERIFY(refreshes > 0);
-        QCOMPARE(offThreadRefreshes.load(), 0);
-        disconnect(refresh);
+        QTRY_VERIFY(refreshes.count() > 0);
+        QVERIFY(refreshes.allOnOwnThread());
         Database::instance()->RemoveRecordingFromHash(960);
     }
 

@@ -1,9 +1,9 @@
 #include "SettingsTestKit.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "settings/FolderRow.h"
 #include "settings/SettingsRecord.h"
-#include "shell/PlayerHelpers.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"

@@ -1,8 +1,8 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include "core/AppConfig.h"
 #include "playback/ServiceWebAddress.h"
-#include "shell/AppConfig.h"
 #include "store/CBlowFish.h"
 
 #include <QCoreApplication>

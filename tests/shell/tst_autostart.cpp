@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
+#include "core/DesktopEntry.h"
 #include "shell/Autostart.h"
-#include "shell/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "service/cInternet.h"
 #include "shell/DbDump.h"
 #include "shell/DumpArchive.h"
-#include "shell/PlayerHelpers.h"
 #include "store/CBlowFish.h"
 #include "store/SettingsCodec.h"
 

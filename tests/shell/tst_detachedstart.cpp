@@ -3,7 +3,7 @@
 
 #include "TestMain.h"
 
-#include "shell/DetachedStart.h"
+#include "core/DetachedStart.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "FakeLogind.h"
 #include "PrivateSystemBus.h"
-#include "shell/LogindClient.h"
+#include "core/LogindClient.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

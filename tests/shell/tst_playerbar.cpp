@@ -8,7 +8,7 @@
 
 #include "playback/PlayerControl.h"
 #include "shell/PlayerView.h"
-#include "shell/PowerControl.h"
+#include "recording/PowerControl.h"
 #include "widgets/Button.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"

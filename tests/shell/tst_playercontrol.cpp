@@ -13,6 +13,7 @@
 #include "TestMain.h"
 
 #include "browse/views/PlayerExtraScreen.h"
+#include "core/PlayerHelpers.h"
 #include "playback/CAudioPlay.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannelPlayer.h"
@@ -21,7 +22,6 @@
 #include "playback/engine/MAC_FileWrite.h"
 #include "recording/cSendung.h"
 #include "shell/Player.h"
-#include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
 #include "widgets/BrowserDummy.h"

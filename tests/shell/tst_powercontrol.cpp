@@ -5,8 +5,8 @@
 
 #include "playback/engine/MAC_FileWrite.h"
 #include "playback/engine/MAC_Streamer.h"
+#include "recording/LogindPowerControl.h"
 #include "recording/ShutdownCountdown.h"
-#include "shell/LogindPowerControl.h"
 
 #include <QFile>
 #include <QSignalSpy>

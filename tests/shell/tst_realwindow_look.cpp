@@ -38,7 +38,7 @@
 #include "dialogs/RegularRecording.h"
 #include "playback/PlayerControl.h"
 #include "recording/cSendung.h"
-#include "shell/PowerControl.h"
+#include "recording/PowerControl.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/PopupWidget.h"

@@ -13,6 +13,7 @@
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include "core/PlayerHelpers.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannelPlayer.h"
 #include "playback/cStreamPlayer.h"
@@ -21,7 +22,6 @@
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "shell/Player.h"
-#include "shell/PlayerHelpers.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
 #include "widgets/Button.h"
@@ -252,7 +252,7 @@ private Q_SLOTS:
         made.reset();
         db->GetSendung(anchor)->StartTimer();
         const int rule =
-            db->AddPeriodicalRecording(anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
+            cSendung::AddPeriodicalRecording(anchor, cSendung::ManualRepeat, 0, 0, QString(), 0);
         QVERIFY(rule > 0);
         const auto copyAt = [&](const QDateTime &when) {
             return value(QStringLiteral("select s.id from pdb_group_recording g join pdb_sendungen "

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "shell/SingleInstance.h"
+#include "core/SingleInstance.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>

@@ -10,7 +10,7 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Database.h"
 
 #include <QDir>

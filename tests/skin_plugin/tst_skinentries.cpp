@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "skin_interface/SkinLibrary.h"
 
 #include <QDesktopServices>

@@ -2,10 +2,10 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include "core/AppConfig.h"
+#include "store/Database.h"
 #include "store/cRating.h"
 #include "store/cTopsenderEntry.h"
-#include "shell/AppConfig.h"
-#include "store/Database.h"
 
 #include <memory>
 

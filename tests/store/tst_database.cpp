@@ -1,7 +1,8 @@
+#include "ListChangeSpy.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 #include "store/SqlConnection.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
     void burstOfRefreshRequestsEndsInOneRefresh()
     {
         Database db(m_file->path(), m_credentials.get());
-        QSignalSpy due(&db, &Database::wishListRefreshDue);
+        QSignalSpy due(&db, &Database::listsChanged);
         QElapsedTimer clock;
         clock.start();
         db.prepareUpdateModels();
@@ -136,6 +137,27 @@ private Q_SLOTS:
         QVERIFY2(fired - last >= 4900, qPrintable(QString::number(fired - last)));
         QTest::qWait(500);
         QCOMPARE(due.count(), 1);
+        QCOMPARE(due.at(0).at(0).value<Database::Lists>(), Database::Lists::WishLists);
+    }
+
+    void listChangesAreAnnouncedOnTheGuiThread()
+    {
+        Database db(m_file->path(), m_credentials.get());
+        velmora::test::ListChangeSpy shown(&db);
+        velmora::test::ListChangeSpy rows(&db, Database::Lists::ShownRows);
+        db.announceListsChanged();
+        QCOMPARE(shown.count(), 1);
+        std::unique_ptr<QThread> writer(QThread::create([&db]() {
+            db.announceListsChanged(Database::Lists::ShownRows);
+            db.announceListsChangedShortly();
+        }));
+        writer->start();
+        QVERIFY(writer->wait(5000));
+        QCOMPARE(rows.count(), 0); // handed to the GUI thread, not emitted on the writer
+        QTRY_COMPARE(rows.count(), 1);
+        QTRY_COMPARE(shown.count(), 2);
+        QVERIFY(shown.allOnOwnThread());
+        QVERIFY(rows.allOnOwnThread());
     }
 
     void podcastPlaysAreQueued()

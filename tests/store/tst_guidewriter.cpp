@@ -1,3 +1,4 @@
+#include "ListChangeSpy.h"
 #include "SqlRows.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
@@ -5,8 +6,6 @@
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/Database.h"
-
-#include "browse/models/FilterManager.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -368,14 +367,7 @@ private Q_SLOTS:
         ServiceClock::setNow(QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
         exec("insert into pdb_sendungen (id,sendung_id,datum,dauer,status) values "
              "(60,1,'2024-05-10T10:00:00',60,1),(61,2,'2024-05-10T12:00:00',60,0)");
-        QThread *gui = QThread::currentThread();
-        int refreshes = 0;
-        bool elsewhere = false;
-        const auto refresh =
-            connect(FilterManager::instance(), &FilterManager::modelUpdateRequested, this, [&] {
-                ++refreshes;
-                elsewhere = elsewhere || QThread::currentThread() != gui;
-            });
+        velmora::test::ListChangeSpy refreshes(store->db());
         std::atomic<bool> removed {false};
         std::unique_ptr<QThread> maintenance(
             QThread::create([this, &removed] { removed = store->db()->RemoveOldSendungen(); }));
@@ -383,9 +375,8 @@ private Q_SLOTS:
         QVERIFY(maintenance->wait(10000));
         QVERIFY(removed);
         QCOMPARE(this->rows("select id from pdb_sendungen"), QStringList("61"));
-        QTRY_VERIFY(refreshes > 0);
-        QVERIFY(!elsewhere);
-        disconnect(refresh);
+        QTRY_VERIFY(refreshes.count() > 0);
+        QVERIFY(refreshes.allOnOwnThread());
     }
 
     void removeOld_data()

@@ -1,8 +1,8 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "shell/AppConfig.h"
-#include "shell/PlayerHelpers.h"
+#include "core/AppConfig.h"
+#include "core/PlayerHelpers.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 

@@ -2,10 +2,10 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "store/cDefine.h"
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "skin_interface/SkinInterface.h"
 #include "store/Database.h"
+#include "store/cDefine.h"
 
 #include <functional>
 #include <memory>

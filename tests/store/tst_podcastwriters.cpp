@@ -2,9 +2,9 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include "core/AppConfig.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/CBlowFish.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"

@@ -2,10 +2,10 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include "core/AppConfig.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 
 #include <QSignalSpy>

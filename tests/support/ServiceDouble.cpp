@@ -1,6 +1,6 @@
 #include "ServiceDouble.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/CBlowFish.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include "SqlRows.h"
 #include "TestFiles.h"
 
+#include "core/AppConfig.h"
 #include "service/cInternet.h"
-#include "shell/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 

@@ -5,7 +5,7 @@
 
 #include "TestFiles.h"
 
-#include "shell/AppConfig.h"
+#include "core/AppConfig.h"
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 

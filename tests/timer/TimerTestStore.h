@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 #include "store/SqlConnection.h"
 #include "store/StoreSchema.h"
 

@@ -1,7 +1,7 @@
 #include "TestHome.h"
 #include "TestMain.h"
 
-#include "shell/DesktopEntry.h"
+#include "core/DesktopEntry.h"
 #include "timer/SystemGlue.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "TestMain.h"
 #include "TimerTestStore.h"
 
-#include "shell/LogindClient.h"
+#include "core/LogindClient.h"
 #include "timer/SleepWatcher.h"
 #include "timer/SystemGlue.h"
 #include "timer/VelmoraTimer.h"

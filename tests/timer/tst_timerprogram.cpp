@@ -2,9 +2,9 @@
 #include "TestMain.h"
 #include "TimerTestStore.h"
 
-#include "shell/DesktopEntry.h"
-#include "shell/PlayerHelpers.h"
-#include "shell/SingleInstance.h"
+#include "core/DesktopEntry.h"
+#include "core/PlayerHelpers.h"
+#include "core/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>

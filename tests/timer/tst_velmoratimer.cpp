@@ -2,8 +2,8 @@
 #include "TestMain.h"
 #include "TimerTestStore.h"
 
-#include "shell/AppConfig.h"
-#include "shell/SingleInstance.h"
+#include "core/AppConfig.h"
+#include "core/SingleInstance.h"
 #include "store/Database.h"
 #include "timer/SystemGlue.h"
 #include "timer/VelmoraTimer.h"

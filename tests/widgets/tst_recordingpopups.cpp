@@ -11,8 +11,8 @@
 #include "widgets/RecordingNoticesPopups.h"
 #include "widgets/SystemShutdownDlg.h"
 
+#include "recording/PowerControl.h"
 #include "recording/ShutdownCountdown.h"
-#include "shell/PowerControl.h"
 
 #include <QPointer>
 #include <QThread>

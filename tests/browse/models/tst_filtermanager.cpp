@@ -6,6 +6,7 @@
 #include "browse/models/FilterManager.h"
 #include "browse/models/FilterModelFactory.h"
 #include "browse/models/ListModel.h"
+#include "store/Database.h"
 #include "widgets/ImageManager.h"
 
 #include <QAbstractItemModelTester>
@@ -110,6 +111,26 @@ private Q_SLOTS:
         manager->slotRefreshListModel();
         QCOMPARE(models.count(), 1);
         QCOMPARE(lists.count(), 1);
+    }
+
+    void storeAnnouncementsReachTheLists_data()
+    {
+        QTest::addColumn<Database::Lists>("lists");
+        QTest::addColumn<int>("models");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("shown group") << Database::Lists::Shown << 1 << 0;
+        QTest::newRow("shown rows") << Database::Lists::ShownRows << 0 << 1;
+    }
+
+    void storeAnnouncementsReachTheLists()
+    {
+        QFETCH(Database::Lists, lists);
+        FilterManager *manager = FilterManager::instance();
+        QSignalSpy models(manager, &FilterManager::modelUpdateRequested);
+        QSignalSpy rows(manager, &FilterManager::listRefreshRequested);
+        m_store->db()->announceListsChanged(lists);
+        QTEST(int(models.count()), "models");
+        QTEST(int(rows.count()), "rows");
     }
 
     void callsFromAnotherThreadArriveOnTheGuiThread()
@@ -406,7 +427,7 @@ private Q_SLOTS:
         FakeFilterModel *wishLists = fake(FilterManager::WishListBroadcastGroup);
         QVERIFY(wishLists);
         const int before = wishLists->clicks;
-        Q_EMIT m_store->db()->wishListRefreshDue();
+        Q_EMIT m_store->db()->listsChanged(Database::Lists::WishLists);
         QCOMPARE(wishLists->clicks, before + 1);
         std::unique_ptr<QThread> worker(QThread::create(
             [manager]() { manager->updateModel(FilterManager::WishListBroadcastGroup); }));

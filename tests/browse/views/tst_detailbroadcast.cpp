@@ -10,9 +10,9 @@
 #include "browse/views/CloudDetailView.h"
 #include "browse/views/DetailContentWidget.h"
 #include "browse/views/DetailInfoWidget.h"
+#include "core/PlayerHelpers.h"
 #include "recording/cRecordingSettings.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
 #include "widgets/CheckBox.h"
 #include "widgets/PlayerPopup.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DesktopEntry.h"
+#include "core/DesktopEntry.h"
 
 QString DesktopEntry::quotedExecArgument(const QString &program)
 {

@@ -1,6 +1,6 @@
-#include "shell/PowerControl.h"
+#include "recording/PowerControl.h"
 
-#include "shell/LogindPowerControl.h"
+#include "recording/LogindPowerControl.h"
 
 #include <atomic>
 

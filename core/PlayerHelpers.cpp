@@ -1,7 +1,7 @@
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 
-#include "shell/AppConfig.h"
-#include "shell/HtmlText.h"
+#include "core/AppConfig.h"
+#include "core/HtmlText.h"
 
 #include <QDir>
 #include <QMutex>

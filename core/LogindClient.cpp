@@ -1,4 +1,4 @@
-#include "shell/LogindClient.h"
+#include "core/LogindClient.h"
 
 #include <QCoreApplication>
 #include <QDBusError>

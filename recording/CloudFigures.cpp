@@ -1,4 +1,4 @@
-#include "dialogs/CloudFigures.h"
+#include "recording/CloudFigures.h"
 
 #include "store/Database.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/PowerControl.h"
+#include "recording/PowerControl.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "shell/HtmlText.h"
+#include "core/HtmlText.h"
 
 #include <QVector>
 #include <cstring>

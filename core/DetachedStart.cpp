@@ -1,4 +1,4 @@
-#include "shell/DetachedStart.h"
+#include "core/DetachedStart.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "shell/LogindPowerControl.h"
+#include "recording/LogindPowerControl.h"
 
+#include "core/LogindClient.h"
 #include "playback/engine/MAC_FileWrite.h"
-#include "shell/LogindClient.h"
 #include "store/Log.h"
 
 #include <QCoreApplication>
@@ -34,8 +34,8 @@ LogindPowerControl *LogindPowerControl::programDefault()
     static QPointer<LogindPowerControl> control;
     if (!control) {
         // A child of the application object: gone with it, before the bus connections are.
-        control = new LogindPowerControl(
-            QDBusConnection::systemBus(), QCoreApplication::instance());
+        control =
+            new LogindPowerControl(QDBusConnection::systemBus(), QCoreApplication::instance());
     }
     return control;
 }

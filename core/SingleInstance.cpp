@@ -1,6 +1,6 @@
-#include "shell/SingleInstance.h"
+#include "core/SingleInstance.h"
 
-#include "shell/PlayerHelpers.h"
+#include "core/PlayerHelpers.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

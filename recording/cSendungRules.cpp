@@ -1,14 +1,13 @@
-// The repeat rules of Database: storing a rule anchored on a broadcast.
+// Planning a repeat rule of cSendung: storing the rule anchored on a broadcast and planning its
+// next copies.
 
-#include "store/Database.h"
-
-#include "browse/models/FilterManager.h"
-#include "recording/RecordingControl.h"
-#include "recording/cRecordingSettings.h"
 #include "recording/cSendung.h"
+
+#include "core/PlayerHelpers.h"
+#include "recording/cRecordingSettings.h"
 #include "recording/fs_maintenance.h"
 #include "service/ServiceClock.h"
-#include "shell/PlayerHelpers.h"
+#include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
 
@@ -87,10 +86,11 @@ QList<int> dropFutureCopies(QSqlDatabase db, int rule, int anchorId)
 
 } // namespace
 
-int Database::AddPeriodicalRecording(
+int cSendung::AddPeriodicalRecording(
     int anchorId, int kind, int sendungId, int anzahlTeil, const QString &stichwort, int genreId)
 {
-    QSqlDatabase db = connection();
+    Database *store = Database::instance();
+    QSqlDatabase db = store->connection();
     const bool manual = kind == cSendung::ManualRepeat;
     int rule = 0;
     if (manual) {
@@ -141,7 +141,7 @@ int Database::AddPeriodicalRecording(
         // The cached record holds what the dialog has just stored; without one the row is read
         // into a record of this call only.
         cSendung loaded;
-        cSendung *anchor = GetSendungFromHash(anchorId);
+        cSendung *anchor = store->GetSendungFromHash(anchorId);
         if (!anchor && loaded.Load(anchorId))
             anchor = &loaded;
         if (anchor)
@@ -152,6 +152,6 @@ int Database::AddPeriodicalRecording(
         }
         fs_maintenance::compute_manuell_periodical_recordings(rule);
     }
-    FilterManager::instance()->updateModel();
+    store->announceListsChanged();
     return rule;
 }
