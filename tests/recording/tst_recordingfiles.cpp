@@ -516,6 +516,8 @@ private Q_SLOTS:
         QVERIFY(!engine->streamPlayer()->m_recording); // stopped before the files went
         QVERIFY(!QFileInfo::exists(running.file));
         verifyEngineGoneAndNothingStored(running.id);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(RecordingControl::instance()->stopEntries().isEmpty());
     }
 
@@ -545,6 +547,8 @@ private Q_SLOTS:
         QVERIFY(running.sendung->DeleteRecording());
         QVERIFY(!QFileInfo::exists(running.file));
         verifyEngineGoneAndNothingStored(id);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(fileRows(*m_store, id).isEmpty());
     }
 
