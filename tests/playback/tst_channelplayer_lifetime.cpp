@@ -52,24 +52,30 @@ class ChannelPlayerLifetimeTest : public QObject
 
     EncodedAudio mp3;
 
+    // An endless live stream of the fixture under /live, paced a little faster than it plays.
+    QUrl serveLive(StreamServer &server) const
+    {
+        StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
+        live.endless = true;
+        live.bytesPerSecond = 64000;
+        live.maxMs = 30000;
+        server.setRoute("/live", live);
+        return server.url("/live");
+    }
+
     // One engine's whole life: start, play the stream until it runs (unless `stream` is empty),
     // last release, deletion.
     bool liveOnce(const QUrl &stream)
     {
         auto *engine = new cChannelPlayer(false);
         QPointer<cChannelPlayer> watch(engine);
-        bool running = false;
-        QObject context;
-        connect(engine, &cChannelPlayer::StatusChanged, &context, [&](int s) {
-            if (s == 1)
-                running = true;
-        });
+        EngineReports reports(engine);
         if (!startEngine(engine))
             return false;
         bool played = true;
         if (!stream.isEmpty()) {
             engine->PlayUrl(stream.toString());
-            played = QTest::qWaitFor([&] { return running; }, 20000);
+            played = reports.waitFor(1, 20000);
         }
         engine->Release();
         const bool ended = QTest::qWaitFor([&] { return watch.isNull(); }, 20000);
@@ -86,12 +92,7 @@ private Q_SLOTS:
     void enginesGiveBackTheirThreadsAndDescriptors()
     {
         StreamServer server(600000);
-        StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
-        live.endless = true;
-        live.bytesPerSecond = 64000;
-        live.maxMs = 30000;
-        server.setRoute("/live", live);
-        const QUrl stream = server.url("/live");
+        const QUrl stream = serveLive(server);
 
         // The first engine makes what lives for the whole run (the engine's libraries, the
         // log, the deleter).
@@ -128,25 +129,16 @@ private Q_SLOTS:
     void endOfTheRunEndsEveryEngineThread()
     {
         StreamServer server(600000);
-        StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
-        live.endless = true;
-        live.bytesPerSecond = 64000;
-        live.maxMs = 30000;
-        server.setRoute("/live", live);
+        const QUrl stream = serveLive(server);
         auto *playing = new cChannelPlayer(false);
         auto *idle = new cChannelPlayer(false);
         QPointer<cChannelPlayer> watchPlaying(playing);
         QPointer<cChannelPlayer> watchIdle(idle);
-        bool running = false;
-        QObject context;
-        connect(playing, &cChannelPlayer::StatusChanged, &context, [&](int s) {
-            if (s == 1)
-                running = true;
-        });
+        EngineReports reports(playing);
         QVERIFY(startEngine(playing));
         QVERIFY(startEngine(idle));
-        playing->PlayUrl(server.url("/live").toString());
-        QVERIFY(QTest::qWaitFor([&] { return running; }, 20000));
+        playing->PlayUrl(stream.toString());
+        QVERIFY(reports.waitFor(1, 20000));
         QCOMPARE(EngineThreads::count(), 2);
 
         QVERIFY(EngineThreads::endAll(10000));

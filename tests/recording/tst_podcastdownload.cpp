@@ -85,6 +85,39 @@ private:
         return r;
     }
 
+    // A new podcast `titel` with one stored episode served slowly (about 0.8 s) under `path`,
+    // read into `list`; the episode's download is started.
+    void downloadingFromTheList(
+        cPodcast &list, const QString &titel, const QByteArray &path, int &podcast)
+    {
+        podcast = addPodcast(titel);
+        m_server->setRoute(path, slowBody(4000, 500, 100));
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                             "enclosure_url, datum) values (?, 'K', ?, "
+                                             "'20130101')"),
+            {podcast, m_server->url(path).toString()}));
+        QVERIFY(list.Load(podcast));
+        list.LoadFolgen();
+        QCOMPARE(list.GetFolgen().size(), 1);
+        list.GetFolgen().at(0)->DownloadEpisode();
+    }
+
+    // A new podcast `titel` whose episode of `body`, served under `path`, has been downloaded;
+    // null when the download did not end in time.
+    std::unique_ptr<cPodcastFolge> downloaded(const QString &titel, const QByteArray &path,
+        const QByteArray &body, const QString &episodeTitel = QStringLiteral("Folge"),
+        qint64 size = 0)
+    {
+        const int podcast = addPodcast(titel);
+        m_server->setRoute(path, StreamServer::Response::audio(body));
+        auto folge = episode(podcast, path, episodeTitel);
+        folge->enclosure_size = size;
+        folge->DownloadEpisode();
+        if (!waitIdle(*folge))
+            return nullptr;
+        return folge;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -424,23 +457,18 @@ private Q_SLOTS:
     {
         QFETCH(int, bytes);
         QFETCH(qint64, size);
-        const int podcast = addPodcast(QStringLiteral("Länge"));
-        const QByteArray path = "/length" + QByteArray::number(bytes) + ".mp3";
-        m_server->setRoute(path, StreamServer::Response::audio(QByteArray(bytes, 'l')));
-        auto folge = episode(podcast, path);
-        folge->enclosure_size = 77;
-        folge->DownloadEpisode();
-        QVERIFY(waitIdle(*folge));
+        const auto folge =
+            downloaded(QStringLiteral("Länge"), "/length" + QByteArray::number(bytes) + ".mp3",
+                QByteArray(bytes, 'l'), QStringLiteral("Folge"), 77);
+        QVERIFY(folge);
         QCOMPARE(folge->enclosure_size, size);
     }
 
     void deletingTheFile()
     {
-        const int podcast = addPodcast(QStringLiteral("Löschen"));
-        m_server->setRoute("/delete.mp3", StreamServer::Response::audio("weg"));
-        auto folge = episode(podcast, "/delete.mp3", QStringLiteral("Weg"));
-        folge->DownloadEpisode();
-        QVERIFY(waitIdle(*folge));
+        const auto folge =
+            downloaded(QStringLiteral("Löschen"), "/delete.mp3", "weg", QStringLiteral("Weg"));
+        QVERIFY(folge);
         const QString path = folge->datei_pfad;
         QVERIFY(QFile::exists(path));
         QVERIFY(folge->DeleteEpisode());
@@ -469,18 +497,13 @@ private Q_SLOTS:
     // when it ends.
     void reloadKeepsTheRunningEpisode()
     {
-        const int podcast = addPodcast(QStringLiteral("Behalten"));
-        m_server->setRoute("/keep.mp3", slowBody(4000, 500, 100));
-        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
-                                             "enclosure_url, datum) values (?, 'K', ?, "
-                                             "'20130101')"),
-            {podcast, m_server->url("/keep.mp3").toString()}));
         const int requestsBefore = m_server->requestCount("/keep.mp3");
         cPodcast list;
-        QVERIFY(list.Load(podcast));
-        list.LoadFolgen();
+        int podcast = 0;
+        downloadingFromTheList(list, QStringLiteral("Behalten"), "/keep.mp3", podcast);
+        if (QTest::currentTestFailed())
+            return;
         QPointer<cPodcastFolge> running = list.GetFolgen().at(0);
-        running->DownloadEpisode();
         list.LoadFolgen();
         QCOMPARE(list.GetFolgen().size(), 1);
         QCOMPARE(list.GetFolgen().at(0), running.data());
@@ -498,17 +521,12 @@ private Q_SLOTS:
     // An episode whose row went while it downloads is kept aside until its download has ended.
     void episodeWithoutRowLivesUntilItsDownloadEnds()
     {
-        const int podcast = addPodcast(QStringLiteral("Beiseite"));
-        m_server->setRoute("/aside.mp3", slowBody(4000, 500, 100));
-        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
-                                             "enclosure_url, datum) values (?, 'A', ?, "
-                                             "'20130101')"),
-            {podcast, m_server->url("/aside.mp3").toString()}));
         cPodcast list;
-        QVERIFY(list.Load(podcast));
-        list.LoadFolgen();
+        int podcast = 0;
+        downloadingFromTheList(list, QStringLiteral("Beiseite"), "/aside.mp3", podcast);
+        if (QTest::currentTestFailed())
+            return;
         QPointer<cPodcastFolge> running = list.GetFolgen().at(0);
-        running->DownloadEpisode();
         QVERIFY(m_store->exec(
             QStringLiteral("delete from pdb_podcast_folgen where podcast_id = ?"), {podcast}));
         list.LoadFolgen();

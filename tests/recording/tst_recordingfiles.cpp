@@ -72,6 +72,16 @@ class RecordingFilesTest : public QObject
         return id;
     }
 
+    // The part number stored with the broadcast's (only) file row.
+    int storedPartIndex(int id)
+    {
+        return m_store
+            ->scalar(
+                QStringLiteral("select index_nr from rel_sendungen_dateien where sendungen_id = ?"),
+                {id})
+            .toInt();
+    }
+
     void verifyRowsGone(int id, bool gone)
     {
         QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), gone ? 0 : 1);
@@ -98,6 +108,49 @@ class RecordingFilesTest : public QObject
         return id;
     }
 
+    // A broadcast planned for 2099, on the recording clock.
+    int plannedOnTheClock(const QString &name)
+    {
+        const int id = m_nextId++;
+        addBroadcast(*m_store, id,
+            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1},
+                {"sendung_name", name}});
+        Database::instance()->GetSendung(id)->StartTimer();
+        return id;
+    }
+
+    struct Running {
+        int id = 0;
+        cSendung *sendung = nullptr;
+        cChannelPlayer *engine = nullptr;
+        QString file;
+    };
+
+    // A recording the clock has started on a scripted engine (the test installs the factory),
+    // with its one file on disk.
+    void startRecording(const QString &name, Running &running)
+    {
+        running.id = startedByTheClock(name);
+        running.sendung = Database::instance()->GetSendung(running.id);
+        QTRY_COMPARE(running.sendung->status, int(cSendung::RecordingNow));
+        running.engine = Database::instance()->GetChannelPlayer(running.id);
+        QVERIFY(running.engine);
+        const QStringList files = running.sendung->GetPlaylist();
+        QCOMPARE(files.size(), 1);
+        running.file = files.first();
+        QVERIFY(writeBytes(running.file));
+    }
+
+    // The deleted recording's engine goes, and nothing of the recording is written back.
+    void verifyEngineGoneAndNothingStored(int id)
+    {
+        QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
+        QTest::qWait(50);
+        QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
+        QCOMPARE(
+            count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id), 0);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -119,6 +172,8 @@ private Q_SLOTS:
         m_notices.texts.clear();
         Database::instance()->SetDBSettings(QStringLiteral("AUFNAHME_ORDNER"), QString(), false);
     }
+
+    void cleanup() { ServiceClock::setNow(QDateTime()); }
 
     void cleanupTestCase() { RecordingNotices::install(nullptr); }
 
@@ -224,12 +279,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).dir().exists());
         QVERIFY(!QFileInfo::exists(path)); // only tried, not left behind
         QCOMPARE(fileRows(*m_store, id), QStringList {path});
-        QCOMPARE(m_store
-                     ->scalar(QStringLiteral("select index_nr from rel_sendungen_dateien where "
-                                             "sendungen_id = ?"),
-                         {id})
-                     .toInt(),
-            part);
+        QCOMPARE(storedPartIndex(id), part);
     }
 
     void takenNameMovesOnButKeepsThePartNumber()
@@ -242,12 +292,7 @@ private Q_SLOTS:
         QVERIFY(s.Load(id));
         const QString path = s.CreateFileName(nullptr);
         QCOMPARE(path, folder() + "Belegt_02.mp3");
-        QCOMPARE(m_store
-                     ->scalar(QStringLiteral("select index_nr from rel_sendungen_dateien where "
-                                             "sendungen_id = ?"),
-                         {id})
-                     .toInt(),
-            0);
+        QCOMPARE(storedPartIndex(id), 0);
         QCOMPARE(s.m_partIndex, 0);
     }
 
@@ -432,12 +477,8 @@ private Q_SLOTS:
 
     void deletingAPlannedItemTakesItOffTheClock()
     {
-        const int id = m_nextId++;
-        addBroadcast(*m_store, id,
-            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1},
-                {"sendung_name", "P"}});
+        const int id = plannedOnTheClock(QStringLiteral("P"));
         cSendung *s = Database::instance()->GetSendung(id);
-        s->StartTimer();
         QVERIFY(ids(RecordingControl::instance()->startEntries()).contains(id));
         QVERIFY(s->DeleteRecording());
         QVERIFY(!ids(RecordingControl::instance()->startEntries()).contains(id));
@@ -445,11 +486,7 @@ private Q_SLOTS:
 
     void deletionOnTheMaintenanceThreadQueuesTheClock()
     {
-        const int id = m_nextId++;
-        addBroadcast(*m_store, id,
-            {{"datum", "2099-01-01T20:00:00"}, {"dauer", 60}, {"status", 1},
-                {"sendung_name", "Q"}});
-        Database::instance()->GetSendung(id)->StartTimer();
+        const int id = plannedOnTheClock(QStringLiteral("Q"));
         bool result = false;
         std::unique_ptr<QThread> worker(QThread::create([&result, id] {
             cSendung own;
@@ -468,25 +505,20 @@ private Q_SLOTS:
     void deletingARunningRecordingStopsItFirstAndStoresNothingAfter()
     {
         EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
-        const int id = startedByTheClock(QStringLiteral("Laufend"));
-        cSendung *s = Database::instance()->GetSendung(id);
-        QTRY_COMPARE(s->status, int(cSendung::RecordingNow));
-        cChannelPlayer *engine = Database::instance()->GetChannelPlayer(id);
-        QVERIFY(engine && engine->streamPlayer()->m_recording);
-        const QStringList files = s->GetPlaylist();
-        QCOMPARE(files.size(), 1);
-        QVERIFY(writeBytes(files.first()));
+        Running running;
+        startRecording(QStringLiteral("Laufend"), running);
+        if (QTest::currentTestFailed())
+            return;
+        cChannelPlayer *engine = running.engine;
+        QVERIFY(engine->streamPlayer()->m_recording);
 
-        QVERIFY(s->DeleteRecording());
+        QVERIFY(running.sendung->DeleteRecording());
         QVERIFY(!engine->streamPlayer()->m_recording); // stopped before the files went
-        QVERIFY(!QFileInfo::exists(files.first()));
-        QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
-        QTest::qWait(50);
-        QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
-        QCOMPARE(
-            count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id), 0);
+        QVERIFY(!QFileInfo::exists(running.file));
+        verifyEngineGoneAndNothingStored(running.id);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(RecordingControl::instance()->stopEntries().isEmpty());
-        ServiceClock::setNow(QDateTime());
     }
 
     // The engine ends the recording in its own thread (its stream ended) just before the user
@@ -495,14 +527,13 @@ private Q_SLOTS:
     void deletingARecordingTheEngineHasJustEndedStoresNothing()
     {
         EngineFactoryScope engines([] { return new ScriptedChannelPlayer(true); });
-        const int id = startedByTheClock(QStringLiteral("Endet"));
-        cSendung *s = Database::instance()->GetSendung(id);
-        QTRY_COMPARE(s->status, int(cSendung::RecordingNow));
-        cChannelPlayer *engine = Database::instance()->GetChannelPlayer(id);
-        QVERIFY(engine && engine->m_sendung.load() == s);
-        const QStringList files = s->GetPlaylist();
-        QCOMPARE(files.size(), 1);
-        QVERIFY(writeBytes(files.first()));
+        Running running;
+        startRecording(QStringLiteral("Endet"), running);
+        if (QTest::currentTestFailed())
+            return;
+        const int id = running.id;
+        cChannelPlayer *engine = running.engine;
+        QVERIFY(engine->m_sendung.load() == running.sendung);
 
         QMetaObject::invokeMethod(
             engine, [engine] { engine->streamPlayer()->StopRecording(); }, Qt::QueuedConnection);
@@ -513,15 +544,12 @@ private Q_SLOTS:
         QVERIFY(!engine->m_sendung.load());
         QCOMPARE(Database::instance()->GetChannelPlayer(id), engine);
 
-        QVERIFY(s->DeleteRecording());
-        QVERIFY(!QFileInfo::exists(files.first()));
-        QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
-        QTest::qWait(50);
-        QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
-        QCOMPARE(
-            count(QStringLiteral("pdb_recording_settings"), QStringLiteral("sendungen_id"), id), 0);
+        QVERIFY(running.sendung->DeleteRecording());
+        QVERIFY(!QFileInfo::exists(running.file));
+        verifyEngineGoneAndNothingStored(id);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(fileRows(*m_store, id).isEmpty());
-        ServiceClock::setNow(QDateTime());
     }
 
     void deletingAConnectingItemEndsTheAttempt()
@@ -546,7 +574,6 @@ private Q_SLOTS:
         QVERIFY(fileRows(*m_store, id).isEmpty());
         QCOMPARE(count(QStringLiteral("pdb_sendungen"), QStringLiteral("id"), id), 0);
         QCOMPARE(engines.made(), 1);
-        ServiceClock::setNow(QDateTime());
     }
 
     // Deleting a cloud recording asks the service to remove it and touches nothing here: not

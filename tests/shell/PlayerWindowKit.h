@@ -12,6 +12,9 @@
 //   m_kit.showWindow();            // the window, shown as at a start
 //   if (QTest::currentTestFailed()) return;
 //
+// or, with nothing to put in place between, `m_player = m_kit.prepareAndShow(this);` (null when
+// either step failed).
+//
 // Tests that drive the window as the user meets it also call m_kit.installHosts() before
 // showWindow(): the hosts and the style the program installs.
 
@@ -65,6 +68,17 @@ public:
         QCoreApplication::setApplicationName(AppConfig::instance().playerName());
         QVERIFY(CatalogueTranslator::installCatalogue(
             QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), owner));
+    }
+
+    // prepare() and showWindow() for a test that needs nothing in place before the window: the
+    // window, or null when either failed.
+    Player *prepareAndShow(QObject *owner)
+    {
+        prepare(owner);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        showWindow();
+        return QTest::currentTestFailed() ? nullptr : player;
     }
 
     // The same as installHosts(), once.

@@ -63,14 +63,7 @@ class PlayerTest : public QObject
     Player *m_player = nullptr;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
-            return;
-        m_kit.showWindow();
-        m_player = m_kit.player;
-    }
+    void initTestCase() { m_player = m_kit.prepareAndShow(this); }
 
     void startUpRunsTheDumpCheckThenTheSynchronisation()
     {

@@ -78,11 +78,9 @@ class WindowDragTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
+        m_player = m_kit.prepareAndShow(this);
+        if (!m_player)
             return;
-        m_kit.showWindow();
-        m_player = m_kit.player;
         m_player->setWindowDrag([this](Qt::Edges edges) {
             m_drags << edges;
             return m_windowSystemTakes;
