@@ -21,6 +21,7 @@
 #include "ServiceDouble.h"
 #include "StoreInstance.h"
 
+#include "recording/PowerControl.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHosts.h"
@@ -39,6 +40,13 @@
 
 namespace velmora::test
 {
+
+// The machine is never asked to stay awake or to power off from a test.
+class QuietPower : public PowerControl
+{
+public:
+    void SystemShutdown() override { }
+};
 
 class PlayerWindowKit
 {
@@ -131,6 +139,26 @@ public:
     }
 
     // Runs one statement with bound values on the store's connection.
+    // A favourite station with its live channel, a finished recording of it and a subscribed
+    // podcast: a row in the station, recording and podcast lists.
+    static bool seedListRows(int station, int recording, int podcast)
+    {
+        return exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, "
+                                   "'Testsender')"),
+                   {station})
+            && exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
+                                   "changetime) values (?, ?, 'Live', '')"),
+                {station, station})
+            && exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {station})
+            && exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, "
+                                   "dauer, sendung_name, status, schon_gehoert, geschuetzt) values "
+                                   "(?, ?, 0, '2026-11-01T10:00:00', 600, 'Mitschnitt', 2, 1, 0)"),
+                {recording, station})
+            && exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, podcast_status) "
+                                   "values (?, 'http://127.0.0.1:9/feed', 'Hörstunde', 1)"),
+                {podcast});
+    }
+
     static bool exec(const QString &sql, const QVariantList &values = {})
     {
         QSqlQuery q(Database::instance()->connection());

@@ -22,13 +22,6 @@ using namespace velmora::test;
 
 namespace
 {
-// The machine is never asked to stay awake or to power off from a test.
-class QuietPower : public PowerControl
-{
-public:
-    void SystemShutdown() override { }
-};
-
 constexpr int kStation = 4711;
 constexpr int kFavourite = 4712;
 constexpr int kGuideEntry = 9000;

@@ -44,13 +44,6 @@ using namespace velmora::test;
 
 namespace
 {
-// The machine is never asked to stay awake or to power off from a test.
-class QuietPower : public PowerControl
-{
-public:
-    void SystemShutdown() override { }
-};
-
 // Counts the paint events a widget gets.
 class PaintSpy : public QObject
 {
@@ -213,26 +206,10 @@ private Q_SLOTS:
         m_kit.installHosts();
         // A favourite station, a finished recording of it and a subscribed podcast with one
         // episode: one row in each kind of list.
-        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) "
-                                          "values (?, 'Testsender')"),
-            {kStation}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, "
-                                          "name, changetime) values (?, ?, 'Live', '')"),
-            {kStation, kStation}));
-        QVERIFY(
-            m_kit.exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {kStation}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, "
-                                          "datum, dauer, sendung_name, status, schon_gehoert, "
-                                          "geschuetzt) values (?, ?, 0, '2026-11-01T10:00:00', "
-                                          "600, 'Mitschnitt', 2, 1, 0)"),
-            {kRecording, kStation}));
+        QVERIFY(PlayerWindowKit::seedListRows(kStation, kRecording, kPodcast));
         QVERIFY(m_kit.exec(QStringLiteral("insert into rel_sendungen_dateien (sendungen_id, "
                                           "dateiname, index_nr) values (?, '/nowhere/a.mp3', 0)"),
             {kRecording}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, "
-                                          "podcast_status) values (?, 'http://127.0.0.1:9/feed', "
-                                          "'Hörstunde', 1)"),
-            {kPodcast}));
         QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
                                           "enclosure_url, datum) values (?, 'Folge 1', "
                                           "'http://127.0.0.1:9/1.mp3', '20261101')"),

@@ -58,12 +58,6 @@ using namespace velmora::test;
 
 namespace
 {
-class QuietPower : public PowerControl
-{
-public:
-    void SystemShutdown() override { }
-};
-
 constexpr int kStation = 4711;
 constexpr int kRecording = 9001;
 constexpr int kPodcast = 8001;
@@ -197,23 +191,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         m_kit.installHosts();
-        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) "
-                                          "values (?, 'Testsender')"),
-            {kStation}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, "
-                                          "name, changetime) values (?, ?, 'Live', '')"),
-            {kStation, kStation}));
-        QVERIFY(
-            m_kit.exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {kStation}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, "
-                                          "datum, dauer, sendung_name, status, schon_gehoert, "
-                                          "geschuetzt) values (?, ?, 0, '2026-11-01T10:00:00', "
-                                          "600, 'Mitschnitt', 2, 1, 0)"),
-            {kRecording, kStation}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, "
-                                          "podcast_status) values (?, 'http://127.0.0.1:9/feed', "
-                                          "'Hörstunde', 1)"),
-            {kPodcast}));
+        QVERIFY(PlayerWindowKit::seedListRows(kStation, kRecording, kPodcast));
         Database::instance()->SetDBSettings(
             QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
         m_kit.showWindow();
