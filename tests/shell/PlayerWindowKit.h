@@ -145,17 +145,17 @@ public:
     {
         return exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, "
                                    "'Testsender')"),
-                   {station})
-            && exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
-                                   "changetime) values (?, ?, 'Live', '')"),
-                {station, station})
-            && exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {station})
-            && exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, "
-                                   "dauer, sendung_name, status, schon_gehoert, geschuetzt) values "
-                                   "(?, ?, 0, '2026-11-01T10:00:00', 600, 'Mitschnitt', 2, 1, 0)"),
-                {recording, station})
-            && exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, podcast_status) "
-                                   "values (?, 'http://127.0.0.1:9/feed', 'Hörstunde', 1)"),
+                   {station}) &&
+            exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
+                                "changetime) values (?, ?, 'Live', '')"),
+                {station, station}) &&
+            exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {station}) &&
+            exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, "
+                                "dauer, sendung_name, status, schon_gehoert, geschuetzt) values "
+                                "(?, ?, 0, '2026-11-01T10:00:00', 600, 'Mitschnitt', 2, 1, 0)"),
+                {recording, station}) &&
+            exec(QStringLiteral("insert into pdb_podcasts (id, url, titel, podcast_status) "
+                                "values (?, 'http://127.0.0.1:9/feed', 'Hörstunde', 1)"),
                 {podcast});
     }
 
