@@ -14,6 +14,7 @@
 #include "widgets/Label.h"
 #include "widgets/cResourceManager.h"
 
+#include <QApplication>
 #include <QMap>
 #include <QScopeGuard>
 #include <QWindow>
@@ -156,6 +157,9 @@ class PlayerBarTest : public QObject
     {
         PlayerControl::instance()->setPlayTyp(PlayerControl::playtyp(type));
         QCoreApplication::processEvents();
+        // A focused button that hides hands the focus on; the next one's focus frame is not art.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
     }
 
 private Q_SLOTS:
