@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace
 {
 // Whether the focus last moved by the keys: the mark shows then, and goes when a click moves
@@ -24,10 +26,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn) {
+        // Focus events also pass through objects that filter a widget's own (its style).
+        if (!watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::FocusOut) {
+            // A focused widget that hides hands its focus to the next one "by the tab key";
+            // that move leaves the mark as the last real move left it.
+            m_handOver = !static_cast<QWidget *>(watched)->isVisible() &&
+                static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason;
+        } else if (event->type() == QEvent::FocusIn) {
+            const bool handOver = std::exchange(m_handOver, false);
             switch (static_cast<QFocusEvent *>(event)->reason()) {
             case Qt::TabFocusReason:
             case Qt::BacktabFocusReason:
+                if (!handOver)
+                    g_byKeys = true;
+                break;
             case Qt::ShortcutFocusReason:
                 g_byKeys = true;
                 break;
@@ -40,6 +54,9 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool m_handOver = false;
 };
 
 void watchFocus()

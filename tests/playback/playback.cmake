@@ -1,7 +1,8 @@
 # The engines' lifetime test once more under valgrind's memcheck, with fewer engines: any leak
 # of ours (definitely lost) or memory error fails it. It runs in CI like every test, under its
-# own label.
-if(TARGET playback_channelplayer_lifetime)
+# own label. A sanitizer build leaves it out: valgrind cannot run a sanitized program.
+if(TARGET playback_channelplayer_lifetime AND NOT VELMORA_SANITIZE AND
+    NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     find_program(VALGRIND_PROGRAM valgrind)
     if(VALGRIND_PROGRAM)
         add_library(velmora_valgrind_timer_shim SHARED

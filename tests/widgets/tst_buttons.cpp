@@ -137,6 +137,29 @@ private Q_SLOTS:
         QCOMPARE(shownFrame(b), frame(0));
     }
 
+    // A focused button that hides hands the focus on as if by the tab key; the next button
+    // shows the ring only when the focus had last come by the keys.
+    void focusHandedOnByAHiddenButtonKeepsTheRingOff()
+    {
+        Button *first = makeButton();
+        Button *next = makeButton();
+        next->move(50, 120);
+        host->window->activateWindow();
+        next->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(next->hasFocus());
+        const QImage clicked = grabWidget(next);
+        next->clearFocus();
+        next->setFocus(Qt::TabFocusReason);
+        QVERIFY(next->hasFocus());
+        QVERIFY(grabWidget(next) != clicked);
+
+        first->setFocus(Qt::MouseFocusReason);
+        QVERIFY(first->hasFocus());
+        first->hide();
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(grabWidget(next), clicked);
+    }
+
     void hoverTiming_data()
     {
         QTest::addColumn<int>("restMs");
