@@ -159,8 +159,8 @@ class PlayerBarTest : public QObject
         // The bar takes the new look in its own time: back and forward stand in for record while
         // files play.
         const bool files = type == PlayerControl::LocalFile;
-        QTRY_VERIFY_WITH_TIMEOUT(button(PlayerControl::BackButton)->isVisible() == files
-                && button(PlayerControl::RecordButton)->isVisible() == !files,
+        QTRY_VERIFY_WITH_TIMEOUT(button(PlayerControl::BackButton)->isVisible() == files &&
+                button(PlayerControl::RecordButton)->isVisible() == !files,
             10000);
         QCoreApplication::processEvents();
         // A focused button that hides hands the focus on; the next one's focus frame is not art.
