@@ -8,7 +8,7 @@
 #include "BenchHome.h"
 #include "BenchMeter.h"
 
-#include "recording/cSendung.h"
+#include "recording/GuideItem.h"
 #include "service/ProgrammXMLHandler.h"
 #include "service/ServiceClock.h"
 #include "service/XmlReader.h"
@@ -64,7 +64,7 @@ QByteArray generateAnswer()
 
 bool runOnce(Database &db, const QByteArray &answer, const char *label)
 {
-    QList<cSendung *> items;
+    QList<GuideItem> items;
     QString timestamp;
     ProgrammXMLHandler handler(&items, &timestamp);
 
@@ -83,7 +83,7 @@ bool runOnce(Database &db, const QByteArray &answer, const char *label)
 
     step.restart();
     const int count = int(items.size());
-    qDeleteAll(items);
+    items = QList<GuideItem>();
     const double release = BenchMeter::seconds(step);
 
     std::printf("%-7s %d items: parse %6.2f s  write %6.2f s  release %5.2f s  total %6.2f s  "

@@ -194,6 +194,8 @@ public:
     // link is copied into the item's own row. Nothing changes without a link or a template.
     // False only when a statement failed.
     bool CopySettingsFromTemplate();
+    // The same for the row `itemId`, without a record.
+    static bool CopySettingsFromTemplate(int itemId);
 
     // Reloads the options and recomputes the planned start and stop, then re-times the clock.
     Q_INVOKABLE void RefreshSettings();

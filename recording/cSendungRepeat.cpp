@@ -316,10 +316,15 @@ QString cSendung::GetSendezeit()
 
 bool cSendung::CopySettingsFromTemplate()
 {
+    return CopySettingsFromTemplate(id);
+}
+
+bool cSendung::CopySettingsFromTemplate(int itemId)
+{
     // Cloud links are not consulted: a cloud recording's options live with the service.
     bool found = false;
     bool ok = false;
-    const int rule = groupLink(QStringLiteral("pdb_group_recording"), id, &found, &ok);
+    const int rule = groupLink(QStringLiteral("pdb_group_recording"), itemId, &found, &ok);
     if (!ok)
         return false;
     if (rule <= 0)
@@ -329,6 +334,6 @@ bool cSendung::CopySettingsFromTemplate()
     options.Load(-rule);
     if (!options.m_exists)
         return true;
-    options.sendungen_id = id;
+    options.sendungen_id = itemId;
     return options.Save();
 }

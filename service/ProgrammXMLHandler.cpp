@@ -1,9 +1,16 @@
 #include "ProgrammXMLHandler.h"
 
+#include "recording/GuideItem.h"
 #include "recording/cSendung.h"
 
 #include <QDate>
 #include <QTime>
+
+ProgrammXMLHandler::ProgrammXMLHandler(QList<GuideItem> *items, QString *timestamp)
+    : guideItems(items)
+    , sendungTimestamp(timestamp)
+{
+}
 
 ProgrammXMLHandler::ProgrammXMLHandler(QList<cSendung *> *list, QString *timestamp)
     : sendungList(list)
@@ -46,64 +53,92 @@ QList<int> ProgrammXMLHandler::guideDays(const QString &value)
     return days;
 }
 
+namespace
+{
+
+int number(const XmlAttributes &atts, const char *name)
+{
+    return SenderXMLHandler::toSigned(atts.value(QLatin1String(name)));
+}
+
+QString text(const XmlAttributes &atts, const char *name)
+{
+    return atts.value(QLatin1String(name));
+}
+
+} // namespace
+
+template<class Item> void ProgrammXMLHandler::fillItem(Item &s, const XmlAttributes &atts)
+{
+    if (atts.count() == 0)
+        return;
+    s.channel_id = number(atts, "ch_id");
+    s.sendung_id = number(atts, "send_id");
+    s.orig = text(atts, "orig");
+    s.vorschau_id = number(atts, "vor_id");
+    s.SetGenreId(number(atts, "genre"));
+}
+
+template<class Item>
+void ProgrammXMLHandler::fillPart(Item &s, const QString &qName, const XmlAttributes &atts)
+{
+    if (qName == QLatin1String("zeit")) {
+        const QString datum = text(atts, "datum");
+        auto known = m_datums.constFind(datum);
+        if (known == m_datums.constEnd())
+            known = m_datums.insert(datum, guideDatum(datum));
+        s.datum = *known;
+        s.dauer = number(atts, "dauer");
+    } else if (qName == QLatin1String("sendung")) {
+        s.sendung_name = text(atts, "name");
+        s.sendung_beschreibung = text(atts, "desc");
+        s.wiederholungs_art = number(atts, "rep_art");
+        s.wiederholungs_art_details = number(atts, "rep_art_details");
+        s.homepage = text(atts, "web_link");
+        const QString days = text(atts, "rep_tage");
+        auto known = m_days.constFind(days);
+        if (known == m_days.constEnd())
+            known = m_days.insert(days, guideDays(days));
+        s.wiederholung_tage = *known;
+    } else if (qName == QLatin1String("vorschau")) {
+        s.vorschau_headline = text(atts, "hl");
+        s.vorschau_beschreibung = text(atts, "desc");
+        s.vorschau_anzahlteile = number(atts, "anz_teile");
+        s.vorschau_aktuellerteil = number(atts, "akt_teil");
+        s.vorschau_darstellungsart = number(atts, "art");
+        s.vorschau_istipp = number(atts, "ist_tipp");
+    } else if (qName == QLatin1String("inhalt")) {
+        s.inhalt_headline = text(atts, "hl");
+        s.inhalt_beschreibung = text(atts, "desc");
+        s.inhalt_interpret = text(atts, "interpret");
+        s.inhalt_jahr = text(atts, "jahr");
+        s.inhalt_mitwirkende = text(atts, "mitwirkende");
+        s.inhalt_wo = text(atts, "wo");
+        s.inhalt_interpretinfos = text(atts, "interpret_info");
+    } else if (qName == QLatin1String("bild")) {
+        s.bild = text(atts, "url");
+        s.bildquelle = text(atts, "quelle");
+        s.bildfotograf = text(atts, "wer");
+    }
+}
+
 bool ProgrammXMLHandler::startElement(
     const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
 {
-    auto number = [&atts](const char *name) { return toSigned(atts.value(QLatin1String(name))); };
-    auto text = [&atts](const char *name) { return atts.value(QLatin1String(name)); };
-
     if (qName == QLatin1String("item")) {
-        if (sendungList) {
+        if (guideItems) {
+            guideItems->append(GuideItem());
+            fillItem(guideItems->last(), atts);
+        } else if (sendungList) {
             auto *s = new cSendung(&m_defaults);
             sendungList->append(s);
-            if (atts.count() > 0) {
-                s->channel_id = number("ch_id");
-                s->sendung_id = number("send_id");
-                s->orig = text("orig");
-                s->vorschau_id = number("vor_id");
-                s->SetGenreId(number("genre"));
-            }
+            fillItem(*s, atts);
         }
-    } else if (atts.count() > 0 && sendungList && !sendungList->isEmpty()) {
-        cSendung *s = sendungList->last();
-        if (qName == QLatin1String("zeit")) {
-            const QString datum = text("datum");
-            auto known = m_datums.constFind(datum);
-            if (known == m_datums.constEnd())
-                known = m_datums.insert(datum, guideDatum(datum));
-            s->datum = *known;
-            s->dauer = number("dauer");
-        } else if (qName == QLatin1String("sendung")) {
-            s->sendung_name = text("name");
-            s->sendung_beschreibung = text("desc");
-            s->wiederholungs_art = number("rep_art");
-            s->wiederholungs_art_details = number("rep_art_details");
-            s->homepage = text("web_link");
-            const QString days = text("rep_tage");
-            auto known = m_days.constFind(days);
-            if (known == m_days.constEnd())
-                known = m_days.insert(days, guideDays(days));
-            s->wiederholung_tage = *known;
-        } else if (qName == QLatin1String("vorschau")) {
-            s->vorschau_headline = text("hl");
-            s->vorschau_beschreibung = text("desc");
-            s->vorschau_anzahlteile = number("anz_teile");
-            s->vorschau_aktuellerteil = number("akt_teil");
-            s->vorschau_darstellungsart = number("art");
-            s->vorschau_istipp = number("ist_tipp");
-        } else if (qName == QLatin1String("inhalt")) {
-            s->inhalt_headline = text("hl");
-            s->inhalt_beschreibung = text("desc");
-            s->inhalt_interpret = text("interpret");
-            s->inhalt_jahr = text("jahr");
-            s->inhalt_mitwirkende = text("mitwirkende");
-            s->inhalt_wo = text("wo");
-            s->inhalt_interpretinfos = text("interpret_info");
-        } else if (qName == QLatin1String("bild")) {
-            s->bild = text("url");
-            s->bildquelle = text("quelle");
-            s->bildfotograf = text("wer");
-        }
+    } else if (atts.count() > 0) {
+        if (guideItems && !guideItems->isEmpty())
+            fillPart(guideItems->last(), qName, atts);
+        else if (!guideItems && sendungList && !sendungList->isEmpty())
+            fillPart(*sendungList->last(), qName, atts);
     }
     currentText.clear();
     return true;

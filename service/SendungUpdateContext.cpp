@@ -1,8 +1,3 @@
 #include "SendungUpdateContext.h"
 
-#include "recording/cSendung.h"
-
-SendungUpdateContext::~SendungUpdateContext()
-{
-    qDeleteAll(sendungen);
-}
+SendungUpdateContext::~SendungUpdateContext() = default;

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "recording/GuideItem.h"
 #include "service/RequestContext.h"
 
 #include <QList>
 #include <QString>
 
-class cSendung;
-
 // What one programme-guide request keeps from its builder to the end of its answer: the items of
 // every page parsed so far, the stamp the answer brought, and what the request asked for, so that
-// a further page repeats the question. Owns its items.
+// a further page repeats the question.
 // Lives and dies on the request's thread.
 class SendungUpdateContext : public RequestContext
 {
@@ -17,7 +16,7 @@ public:
     SendungUpdateContext() = default;
     ~SendungUpdateContext() override;
 
-    QList<cSendung *> sendungen;
+    QList<GuideItem> sendungen;
     // The stamp the request was sent with; each answer's `timestamp` replaces it.
     QString timeStamp;
     int periodical = 0; // cSendung::Periodical of a rule request, 0 otherwise

@@ -254,7 +254,6 @@ void cInternet::DO_FindeSendung()
     if (!ok) {
         log(QStringLiteral("FindeSendung: no usable answer; nothing stored"));
         // The creator must find no item of a half-read answer.
-        qDeleteAll(context->sendungen);
         context->sendungen.clear();
     }
     endCatalogueRequest(ok);

@@ -19,6 +19,7 @@ class cChannel;
 class cPodcast;
 class cPodcastFolge;
 class cSendung;
+struct GuideItem;
 class cChannelPlayer;
 class CredentialStore;
 class cSender;
@@ -163,8 +164,11 @@ public:
     // through the process-wide one). The items' ids (and the status of planned ones) are filled
     // in after the commit. UpdateSendungWebsearch replaces the stored search result and emits
     // websearchChanged(). RemoveOldSendungen deletes guide entries and planned rows that ended
-    // before ServiceClock::now(), with their options and links.
+    // before ServiceClock::now(), with their options and links. The writers take the light
+    // items of a guide answer or records alike.
+    bool UpdateSendung(QList<GuideItem> *list, int periodical, int periodicalId);
     bool UpdateSendung(QList<cSendung *> *list, int periodical, int periodicalId);
+    bool UpdateSendungWebsearch(QList<GuideItem> *list);
     bool UpdateSendungWebsearch(QList<cSendung *> *list);
     bool RemoveOldSendungen();
     // Podcast directory and episode list (store/DatabasePodcasts.cpp). The directory writer
@@ -216,7 +220,7 @@ public:
 
     // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
     bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,
-                        const QString &infoUrl, const QString &infoSize);
+        const QString &infoUrl, const QString &infoSize);
 
     // False only while the cloud lists are being reset: an empty cloud list then does not open
     // the cloud login by itself.
@@ -281,6 +285,9 @@ private:
     QString GetDBSettings_version2(const QString &key, bool encrypted);
     // DB_Time from the channels, on the caller's open write transaction.
     bool writeDumpTime(QSqlDatabase db);
+    // The guide writers over either kind of item (store/DatabaseGuide.cpp).
+    template<class List> bool writeGuide(List *list, int periodical, int periodicalId);
+    template<class List> bool writeWebsearch(List *list);
     // A planned or finished cloud list with removal, then the cloud cache emptied.
     bool syncCloudList(const QList<cSendung *> &list, bool planned);
 

@@ -3,9 +3,11 @@
 
 #include "store/Database.h"
 
+#include "recording/GuideItem.h"
 #include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
+#include "store/BulkWriteMap.h"
 #include "store/Log.h"
 #include "store/SqlStatement.h"
 #include "store/WriteTransaction.h"
@@ -76,8 +78,35 @@ QByteArray updateStatement()
         QByteArray::number(key + 2) + " and not (" + same.join(" and ") + ")";
 }
 
+// Both kinds of item, as the one the writers read.
+cSendung &itemOf(cSendung *s)
+{
+    return *s;
+}
+
+GuideItem &itemOf(GuideItem &s)
+{
+    return s;
+}
+
+// The rule's template options for a row planned here.
+bool copyTemplate(cSendung &s, int rowId)
+{
+    // The template copy reads the link just written, on this connection.
+    const int previousId = s.id;
+    s.id = rowId;
+    const bool ok = s.CopySettingsFromTemplate();
+    s.id = previousId;
+    return ok;
+}
+
+bool copyTemplate(GuideItem &, int rowId)
+{
+    return cSendung::CopySettingsFromTemplate(rowId);
+}
+
 // The guide's columns in the order of kGuideColumns, then the key.
-void bindItem(SqlStatement &q, const cSendung &s)
+template<class Item> void bindItem(SqlStatement &q, const Item &s)
 {
     int i = 0;
     auto number = [&q, &i](int value) { q.bind(++i, qint64(value)); };
@@ -114,16 +143,37 @@ void bindItem(SqlStatement &q, const cSendung &s)
     words(s.orig);
 }
 
-// What the writer changed of one item, applied to the item only after the commit.
+// What the writer changed of one item (by its place in the list), applied to the item only
+// after the commit.
 struct ItemResult {
-    cSendung *item;
+    qsizetype index;
     int id;
     bool planned;
 };
 
 } // namespace
 
+bool Database::UpdateSendung(QList<GuideItem> *list, int periodical, int periodicalId)
+{
+    return writeGuide(list, periodical, periodicalId);
+}
+
 bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int periodicalId)
+{
+    return writeGuide(list, periodical, periodicalId);
+}
+
+bool Database::UpdateSendungWebsearch(QList<GuideItem> *list)
+{
+    return writeWebsearch(list);
+}
+
+bool Database::UpdateSendungWebsearch(QList<cSendung *> *list)
+{
+    return writeWebsearch(list);
+}
+
+template<class List> bool Database::writeGuide(List *list, int periodical, int periodicalId)
 {
     const bool rule = periodical != 0;
     const bool wishList = periodical == cSendung::WishList;
@@ -131,6 +181,7 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
     bool ok = false;
     {
         QSqlDatabase db = connection();
+        const BulkWriteMap map(db);
         WriteTransaction transaction(db);
         // The statements run once per item, straight on SQLite.
         SqlStatement find(db,
@@ -182,9 +233,9 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
             planHits = ok && entry.next() && entry.value(0).toInt() == 1;
         }
 
-        for (int i = 0; ok && list && i < list->size(); ++i) {
-            cSendung *s = list->at(i);
-            ItemResult result {s, 0, false};
+        for (qsizetype i = 0; ok && list && i < list->size(); ++i) {
+            const auto *s = &itemOf((*list)[i]);
+            ItemResult result {i, 0, false};
             if (s->sendung_id != 0) {
                 find.bind(1, qint64(s->sendung_id));
                 find.bind(2, text(s->datum));
@@ -228,13 +279,8 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
                     }
                     // Only a row planned here takes the rule's options: a recorded, running or
                     // individually planned one keeps the options it was recorded or planned with.
-                    if (ok && result.planned && !wishList) {
-                        // The template copy reads the link just written, on this connection.
-                        const int previousId = s->id;
-                        s->id = result.id;
-                        ok = s->CopySettingsFromTemplate();
-                        s->id = previousId;
-                    }
+                    if (ok && result.planned && !wishList)
+                        ok = copyTemplate(itemOf((*list)[i]), result.id);
                     // A series ends with the airing of its last part; only a series that counts
                     // its parts has one.
                     if (ok && !matched && periodical == cSendung::Series &&
@@ -268,11 +314,12 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
 
     bool anyPlanned = false;
     for (const ItemResult &result : results) {
-        result.item->id = result.id;
+        auto &item = itemOf((*list)[result.index]);
+        item.id = result.id;
         if (!result.planned)
             continue;
         anyPlanned = true;
-        result.item->status = cSendung::Planned;
+        item.status = cSendung::Planned;
         // Armed at once, on the GUI thread where the clock and the cached records live: an
         // airing due before the next arming pass would be shown as planned and never recorded.
         const int plannedId = result.id;
@@ -297,7 +344,7 @@ bool Database::UpdateSendung(QList<cSendung *> *list, int periodical, int period
     return true;
 }
 
-bool Database::UpdateSendungWebsearch(QList<cSendung *> *list)
+template<class List> bool Database::writeWebsearch(List *list)
 {
     bool ok = false;
     {
@@ -313,7 +360,7 @@ bool Database::UpdateSendungWebsearch(QList<cSendung *> *list)
                 clear.lastError().isValid() ? clear.lastError().text() : insert.errorText());
         // Every item is a row of its own, duplicates included: the result is shown as it came.
         for (int i = 0; ok && list && i < list->size(); ++i) {
-            bindItem(insert, *list->at(i));
+            bindItem(insert, itemOf((*list)[i]));
             if (!insert.run()) {
                 logFailure(QStringLiteral("storing web search item %1").arg(i), insert.errorText());
                 ok = false;

@@ -7,6 +7,7 @@
 #include "playback/cSender.h"
 #include "playback/cStream.h"
 #include "store/BatchUpkeep.h"
+#include "store/BulkWriteMap.h"
 #include "store/Log.h"
 #include "store/SqlStatement.h"
 #include "store/StoreSchema.h"
@@ -310,6 +311,7 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
 bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedIds)
 {
     QSqlDatabase db = connection();
+    const BulkWriteMap map(db);
     WriteTransaction transaction(db);
     if (!transaction.isActive())
         return false;
@@ -362,6 +364,7 @@ bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedId
 bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds)
 {
     QSqlDatabase db = connection();
+    const BulkWriteMap map(db);
     WriteTransaction transaction(db);
     if (!transaction.isActive())
         return false;
@@ -426,6 +429,7 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
 bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedIds)
 {
     QSqlDatabase db = connection();
+    const BulkWriteMap map(db);
     WriteTransaction transaction(db);
     if (!transaction.isActive())
         return false;

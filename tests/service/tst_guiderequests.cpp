@@ -77,8 +77,8 @@ SearchOutcome runSearch(int channel, const QString &von, const QString &bis)
     out.ok = request->requestOk;
     out.status = request->responseHeader.statusCode();
     if (auto *context = dynamic_cast<SendungUpdateContext *>(request->requestContext)) {
-        for (const cSendung *s : context->sendungen)
-            out.items << QStringLiteral("%1:%2").arg(s->sendung_id).arg(s->id);
+        for (const GuideItem &s : context->sendungen)
+            out.items << QStringLiteral("%1:%2").arg(s.sendung_id).arg(s.id);
     }
     delete request;
     return out;

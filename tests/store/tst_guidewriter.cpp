@@ -3,6 +3,7 @@
 #include "StoreInstance.h"
 #include "TestMain.h"
 
+#include "recording/GuideItem.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/Database.h"
@@ -22,10 +23,9 @@ namespace
 
 // One guide item as the parser builds it: "sendung_id|datum|orig|name|anzahlteile|aktuellerteil"
 // (trailing parts may be left out).
-cSendung *item(const QString &spec)
+template<class Item> void fill(Item *s, const QString &spec)
 {
     const QStringList p = spec.split(QLatin1Char('|'));
-    auto *s = new cSendung;
     s->sendung_id = p.value(0).toInt();
     s->datum = p.value(1);
     s->orig = p.value(2);
@@ -36,15 +36,26 @@ cSendung *item(const QString &spec)
     s->dauer = 1800;
     s->wiederholung_tage = {0, 2, 4};
     s->bild = QStringLiteral("b.jpg");
+}
+
+cSendung *item(const QString &spec)
+{
+    auto *s = new cSendung;
+    fill(s, spec);
     return s;
 }
 
+// The same answer as records and as the light items of a guide request.
 struct Items {
     QList<cSendung *> list;
+    QList<GuideItem> light;
     explicit Items(const QStringList &specs)
     {
-        for (const QString &spec : specs)
+        for (const QString &spec : specs) {
             list << item(spec);
+            light.append(GuideItem());
+            fill(&light.last(), spec);
+        }
     }
     ~Items() { qDeleteAll(list); }
     QStringList idsAndStatus() const
@@ -52,6 +63,13 @@ struct Items {
         QStringList out;
         for (const cSendung *s : list)
             out << QStringLiteral("%1:%2").arg(s->id).arg(s->status);
+        return out;
+    }
+    QStringList lightIdsAndStatus() const
+    {
+        QStringList out;
+        for (const GuideItem &s : light)
+            out << QStringLiteral("%1:%2").arg(s.id).arg(s.status);
         return out;
     }
 };
@@ -234,7 +252,14 @@ private Q_SLOTS:
             << QStringList({"0:0", "0:0"}) << QStringList() << QStringList() << templates
             << allRules;
     }
-    void writer()
+    void writer() { runWriter(false); }
+
+    // A guide request's light items take the same way as records.
+    void writerLight_data() { writer_data(); }
+    void writerLight() { runWriter(true); }
+
+private:
+    void runWriter(bool light)
     {
         QFETCH(QStringList, before);
         QFETCH(int, kind);
@@ -252,9 +277,11 @@ private Q_SLOTS:
         const bool shouldFail = before.join(QLatin1Char(' ')).contains(QLatin1String("raise("));
         for (int run = 0; run < runs; ++run) {
             Items answer(items);
-            QCOMPARE(store->db()->UpdateSendung(&answer.list, kind, rule), !shouldFail);
+            QCOMPARE(light ? store->db()->UpdateSendung(&answer.light, kind, rule)
+                           : store->db()->UpdateSendung(&answer.list, kind, rule),
+                !shouldFail);
             if (run == runs - 1)
-                QCOMPARE(answer.idsAndStatus(), itemIds);
+                QCOMPARE(light ? answer.lightIdsAndStatus() : answer.idsAndStatus(), itemIds);
         }
         exec("drop trigger if exists refuseLinks");
         QCOMPARE(this->rows(kRows), rows);
@@ -262,6 +289,8 @@ private Q_SLOTS:
         QCOMPARE(this->rows(kOptions), options);
         QCOMPARE(this->rows("select id from pdb_periodical_recording order by id"), rules);
     }
+
+private Q_SLOTS:
 
     void storedColumns()
     {
@@ -299,7 +328,10 @@ private Q_SLOTS:
     {
         QList<cSendung *> none;
         QVERIFY(store->db()->UpdateSendung(&none, 1, 7));
-        QVERIFY(store->db()->UpdateSendung(nullptr, 0, 0));
+        QList<GuideItem> noItems;
+        QVERIFY(store->db()->UpdateSendung(&noItems, 1, 7));
+        QVERIFY(store->db()->UpdateSendung(static_cast<QList<cSendung *> *>(nullptr), 0, 0));
+        QVERIFY(store->db()->UpdateSendung(static_cast<QList<GuideItem> *>(nullptr), 0, 0));
         QCOMPARE(this->rows("select count(*) from pdb_sendungen"), QStringList("0"));
     }
 

@@ -429,6 +429,28 @@ private Q_SLOTS:
         QVERIFY(!m_store->db()->UpdateStreamList(&streams, QString()));
         QCOMPARE(m_store->rows("select id,url from rdb_streams"), QStringList("5|kept"));
     }
+
+    void writersLeaveTheReadersMapAsItWas()
+    {
+        // The writers write without the memory map; the searches after them read through it.
+        auto mapSize = [this] {
+            QSqlQuery q(m_store->db()->connection());
+            return q.exec(QStringLiteral("PRAGMA mmap_size")) && q.next() ? q.value(0).toLongLong()
+                                                                          : -1;
+        };
+        const qint64 before = mapSize();
+        QVERIFY(before > 0);
+        Owned<cSender> stations;
+        stations << station(1);
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        QCOMPARE(mapSize(), before);
+        m_store->exec("create trigger refuse before insert on rdb_streams "
+                      "begin select raise(abort, 'refused'); end");
+        Owned<cStream> streams;
+        streams << stream(4, 1);
+        QVERIFY(!m_store->db()->UpdateStreamList(&streams, QString()));
+        QCOMPARE(mapSize(), before);
+    }
 };
 
 VELMORA_TEST_MAIN(StationWritersTest)
