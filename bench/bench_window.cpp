@@ -93,18 +93,17 @@ public:
         if (object->thread() == thread()) {
             // What the main thread is woken for: the receiver (for a timer, the timer's
             // owner) and the event's type.
+            // Counted by class and type, named only when printed: the count must cost little
+            // next to what it counts.
             QObject *named = object;
             if (event->type() == QEvent::Timer && object->parent() &&
                 qobject_cast<QTimer *>(object))
                 named = object->parent();
-            ++byEvent[QStringLiteral("%1 %2").arg(
-                QString::fromLatin1(named->metaObject()->className()),
-                QString::fromLatin1(
-                    QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type())))];
+            ++byEvent[{named->metaObject(), int(event->type())}];
         }
         if (event->type() == QEvent::Paint) {
             ++all;
-            ++byClass[QString::fromLatin1(object->metaObject()->className())];
+            ++byClass[{object->metaObject(), int(QEvent::Paint)}];
             if (qobject_cast<SpectrumAnalyzer *>(object))
                 ++levelDisplay;
             if (object == topLevel)
@@ -116,8 +115,24 @@ public:
     qint64 all = 0;
     qint64 levelDisplay = 0;
     qint64 window = 0;
-    QHash<QString, qint64> byClass;
-    QHash<QString, qint64> byEvent;
+    using Key = QPair<const QMetaObject *, int>;
+    QHash<Key, qint64> byClass;
+    QHash<Key, qint64> byEvent;
+
+    // The counts by "class" (withType false) or "class type".
+    static QHash<QString, qint64> named(const QHash<Key, qint64> &counts, bool withType)
+    {
+        QHash<QString, qint64> out;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            QString name = QString::fromLatin1(it.key().first->className());
+            if (withType)
+                name += QLatin1Char(' ') +
+                    QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(
+                        it.key().second));
+            out[name] += it.value();
+        }
+        return out;
+    }
 };
 
 // The `count` largest entries of `counts`, per second of `wall`.
@@ -202,12 +217,12 @@ int main(int argc, char **argv)
         statusMiB("VmHWM"));
     std::printf("repaints per second: level display %.1f, window background %.1f, all widgets %.1f\n",
         counter.levelDisplay / wall, counter.window / wall, counter.all / wall);
-    printTop(counter.byClass, 6, wall, "repaints");
+    printTop(PaintCounter::named(counter.byClass, false), 6, wall, "repaints");
     qint64 events = 0;
     for (qint64 n : std::as_const(counter.byEvent))
         events += n;
     std::printf("events in the main thread: %.1f per second, most of them:\n", events / wall);
-    printTop(counter.byEvent, 10, wall, "events");
+    printTop(PaintCounter::named(counter.byEvent, true), 10, wall, "events");
     std::printf("web-engine processes while playing: %d\n", webEngineProcesses());
     if (player->webPanel && player->webPanel->isVisible()) {
         player->webPanel->setClosed(true);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class CAudioPlay;
 class MAC_Streamer;
 
@@ -35,6 +37,9 @@ public:
 
     // Set by the main view on the speaker to receive its level events; null by default.
     QObject* m_eventReceiver = nullptr;
+    // Whether the receiver wants level events now: its display clears it while its window is
+    // out of sight, so a hidden player posts nothing and wakes nobody. Any thread.
+    std::atomic<bool> m_levelsWanted {true};
     // KeyPackets or KeyPcm, fixed by the concrete device.
     int m_dataKey = KeyPcm;
     // The engine's format for the device's key; the device takes it from m_streamer when it

@@ -273,7 +273,8 @@ void cWavOutput::AddData()
             owner->OnTimeChange(int(m_streamer->mPlayedSeconds), int(m_streamer->mDurationSeconds));
     }
 
-    if (QObject *receiver = m_eventReceiver) {
+    QObject *receiver = m_eventReceiver;
+    if (receiver && m_levelsWanted.load(std::memory_order_relaxed)) {
         QList<int> levels;
         levels.reserve(cEquilizer::BandCount);
         for (int j = 0; j < cEquilizer::BandCount; ++j)

@@ -49,6 +49,7 @@ void SpectrumAnalyzer::attach(cOutputDevice *speaker)
     speaker->m_eventReceiver = this;
     speaker->UnlockDevice();
     m_speaker = speaker;
+    setLevelsWanted(!window()->isMinimized());
 }
 
 void SpectrumAnalyzer::detach()
@@ -58,6 +59,7 @@ void SpectrumAnalyzer::detach()
     m_speaker->LockDevice();
     if (m_speaker->m_eventReceiver == this)
         m_speaker->m_eventReceiver = nullptr;
+    m_speaker->m_levelsWanted = true;
     m_speaker->UnlockDevice();
     m_speaker = nullptr;
 }
@@ -232,14 +234,28 @@ bool SpectrumAnalyzer::eventFilter(QObject *watched, QEvent *event)
             backdropChanged();
     } else if (event->type() == QEvent::ParentChange && watched != window()) {
         watchAncestors();
+    } else if (watched == window()) {
+        // Out of sight the levels would only be taken to fall again unseen: the speaker stops
+        // posting them until the window is back.
+        if (event->type() == QEvent::Hide)
+            setLevelsWanted(false);
+        else if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
+            setLevelsWanted(!window()->isMinimized() && window()->isVisible());
     }
     return followWindow::eventFilter(watched, event);
+}
+
+void SpectrumAnalyzer::setLevelsWanted(bool wanted)
+{
+    if (m_speaker)
+        m_speaker->m_levelsWanted = wanted;
 }
 
 void SpectrumAnalyzer::showEvent(QShowEvent *event)
 {
     followWindow::showEvent(event);
     watchAncestors();
+    setLevelsWanted(!window()->isMinimized());
     backdropChanged();
 }
 

@@ -17,7 +17,8 @@ class cOutputDevice;
 // speaker posts and fall by 5 % of the height every 100 ms. The speaker posts a level event for
 // every chunk it plays (about 40 a second); the display draws at most every MinRepaintMs, and
 // not at all while its window is not on screen (minimised, hidden or covered; the fall then
-// rests, and is made up for when the display shows again): each repaint of
+// rests, and is made up for when the display shows again; while the window is minimised or
+// hidden the speaker posts no levels at all): each repaint of
 // the skinned window costs far more than the levels it shows. The columns' art is partly
 // transparent; rather than have the window paint every layer beneath it for each frame, the
 // display keeps a picture of what lies beneath (taken anew whenever a widget beneath paints)
@@ -72,6 +73,8 @@ protected:
 
 private:
     void detach();
+    // Tells the speaker whether to post level events (not while the window is out of sight).
+    void setLevelsWanted(bool wanted);
     bool anyLevelAboveZero() const;
     // The steps of the fall that passed while it rested off screen.
     void catchUpDecay();

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void eventLists();
     void otherEventsAsPlainWidget();
     void speakerRaisesLevelsOnGuiThread();
+    void speakerPostsNoLevelsWhileWindowMinimised();
     void displayDestroyedWhilePlaying();
     void goingWidgetLeavesFocusOrder();
 };
@@ -315,6 +316,37 @@ void LevelDisplayTest::speakerRaisesLevelsOnGuiThread()
     QTRY_VERIFY(display->level(8) > 0 || display->level(9) > 0);
     delete display;
     QCOMPARE(speaker.m_eventReceiver, nullptr);
+}
+
+// A minimised window's display asks the speaker for no levels, so playing wakes the GUI thread
+// for none; once the window is back the levels come again.
+void LevelDisplayTest::speakerPostsNoLevelsWhileWindowMinimised()
+{
+    cWavOutput speaker(cWavOutput::SilentUnpacedRoute);
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    display->attach(&speaker);
+    host->widget()->showMinimized();
+    QTRY_VERIFY(host->widget()->isMinimized());
+    std::thread minimised([&speaker] {
+        speakertest::PcmSource source;
+        speaker.Init();
+        source.feedTone(speaker, 1000.0, 0.5, 16384, 4096);
+    });
+    minimised.join();
+    QCoreApplication::sendPostedEvents(display, SpectrumChangedEvent::SpectrumChanged);
+    QCOMPARE(allLevels(display), QList<int>(SpectrumAnalyzer::ColumnCount, 0));
+
+    host->widget()->showNormal();
+    QTRY_VERIFY(!host->widget()->isMinimized());
+    std::thread shown([&speaker] {
+        speakertest::PcmSource source;
+        source.feedTone(speaker, 1000.0, 0.5, 16384, 4096);
+    });
+    shown.join();
+    QTRY_VERIFY(display->level(8) > 0 || display->level(9) > 0);
+    delete display;
 }
 
 void LevelDisplayTest::displayDestroyedWhilePlaying()
