@@ -127,8 +127,8 @@ public:
             QString name = QString::fromLatin1(it.key().first->className());
             if (withType)
                 name += QLatin1Char(' ') +
-                    QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(
-                        it.key().second));
+                    QString::fromLatin1(
+                        QMetaEnum::fromType<QEvent::Type>().valueToKey(it.key().second));
             out[name] += it.value();
         }
         return out;
