@@ -35,7 +35,10 @@ public:
 
     // The calling thread's own connection on `fileName`, opened on first use under a name made of
     // `baseName` and a per-thread number. It is closed and removed when the thread ends (for a
-    // QThread, or a thread Qt adopted, when it finishes).
+    // QThread, or a thread Qt adopted, when it finishes). SQLite keeps the file descriptor of a
+    // closed connection for the next one while any other connection of the process holds the
+    // file, which in WAL mode every open one does: the process keeps as many descriptors of the
+    // file as it ever had connections open at once. Short-lived threads should not need one.
     static QSqlDatabase forThread(const QString &baseName, const QString &fileName);
 
     // Removes the calling thread's connection of `baseName`, if it has one.

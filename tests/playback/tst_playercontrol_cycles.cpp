@@ -15,8 +15,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
+#include <memory>
 
 using namespace velmora::test;
 
@@ -40,6 +44,31 @@ QStringList descriptorTargets()
     return targets;
 }
 
+// The process's descriptors of the store file.
+int storeDescriptors()
+{
+    const QString store = QFileInfo(Database::instance()->fileName()).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        count += QFile::symLinkTarget(fds.filePath(fd)) == store ? 1 : 0;
+    return count;
+}
+
+// The store file's descriptors while a new thread has its own store connection open.
+int storeDescriptorsWithOneMoreConnection()
+{
+    int seen = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&seen] {
+        QSqlQuery q(Database::instance()->connection());
+        if (q.exec(QStringLiteral("select count(*) from sys_val")) && q.next())
+            seen = storeDescriptors();
+    }));
+    thread->start();
+    thread->wait();
+    return seen;
+}
+
 // The descriptors not among `before`, for a failure's message.
 QString newDescriptors(const QStringList &before)
 {
@@ -48,6 +77,16 @@ QString newDescriptors(const QStringList &before)
         if (!before.contains(target))
             added << target;
     return QStringLiteral("new: ") + added.join(QLatin1String(", "));
+}
+
+// The store connections of the process not among `before`.
+QStringList newConnections(const QStringList &before)
+{
+    QStringList added;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (!before.contains(name))
+            added << name;
+    return added;
 }
 
 } // namespace
@@ -115,13 +154,26 @@ private Q_SLOTS:
         QVERIFY(cycle());
         QTest::qWait(500);
         const int threadsBefore = threads();
-        const int descriptorsBefore = entriesOf("/proc/self/fd");
+        const int storeBefore = storeDescriptors();
+        const int descriptorsBefore = entriesOf("/proc/self/fd") - storeBefore;
         const QStringList targetsBefore = descriptorTargets();
+        const QStringList connectionsBefore = QSqlDatabase::connectionNames();
         for (int i = 0; i < 50; ++i)
             QVERIFY2(cycle(), qPrintable(QStringLiteral("cycle %1").arg(i)));
         QTRY_VERIFY_WITH_TIMEOUT(threads() <= threadsBefore, 20000);
-        QTRY_VERIFY2_WITH_TIMEOUT(entriesOf("/proc/self/fd") <= descriptorsBefore,
+        // Every store connection a thread opened (service reports, engines) was closed.
+        QTRY_VERIFY2_WITH_TIMEOUT(newConnections(connectionsBefore).isEmpty(),
+            qPrintable(newConnections(connectionsBefore).join(QLatin1String(", "))), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            entriesOf("/proc/self/fd") - storeDescriptors() <= descriptorsBefore,
             qPrintable(newDescriptors(targetsBefore)), 20000);
+        // SQLite keeps the descriptor of a closed connection for the next one while another
+        // connection of the process holds the file (in WAL mode every open one does): two report
+        // threads that ran at once leave one more. Such a descriptor belongs to no connection, and
+        // a new connection takes it instead of opening the file again.
+        const int storeAfter = storeDescriptors();
+        if (storeAfter > storeBefore)
+            QCOMPARE(storeDescriptorsWithOneMoreConnection(), storeAfter);
         QVERIFY(QDir(PlayerControl::timeshiftFolder())
                     .entryList({QStringLiteral("playfile_*.mp3")}, QDir::Files)
                     .isEmpty());

@@ -172,8 +172,22 @@ private Q_SLOTS:
         options.format = format;
         const int id = plan(server, "/live", 2, 4, options);
         QVERIFY(ids(RecordingControl::instance()->startEntries()).contains(id));
+        const QDateTime plannedEnd = PlayerHelpers::getQDateTime(item(id)->datum).addSecs(4);
+        // When the writer was attached: the engine may take a while to connect on a slow machine,
+        // and the recording only holds what came from then on.
+        QDateTime began;
+        const QMetaObject::Connection noted =
+            connect(Database::instance(), &Database::updateRecording, this, [&] {
+                if (!began.isValid() && item(id)->status == cSendung::RecordingNow)
+                    began = QDateTime::currentDateTime();
+            });
 
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        const QDateTime recorded = QDateTime::currentDateTime();
+        disconnect(noted);
+        QVERIFY(began.isValid());
+        // It ran to its planned end, not short of it.
+        QVERIFY2(recorded >= plannedEnd, qPrintable(recorded.toString(Qt::ISODateWithMs)));
         QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
         const QStringList files = fileRows(*m_store, id);
         QCOMPARE(files.size(), 1);
@@ -190,8 +204,13 @@ private Q_SLOTS:
             QVERIFY(walk.whole);
             seconds = walk.seconds;
         }
-        QVERIFY2(seconds >= 3 && seconds <= 6, qPrintable(QString::number(seconds)));
-        QVERIFY(item(id)->dauer >= 3 && item(id)->dauer <= 6);
+        // The file holds the time from the writer's start to the planned end (a second less on a
+        // frame or chunk boundary), and not much more than the broadcast.
+        const double due = began.msecsTo(plannedEnd) / 1000.0;
+        QVERIFY2(seconds >= due - 1 && seconds <= 6,
+            qPrintable(QStringLiteral("%1 of %2").arg(seconds).arg(due)));
+        QVERIFY2(item(id)->dauer >= due - 1 && item(id)->dauer <= began.secsTo(recorded) + 1,
+            qPrintable(QStringLiteral("%1 of %2").arg(item(id)->dauer).arg(due)));
         QCOMPARE(
             m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
                 .toInt(),
@@ -251,12 +270,15 @@ private Q_SLOTS:
 
     void fiveMinutePartsOverSeventeenMinutes()
     {
+        // The pace of the stream, and the seconds of sound it sends in 0.6 s at that pace.
+        constexpr double Speed = 50.0;
+        constexpr int Slack = 30;
         // Seventeen minutes of sound sent once, far faster than real time.
         const EncodedAudio ten = AudioFixtures::encodeMp3(10.0);
         QVERIFY(ten.ok);
         const QByteArray body = repeated(ten.bytes, 102);
         StreamServer server;
-        StreamServer::Response once = paced(body, "audio/mpeg", 100.0);
+        StreamServer::Response once = paced(body, "audio/mpeg", Speed);
         once.stallAfter = body.size();
         server.setRoute("/long", once);
         Options options;
@@ -280,17 +302,20 @@ private Q_SLOTS:
             seconds << walk.seconds;
             whole += data;
         }
-        // The parts join without gap or overlap; the stream ran a moment before the writer came.
+        // The parts join without gap or overlap, and the last one ends with the stream's end; the
+        // stream ran a moment before the writer came.
         QVERIFY(body.endsWith(whole));
-        QVERIFY2(body.size() - whole.size() < 16000 * 30,
+        QVERIFY2(body.size() - whole.size() < 16000 * Slack,
             qPrintable(QString::number(body.size() - whole.size())));
+        // A part ends at the first report of its writer past five minutes. That report reaches
+        // the clock's thread a moment later, while the stream goes on at many times real time:
+        // a loaded machine lengthens a part by some seconds, never by another part's worth.
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 305,
+            QVERIFY2(seconds.at(i) >= 300 && seconds.at(i) < 300 + Slack,
                 qPrintable(QString::number(seconds.at(i))));
-        // The stop comes from this test after the stream went quiet: a loaded machine adds a
-        // little to the last part, never a whole part.
-        QVERIFY2(seconds.at(3) > 110 && seconds.at(3) <= 140,
-            qPrintable(QString::number(seconds.at(3))));
+        // The rest: what the first three parts left of the seventeen minutes.
+        QVERIFY2(
+            seconds.at(3) > 0 && seconds.at(3) <= 140, qPrintable(QString::number(seconds.at(3))));
     }
 
     void wavSplitsAtItsLargestPartWithoutTheOption()

@@ -112,15 +112,24 @@ void postUnlock(void *m, unsigned flags)
         __tsan_mutex_post_unlock(m, flags);
 }
 
-// The keys the annotations meet on: addresses inside the object concerned, so that the
+// The keys the annotations meet on: most are addresses inside the object concerned, so that the
 // sanitizer forgets them when the object's memory is freed.
 const void *queueKey(const void *object)
 {
     return object;
 }
+// The keys a delivery releases once it is done lie outside the sender: another thread may free
+// the sender meanwhile, and the sanitizer's runtime does not survive a release on memory that is
+// being freed. One of many fixed keys per address; a shared one only adds an ordering.
+const void *outsideKey(const void *object, unsigned kind)
+{
+    static char keys[1 << 16];
+    const auto address = reinterpret_cast<quintptr>(object);
+    return &keys[((address >> 3) * 4 + kind) & (sizeof(keys) - 1)];
+}
 const void *blockingDoneKey(const void *object)
 {
-    return static_cast<const char *>(object) + 1;
+    return outsideKey(object, 1);
 }
 const void *deleteKey(const void *object)
 {
@@ -132,7 +141,7 @@ const void *threadEndKey(const void *thread)
 }
 const void *deliveredKey(const void *sender)
 {
-    return static_cast<const char *>(sender) + 4;
+    return outsideKey(sender, 2);
 }
 const void *disconnectedKey(const void *sender)
 {
