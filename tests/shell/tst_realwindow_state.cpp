@@ -158,8 +158,7 @@ class RealWindowStateTest : public QObject
 
     // The tree's state, which the view keeps to itself: a press while it animates an opening
     // menu selects nothing.
-    struct TreeState : QTreeView
-    {
+    struct TreeState : QTreeView {
         static bool animating(const QTreeView *tree)
         {
             return (tree->*(&TreeState::state))() == AnimatingState;
