@@ -217,6 +217,10 @@ void PlayerControl::disableTimebar()
 
 void PlayerControl::init()
 {
+    // The window lays out the start state a moment after it shows: a source chosen meanwhile
+    // (its look, its station) stays as it is.
+    if (m_playTypChosen)
+        return;
     setPlayTyp(Live);
     if (cChannel *recent = cChannel::GetRecentChannel()) {
         const bool own = recent->GetChannelType() == 1;
@@ -705,6 +709,7 @@ void PlayerControl::setStatus(int status)
 
 void PlayerControl::setPlayTyp(playtyp type)
 {
+    m_playTypChosen = true;
     m_playTyp = type;
     PlayerBar *shown = bar();
     if (type == Broadcast || type == LocalFile || type == PodcastEpisode) {

@@ -234,6 +234,8 @@ private:
     QTimer m_bufferTimer;
     int m_status = Stopped;
     int m_playTyp = Live;
+    // Set by the first setPlayTyp(): the deferred start state (init()) then changes nothing.
+    bool m_playTypChosen = false;
     QString m_timeshiftFile;
     // The time-shift writer beside a recording of the paused engine (that recording keeps its
     // own writer); null when the time-shift file is the engine's recording writer.

@@ -26,7 +26,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Focus events also pass through objects that filter a widget's own (its style).
+        // The filter sees every event of the program: the receivers of all but focus events are
+        // left untouched (many are the libraries' own objects). Focus events also pass through
+        // objects that filter a widget's own (its style).
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return QObject::eventFilter(watched, event);
         if (!watched->isWidgetType())
             return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::FocusOut) {

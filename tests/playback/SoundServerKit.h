@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,21 @@ public:
     // `timeoutMs` long. Returns what arrived.
     std::vector<float> record(const char *source, double seconds, int timeoutMs)
     {
+        const size_t wanted = size_t(seconds * 44100) * 2;
+        std::vector<float> samples = recordUntil(
+            source, [wanted](const std::vector<float> &heard) { return heard.size() >= wanted; },
+            timeoutMs);
+        samples.resize(std::min(samples.size(), wanted));
+        return samples;
+    }
+
+    // Records interleaved stereo float from a source until `done` holds for what arrived, at
+    // most `timeoutMs` long; `meanwhile` runs between reads (the caller's event loop, for a
+    // player that plays from it). Returns what arrived.
+    std::vector<float> recordUntil(const char *source,
+        const std::function<bool(const std::vector<float> &)> &done, int timeoutMs,
+        const std::function<void()> &meanwhile = {})
+    {
         std::vector<float> samples;
         if (!connected())
             return samples;
@@ -71,10 +87,9 @@ public:
         attr.fragsize = uint32_t(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, &spec));
         if (pa_stream_connect_record(m_stream, source, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
             return samples;
-        const size_t wanted = size_t(seconds * 44100) * 2;
         QElapsedTimer clock;
         clock.start();
-        while (samples.size() < wanted && clock.elapsed() < timeoutMs) {
+        while (!done(samples) && clock.elapsed() < timeoutMs) {
             if (!PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
                 break;
             const void *data = nullptr;
@@ -90,10 +105,11 @@ public:
                 pa_stream_drop(m_stream);
                 continue;
             }
+            if (meanwhile)
+                meanwhile();
             if (pa_mainloop_iterate(m_loop, 0, nullptr) <= 0)
                 QThread::msleep(2);
         }
-        samples.resize(std::min(samples.size(), wanted));
         return samples;
     }
 

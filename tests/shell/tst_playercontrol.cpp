@@ -322,6 +322,19 @@ private Q_SLOTS:
         grabWidget(view);
     }
 
+    // The window lays out the start state a moment after it shows: a file chosen before that
+    // keeps back and forward in place of record.
+    void startStateKeepsTheLookChosenBeforeIt()
+    {
+        m_control->setPlayTyp(PlayerControl::LocalFile);
+        m_control->init();
+        QCOMPARE(m_control->getPlayTyp(), int(PlayerControl::LocalFile));
+        QVERIFY(button(PlayerControl::BackButton)->isVisibleTo(m_player));
+        QVERIFY(button(PlayerControl::ForwardButton)->isVisibleTo(m_player));
+        QVERIFY(!button(PlayerControl::RecordButton)->isVisibleTo(m_player));
+        m_control->setPlayTyp(PlayerControl::Live);
+    }
+
     void volumeSetsGainAndIsStored_data()
     {
         QTest::addColumn<int>("volume");

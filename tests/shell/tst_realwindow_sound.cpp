@@ -99,23 +99,35 @@ class RealWindowSoundTest : public QObject
         QVERIFY(monitor.connected());
         m_control->playSendung(id, nullptr, nullptr, 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
-        const std::vector<float> heard = monitor.record("test_null.monitor", 3.0, 8000);
+        // Only what is loud enough to be the tone counts: the start and end are silence. The
+        // window plays from its own event loop, which runs while the sink is heard, until two
+        // seconds of the tone have come (a loaded machine starts the sound late).
+        const auto isLoud = [](float v) { return std::fabs(v) > 0.05f; };
+        const qint64 enough = 2 * 2 * kRate * 9 / 10;
+        size_t counted = 0;
+        qint64 loudSoFar = 0;
+        const std::vector<float> heard = monitor.recordUntil(
+            "test_null.monitor",
+            [&](const std::vector<float> &samples) {
+                for (; counted < samples.size(); ++counted)
+                    loudSoFar += isLoud(samples[counted]) ? 1 : 0;
+                return loudSoFar >= enough;
+            },
+            30000, [] { QCoreApplication::processEvents(); });
         m_control->OnStopButton();
         QTRY_COMPARE(m_control->getStatus(), int(PlayerControl::Stopped));
-        QVERIFY(heard.size() >= size_t(2 * kRate));
-        // Only what is loud enough to be the tone counts: the start and end are silence.
         qint64 loud = 0;
         qint64 clipped = 0;
         float highest = 0.0f;
         for (float v : heard) {
             const float a = std::fabs(v);
             highest = std::max(highest, a);
-            if (a > 0.05f)
+            if (isLoud(v))
                 ++loud;
             if (a >= 0.99f)
                 ++clipped;
         }
-        QVERIFY2(loud > kRate / 2, qPrintable(QString::number(loud)));
+        QVERIFY2(loud >= enough, qPrintable(QString::number(loud)));
         *clippedShare = double(clipped) / double(loud);
         *peak = highest;
     }

@@ -156,6 +156,29 @@ class RealWindowStateTest : public QObject
         return q.value(0).toInt();
     }
 
+    // The tree's state, which the view keeps to itself: a press while it animates an opening
+    // menu selects nothing.
+    struct TreeState : QTreeView {
+        static bool animating(const QTreeView *tree)
+        {
+            return (tree->*(&TreeState::state))() == AnimatingState;
+        }
+    };
+
+    // Clicks `pos` of the navigation tree and waits for the delayed clicks that follow: every
+    // change of the current entry clicks the then current entry once more a moment later, and
+    // each such click of an entry below a menu announces it again.
+    void clickNavigation(NavigationView *tree, const QPoint &pos)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!TreeState::animating(tree), 10000);
+        QSignalSpy changed(tree, &QTreeWidget::currentItemChanged);
+        QSignalSpy announced(tree, &NavigationView::menuChanged);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
+        const int delayed = int(changed.size());
+        const int atOnce = int(announced.size());
+        QTRY_VERIFY_WITH_TIMEOUT(announced.size() >= atOnce + delayed, 10000);
+    }
+
     // Clicks the navigation tree's entry `childId` under `menuId` as a user does: the main entry,
     // then the entry below it.
     void chooseMenu(int menuId, int childId)
@@ -169,10 +192,10 @@ class RealWindowStateTest : public QObject
         }
         QVERIFY(menu);
         if (!menu->isExpanded()) {
-            QTest::mouseClick(
-                tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(menu).center());
-            // The menu's restored entry is clicked once more a moment later, as after a restore.
-            QTest::qWait(NavigationView::DelayedClickMs + 100);
+            // Opening the menu restores its last entry.
+            clickNavigation(tree, tree->visualItemRect(menu).center());
+            if (QTest::currentTestFailed())
+                return;
         }
         QTRY_VERIFY(menu->isExpanded());
         QTreeWidgetItem *child = nullptr;
@@ -181,13 +204,11 @@ class RealWindowStateTest : public QObject
                 child = menu->child(c);
         }
         QVERIFY(child);
-        // Expanding restores the menu's last entry and lays the tree out anew.
-        QTest::qWait(50);
         tree->scrollToItem(child);
         const QRect r = tree->visualItemRect(child);
         QVERIFY(!r.isEmpty());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-        QTRY_COMPARE(tree->currentItem(), child);
+        clickNavigation(tree, r.center());
+        QCOMPARE(tree->currentItem(), child);
     }
 
     // The texts of every label on `widget`.

@@ -19,6 +19,11 @@ __attribute__((weak)) bool endAll(int timeoutMs);
 
 // The same with a statement run before the application object exists.
 #define VELMORA_TEST_MAIN_BEFORE_APP(TestObject, beforeApp)                                        \
+    VELMORA_TEST_MAIN_AROUND_APP(TestObject, beforeApp, (void)0)
+
+// The same with a statement run before the application object exists and one run after the
+// tests, while the application object and the test object still exist.
+#define VELMORA_TEST_MAIN_AROUND_APP(TestObject, beforeApp, afterTests)                            \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         velmora::test::TestHome testHome;                                                          \
@@ -30,6 +35,7 @@ __attribute__((weak)) bool endAll(int timeoutMs);
             QTEST_SET_MAIN_SOURCE_PATH                                                             \
             TestObject tc;                                                                         \
             result = QTest::qExec(&tc, argc, argv);                                                \
+            afterTests;                                                                            \
             if (EngineThreads::endAll)                                                             \
                 EngineThreads::endAll(15000);                                                      \
         }                                                                                          \
