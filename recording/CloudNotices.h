@@ -8,7 +8,7 @@ class cSendung;
 // What the cloud side of the recordings hands to the application shell and the popups: message
 // popups, the cloud login, the splash of a download, the account's error notices, the refresh of
 // both cloud lists and the repaint of the list shown. The shell installs the implementation that
-// shows them (widgets/CloudNoticesPopups); the plain one only logs, answers the account check
+// shows them (dialogs/CloudNoticesPopups); the plain one only logs, answers the account check
 // from the stored figures and, for the list refresh, asks both lists itself.
 //
 // Thread: GUI thread.

@@ -6,6 +6,7 @@
 #include "service/ServiceClock.h"
 #include "store/Database.h"
 #include "store/Log.h"
+#include "store/PlannedItems.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,6 +18,22 @@ RecordingControl *RecordingControl::instance()
 {
     static RecordingControl *clock = new RecordingControl();
     return clock;
+}
+
+void RecordingControl::armPlanned(const QList<int> &ids)
+{
+    Database *db = Database::instance();
+    for (int id : ids) {
+        cSendung *planned = db->GetSendung(id);
+        if (!planned)
+            continue;
+        if (planned->status == cSendung::GuideEntry)
+            planned->status = cSendung::Planned;
+        if (planned->status != cSendung::Planned)
+            continue;
+        planned->RefreshSettings();
+        planned->StartTimer();
+    }
 }
 
 void RecordingControl::post(std::function<void(RecordingControl *)> call)
@@ -36,6 +53,7 @@ RecordingControl::RecordingControl()
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &RecordingControl::OnTimer);
     m_timer.start();
+    connect(PlannedItems::instance(), &PlannedItems::planned, this, &RecordingControl::armPlanned);
 }
 
 RecordingControl::~RecordingControl()

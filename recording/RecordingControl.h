@@ -39,7 +39,8 @@ public:
     // The list sizes are logged on the first tick and every this many after it.
     static constexpr int kLogEvery = 100;
 
-    // The clock, created on first use (no parent) and ticking from then on.
+    // The clock, created on first use (no parent) and ticking from then on. The broadcasts the
+    // store plans from a guide write (PlannedItems) are armed as they are announced.
     static RecordingControl *instance();
     // Runs `call` with the clock on the GUI thread: at once there, queued from other threads.
     static void post(std::function<void(RecordingControl *)> call);
@@ -72,6 +73,10 @@ public:
     QList<control_item> startEntries() const;
     QList<control_item> stopEntries() const;
     QTimer *timer() { return &m_timer; }
+
+    // Arms the planned broadcasts among `ids` with their stored options (the store's
+    // announcement of a guide write that planned them).
+    void armPlanned(const QList<int> &ids);
 
 public Q_SLOTS:
     void OnTimer();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/CloudNoticesPopups.h"
 #include "shell/PlayerRowMenuHost.h"
 #include "shell/PlayerShellLink.h"
-#include "widgets/CloudNoticesPopups.h"
 #include "widgets/PodcastQuestionsPopups.h"
 #include "widgets/RecordingNoticesPopups.h"
 

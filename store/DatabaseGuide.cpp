@@ -4,11 +4,11 @@
 #include "store/Database.h"
 
 #include "recording/GuideItem.h"
-#include "recording/RecordingControl.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/BulkWriteMap.h"
 #include "store/Log.h"
+#include "store/PlannedItems.h"
 #include "store/SqlStatement.h"
 #include "store/WriteTransaction.h"
 
@@ -312,29 +312,20 @@ template<class List> bool Database::writeGuide(List *list, int periodical, int p
     if (!ok)
         return false;
 
-    bool anyPlanned = false;
+    QList<int> plannedIds;
     for (const ItemResult &result : results) {
         auto &item = itemOf((*list)[result.index]);
         item.id = result.id;
         if (!result.planned)
             continue;
-        anyPlanned = true;
+        plannedIds << result.id;
         item.status = cSendung::Planned;
-        // Armed at once, on the GUI thread where the clock and the cached records live: an
-        // airing due before the next arming pass would be shown as planned and never recorded.
-        const int plannedId = result.id;
-        RecordingControl::post([plannedId](RecordingControl *) {
-            cSendung *planned = Database::instance()->GetSendung(plannedId);
-            if (!planned)
-                return;
-            if (planned->status == cSendung::GuideEntry)
-                planned->status = cSendung::Planned;
-            if (planned->status != cSendung::Planned)
-                return;
-            planned->RefreshSettings();
-            planned->StartTimer();
-        });
     }
+    const bool anyPlanned = !plannedIds.isEmpty();
+    // Armed at once by the recording clock: an airing due before the next arming pass would be
+    // shown as planned and never recorded.
+    if (anyPlanned)
+        PlannedItems::instance()->announce(plannedIds);
     if (anyPlanned) {
         QMetaObject::invokeMethod(
             this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);

@@ -1,10 +1,10 @@
 #include "RecordingDialogTestKit.h"
 #include "TestMain.h"
 
+#include "dialogs/CloudNoticesPopups.h"
 #include "dialogs/CloudStatusBig.h"
 #include "dialogs/cloudStatus.h"
 #include "recording/CloudNotices.h"
-#include "widgets/CloudNoticesPopups.h"
 #include "widgets/Font.h"
 #include "widgets/LineEdit.h"
 #include "widgets/cloudStatusImg.h"

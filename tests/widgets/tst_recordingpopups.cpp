@@ -3,8 +3,8 @@
 #include "TestMain.h"
 #include "WidgetTestKit.h"
 
+#include "dialogs/CloudNoticesPopups.h"
 #include "widgets/Label.h"
-#include "widgets/CloudNoticesPopups.h"
 #include "widgets/PlayerPopup.h"
 #include "widgets/PlayerPopupBig.h"
 #include "widgets/PodcastQuestionsPopups.h"

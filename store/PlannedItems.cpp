@@ -1,0 +1,7 @@
+#include "store/PlannedItems.h"
+
+PlannedItems *PlannedItems::instance()
+{
+    static PlannedItems *announcer = new PlannedItems;
+    return announcer;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+// The store's announcement of broadcasts it planned by itself: a programme-guide write that
+// matched a repeat rule or a planning wish list put these rows into status planned. The
+// recording clock listens and arms them at once; the store arms nothing itself.
+//
+// Thread: announce() may be called from any thread (the signal is emitted there, after the
+// commit); receivers on the GUI thread get it queued.
+class PlannedItems : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made on first use, kept for the whole run.
+    static PlannedItems *instance();
+
+    void announce(const QList<int> &ids) { Q_EMIT planned(ids); }
+
+Q_SIGNALS:
+    void planned(const QList<int> &ids);
+
+private:
+    PlannedItems() = default;
+};
