@@ -33,10 +33,27 @@ PlayerView *PlayerBarBinder::view() const
     return m_window ? m_window->mainView : nullptr;
 }
 
-void PlayerBarBinder::changeSelection(int buttonId, Selection change)
+Button *PlayerBarBinder::button(int buttonId) const
 {
     PlayerView *v = view();
-    Button *b = v ? v->GetButton(buttonId) : nullptr;
+    return v ? v->GetButton(buttonId) : nullptr;
+}
+
+Label *PlayerBarBinder::label(int labelId) const
+{
+    PlayerView *v = view();
+    return v ? v->GetLabel(labelId) : nullptr;
+}
+
+Timebar *PlayerBarBinder::timebar() const
+{
+    PlayerView *v = view();
+    return v ? v->timebar() : nullptr;
+}
+
+void PlayerBarBinder::changeSelection(int buttonId, Selection change)
+{
+    Button *b = button(buttonId);
     if (!b)
         return;
     switch (change) {
@@ -54,22 +71,19 @@ void PlayerBarBinder::changeSelection(int buttonId, Selection change)
 
 void PlayerBarBinder::setButtonState(int buttonId, int state)
 {
-    PlayerView *v = view();
-    if (Button *b = v ? v->GetButton(buttonId) : nullptr)
+    if (Button *b = button(buttonId))
         b->setState(ButtonState(ButtonStateFlag(state)));
 }
 
 void PlayerBarBinder::setButtonEnabled(int buttonId, bool enabled)
 {
-    PlayerView *v = view();
-    if (Button *b = v ? v->GetButton(buttonId) : nullptr)
+    if (Button *b = button(buttonId))
         b->setEnabled(enabled);
 }
 
 void PlayerBarBinder::setButtonVisible(int buttonId, bool visible)
 {
-    PlayerView *v = view();
-    if (Button *b = v ? v->GetButton(buttonId) : nullptr)
+    if (Button *b = button(buttonId))
         b->setVisible(visible);
 }
 
@@ -81,34 +95,30 @@ void PlayerBarBinder::setLabelText(int labelId, const QString &text)
 
 void PlayerBarBinder::setLabelVisible(int labelId, bool visible)
 {
-    PlayerView *v = view();
-    if (Label *label = v ? v->GetLabel(labelId) : nullptr)
-        label->setVisible(visible);
+    if (Label *l = label(labelId))
+        l->setVisible(visible);
 }
 
 void PlayerBarBinder::setLabelAnimated(int labelId, bool animated)
 {
-    PlayerView *v = view();
-    Label *label = v ? v->GetLabel(labelId) : nullptr;
-    if (!label)
+    Label *l = label(labelId);
+    if (!l)
         return;
     if (animated)
-        label->setAnim(kAnimResource, -1, 0, 5, 200);
+        l->setAnim(kAnimResource, -1, 0, 5, 200);
     else
-        label->removeAnim();
+        l->removeAnim();
 }
 
 void PlayerBarBinder::setTimebarEnabled(bool enabled)
 {
-    PlayerView *v = view();
-    if (Timebar *bar = v ? v->timebar() : nullptr)
+    if (Timebar *bar = timebar())
         bar->setEnabled(enabled);
 }
 
 void PlayerBarBinder::setTimebarSeeking(bool seeking)
 {
-    PlayerView *v = view();
-    Timebar *bar = v ? v->timebar() : nullptr;
+    Timebar *bar = timebar();
     PlayerControl *control = PlayerControl::existing();
     if (!bar || !control)
         return;
@@ -121,8 +131,7 @@ void PlayerBarBinder::setTimebarSeeking(bool seeking)
 
 void PlayerBarBinder::resetTimebar()
 {
-    PlayerView *v = view();
-    if (Timebar *bar = v ? v->timebar() : nullptr)
+    if (Timebar *bar = timebar())
         bar->OnTimeChanged(0, 0);
 }
 

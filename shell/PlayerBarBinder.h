@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QPointer>
 
+class Button;
+class Label;
 class Player;
 class PlayerView;
+class Timebar;
 
 // Binds PlayerControl's bar to the main window: applies the bar's state to the main view's
 // buttons, labels and time bar, asks the questions as popups over the window, chooses files with
@@ -51,7 +54,11 @@ public:
     void skinButton(int buttonId) override;
 
 private:
+    // The main view and its parts, or null while the window or the part is missing.
     PlayerView *view() const;
+    Button *button(int buttonId) const;
+    Label *label(int labelId) const;
+    Timebar *timebar() const;
 
     QPointer<Player> m_window;
 };
