@@ -70,7 +70,7 @@ Player *BenchWindow::start(
     CatalogueTranslator::installInterfaceLanguage(CatalogueTranslator::cataloguePath(), app);
     Browser::installAsPanelView();
     Player *player = Player::instance();
-    m_hosts = std::make_unique<PlayerHosts>();
+    m_hosts = std::make_unique<PlayerHosts>(player);
     player->setQuit([] {});
     bool shown = false;
     QObject context;

@@ -8,7 +8,6 @@
 #include "browse/views/PlayerOptionBrowser.h"
 #include "core/AppConfig.h"
 #include "core/PlayerHelpers.h"
-#include "playback/PlayerBar.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
 #include "playback/cTestMaster.h"
@@ -22,7 +21,6 @@
 #include "shell/Autostart.h"
 #include "shell/DbDump.h"
 #include "shell/ExternCallQueue.h"
-#include "shell/PlayerBarBinder.h"
 #include "shell/PlayerView.h"
 #include "shell/SkinInstaller.h"
 #include "shell/Splash.h"
@@ -89,8 +87,6 @@ Player::Player(QWidget *parent)
               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
 {
     s_instance = this;
-    // The player bar's state and questions reach this window's main view and popups.
-    PlayerBar::install(new PlayerBarBinder(this));
     ShellFlags::splashClosed.store(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

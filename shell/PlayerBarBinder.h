@@ -13,7 +13,7 @@ class Timebar;
 
 // Binds PlayerControl's bar to the main window: applies the bar's state to the main view's
 // buttons, labels and time bar, asks the questions as popups over the window, chooses files with
-// the file dialog, and carries out the window's buttons. The window makes one for its run and
+// the file dialog, and carries out the window's buttons. PlayerHosts makes one for the window and
 // installs it (PlayerBar::install); it goes with the window. The clicks of the bar's buttons
 // reach PlayerControl::on_btn_pressed through the main view.
 //

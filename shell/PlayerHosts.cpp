@@ -2,12 +2,19 @@
 
 #include "core/SingleInstance.h"
 #include "shell/Player.h"
+#include "shell/PlayerBarBinder.h"
 #include "widgets/ProxyStyle.h"
 
 #include <QApplication>
 
-PlayerHosts::PlayerHosts()
+PlayerHosts::PlayerHosts(Player *window, Parts parts)
+    : m_parts(parts)
 {
+    // The player bar's state and questions reach this window's main view and popups.
+    m_bar = new PlayerBarBinder(window);
+    PlayerBar::install(m_bar);
+    if (m_parts == Parts::WindowBar)
+        return;
     ShellLink::install(&m_link);
     RecordingNotices::install(&m_recordingNotices);
     PodcastQuestions::install(&m_podcastQuestions);
@@ -17,11 +24,15 @@ PlayerHosts::PlayerHosts()
 
 PlayerHosts::~PlayerHosts()
 {
-    RowMenuHost::install(nullptr);
-    CloudNotices::install(nullptr);
-    PodcastQuestions::install(nullptr);
-    RecordingNotices::install(nullptr);
-    ShellLink::install(nullptr);
+    if (m_parts == Parts::All) {
+        RowMenuHost::install(nullptr);
+        CloudNotices::install(nullptr);
+        PodcastQuestions::install(nullptr);
+        RecordingNotices::install(nullptr);
+        ShellLink::install(nullptr);
+    }
+    if (m_bar && PlayerBar::installed() == m_bar.data())
+        PlayerBar::install(nullptr);
 }
 
 void PlayerHosts::takeLaterStarts(SingleInstance *single, Player *player)

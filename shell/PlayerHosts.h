@@ -6,19 +6,27 @@
 #include "widgets/PodcastQuestionsPopups.h"
 #include "widgets/RecordingNoticesPopups.h"
 
+#include <QPointer>
+
 class Player;
+class PlayerBarBinder;
 class SingleInstance;
 
-// The hosts through which the widget kit, the row menus and the recording, podcast and cloud
-// sides reach the main window: installed together while the object lives, uninstalled in reverse
-// order when it goes. The program makes one before its window starts; the window tests make the
-// same one, so they drive the window the user gets.
+// The one place the program's hosts and ports are installed: the player bar's binder to the
+// window, and the hosts through which the widget kit, the row menus and the recording, podcast
+// and cloud sides reach the main window. Installed together while the object lives, uninstalled
+// in reverse order when it goes. main.cpp makes one for its window before the window starts; the
+// window tests and benchmarks make the same one, so they drive the window the user gets.
 //
 // Thread: GUI thread only.
 class PlayerHosts
 {
 public:
-    PlayerHosts();
+    // What is installed: everything (the program), or the window's bar alone (window tests that
+    // keep the plain notices or put recorders of their own in the other slots).
+    enum class Parts { All, WindowBar };
+
+    explicit PlayerHosts(Player *window, Parts parts = Parts::All);
     ~PlayerHosts();
     PlayerHosts(const PlayerHosts &) = delete;
     PlayerHosts &operator=(const PlayerHosts &) = delete;
@@ -31,6 +39,9 @@ public:
     static void takeLaterStarts(SingleInstance *single, Player *player);
 
 private:
+    Parts m_parts;
+    // Owned by the window, as long as it lives.
+    QPointer<PlayerBarBinder> m_bar;
     PlayerShellLink m_link;
     RecordingNoticesPopups m_recordingNotices;
     PodcastQuestionsPopups m_podcastQuestions;

@@ -124,9 +124,10 @@ int main(int argc, char **argv)
         if (QFileInfo::exists(shipped))
             QFile::copy(shipped, database);
     }
-    // The hosts the widgets, row menus and the recording, podcast and cloud sides reach the
-    // window through; they show their notices and questions as popups.
-    PlayerHosts hosts;
+    // Every host and port of the run, in one place: the player bar's binder, and the hosts the
+    // widgets, row menus and the recording, podcast and cloud sides reach the window through;
+    // they show their notices and questions as popups.
+    PlayerHosts hosts(player);
     PlayerHosts::takeLaterStarts(&single, player);
     TerminationSignals signalRoute;
     QObject::connect(&signalRoute, &TerminationSignals::terminationRequested, player,

@@ -1,6 +1,8 @@
 // The player control reaches no widget: what it shows and asks goes through the installed player
 // bar, here one that writes down every call.
 
+#include "HostSlots.h"
+
 #include "../recording/RecordingKit.h"
 #include "TestMain.h"
 
@@ -82,7 +84,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         PlayerControl::delete_instance();
-        PlayerBar::install(nullptr);
+        resetModelSlots();
     }
 
     void init() { m_bar.calls.clear(); }

@@ -1,3 +1,4 @@
+#include "HostSlots.h"
 #include "ListChangeSpy.h"
 #include "RecordedReports.h"
 #include "StoreInstance.h"
@@ -15,6 +16,7 @@
 
 using velmora::test::ListChangeSpy;
 using velmora::test::RecordedReports;
+using velmora::test::resetModelSlots;
 using velmora::test::StoreInstance;
 
 // The catalogue side of the station model: channels, broadcasters and streams as the lists,
@@ -384,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(cChannel::GetRecentChannel(), nullptr);
     }
 
-    void cleanupTestCase() { ServiceReports::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 };
 
 VELMORA_TEST_MAIN(StationModelTest)

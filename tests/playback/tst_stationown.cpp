@@ -1,3 +1,4 @@
+#include "HostSlots.h"
 #include "ListChangeSpy.h"
 #include "RecordedReports.h"
 #include "StoreInstance.h"
@@ -13,6 +14,7 @@
 
 using velmora::test::ListChangeSpy;
 using velmora::test::RecordedReports;
+using velmora::test::resetModelSlots;
 using velmora::test::StoreInstance;
 
 // Own stations: the addresses the user entered, their rows and how the rest of the program sees
@@ -200,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(station.GetSenderName(), QStringLiteral("Gone"));
     }
 
-    void cleanupTestCase() { ServiceReports::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 };
 
 VELMORA_TEST_MAIN(StationOwnTest)

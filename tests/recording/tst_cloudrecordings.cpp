@@ -1,3 +1,4 @@
+#include "HostSlots.h"
 #include "RecordedCloudNotices.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
@@ -164,7 +165,7 @@ private Q_SLOTS:
         CloudNotices::install(&notices);
         cInternet::setTransferTimeout(5000);
     }
-    void cleanupTestCase() { CloudNotices::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 
     void init()
     {

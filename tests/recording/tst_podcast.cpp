@@ -1,3 +1,4 @@
+#include "HostSlots.h"
 #include "RecordedReports.h"
 #include "StoreInstance.h"
 #include "TestMain.h"
@@ -9,6 +10,7 @@
 #include <memory>
 
 using velmora::test::RecordedReports;
+using velmora::test::resetModelSlots;
 using velmora::test::StoreInstance;
 
 // The row side of podcasts and their episodes: loading, saving and numbering own podcasts, the
@@ -358,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(myLessThan(&second, &first), bFirst);
     }
 
-    void cleanupTestCase() { ServiceReports::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 };
 
 VELMORA_TEST_MAIN(PodcastTest)

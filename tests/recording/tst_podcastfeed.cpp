@@ -1,3 +1,4 @@
+#include "HostSlots.h"
 #include "StoreInstance.h"
 #include "StreamServer.h"
 #include "TestMain.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 
+using velmora::test::resetModelSlots;
 using velmora::test::StoreInstance;
 using velmora::test::StreamServer;
 
@@ -100,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(m_server->isListening());
         PodcastQuestions::install(&m_questions);
     }
-    void cleanupTestCase() { PodcastQuestions::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 
     void init()
     {

@@ -1,3 +1,5 @@
+#include "HostSlots.h"
+
 #include "../playback/ChannelPlayerKit.h"
 #include "RecordingKit.h"
 #include "TestMain.h"
@@ -94,8 +96,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ServiceClock::setNow(QDateTime());
-        RecordingNotices::install(nullptr);
-        PowerControl::install(nullptr);
+        resetModelSlots();
     }
 
     // Runs first, while the clock has not ticked yet in this program.

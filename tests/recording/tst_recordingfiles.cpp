@@ -1,3 +1,5 @@
+#include "HostSlots.h"
+
 #include "../playback/ChannelPlayerKit.h"
 #include "RecordedCloudNotices.h"
 #include "RecordingKit.h"
@@ -175,7 +177,7 @@ private Q_SLOTS:
 
     void cleanup() { ServiceClock::setNow(QDateTime()); }
 
-    void cleanupTestCase() { RecordingNotices::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 
     // --- names ----------------------------------------------------------------------------------
 

@@ -1,3 +1,5 @@
+#include "HostSlots.h"
+
 #include "../playback/ChannelPlayerKit.h"
 #include "AudioFixtures.h"
 #include "RecordingKit.h"
@@ -148,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(RecordingControl::instance()->timer()->isActive());
     }
 
-    void cleanupTestCase() { RecordingNotices::install(nullptr); }
+    void cleanupTestCase() { resetModelSlots(); }
 
     void plannedBroadcastEndsRecorded_data()
     {

@@ -1,3 +1,4 @@
+#include "HostSlots.h"
 #include "RecordedCloudNotices.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
@@ -81,7 +82,7 @@ class CloudRequestsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { CloudNotices::install(&notices); }
-    void cleanupTestCase() { CloudNotices::install(nullptr); }
+    void cleanupTestCase() { resetHostSlots(); }
 
     void init()
     {

@@ -57,8 +57,10 @@ public:
     Player *player = nullptr;
     // How often the window asked the run to end (the quit is replaced by this count).
     int quits = 0;
-    // The program's own hosts, once installHosts() ran.
+    // The program's own hosts: all of them once installHosts() ran, else the window's bar alone
+    // once the window exists.
     std::unique_ptr<PlayerHosts> hosts;
+    bool allHosts = false;
 
     // The data folder with the skin plug-in, the installation settings, the credential store and
     // the German texts (installed as a child of `owner`).
@@ -92,7 +94,7 @@ public:
     // The same as installHosts(), once.
     void installMainHosts()
     {
-        if (!hosts)
+        if (!allHosts)
             installHosts();
     }
 
@@ -100,6 +102,7 @@ public:
     void showWindow()
     {
         player = Player::instance();
+        bindWindow(player);
         player->setScreenArea([] { return QRect(0, 0, 1600, 1200); });
         player->setQuit([this] { ++quits; });
         QSignalSpy shown(player, &Player::shownAtStart);
@@ -109,12 +112,27 @@ public:
     }
 
     // The shell link, the notice and question popups, the row-menu host, the style and the
-    // German dates, as the program installs them (before the window exists).
+    // German dates, as the program installs them: the style and dates at once, the hosts with
+    // the window (at once when it exists already).
     void installHosts()
     {
         PlayerHosts::useProgramStyle();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        hosts = std::make_unique<PlayerHosts>();
+        allHosts = true;
+        if (Player *window = Player::existing()) {
+            hosts.reset();
+            hosts = std::make_unique<PlayerHosts>(window);
+        }
+    }
+
+    // The hosts for `window` as showWindow() makes them (a test that starts the window itself
+    // calls it after Player::instance()): all of them after installHosts(), else its bar alone.
+    void bindWindow(Player *window)
+    {
+        if (hosts)
+            return;
+        hosts = std::make_unique<PlayerHosts>(
+            window, allHosts ? PlayerHosts::Parts::All : PlayerHosts::Parts::WindowBar);
     }
 
     // The current test function fails on a warning of a paint gone wrong: a widget painting

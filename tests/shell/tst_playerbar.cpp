@@ -3,6 +3,7 @@
 // action of the panels shows a pictogram of its own.
 
 #include "Gallery.h"
+#include "HostSlots.h"
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
@@ -230,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_player));
     }
 
-    void cleanupTestCase() { PowerControl::install(nullptr); }
+    void cleanupTestCase() { resetHostSlots(); }
 
     void cleanup()
     {

@@ -4,6 +4,7 @@
 // window's shape.
 
 #include "Gallery.h"
+#include "HostSlots.h"
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
     }
 
-    void cleanupTestCase() { PowerControl::install(nullptr); }
+    void cleanupTestCase() { resetHostSlots(); }
 
     void init() { PlayerWindowKit::failOnPainterFaults(); }
 

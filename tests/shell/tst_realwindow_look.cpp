@@ -18,6 +18,7 @@
 //   names (TEXT_*_ACCESSIBLE, TEXT_MENU*), which are never drawn, and the command line's usage.
 
 #include "Gallery.h"
+#include "HostSlots.h"
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
@@ -204,7 +205,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
     }
 
-    void cleanupTestCase() { PowerControl::install(nullptr); }
+    void cleanupTestCase() { resetHostSlots(); }
 
     // The options pane: its menu and each settings page.
     void settingsTextsFit()

@@ -185,6 +185,7 @@ private Q_SLOTS:
         // The start-up as main.cpp runs it, with a second start arriving in its middle: one
         // without arguments (a double click on the launcher) and one with a command.
         m_player = Player::instance();
+        m_kit.bindWindow(m_player);
         m_player->setScreenArea([] { return QRect(0, 0, 1600, 1200); });
         m_player->setQuit([this] { ++m_kit.quits; });
         QSignalSpy shown(m_player, &Player::shownAtStart);

@@ -2,6 +2,8 @@
 // default DetailDialogs opens, a running local recording stopped from the broadcast page, and a
 // cloud recording deleted from the cloud page at the service.
 
+#include "HostSlots.h"
+
 #include "../../dialogs/DialogTestKit.h"
 #include "../../recording/RecordingKit.h"
 #include "AudioFixtures.h"
@@ -204,8 +206,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        RecordingNotices::install(nullptr);
-        CloudNotices::install(nullptr);
+        resetHostSlots();
         m_kit.reset();
     }
     void init()
