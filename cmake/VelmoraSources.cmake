@@ -12,6 +12,8 @@ set(VELMORA_CORE_SOURCES
     core/DetachedStart.h
     core/HtmlText.cpp
     core/HtmlText.h
+    core/LogCategories.cpp
+    core/LogCategories.h
     core/LogindClient.cpp
     core/LogindClient.h
     core/PlayerHelpers.cpp

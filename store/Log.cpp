@@ -1,5 +1,6 @@
 #include "store/Log.h"
 
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include <QDateTime>
@@ -59,14 +60,14 @@ void Log::writeToFileEnabled()
 
 int Log::writeToFile(const QString &text, bool restart)
 {
-    qDebug() << text;
+    qCDebug(lcLog) << text;
     if (!m_fileLogging.load())
         return Written;
 
     QMutexLocker lock(&m_mutex);
     if (!m_file)
         return Written;
-    qDebug() << "writeToFile" << text;
+    qCDebug(lcLog) << "writeToFile" << text;
 
     if (restart && m_file->exists() && !m_file->remove())
         return RestartFailed;

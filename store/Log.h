@@ -8,9 +8,9 @@
 
 class QFile;
 
-// The process-wide diagnostic log. Every line goes to the debug output; once file logging is on
-// (the program's diagnostic mode), it is also appended, with the date and time, to "velmora.log"
-// in the home folder. Play events go to the table logging_data.
+// The process-wide diagnostic log. Every line goes to the debug output (category velmora.log); once
+// file logging is on (the program's diagnostic mode), it is also appended, with the date and time,
+// to "velmora.log" in the home folder. Play events go to the table logging_data.
 //
 // Thread: any thread may call every member; each line's open-write-close runs under the log's own
 // mutex, so lines of different threads never mix.

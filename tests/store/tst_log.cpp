@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/MemoryCredentialStore.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -255,6 +258,30 @@ private Q_SLOTS:
             return;
         }
         QFAIL("the clock ticked during every attempt");
+    }
+
+    // One subsystem silenced by the filter rules: the others still reach the debug output, and
+    // the log file's lines keep their "date-time blank text" form whatever the rules say.
+    void oneCategoryCanBeSwitchedOffAlone()
+    {
+        QVERIFY(Log::instance()->isFileLoggingOn());
+        QFile::remove(Log::logFilePath());
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("velmora.playback.debug=false\nvelmora.log.debug=false"));
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        {
+            MessageCapture capture;
+            qCDebug(lcPlayback) << "engine";
+            qCDebug(lcStore) << "store";
+            QCOMPARE(Log::instance()->writeToFile(QStringLiteral("filed")), int(Log::Written));
+            QCOMPARE(g_messages, QStringList {QStringLiteral("store")});
+        }
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        const QRegularExpressionMatch line = LinePattern.match(lines.at(0));
+        QVERIFY(line.hasMatch());
+        QCOMPARE(line.captured(1), QStringLiteral("filed"));
+        QVERIFY(logBytes().endsWith("\r\n"));
     }
 
 private:
