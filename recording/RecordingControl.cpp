@@ -27,12 +27,8 @@ void RecordingControl::armPlanned(const QList<int> &ids)
         cSendung *planned = db->GetSendung(id);
         if (!planned)
             continue;
-        if (planned->status == cSendung::GuideEntry)
-            planned->status = cSendung::Planned;
-        if (planned->status != cSendung::Planned)
-            continue;
-        planned->RefreshSettings();
-        planned->StartTimer();
+        if (planned->status == cSendung::Planned)
+            planned->StartTimer();
     }
 }
 

@@ -74,8 +74,8 @@ public:
     QList<control_item> stopEntries() const;
     QTimer *timer() { return &m_timer; }
 
-    // Arms the planned broadcasts among `ids` with their stored options (the store's
-    // announcement of a guide write that planned them).
+    // Arms the planned broadcasts among `ids` (the store's announcement of a guide write that
+    // planned them; their cached records already carry the planned status and options).
     void armPlanned(const QList<int> &ids);
 
 public Q_SLOTS:

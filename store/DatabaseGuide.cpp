@@ -322,11 +322,25 @@ template<class List> bool Database::writeGuide(List *list, int periodical, int p
         item.status = cSendung::Planned;
     }
     const bool anyPlanned = !plannedIds.isEmpty();
-    // Armed at once by the recording clock: an airing due before the next arming pass would be
-    // shown as planned and never recorded.
-    if (anyPlanned)
-        PlannedItems::instance()->announce(plannedIds);
     if (anyPlanned) {
+        // On the GUI thread, where the cached records live: they take the planned status and
+        // the rule's options; then the recording clock, told of them, arms them at once (an
+        // airing due before the next arming pass would be shown as planned and never recorded).
+        QMetaObject::invokeMethod(
+            this,
+            [this, plannedIds] {
+                for (int id : plannedIds) {
+                    cSendung *planned = GetSendung(id);
+                    if (!planned)
+                        continue;
+                    if (planned->status == cSendung::GuideEntry)
+                        planned->status = cSendung::Planned;
+                    if (planned->status == cSendung::Planned)
+                        planned->RefreshSettings();
+                }
+                PlannedItems::instance()->announce(plannedIds);
+            },
+            Qt::AutoConnection);
         QMetaObject::invokeMethod(
             this, [this] { RecordingChanged(0); }, Qt::QueuedConnection);
         announceListsChanged();
