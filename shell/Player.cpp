@@ -411,8 +411,12 @@ void Player::playerBereit()
     // The login manager keeps the computer awake while a recording runs, and lets open
     // recording files reach a consistent state before it sleeps: held from the start on.
     PowerControl *power = PowerControl::installed();
+    const auto markStale = [this] { m_recordingStale = true; };
+    connect(
+        Database::instance(), &Database::updateRecording, this, markStale, Qt::DirectConnection);
+    connect(Database::instance(), &Database::listsChanged, this, markStale, Qt::DirectConnection);
     connect(RecordingControl::instance(), &RecordingControl::ticked, this,
-        [this, power] { power->setKeepAwake(isRecording()); });
+        [this, power] { power->setKeepAwake(recordingForKeepAwake()); });
     createTabOrder();
     if (webPanel && extraScreen)
         webPanel->stackUnder(extraScreen);

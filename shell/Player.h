@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -90,6 +91,11 @@ public:
 
     // --- recording state ---------------------------------------------------------------------
     bool isRecording() override;
+    // The same answer for the keep-awake check of every clock tick: the store is asked again
+    // only once its recordings changed or a recording engine came or went.
+    bool recordingForKeepAwake();
+    // How often recordingForKeepAwake() asked the store (diagnostics, tests).
+    int keepAwakeQueries() const { return m_keepAwakeQueries; }
     bool hasProgrammDefined();
     bool hasRecordings();
     void resetAktiveAufnahmen();
@@ -273,6 +279,12 @@ private:
 
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;
+    // recordingForKeepAwake()'s answer, with the engines it was taken with; stale once the
+    // store announces changed recordings (from any thread).
+    std::atomic<bool> m_recordingStale {true};
+    bool m_recordingKnown = false;
+    QList<int> m_recordingEngines;
+    int m_keepAwakeQueries = 0;
     QList<QShortcut *> m_shortcuts;
     ExternCallQueue *m_externCalls = nullptr;
     QPixmap m_colorLayer;

@@ -97,6 +97,19 @@ bool Player::isRecording()
                {kRecordingNow}) > 0;
 }
 
+bool Player::recordingForKeepAwake()
+{
+    // A recording's status changes where its engine registers or leaves, and where the store
+    // announces changed recordings; in between the last answer holds.
+    const QList<int> engines = Database::instance()->ChannelPlayerIds();
+    if (m_recordingStale.exchange(false) || engines != m_recordingEngines) {
+        m_recordingEngines = engines;
+        m_recordingKnown = isRecording();
+        ++m_keepAwakeQueries;
+    }
+    return m_recordingKnown;
+}
+
 bool Player::hasProgrammDefined()
 {
     return hasRow(QStringLiteral("select eintrag_typ from pdb_periodical_recording where "
@@ -118,6 +131,7 @@ void Player::resetAktiveAufnahmen()
     query.addBindValue(kRecorded);
     query.addBindValue(kRecordingNow);
     query.exec();
+    m_recordingStale = true;
 }
 
 void Player::OnPodcastInserted()

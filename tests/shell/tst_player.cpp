@@ -13,6 +13,7 @@
 #include "core/PlayerHelpers.h"
 #include "playback/PlayerControl.h"
 #include "playback/SpectrumChangedEvent.h"
+#include "recording/RecordingControl.h"
 #include "recording/cFileInCloud.h"
 #include "service/ShellFlags.h"
 #include "service/cInternet.h"
@@ -23,6 +24,7 @@
 #include "shell/PlayerShellLink.h"
 #include "shell/PlayerView.h"
 #include "shell/Splash.h"
+#include "store/Database.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
@@ -411,6 +413,54 @@ private Q_SLOTS:
         QVERIFY(m_player->hasRecordings());
         QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
         QVERIFY(m_player->hasProgrammDefined());
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
+    }
+
+    // The keep-awake answer follows a recording's start and end at once, while the clock's
+    // ticks in between leave the store unasked.
+    void keepAwakeFollowsRecordingWithoutQueryPerTick()
+    {
+        Database *db = Database::instance();
+        RecordingControl *clock = RecordingControl::instance();
+        QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
+        // The first tick after a change asks the store once.
+        db->RecordingChanged(0);
+        const int asked = m_player->keepAwakeQueries();
+        clock->OnTimer();
+        QCOMPARE(m_player->keepAwakeQueries(), asked + 1);
+        const auto ticksAsk = [&] {
+            const int before = m_player->keepAwakeQueries();
+            QSignalSpy ticked(clock, &RecordingControl::ticked);
+            for (int i = 0; i < 5; ++i)
+                clock->OnTimer();
+            return ticked.size() == 5 && m_player->keepAwakeQueries() != before;
+        };
+        QVERIFY(!ticksAsk());
+        QVERIFY(!m_player->recordingForKeepAwake());
+
+        // A recording starts: its row turns "recording" and the store says so.
+        QVERIFY(m_kit.exec(
+            QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
+        db->RecordingChanged(904);
+        QVERIFY(m_player->recordingForKeepAwake());
+        QVERIFY(!ticksAsk());
+        QVERIFY(m_player->recordingForKeepAwake());
+
+        // It ends: stored as recorded.
+        QVERIFY(m_kit.exec(
+            QStringLiteral("update pdb_sendungen set status = ? where id = ?"), {2, 904}));
+        db->RecordingChanged(904);
+        QVERIFY(!m_player->recordingForKeepAwake());
+        QVERIFY(!ticksAsk());
+
+        // Any announced change of the lists counts too; closing the recordings a previous run
+        // left open answers at once.
+        QVERIFY(m_kit.exec(
+            QStringLiteral("update pdb_sendungen set status = ? where id = ?"), {3, 904}));
+        db->announceListsChanged();
+        QVERIFY(m_player->recordingForKeepAwake());
+        m_player->resetAktiveAufnahmen();
+        QVERIFY(!m_player->recordingForKeepAwake());
         QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
 
