@@ -141,9 +141,12 @@ int runWindowSoak(int argc, char **argv)
 {
     const double minutes = argc > 2 ? std::atof(argv[2]) : 30.0;
     const double intervalMinutes = argc > 3 ? std::atof(argv[3]) : 3.0;
-    if (minutes <= 0 || intervalMinutes <= 0) {
-        std::fprintf(
-            stderr, "usage: bench_soak window [minutes-per-run] [reconnect-interval-minutes]\n");
+    // "recording" skips the playing run (for profiling the recording alone).
+    const bool recordingOnly = argc > 4 && qstrcmp(argv[4], "recording") == 0;
+    if (minutes <= 0 || intervalMinutes <= 0 || (argc > 4 && !recordingOnly)) {
+        std::fprintf(stderr,
+            "usage: bench_soak window [minutes-per-run] "
+            "[reconnect-interval-minutes] [recording]\n");
         return 2;
     }
     // Offscreen unless told otherwise; the window as the program builds it.
@@ -158,7 +161,7 @@ int runWindowSoak(int argc, char **argv)
         std::fprintf(stderr, "no MP3 encoder\n");
         return 2;
     }
-    const int totalMs = int(minutes * 2 * 60000) + 300000;
+    const int totalMs = int(minutes * (recordingOnly ? 1 : 2) * 60000) + 300000;
     StreamServer server(totalMs);
     StreamServer::Response live = StreamServer::Response::audio(mp3.bytes);
     live.endless = true;
@@ -199,12 +202,22 @@ int runWindowSoak(int argc, char **argv)
         std::fprintf(stderr, "the station does not play\n");
         return 2;
     }
-    auto state = [&server, control] {
-        return QStringLiteral("status %1, %2 connections")
+    // The double lives in this process too: its record of every request the program sent would
+    // be counted as the program's growth, so each sample names them and lets them go.
+    int serviceRequests = 0;
+    auto state = [&server, &service, &serviceRequests, control] {
+        QStringList roots;
+        for (const ServiceRequest &request : service.requests())
+            roots << (request.root.isEmpty() ? QString::fromLatin1(request.path) : request.root);
+        serviceRequests += roots.size();
+        service.clearRecord();
+        return QStringLiteral("status %1, %2 connections, %3 service requests %4")
             .arg(control->getStatus())
-            .arg(server.requestCount("/live"));
+            .arg(server.requestCount("/live"))
+            .arg(serviceRequests)
+            .arg(roots.join(QLatin1Char(' ')));
     };
-    const bool playingFlat = measure("playing", minutes, state);
+    const bool playingFlat = recordingOnly || measure("playing", minutes, state);
 
     Button *record = player->mainView->GetButton(PlayerControl::RecordButton);
     if (!record) {

@@ -9,10 +9,10 @@
 // recording it, each for the given minutes (default 30). For each it prints the growth per hour
 // of the resident memory, of its anonymous part and of the heap in use, fitted over the samples
 // after a warm-up, and exits with 1 when either run's anonymous resident memory would grow by
-// more than 2 MiB in 12 hours.
+// more than 2 MiB in 12 hours. With "recording" after the interval, only the recording run.
 //
 //   bench_soak [minutes] [reconnect-interval-minutes]
-//   bench_soak window [minutes-per-run] [reconnect-interval-minutes]
+//   bench_soak window [minutes-per-run] [reconnect-interval-minutes] [recording]
 
 #include "AudioFixtures.h"
 #include "SoakWindow.h"
