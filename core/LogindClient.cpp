@@ -1,5 +1,7 @@
 #include "core/LogindClient.h"
 
+#include "core/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -80,15 +82,15 @@ bool LogindClient::inhibit(Inhibitor kind, const QString &what, const QString &w
         if (isUnreachable(error))
             noteUnreachable(error.message());
         else
-            qWarning() << "logind: inhibitor" << what << "refused:" << error.name()
-                       << error.message();
+            qCWarning(lcCore) << "logind: inhibitor" << what << "refused:" << error.name()
+                              << error.message();
         return false;
     }
     const auto descriptor = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
     // Our own copy of the descriptor: the lock lasts exactly as long as it stays open.
     const int fd = descriptor.isValid() ? ::dup(descriptor.fileDescriptor()) : -1;
     if (fd < 0) {
-        qWarning() << "logind: inhibitor" << what << "came without a descriptor";
+        qCWarning(lcCore) << "logind: inhibitor" << what << "came without a descriptor";
         return false;
     }
     m_fds[int(kind)] = fd;
@@ -131,7 +133,8 @@ bool LogindClient::callManager(const QString &method, const QVariantList &argume
     if (isUnreachable(failure))
         noteUnreachable(failure.message());
     else
-        qWarning() << "logind:" << method << "refused:" << failure.name() << failure.message();
+        qCWarning(lcCore) << "logind:" << method << "refused:" << failure.name()
+                          << failure.message();
     if (error)
         *error = failure.name() + QStringLiteral(": ") + failure.message();
     return false;
@@ -142,6 +145,6 @@ void LogindClient::noteUnreachable(const QString &why)
     if (m_unreachableLogged)
         return;
     m_unreachableLogged = true;
-    qWarning() << "logind: not reachable on the system bus, power and sleep requests are off:"
-               << why;
+    qCWarning(lcCore)
+        << "logind: not reachable on the system bus, power and sleep requests are off:" << why;
 }

@@ -1,5 +1,6 @@
 #include "core/SingleInstance.h"
 
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 
 #include <QCryptographicHash>
@@ -46,24 +47,25 @@ QString runtimeFolder()
 
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty() || !QDir().mkpath(cache)) {
-        qWarning() << "single instance: no cache folder for the sockets";
+        qCWarning(lcCore) << "single instance: no cache folder for the sockets";
         return QString();
     }
     const QString fallback = cache + QStringLiteral("/velmora-runtime");
     const QByteArray path = QFile::encodeName(fallback);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        qWarning() << "single instance: cannot create" << fallback;
+        qCWarning(lcCore) << "single instance: cannot create" << fallback;
         return QString();
     }
     // Whatever is there must be a real folder of this user (no link to elsewhere) that nobody
     // else may enter.
     struct stat st;
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        qWarning() << "single instance:" << fallback << "is not a private folder of this user";
+        qCWarning(lcCore) << "single instance:" << fallback
+                          << "is not a private folder of this user";
         return QString();
     }
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
-        qWarning() << "single instance: cannot make" << fallback << "private";
+        qCWarning(lcCore) << "single instance: cannot make" << fallback << "private";
         return QString();
     }
     return fallback;
@@ -141,7 +143,7 @@ void SingleInstance::rewriteRoster(const QString &id, const QString &drop, const
         return;
     QLockFile lock(roster + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
-        qWarning() << "single instance: cannot take the lock" << roster;
+        qCWarning(lcCore) << "single instance: cannot take the lock" << roster;
         return;
     }
     QStringList names = enrolled(id);
@@ -155,7 +157,7 @@ void SingleInstance::rewriteRoster(const QString &id, const QString &drop, const
     for (const QString &name : std::as_const(names))
         file.write(name.toUtf8() + '\n');
     if (!file.commit())
-        qWarning() << "single instance: cannot write" << roster;
+        qCWarning(lcCore) << "single instance: cannot write" << roster;
 }
 
 QString SingleInstance::serverName(const QString &id)
@@ -180,7 +182,8 @@ SingleInstance::Role SingleInstance::claim()
 
     QLockFile lock(m_serverName + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
-        qWarning() << "single instance: cannot take the lock" << m_serverName << lock.error();
+        qCWarning(lcCore) << "single instance: cannot take the lock" << m_serverName
+                          << lock.error();
         return Role::Failed;
     }
     if (isListening(m_serverName))
@@ -191,7 +194,8 @@ SingleInstance::Role SingleInstance::claim()
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_serverName)) {
-        qWarning() << "single instance: cannot listen on" << m_serverName << server->errorString();
+        qCWarning(lcCore) << "single instance: cannot listen on" << m_serverName
+                          << server->errorString();
         delete server;
         return Role::Failed;
     }
@@ -209,7 +213,7 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         if (!peerIsSameUser(*socket)) {
-            qWarning() << "single instance: refused a connection of another user";
+            qCWarning(lcCore) << "single instance: refused a connection of another user";
             socket->abort();
             socket->deleteLater();
             continue;
@@ -233,7 +237,7 @@ void SingleInstance::readFrom(QLocalSocket *socket)
     socket->peek(reinterpret_cast<char *>(header), kHeaderBytes);
     const quint32 length = qFromBigEndian<quint32>(header);
     if (length > quint32(MaxMessageBytes)) {
-        qWarning() << "single instance: dropped a message of" << length << "bytes";
+        qCWarning(lcCore) << "single instance: dropped a message of" << length << "bytes";
         socket->abort();
         return;
     }
@@ -252,7 +256,7 @@ bool SingleInstance::sendMessage(const QString &serverName, const QString &messa
 {
     const QByteArray body = message.toUtf8();
     if (body.size() > MaxMessageBytes) {
-        qWarning() << "single instance: message of" << body.size() << "bytes not sent";
+        qCWarning(lcCore) << "single instance: message of" << body.size() << "bytes not sent";
         return false;
     }
     if (serverName.isEmpty())

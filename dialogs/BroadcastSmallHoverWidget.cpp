@@ -1,5 +1,6 @@
 #include "dialogs/BroadcastSmallHoverWidget.h"
 
+#include "core/LogCategories.h"
 #include "dialogs/BroadcastHoverWidget.h"
 #include "dialogs/DialogOpener.h"
 #include "dialogs/RowMenuHost.h"
@@ -127,7 +128,7 @@ void BroadcastSmallHoverWidget::slotButtonGotoHomepage()
     cSendung *item = m_episode.data();
     if (!item)
         return;
-    qDebug() << "BroadcastSmallHoverWidget calling homepage:" << item->homepage;
+    qCDebug(lcDialogs) << "BroadcastSmallHoverWidget calling homepage:" << item->homepage;
     openHomePage(item->homepage);
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/GenreComboPair.h"
 
+#include "core/LogCategories.h"
 #include "dialogs/DialogLook.h"
 
 #include "store/Database.h"
@@ -86,7 +87,7 @@ void GenreComboPair::fillGenreComboBox()
             "SELECT define_sendung_genre.name,define_sendung_genre.id FROM define_sendung_genre "
             "where define_sendung_genre.id not in (select id from relation_sendung_genre_genre) "
             "ORDER BY define_sendung_genre.sequence"))) {
-        qWarning() << "genre box: the genres cannot be read:" << q.lastError().text();
+        qCWarning(lcDialogs) << "genre box: the genres cannot be read:" << q.lastError().text();
         return;
     }
     while (q.next())
@@ -108,7 +109,8 @@ void GenreComboPair::fillSubGenreComboBox(int mainGenreId)
         "ORDER BY define_sendung_genre.sequence"));
     q.bindValue(QStringLiteral(":mainGenreId"), mainGenreId);
     if (!q.exec()) {
-        qWarning() << "sub-genre box: the sub-genres cannot be read:" << q.lastError().text();
+        qCWarning(lcDialogs) << "sub-genre box: the sub-genres cannot be read:"
+                             << q.lastError().text();
         return;
     }
     while (q.next())

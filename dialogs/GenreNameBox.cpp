@@ -1,5 +1,6 @@
 #include "dialogs/GenreNameBox.h"
 
+#include "core/LogCategories.h"
 #include "store/Database.h"
 #include "widgets/ComboBox.h"
 
@@ -14,7 +15,7 @@ QStringList GenreNameBox::fill(ComboBox *box, const QString &select, const QStri
         while (q.next())
             names << q.value(0).toString();
     } else {
-        qWarning() << "genre box: the genres cannot be read:" << q.lastError().text();
+        qCWarning(lcDialogs) << "genre box: the genres cannot be read:" << q.lastError().text();
     }
     if (!names.isEmpty()) {
         box->addItem(prompt);

@@ -1,6 +1,7 @@
 #include "dialogs/NewCategory.h"
 
 #include "browse/models/FilterManager.h"
+#include "core/LogCategories.h"
 #include "dialogs/BrowsePopupParent.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogNotices.h"
@@ -129,7 +130,8 @@ void NewCategory::fillBox()
     const int current = currentCategory();
     QSqlQuery q = query();
     if (!q.exec(QStringLiteral("select name, id  from define_user_genre"))) {
-        qWarning() << "category dialog: the categories cannot be read:" << q.lastError().text();
+        qCWarning(lcDialogs) << "category dialog: the categories cannot be read:"
+                             << q.lastError().text();
         return;
     }
     while (q.next()) {
@@ -189,7 +191,8 @@ bool NewCategory::writeLink(int categoryId, const QString &newName, int *madeId)
         q.prepare(QStringLiteral("select id from define_user_genre where name = ?"));
         q.addBindValue(newName);
         if (!q.exec()) {
-            qWarning() << "category dialog: looking up the name failed:" << q.lastError().text();
+            qCWarning(lcDialogs) << "category dialog: looking up the name failed:"
+                                 << q.lastError().text();
             return false;
         }
         if (q.next()) {
@@ -199,8 +202,8 @@ bool NewCategory::writeLink(int categoryId, const QString &newName, int *madeId)
             q.prepare(QStringLiteral("insert into define_user_genre (name) values (?)"));
             q.addBindValue(newName);
             if (!q.exec()) {
-                qWarning() << "category dialog: the category was not stored:"
-                           << q.lastError().text();
+                qCWarning(lcDialogs)
+                    << "category dialog: the category was not stored:" << q.lastError().text();
                 return false;
             }
             categoryId = q.lastInsertId().toInt();
@@ -210,7 +213,8 @@ bool NewCategory::writeLink(int categoryId, const QString &newName, int *madeId)
     q.prepare(QStringLiteral("delete from %1 where %2 = ?").arg(link.table, link.column));
     q.addBindValue(m_id);
     if (!q.exec()) {
-        qWarning() << "category dialog: the old link was not removed:" << q.lastError().text();
+        qCWarning(lcDialogs) << "category dialog: the old link was not removed:"
+                             << q.lastError().text();
         return false;
     }
     if (categoryId > 0) {
@@ -219,7 +223,8 @@ bool NewCategory::writeLink(int categoryId, const QString &newName, int *madeId)
         q.addBindValue(m_id);
         q.addBindValue(categoryId);
         if (!q.exec()) {
-            qWarning() << "category dialog: the link was not stored:" << q.lastError().text();
+            qCWarning(lcDialogs) << "category dialog: the link was not stored:"
+                                 << q.lastError().text();
             return false;
         }
     }

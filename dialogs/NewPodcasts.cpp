@@ -1,6 +1,7 @@
 #include "dialogs/NewPodcasts.h"
 
 #include "browse/models/FilterManager.h"
+#include "core/LogCategories.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogNotices.h"
 #include "dialogs/FormMarks.h"
@@ -189,7 +190,8 @@ bool NewPodcasts::storeGenre(int podcastId)
     q.prepare(QStringLiteral("delete from relation_podcast_genre where podcast_id = ?"));
     q.addBindValue(podcastId);
     if (!q.exec()) {
-        qWarning() << "own podcast: the genre links were not removed:" << q.lastError().text();
+        qCWarning(lcDialogs) << "own podcast: the genre links were not removed:"
+                             << q.lastError().text();
         return false;
     }
     if (genre != 0) {
@@ -198,7 +200,8 @@ bool NewPodcasts::storeGenre(int podcastId)
         q.addBindValue(podcastId);
         q.addBindValue(genre);
         if (!q.exec()) {
-            qWarning() << "own podcast: the genre link was not stored:" << q.lastError().text();
+            qCWarning(lcDialogs) << "own podcast: the genre link was not stored:"
+                                 << q.lastError().text();
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "dialogs/PodcastSmallHoverWidget.h"
 
+#include "core/LogCategories.h"
 #include "dialogs/RowMenuHost.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
@@ -73,8 +74,8 @@ void PodcastSmallHoverWidget::slotDetails()
 {
     if (!m_podcast)
         return;
-    qDebug() << "------------>  PodcastSmallHoverWidget::slotDetails()  fuer Podcast "
-             << m_podcastId << "  Zeile " << m_position;
+    qCDebug(lcDialogs) << "------------>  PodcastSmallHoverWidget::slotDetails()  fuer Podcast "
+                       << m_podcastId << "  Zeile " << m_position;
     RowMenuHost::instance()->showDetailsBtn(index(), m_position + 1);
 }
 
@@ -94,8 +95,9 @@ void PodcastSmallHoverWidget::slotCancelDownload()
 
 void PodcastSmallHoverWidget::slotDeleteSequence()
 {
-    qDebug() << "------------>  PodcastSmallHoverWidget::slotDeleteSequence()  fuer Podcast "
-             << m_podcastId << "  Zeile " << m_position;
+    qCDebug(lcDialogs)
+        << "------------>  PodcastSmallHoverWidget::slotDeleteSequence()  fuer Podcast "
+        << m_podcastId << "  Zeile " << m_position;
     QPointer<cPodcastFolge> episode = currentEpisode();
     if (episode) {
         // A lost file cannot be fetched back from an old feed: the user confirms first, and the

@@ -1,6 +1,7 @@
 #include "dialogs/RowMenuHost.h"
 
 #include "browse/views/PlayerExtraScreen.h"
+#include "core/LogCategories.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -48,7 +49,7 @@ bool RowMenuHost::hasMainViewButton(int) const
 
 void RowMenuHost::pressMainViewButton(int id)
 {
-    qInfo() << "row menu: no main view to press button" << id;
+    qCInfo(lcDialogs) << "row menu: no main view to press button" << id;
 }
 
 bool RowMenuHost::hasNavigationTree() const
@@ -58,7 +59,7 @@ bool RowMenuHost::hasNavigationTree() const
 
 void RowMenuHost::setCurrentNavItem(int menuId, int childId)
 {
-    qInfo() << "row menu: no navigation tree for" << menuId << childId;
+    qCInfo(lcDialogs) << "row menu: no navigation tree for" << menuId << childId;
 }
 
 bool RowMenuHost::detailPageVisible(DetailKind) const
@@ -78,7 +79,7 @@ QModelIndex RowMenuHost::currentListIndexOf(int) const
 
 void RowMenuHost::showDetailsBtn(int row, int part)
 {
-    qInfo() << "row menu: no detail page for row" << row << "part" << part;
+    qCInfo(lcDialogs) << "row menu: no detail page for row" << row << "part" << part;
 }
 
 void RowMenuHost::showDetailsBtnDelayed(int row, int part)
@@ -88,25 +89,26 @@ void RowMenuHost::showDetailsBtnDelayed(int row, int part)
 
 void RowMenuHost::planRecording(cSendung *, QWidget *)
 {
-    qInfo() << "row menu: the recording choice is not available";
+    qCInfo(lcDialogs) << "row menu: the recording choice is not available";
 }
 
 void RowMenuHost::openRegularRecording(int broadcastId, bool cloud, QWidget *)
 {
-    qInfo() << "row menu: no repeat-rule dialog for" << broadcastId << (cloud ? "(cloud)" : "");
+    qCInfo(lcDialogs) << "row menu: no repeat-rule dialog for" << broadcastId
+                      << (cloud ? "(cloud)" : "");
 }
 
 void RowMenuHost::openRecordingOptions(const QList<int> &ids, bool, QWidget *)
 {
-    qInfo() << "row menu: no recording options dialog for" << ids;
+    qCInfo(lcDialogs) << "row menu: no recording options dialog for" << ids;
 }
 
 void RowMenuHost::openManualRecording(int stationId, QWidget *)
 {
-    qInfo() << "row menu: no timer dialog for station" << stationId;
+    qCInfo(lcDialogs) << "row menu: no timer dialog for station" << stationId;
 }
 
 void RowMenuHost::playFiles(cSendung *, const QStringList &files, const QStringList &, int start)
 {
-    qInfo() << "row menu: no player for" << files.size() << "files from" << start;
+    qCInfo(lcDialogs) << "row menu: no player for" << files.size() << "files from" << start;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/WishListStore.h"
 
 #include "browse/models/FilterManager.h"
+#include "core/LogCategories.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
@@ -32,7 +33,7 @@ WishListStore::Result WishListStore::store(const QString &keyword, int genreId, 
     q.addBindValue(stored);
     q.addBindValue(genreId);
     if (!q.exec()) {
-        qWarning() << "wish list: the duplicate test failed:" << q.lastError().text();
+        qCWarning(lcDialogs) << "wish list: the duplicate test failed:" << q.lastError().text();
         return Result::Failed;
     }
     if (q.next())
@@ -49,7 +50,7 @@ WishListStore::Result WishListStore::store(const QString &keyword, int genreId, 
     insert.addBindValue(stored);
     insert.addBindValue(genreId);
     if (!insert.exec()) {
-        qWarning() << "wish list: the insert failed:" << insert.lastError().text();
+        qCWarning(lcDialogs) << "wish list: the insert failed:" << insert.lastError().text();
         return Result::Failed;
     }
     const int id = insert.lastInsertId().toInt();
@@ -93,14 +94,14 @@ bool WishListStore::remove(int id)
     q.prepare(QStringLiteral("delete FROM pdb_periodical_recording where id = ?"));
     q.addBindValue(id);
     if (!q.exec()) {
-        qWarning() << "wish list: deleting the row failed:" << q.lastError().text();
+        qCWarning(lcDialogs) << "wish list: deleting the row failed:" << q.lastError().text();
         return false;
     }
     q.prepare(QStringLiteral("delete FROM relation_sendung_wishlist where "
                              "pdb_periodical_recording_id = ?"));
     q.addBindValue(id);
     if (!q.exec()) {
-        qWarning() << "wish list: deleting the links failed:" << q.lastError().text();
+        qCWarning(lcDialogs) << "wish list: deleting the links failed:" << q.lastError().text();
         return false;
     }
     return transaction.commit();

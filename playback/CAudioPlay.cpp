@@ -1,5 +1,6 @@
 #include "playback/CAudioPlay.h"
 
+#include "core/LogCategories.h"
 #include "playback/AudioEngineOwner.h"
 #include "playback/cOutputDevice.h"
 #include "playback/engine/MAC_FileRead.h"
@@ -11,29 +12,29 @@
 CAudioPlay::CAudioPlay(AudioEngineOwner* owner)
     : mStreamPlayer(owner)
 {
-    qDebug() << "MAC_HTTPRead Init...";
+    qCDebug(lcPlayback) << "MAC_HTTPRead Init...";
     mHttpRead = new MAC_HTTPRead();
-    qDebug() << "MAC_FileRead Init...";
+    qCDebug(lcPlayback) << "MAC_FileRead Init...";
     mFileRead = new MAC_FileRead();
     for (MAC_Streamer* reader : { static_cast<MAC_Streamer*>(mHttpRead),
                                   static_cast<MAC_Streamer*>(mFileRead) }) {
         reader->mStreamPlayer = owner;
         reader->mAudioPlay = this;
     }
-    qDebug() << "CAudioPlay Init...";
+    qCDebug(lcPlayback) << "CAudioPlay Init...";
     Init();
-    qDebug() << ">>>>>>>>>>>> MAC CAudioPlay Init <<<<<<";
+    qCDebug(lcPlayback) << ">>>>>>>>>>>> MAC CAudioPlay Init <<<<<<";
 }
 
 CAudioPlay::~CAudioPlay()
 {
     mDestroying = true;
     Exit();
-    qDebug() << "Close HTTPREAD+FILEREAD...";
+    qCDebug(lcPlayback) << "Close HTTPREAD+FILEREAD...";
     wait();
     delete mHttpRead;
     delete mFileRead;
-    qDebug() << "Close HTTPREAD+FILEREAD...Done";
+    qCDebug(lcPlayback) << "Close HTTPREAD+FILEREAD...Done";
 }
 
 bool CAudioPlay::Init()
@@ -51,36 +52,37 @@ void CAudioPlay::Reset()
     mStatus = StatusStopped;
     mResetting = true;
     mHttpRead->wakeReader();
-    qDebug() << "Wait Thread CAudioPlay...";
+    qCDebug(lcPlayback) << "Wait Thread CAudioPlay...";
     wait();
-    qDebug() << "CAudioPlay Thread Done";
+    qCDebug(lcPlayback) << "CAudioPlay Thread Done";
     mFileRead->Reset();
     mHttpRead->Reset();
     if (ownerIsRecording())
-        qDebug() << "Skip Reset Devices.. Pause ?";
+        qCDebug(lcPlayback) << "Skip Reset Devices.. Pause ?";
     else
         ResetDevices();
     mResetting = false;
     mSeekable = false;
     mBroadcast = false;
-    qDebug() << "CAudioPlay:Rest done";
+    qCDebug(lcPlayback) << "CAudioPlay:Rest done";
 }
 
 bool CAudioPlay::Stop()
 {
-    qDebug() << "AQ Stop ..." << (mSeekable ? "true" : "false") << (mBroadcast ? "true" : "false");
-    qDebug() << "Fileread Stop...";
+    qCDebug(lcPlayback) << "AQ Stop ..." << (mSeekable ? "true" : "false")
+                        << (mBroadcast ? "true" : "false");
+    qCDebug(lcPlayback) << "Fileread Stop...";
     mFileRead->Stop();
-    qDebug() << "Fileread Stopped";
-    qDebug() << "HTTPRead Stop...";
+    qCDebug(lcPlayback) << "Fileread Stopped";
+    qCDebug(lcPlayback) << "HTTPRead Stop...";
     mHttpRead->Stop();
-    qDebug() << "HTTPRead Stopped";
+    qCDebug(lcPlayback) << "HTTPRead Stopped";
     wait();
     mFileRead->mDecoder.Close(false);
     mHttpRead->mDecoder.Close(false);
     mSeekable = false;
     mBroadcast = false;
-    qDebug() << "AQ Stop ...Done";
+    qCDebug(lcPlayback) << "AQ Stop ...Done";
     return true;
 }
 
@@ -93,12 +95,12 @@ void CAudioPlay::RequestStop()
 
 bool CAudioPlay::Close()
 {
-    qDebug() << "CAudioPlay Mac Close";
+    qCDebug(lcPlayback) << "CAudioPlay Mac Close";
     if (ownerIsRecording()) {
-        qDebug() << "CAudioPlay Mac Close StreamTest Is Recording...";
+        qCDebug(lcPlayback) << "CAudioPlay Mac Close StreamTest Is Recording...";
         return true;
     }
-    qDebug() << "CAudioPlay Mac Close DeInit Devices...";
+    qCDebug(lcPlayback) << "CAudioPlay Mac Close DeInit Devices...";
     QMutexLocker lock(&mDeviceMutex);
     for (cOutputDevice* device : mDevices)
         device->DeInit();
@@ -130,16 +132,16 @@ bool CAudioPlay::PlayFile(const char* path)
         mSeekable = true;
         return true;
     }
-    qDebug() << "File Init Error..";
+    qCDebug(lcPlayback) << "File Init Error..";
     mSeekable = false;
     return false;
 }
 
 void CAudioPlay::SetOutputDevice(cOutputDevice* device)
 {
-    qDebug() << "CAudioPlay::SetOutputDevice outputdeviceinit=true";
+    qCDebug(lcPlayback) << "CAudioPlay::SetOutputDevice outputdeviceinit=true";
     if (!device) {
-        qDebug() << "SetOutputDevice EMPTY !!!";
+        qCDebug(lcPlayback) << "SetOutputDevice EMPTY !!!";
         return;
     }
     device->SetCPlay(this);
@@ -160,7 +162,8 @@ void CAudioPlay::RemoveOutputDevice(cOutputDevice* device)
     // The played time follows the devices still attached: taking the recording writer away
     // must not freeze the time of the speaker that plays on.
     mOutputDeviceInit = !mDevices.isEmpty();
-    qDebug() << "CAudioPlay::RemoveOutputDevice outputdeviceinit=" << bool(mOutputDeviceInit);
+    qCDebug(lcPlayback) << "CAudioPlay::RemoveOutputDevice outputdeviceinit="
+                        << bool(mOutputDeviceInit);
 }
 
 void CAudioPlay::ResetDevices()
@@ -179,7 +182,7 @@ void CAudioPlay::OnStatus(int code)
 
 bool CAudioPlay::Exit()
 {
-    qDebug() << ">>>>>>>>>>>> MAC CAudioPlay Exit <<<<<<";
+    qCDebug(lcPlayback) << ">>>>>>>>>>>> MAC CAudioPlay Exit <<<<<<";
     Stop();
     Reset();
     QMutexLocker lock(&mDeviceMutex);
@@ -241,14 +244,14 @@ void CAudioPlay::run()
     reader->Start();
 
     if (mResetting) {
-        qDebug() << "CAudioPlay reset set";
+        qCDebug(lcPlayback) << "CAudioPlay reset set";
         // A recording writer keeps its file across a change of source: resetting it here would
         // close the file and lose its name, so the recording would silently stop.
         if (!ownerIsRecording())
             ResetDevices();
         return;
     }
-    qDebug() << "CAudioPlay Auto Stopped";
+    qCDebug(lcPlayback) << "CAudioPlay Auto Stopped";
     if (reader->mEndOfStream) {
         if (mDestroying)
             return;
@@ -257,7 +260,7 @@ void CAudioPlay::run()
             return;
         }
         reader->mEndOfStream = false;
-        qDebug() << "SPLayer set EOF, next playlist...";
+        qCDebug(lcPlayback) << "SPLayer set EOF, next playlist...";
         reader->InitEOF();
         return;
     }

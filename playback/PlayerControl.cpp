@@ -1,6 +1,7 @@
 #include "playback/PlayerControl.h"
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "playback/PlayerBar.h"
 #include "playback/cChannel.h"
@@ -497,7 +498,7 @@ void PlayerControl::playURL(const QString &url, const QString &title)
 
 void PlayerControl::OnPlayButton()
 {
-    qDebug() << "PlayerControl::OnPlayButton id" << m_channelId;
+    qCDebug(lcPlayback) << "PlayerControl::OnPlayButton id" << m_channelId;
     m_title.clear();
     switch (m_status) {
     case Playing:
@@ -563,7 +564,7 @@ void PlayerControl::OnPlayButton()
         }
         break;
     }
-    qDebug() << "PlayerControl::OnPlayButton - exit";
+    qCDebug(lcPlayback) << "PlayerControl::OnPlayButton - exit";
 }
 
 void PlayerControl::playSendungEntry()
@@ -1059,7 +1060,7 @@ void PlayerControl::OnStatus(int status)
             setStatus(Playing);
         break;
     case 2: {
-        qDebug() << "AUDIO_STOP....";
+        qCDebug(lcPlayback) << "AUDIO_STOP....";
         if (!m_endMutex.tryLock())
             break;
         if (m_playTyp == Broadcast) {
@@ -1077,12 +1078,12 @@ void PlayerControl::OnStatus(int status)
             setStatus(Stopped);
         }
         m_endMutex.unlock();
-        qDebug() << "AUDIO_STOP....processed";
+        qCDebug(lcPlayback) << "AUDIO_STOP....processed";
         break;
     }
     case 3:
     case 4:
-        qDebug() << "AUDIO_STOP_ERROR";
+        qCDebug(lcPlayback) << "AUDIO_STOP_ERROR";
         if (m_playTyp == PodcastEpisode && m_playlist && !m_playlist->isEmpty() &&
             m_playIndex < m_playlist->size() - 1) {
             advancePlaylist(false);

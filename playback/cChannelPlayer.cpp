@@ -1,6 +1,7 @@
 #include "playback/cChannelPlayer.h"
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "playback/ApplicationClosing.h"
 #include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
@@ -150,7 +151,7 @@ void cChannelPlayer::makeStreamPlayer(bool withApplicationEnd)
 
 void cChannelPlayer::run()
 {
-    qDebug() << "run" << QThread::currentThreadId();
+    qCDebug(lcPlayback) << "run" << QThread::currentThreadId();
     if (!m_streamPlayer) {
         makeStreamPlayer(true);
         Q_EMIT InitDone();
@@ -167,7 +168,7 @@ void cChannelPlayer::run()
         player->StopPlaying();
         delete player;
     }
-    qDebug() << "run" << QThread::currentThreadId() << "end";
+    qCDebug(lcPlayback) << "run" << QThread::currentThreadId() << "end";
     voteForDisposal();
 }
 
@@ -365,7 +366,7 @@ void cChannelPlayer::SeekTo(int position)
 
 void cChannelPlayer::RemoveOutputDevice(cOutputDevice *device)
 {
-    qDebug() << "cChannelPlayer::RemoveOutputDevice";
+    qCDebug(lcPlayback) << "cChannelPlayer::RemoveOutputDevice";
     QMutexLocker lock(&m_streamPlayerMutex);
     if (m_streamPlayer)
         m_streamPlayer->RemoveOutputDevice(device);
@@ -417,7 +418,7 @@ void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
     if (!broadcast)
         return;
     cOutputDevice *device = broadcast->PrepareRecording();
-    qDebug() << "m_sendung->PrepareRecording Device" << device;
+    qCDebug(lcPlayback) << "m_sendung->PrepareRecording Device" << device;
 
     Database *db = Database::instance();
     const int id = broadcast->id;
@@ -437,8 +438,8 @@ void cChannelPlayer::StartRecordingWithDB(cSendung *broadcast)
         return;
     }
     m_sendung = cached;
-    qDebug() << "StartRecordingWithDB m_sendung sendung Start" << cached << broadcast
-             << broadcast->m_recordingBegun;
+    qCDebug(lcPlayback) << "StartRecordingWithDB m_sendung sendung Start" << cached << broadcast
+                        << broadcast->m_recordingBegun;
     cached->m_recordingBegun = broadcast->m_recordingBegun;
     cached->m_outputDevice = device;
     // An instant recording is split at the option's limit, or at the largest part when the
@@ -560,7 +561,7 @@ void cChannelPlayer::Resignal(int code)
         ++m_reconnectCount;
         log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") + StreamAddress::forLog(m_url));
         if (m_reconnectCount == 1) {
-            qDebug() << "reconnect";
+            qCDebug(lcPlayback) << "reconnect";
             PlayChannel(nullptr);
             Q_EMIT StatusChanged(11);
         } else {
@@ -584,7 +585,7 @@ void cChannelPlayer::Resignal(int code)
         if (before >= 2 && m_bufferingClock >= 0 &&
             elapsedSince(m_bufferingClock) <= kBufferingWindowMs && !recording) {
             ++m_reconnectCount;
-            qDebug() << "reconnect";
+            qCDebug(lcPlayback) << "reconnect";
             log(QStringLiteral("cChannelPlayer::Resignal - ////reconnect wegen zu oft "
                                "zwischenspeichern") +
                 StreamAddress::forLog(m_url));
@@ -687,8 +688,8 @@ void cChannelPlayer::WriteUseTimeData()
                                  : StreamAddress::withoutUserInfo(m_stream->url));
     q.addBindValue(m_durationConnect);
     q.exec();
-    qDebug() << "Listen time (stream id " << streamId << ") von :" << statisticsStamp(von)
-             << " bis: " << statisticsStamp(bis);
+    qCDebug(lcPlayback) << "Listen time (stream id " << streamId
+                        << ") von :" << statisticsStamp(von) << " bis: " << statisticsStamp(bis);
     m_listening = false;
 
     if (!RunInfoUpload::uploadInFlight() && period >= kUploadPeriodMs) {
@@ -719,8 +720,8 @@ void cChannelPlayer::WriteRecordingUseData()
     q.addBindValue(statisticsStamp(von));
     q.addBindValue(statisticsStamp(bis));
     q.exec();
-    qDebug() << "Recording time (stream id " << m_stream->id << ") von :" << statisticsStamp(von)
-             << " bis: " << statisticsStamp(bis);
+    qCDebug(lcPlayback) << "Recording time (stream id " << m_stream->id
+                        << ") von :" << statisticsStamp(von) << " bis: " << statisticsStamp(bis);
     m_recordingTimed = false;
     m_recordingClock = nowMs();
 }

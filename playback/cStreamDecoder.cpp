@@ -1,5 +1,6 @@
 #include "playback/cStreamDecoder.h"
 
+#include "core/LogCategories.h"
 #include "playback/engine/MAC_Streamer.h"
 #include "store/Log.h"
 
@@ -33,7 +34,7 @@ void routeFfmpegLog(void*, int level, const char* format, va_list args)
     while (text.endsWith('\n'))
         text.chop(1);
     if (!text.isEmpty())
-        qDebug().noquote() << "ffmpeg:" << QString::fromUtf8(text);
+        qCDebug(lcPlayback).noquote() << "ffmpeg:" << QString::fromUtf8(text);
 }
 
 AVCodecID pcmCodecFor(const AudioFormatDescription& f)
@@ -119,13 +120,13 @@ bool cStreamDecoder::Create(const AudioFormatDescription& format,
         }
     }
     if (ok && (mConverter->sample_rate <= 0 || mConverter->ch_layout.nb_channels <= 0)) {
-        qDebug() << "cStreamDecoder: no sample rate or channels in the source format";
+        qCDebug(lcPlayback) << "cStreamDecoder: no sample rate or channels in the source format";
         ok = false;
     }
     if (ok) {
         const int rc = avcodec_open2(mConverter, codec, nullptr);
         if (rc < 0) {
-            qDebug() << "AudioConverter Error !!!" << avError(rc);
+            qCDebug(lcPlayback) << "AudioConverter Error !!!" << avError(rc);
             ok = false;
         }
     }
@@ -135,7 +136,8 @@ bool cStreamDecoder::Create(const AudioFormatDescription& format,
         ok = mFrame && mPacket;
     }
     if (!ok) {
-        qDebug() << "AudioConverter Error !!! no decoder for" << (codec ? codec->name : "this format");
+        qCDebug(lcPlayback) << "AudioConverter Error !!! no decoder for"
+                            << (codec ? codec->name : "this format");
         releaseAll();
         mFailed = true;
         return false;
@@ -237,7 +239,7 @@ void cStreamDecoder::Close(bool)
     Log::instance()->writeToFile(QStringLiteral("cStreamDecoder::Close.."), false);
     // The lock is the wait for a decode in progress.
     QMutexLocker lock(&mMutex);
-    qDebug() << "Close" << mConverter << "...try to dispose...";
+    qCDebug(lcPlayback) << "Close" << mConverter << "...try to dispose...";
     releaseAll();
     mReady = false;
     mFailed = false;
@@ -253,7 +255,7 @@ void cStreamDecoder::sendPacket(AVPacket* packet)
     }
     if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN)) {
         // Typically a packet with junk in front or a damaged frame: skip it and go on.
-        qDebug() << "cStreamDecoder: packet refused:" << avError(rc);
+        qCDebug(lcPlayback) << "cStreamDecoder: packet refused:" << avError(rc);
     }
     receiveFrames();
 }
@@ -301,7 +303,7 @@ bool cStreamDecoder::configureResampler(const AVFrame* frame)
         rc = swr_init(mResampler);
     av_channel_layout_uninit(&in);
     if (rc < 0) {
-        qDebug() << "cStreamDecoder: resampler set-up failed:" << avError(rc);
+        qCDebug(lcPlayback) << "cStreamDecoder: resampler set-up failed:" << avError(rc);
         swr_free(&mResampler);
         mResamplerRate = 0;
         return false;

@@ -1,5 +1,6 @@
 #include "playback/cStreamPlayer.h"
 
+#include "core/LogCategories.h"
 #include "playback/CAudioPlay.h"
 #include "playback/PlaylistParser.h"
 #include "playback/StreamAddress.h"
@@ -216,7 +217,7 @@ void cStreamPlayer::OnPlayerStateChange(int)
 
 void cStreamPlayer::HandleEngineStatus(int code)
 {
-    qDebug() << "status playstate change " << code;
+    qCDebug(lcPlayback) << "status playstate change " << code;
     switch (code) {
     case CAudioPlay::StatusStopped:
     case CAudioPlay::StatusEnded:
@@ -267,21 +268,21 @@ int cStreamPlayer::getBufferProgress() const
 
 void cStreamPlayer::SetOutputDevice(cOutputDevice *device)
 {
-    qDebug() << "cStreamPlayer::SetOutputDevice";
+    qCDebug(lcPlayback) << "cStreamPlayer::SetOutputDevice";
     if (CAudioPlay *core = engineCore())
         core->SetOutputDevice(device);
 }
 
 void cStreamPlayer::RemoveOutputDevice(cOutputDevice *device)
 {
-    qDebug() << "cStreamPlayer::RemoveOutputDevice";
+    qCDebug(lcPlayback) << "cStreamPlayer::RemoveOutputDevice";
     if (CAudioPlay *core = engineCore())
         core->RemoveOutputDevice(device);
 }
 
 void cStreamPlayer::StartRecording(cOutputDevice *device)
 {
-    qDebug() << "Recording started.";
+    qCDebug(lcPlayback) << "Recording started.";
     {
         QMutexLocker lock(&m_recordingMutex);
         if (m_recordingDevice && m_recordingDevice != device) {
@@ -302,7 +303,7 @@ void cStreamPlayer::StopRecording()
 {
     if (!dropRecordingDevice())
         return;
-    qDebug() << "Recording stopped done";
+    qCDebug(lcPlayback) << "Recording stopped done";
     // Outside the lock: the report runs the recording's bookkeeping, which may stop again.
     Q_EMIT StatusChanged(8);
 }
@@ -312,7 +313,7 @@ bool cStreamPlayer::dropRecordingDevice()
     QMutexLocker lock(&m_recordingMutex);
     if (!m_recording)
         return false;
-    qDebug() << "Recording stopped.";
+    qCDebug(lcPlayback) << "Recording stopped.";
     cOutputDevice *device = m_recordingDevice;
     if (device) {
         // The detach closes the device's file.

@@ -1,5 +1,6 @@
 #include "playback/cStreamPlayerMac.h"
 
+#include "core/LogCategories.h"
 #include "playback/CAudioPlay.h"
 #include "playback/StreamAddress.h"
 #include "playback/cOutputDevice.h"
@@ -12,10 +13,10 @@
 cStreamPlayerMac::cStreamPlayerMac(QObject *parent)
     : cStreamPlayer(parent)
 {
-    qDebug() << "cStreamPlayerMac";
-    qDebug() << "cStreamPlayerMac Init CAudioPlay";
+    qCDebug(lcPlayback) << "cStreamPlayerMac";
+    qCDebug(lcPlayback) << "cStreamPlayerMac Init CAudioPlay";
     m_audioPlay = new CAudioPlay(this);
-    qDebug() << "cStreamPlayerMac Done";
+    qCDebug(lcPlayback) << "cStreamPlayerMac Done";
 }
 
 cStreamPlayerMac::~cStreamPlayerMac()
@@ -50,7 +51,7 @@ bool cStreamPlayerMac::PlayStream(const QString &url)
     if (opened && ownerStopping())
         opened = false;
     if (!opened) {
-        qDebug() << "Error Init Open URL";
+        qCDebug(lcPlayback) << "Error Init Open URL";
         m_audioPlay->Close();
         m_audioPlay->mBroadcast = false;
         return false;
@@ -66,7 +67,7 @@ bool cStreamPlayerMac::PlayStream(const QString &url)
 
 bool cStreamPlayerMac::PlayLocal(const QString &path, bool newStart)
 {
-    qDebug() << "PlayLocal cStreamPlayerMac: " << ('"' + path + '"');
+    qCDebug(lcPlayback) << "PlayLocal cStreamPlayerMac: " << ('"' + path + '"');
     return playFile(path, newStart, false);
 }
 
@@ -97,7 +98,7 @@ bool cStreamPlayerMac::playFile(const QString &path, bool newStart, bool growing
 
 bool cStreamPlayerMac::PlayLocalStream(const QString &path, bool newStart)
 {
-    qDebug() << "PlayLocalStream cStreamPlayerMac: " << ('"' + path + '"');
+    qCDebug(lcPlayback) << "PlayLocalStream cStreamPlayerMac: " << ('"' + path + '"');
     if (newStart)
         newStartResets();
     // The file is still being written: its reader waits at the end while the writer writes.
@@ -106,7 +107,7 @@ bool cStreamPlayerMac::PlayLocalStream(const QString &path, bool newStart)
 
 void cStreamPlayerMac::SeekTo(int position)
 {
-    qDebug() << "SeekTo Mac" << position;
+    qCDebug(lcPlayback) << "SeekTo Mac" << position;
     if (m_audioPlay)
         m_audioPlay->Start(qint64(position), 0);
 }
@@ -114,22 +115,22 @@ void cStreamPlayerMac::SeekTo(int position)
 void cStreamPlayerMac::StopPlaying()
 {
     cStreamPlayer::StopPlaying();
-    qDebug() << "cStreamPlayerMac Player Stop";
+    qCDebug(lcPlayback) << "cStreamPlayerMac Player Stop";
     if (m_audioPlay)
         m_audioPlay->Stop();
-    qDebug() << "cStreamPlayerMac Player Done";
+    qCDebug(lcPlayback) << "cStreamPlayerMac Player Done";
 }
 
 void cStreamPlayerMac::PausePlaying()
 {
-    qDebug() << "cStreamPlayerMac PausePlaying";
+    qCDebug(lcPlayback) << "cStreamPlayerMac PausePlaying";
     if (m_audioPlay)
         m_audioPlay->Pause();
 }
 
 void cStreamPlayerMac::ResumePlaying()
 {
-    qDebug() << "cStreamPlayerMac ResumePlaying";
+    qCDebug(lcPlayback) << "cStreamPlayerMac ResumePlaying";
     if (m_audioPlay)
         m_audioPlay->Resume();
 }

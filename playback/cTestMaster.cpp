@@ -1,5 +1,6 @@
 #include "playback/cTestMaster.h"
 
+#include "core/LogCategories.h"
 #include "service/RequestText.h"
 
 #include "core/AppConfig.h"
@@ -237,7 +238,7 @@ void cTestMaster::timerEvent()
         bool dropped = false;
         for (cChannelPlayer *tester : testers) {
             const qint64 t = m_testerState.value(tester).clock.elapsed();
-            qDebug() << t << " ms";
+            qCDebug(lcPlayback) << t << " ms";
             if (tester->stopRequested()) {
                 finishTester(tester, false);
                 tester->quit();

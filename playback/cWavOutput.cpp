@@ -1,5 +1,6 @@
 #include "playback/cWavOutput.h"
 
+#include "core/LogCategories.h"
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/SpectrumChangedEvent.h"
@@ -129,7 +130,7 @@ bool cWavOutput::openOutput()
         f.mChannelsPerFrame <= 2 && f.mSampleRate >= 1.0;
     if (!usable) {
         // Stays silent until the next Init(); the engine and its recordings go on.
-        qDebug() << "Error Init Audio Queue";
+        qCDebug(lcPlayback) << "Error Init Audio Queue";
         m_format = nullptr;
         return false;
     }
@@ -172,7 +173,7 @@ bool cWavOutput::openOutput()
 
 void cWavOutput::fallBackToSilence(const char *reason)
 {
-    qDebug() << "Speaker: the sound server" << reason << "- playing silently";
+    qCDebug(lcPlayback) << "Speaker: the sound server" << reason << "- playing silently";
     m_server->disconnect();
     m_onServer = false;
     if (m_format)
@@ -202,7 +203,7 @@ void cWavOutput::tryServerAgain()
     case PulseSoundBackend::Connected:
         if (m_server->open(
                 int(m_format->mSampleRate), int(m_format->mChannelsPerFrame), m_chunkBytes)) {
-            qDebug() << "Speaker: the sound server is back";
+            qCDebug(lcPlayback) << "Speaker: the sound server is back";
             m_silent->close();
             m_onServer = true;
             announce(true);

@@ -1,5 +1,6 @@
 #include "recording/PodcastFiles.h"
 
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
@@ -107,7 +108,8 @@ bool PodcastFiles::removeEpisodeFile(const QString &path)
     const bool below =
         !folder.isEmpty() && (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
     if (!below || info.isSymLink() || !info.isFile()) {
-        qDebug() << "podcast file not removed, not a file in the podcasts folder:" << path;
+        qCDebug(lcRecording) << "podcast file not removed, not a file in the podcasts folder:"
+                             << path;
         return false;
     }
     return QFile::remove(info.absoluteFilePath()) || !QFileInfo::exists(path);

@@ -1,5 +1,7 @@
 #include "recording/PodcastQuestions.h"
 
+#include "core/LogCategories.h"
+
 #include <QtDebug>
 
 namespace
@@ -12,13 +14,13 @@ PodcastQuestions::~PodcastQuestions() = default;
 PodcastQuestions::UnsubscribeAnswer PodcastQuestions::askUnsubscribe(
     const QString &title, const QString &)
 {
-    qDebug() << "podcast question without an answerer, cancelled:" << title;
+    qCDebug(lcRecording) << "podcast question without an answerer, cancelled:" << title;
     return CancelUnsubscribe;
 }
 
 void PodcastQuestions::showNotice(const QString &title, const QString &text)
 {
-    qDebug() << "podcast notice:" << title << text;
+    qCDebug(lcRecording) << "podcast notice:" << title << text;
 }
 
 PodcastQuestions *PodcastQuestions::instance()

@@ -1,5 +1,6 @@
 #include "recording/cPodcast.h"
 
+#include "core/LogCategories.h"
 #include "playback/ServiceReports.h"
 #include "recording/PodcastFiles.h"
 #include "recording/PodcastQuestions.h"
@@ -105,20 +106,21 @@ bool cPodcast::saveEpisodesOn(QSqlDatabase db)
     QSqlQuery insert(db);
     if (!update.prepare(cPodcastFolge::updateSql()) ||
         !insert.prepare(cPodcastFolge::insertSql())) {
-        qDebug() << "cPodcast::Save" << update.lastError().text() << insert.lastError().text();
+        qCDebug(lcRecording) << "cPodcast::Save" << update.lastError().text()
+                             << insert.lastError().text();
         return false;
     }
     for (const cPodcastFolge *folge : std::as_const(folgen)) {
         folge->bindRow(update);
         if (!update.exec()) {
-            qDebug() << "cPodcast::Save" << update.lastError().text();
+            qCDebug(lcRecording) << "cPodcast::Save" << update.lastError().text();
             return false;
         }
         if (update.numRowsAffected() > 0)
             continue;
         folge->bindRow(insert);
         if (!insert.exec()) {
-            qDebug() << "cPodcast::Save" << insert.lastError().text();
+            qCDebug(lcRecording) << "cPodcast::Save" << insert.lastError().text();
             return false;
         }
     }
@@ -168,7 +170,7 @@ bool cPodcast::saveRow(QSqlDatabase db, bool *inserted)
     q.bindValue(QStringLiteral(":autor"), textValue(autor));
     const bool ok = q.exec();
     if (!ok)
-        qDebug() << "cPodcast::Save" << q.lastError().text();
+        qCDebug(lcRecording) << "cPodcast::Save" << q.lastError().text();
     return ok;
 }
 
@@ -223,7 +225,7 @@ void cPodcast::LoadFolgen()
             folge->datum = q.value(7).toString().remove(QLatin1Char('-'));
             folgen << folge;
         }
-        qDebug() << "cPodcast::LoadFolgen" << id << folgen.size();
+        qCDebug(lcRecording) << "cPodcast::LoadFolgen" << id << folgen.size();
     }
     m_retiredFolgen = aside + running.values();
     std::stable_sort(folgen.begin(), folgen.end(), myLessThan);
@@ -399,7 +401,8 @@ void cPodcast::removeOwnPodcast()
     }
     q.finish();
     if (!ok || !transaction.commit()) {
-        qDebug() << "cPodcast: removing own podcast" << id << "failed" << q.lastError().text();
+        qCDebug(lcRecording) << "cPodcast: removing own podcast" << id << "failed"
+                             << q.lastError().text();
     } else {
         // A download still running for one of the episodes has nowhere to go any more: it ends
         // without a file or a row.

@@ -1,6 +1,7 @@
 // The feed side of cPodcast: fetching a podcast's RSS feed, reading it and storing the items not
 // seen before, and the downloads a feed update starts.
 
+#include "core/LogCategories.h"
 #include "recording/cPodcast.h"
 
 #include "core/HtmlText.h"
@@ -264,12 +265,13 @@ void cPodcast::LoadFromUrl()
         return;
     }
     if (feedRequest) {
-        qDebug() << "cPodcast::LoadFromUrl: a fetch of" << id << "runs already";
+        qCDebug(lcRecording) << "cPodcast::LoadFromUrl: a fetch of" << id << "runs already";
         return;
     }
     redirectTried = false;
     if (!isWebAddress(QUrl(url.trimmed()))) {
-        qDebug() << "cPodcast::LoadFromUrl: not an http or https address:" << url.left(200);
+        qCDebug(lcRecording) << "cPodcast::LoadFromUrl: not an http or https address:"
+                             << url.left(200);
         QTimer::singleShot(0, this, [this] { Q_EMIT podcastsFaild(); });
         return;
     }
@@ -309,7 +311,7 @@ void cPodcast::ReceivedData()
 
 void cPodcast::failFetch()
 {
-    qDebug() << "SORRY: cPodcast::ReceivedData() did not succeed.";
+    qCDebug(lcRecording) << "SORRY: cPodcast::ReceivedData() did not succeed.";
     endFetch();
     Q_EMIT podcastsFaild();
 }
@@ -361,9 +363,9 @@ void cPodcast::StoreParseXMLErrorData(int line, int column, const QString &messa
     errorHandler.line = QString::number(line);
     errorHandler.column = QString::number(column);
     errorHandler.message = message;
-    qDebug() << "SORRY: Could not parse XML file!";
-    qDebug() << "       Error in line" << line << "  column" << column;
-    qDebug() << "       Message:" << message;
+    qCDebug(lcRecording) << "SORRY: Could not parse XML file!";
+    qCDebug(lcRecording) << "       Error in line" << line << "  column" << column;
+    qCDebug(lcRecording) << "       Message:" << message;
 }
 
 bool cPodcast::ParseRSS(const QString &text)
@@ -437,14 +439,14 @@ bool cPodcast::ParseRSS(const QString &text)
                 continue;
             const QString address = attributes.value(QLatin1String("url")).toString();
             if (!isWebAddress(QUrl(address.trimmed()))) {
-                qDebug() << "     FOLGE skipped, not an http or https address:"
-                         << address.left(200);
+                qCDebug(lcRecording)
+                    << "     FOLGE skipped, not an http or https address:" << address.left(200);
                 continue;
             }
             // The address is the episode's key, over all podcasts; a stored item never changes.
             known.bindValue(QStringLiteral(":url"), address);
             if (!known.exec()) {
-                qDebug() << "cPodcast::ParseRSS" << known.lastError().text();
+                qCDebug(lcRecording) << "cPodcast::ParseRSS" << known.lastError().text();
                 ok = false;
                 break;
             }
@@ -462,7 +464,7 @@ bool cPodcast::ParseRSS(const QString &text)
             row.description = tree->childText(item, FeedTree::Description);
             row.bindRow(insert);
             if (!insert.exec()) {
-                qDebug() << "cPodcast::ParseRSS" << insert.lastError().text();
+                qCDebug(lcRecording) << "cPodcast::ParseRSS" << insert.lastError().text();
                 ok = false;
             }
         }
@@ -472,7 +474,8 @@ bool cPodcast::ParseRSS(const QString &text)
         result = ok && transaction.commit();
         if (!result) {
             transaction.rollback();
-            qDebug() << "cPodcast::ParseRSS: storing the feed of" << url.left(200) << "failed";
+            qCDebug(lcRecording) << "cPodcast::ParseRSS: storing the feed of" << url.left(200)
+                                 << "failed";
             // Nothing of the feed was kept, so the podcast stays what it was.
             id = inserted ? old : id;
             titel = oldTitel;
@@ -529,7 +532,7 @@ QString cPodcast::ParseRSSDateFormat(const QString &pubDate)
                                .arg(year, 4, 10, QLatin1Char('0'))
                                .arg(month, 2, 10, QLatin1Char('0'))
                                .arg(day, 2, 10, QLatin1Char('0'));
-    qDebug() << result << " - " << pubDate;
+    qCDebug(lcRecording) << result << " - " << pubDate;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "recording/cPodcastFolge.h"
 
+#include "core/LogCategories.h"
 #include "recording/PodcastFiles.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
@@ -82,7 +83,7 @@ bool cPodcastFolge::saveOn(QSqlDatabase db)
     q.prepare(QStringLiteral("select count(*) from pdb_podcast_folgen where enclosure_url = :url"));
     q.bindValue(QStringLiteral(":url"), enclosure_url);
     if (!q.exec() || !q.next()) {
-        qDebug() << "cPodcastFolge::Save" << q.lastError().text();
+        qCDebug(lcRecording) << "cPodcastFolge::Save" << q.lastError().text();
         return false;
     }
     const bool exists = q.value(0).toInt() > 0;
@@ -91,7 +92,7 @@ bool cPodcastFolge::saveOn(QSqlDatabase db)
     q.prepare(exists ? updateSql() : insertSql());
     bindRow(q);
     if (!q.exec()) {
-        qDebug() << "cPodcastFolge::Save" << q.lastError().text();
+        qCDebug(lcRecording) << "cPodcastFolge::Save" << q.lastError().text();
         return false;
     }
     q.finish();
@@ -230,7 +231,7 @@ void cPodcastFolge::moveDownload(cInternet *request, int attempt)
     int n = attempt;
     const QString name = PodcastFiles::reserveFreeName(stem, extension, &n);
     if (name.isEmpty()) {
-        qDebug() << "cPodcastFolge: no free file name for" << stem;
+        qCDebug(lcRecording) << "cPodcastFolge: no free file name for" << stem;
         transfer = nullptr;
         request->disconnect(this);
         request->deleteLater();

@@ -1,6 +1,7 @@
 // The repeat-rule operations of cSendung: which rule an item belongs to, making and ending a
 // rule, the next date of a weekly or monthly repeat and the text describing a rule's times.
 
+#include "core/LogCategories.h"
 #include "recording/cSendung.h"
 
 #include "core/PlayerHelpers.h"
@@ -236,8 +237,8 @@ QDateTime cSendung::GetNextDatum(const QDateTime &from)
             const QDateTime today = atWallClock(current.date(), timeOfDay);
             const QDateTime compared = from.isValid() ? from : current;
             if (compared < today) {
-                qDebug() << "current: " << PlayerHelpers::getStringTime(from) << "next "
-                         << PlayerHelpers::getStringTime(today);
+                qCDebug(lcRecording) << "current: " << PlayerHelpers::getStringTime(from) << "next "
+                                     << PlayerHelpers::getStringTime(today);
                 return today;
             }
         }

@@ -1,5 +1,6 @@
 #include "recording/fs_maintenance.h"
 
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "recording/RecordingControl.h"
 #include "service/ServiceClock.h"
@@ -40,7 +41,7 @@ QList<QPointer<fs_maintenance>> &liveRuns()
 
 void quotaLine(const QString &text)
 {
-    qDebug().noquote() << QStringLiteral("             ") + text;
+    qCDebug(lcRecording).noquote() << QStringLiteral("             ") + text;
 }
 
 QString quoted(const QString &text)
@@ -136,7 +137,7 @@ void fs_maintenance::stopAll(int waitMs)
     }
     for (const QPointer<fs_maintenance> &run : runs) {
         if (run && !run->wait(QDeadlineTimer(waitMs))) {
-            qDebug() << "THREAD INFO: FS maintenance did not stop in time";
+            qCDebug(lcRecording) << "THREAD INFO: FS maintenance did not stop in time";
             // A thread that is still running must not be destroyed with its object.
             disconnect(run.data(), &QThread::finished, run.data(), &QObject::deleteLater);
         }
@@ -156,14 +157,14 @@ int fs_maintenance::runningCount()
 
 void fs_maintenance::run()
 {
-    qDebug() << "THREAD INFO: FS maintenance started";
+    qCDebug(lcRecording) << "THREAD INFO: FS maintenance started";
     if (!stopping())
         run_FS_space_quota_handling();
     if (!stopping())
         Database::instance()->RemoveOldSendungen();
     if (!stopping())
         run_check_periodical_recordings();
-    qDebug() << "THREAD INFO: FS maintenance done";
+    qCDebug(lcRecording) << "THREAD INFO: FS maintenance done";
 
     if (!stopping()) {
         ++number_inets_aktive;
@@ -172,14 +173,14 @@ void fs_maintenance::run()
         // Queued to this object's thread, where the count is kept from here on.
         connect(request, &cInternet::RequestComplete, this, &fs_maintenance::onRequestComplete);
         request->UpdateSendungenFuerSkin();
-        qDebug() << "fs_maintenance::startUpdateAuftrag Aktiv - in liste: "
-                 << number_inets_aktive.load() << auftrag_liste.size();
+        qCDebug(lcRecording) << "fs_maintenance::startUpdateAuftrag Aktiv - in liste: "
+                             << number_inets_aktive.load() << auftrag_liste.size();
         QTimer::singleShot(kFirstOrderDelayMs, this, &fs_maintenance::startUpdateAuftrag);
         exec();
     }
     // A request still running when the run was stopped goes with its thread.
     delete m_skinRequest.data();
-    qDebug() << "THREAD INFO: FS maintenance terminate thread";
+    qCDebug(lcRecording) << "THREAD INFO: FS maintenance terminate thread";
 }
 
 void fs_maintenance::endLoopWhenDone()
@@ -196,11 +197,11 @@ void fs_maintenance::startUpdateAuftrag()
         return;
     if (number_inets_aktive >= kMaxRequests) {
         QTimer::singleShot(kBusyRetryMs, this, &fs_maintenance::startUpdateAuftrag);
-        qDebug() << "number_inets_aktive > 2 ... warte";
+        qCDebug(lcRecording) << "number_inets_aktive > 2 ... warte";
         return;
     }
     if (auftrag_liste.isEmpty()) {
-        qDebug() << "alle aufträge abgesetzt";
+        qCDebug(lcRecording) << "alle aufträge abgesetzt";
         // While requests are still active, the last completion ends the loop.
         endLoopWhenDone();
         return;
@@ -211,8 +212,8 @@ void fs_maintenance::startUpdateAuftrag()
     connect(request, &cInternet::RequestComplete, this, &fs_maintenance::onRequestComplete);
     request->UpdateRegularSendungen(
         order.id, order.kind, order.sendung_id, order.stichwort, order.anzahl_tage, order.genre_id);
-    qDebug() << "fs_maintenance::startUpdateAuftrag Aktiv - in liste: "
-             << number_inets_aktive.load() << auftrag_liste.size();
+    qCDebug(lcRecording) << "fs_maintenance::startUpdateAuftrag Aktiv - in liste: "
+                         << number_inets_aktive.load() << auftrag_liste.size();
     QTimer::singleShot(kNextOrderDelayMs, this, &fs_maintenance::startUpdateAuftrag);
 }
 
@@ -220,7 +221,8 @@ void fs_maintenance::onRequestComplete(int type)
 {
     Q_UNUSED(type);
     --number_inets_aktive;
-    qDebug() << "fs_maintenance::onRequestComplete Verbleibend: " << number_inets_aktive.load();
+    qCDebug(lcRecording) << "fs_maintenance::onRequestComplete Verbleibend: "
+                         << number_inets_aktive.load();
     endLoopWhenDone();
 }
 
@@ -394,11 +396,11 @@ void fs_maintenance::run_check_periodical_recordings()
             order.kind = kind.kind;
             order.anzahl_tage = kind.days;
             if (kind.kind == cSendung::WishList) {
-                qDebug() << "found wunschliste id " << order.id;
+                qCDebug(lcRecording) << "found wunschliste id " << order.id;
             } else {
                 order.sendung_id = q.value(2).toInt();
                 order.anzahl_teil = q.value(3).toInt();
-                qDebug() << "found id " << order.sendung_id;
+                qCDebug(lcRecording) << "found id " << order.sendung_id;
                 if (order.sendung_id == 0)
                     continue; // nothing the service could answer for
             }
@@ -467,9 +469,9 @@ void fs_maintenance::compute_manuell_periodical_recordings(int periodicalId)
         copy.status = cSendung::Planned;
         q.finish();
 
-        qDebug() << "von datum: " << steppingStart.toString(format);
+        qCDebug(lcRecording) << "von datum: " << steppingStart.toString(format);
         const QDateTime next = copy.GetNextDatum(steppingStart);
-        qDebug() << "next datum: " << next.toString(format);
+        qCDebug(lcRecording) << "next datum: " << next.toString(format);
         // A rule without a usable repeat gives no date: no copy with an empty start.
         if (!next.isValid())
             break;

@@ -1,6 +1,7 @@
 #include "cInternet.h"
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "service/CopyFileThread.h"
 #include "service/RequestContext.h"
 #include "service/XmlReader.h"
@@ -873,12 +874,12 @@ void cInternet::endRequestLater(const QString &reason)
 void cInternet::deleteLater()
 {
     if (copyThread && copyThread->isRunning()) {
-        qDebug("warte auf ende");
+        qCDebug(lcService, "warte auf ende");
         QTimer::singleShot(100, this, &cInternet::deleteLater);
         return;
     }
     if (copyThread)
-        qDebug("terminated");
+        qCDebug(lcService, "terminated");
     QObject::deleteLater();
 }
 

@@ -8,6 +8,7 @@
 
 #include "cInternet.h"
 
+#include "core/LogCategories.h"
 #include "recording/CloudNotices.h"
 #include "recording/cSendung.h"
 #include "service/CloudListContext.h"
@@ -262,7 +263,7 @@ void cInternet::DO_CloudListAnswer()
             }
         }
     }
-    qDebug("%s", exitLine);
+    qCDebug(lcService, "%s", exitLine);
     endCatalogueRequest(ok);
 }
 

@@ -8,6 +8,7 @@
 
 #include "cInternet.h"
 
+#include "core/LogCategories.h"
 #include "recording/cSendung.h"
 #include "service/ProgrammXMLHandler.h"
 #include "service/RequestText.h"
@@ -184,7 +185,7 @@ void cInternet::DO_GuideAnswer(bool websearch)
     const char *exitLine = websearch ? "updateSendungenWebsearch exit" : "updateSendungen exit";
     auto fail = [this, exitLine](const QString &why) {
         log(why);
-        qDebug("%s", exitLine);
+        qCDebug(lcService, "%s", exitLine);
         endCatalogueRequest(false);
     };
 
@@ -233,7 +234,7 @@ void cInternet::DO_GuideAnswer(bool websearch)
     }
     if (!context->stampKey.isEmpty())
         db->SetDBSettings(context->stampKey, context->timeStamp, true);
-    qDebug("%s", exitLine);
+    qCDebug(lcService, "%s", exitLine);
     endCatalogueRequest(true);
 }
 

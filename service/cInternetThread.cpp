@@ -1,5 +1,6 @@
 #include "cInternetThread.h"
 
+#include "core/LogCategories.h"
 #include "service/cInternet.h"
 
 #include <QDeadlineTimer>
@@ -29,7 +30,7 @@ cInternetThread::~cInternetThread()
     if (isRunning()) {
         exit(0);
         if (!wait(QDeadlineTimer(kEndWaitMs)))
-            qWarning("cInternetThread: the report thread did not end in time");
+            qCWarning(lcService, "cInternetThread: the report thread did not end in time");
     }
     --s_instances;
 }

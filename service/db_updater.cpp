@@ -1,6 +1,7 @@
 #include "db_updater.h"
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "recording/cPodcast.h"
 #include "service/ShellFlags.h"
 #include "service/cInternet.h"
@@ -294,7 +295,7 @@ void db_updater::OnDownloadProgress(qint64 bytes)
     else if (from == podListsRequest)
         what = "db_podlisten_update bytes geladen ";
     if (what)
-        qDebug().noquote() << what << bytes;
+        qCDebug(lcService).noquote() << what << bytes;
 }
 
 void db_updater::onBoundExpired()

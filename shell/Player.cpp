@@ -7,6 +7,7 @@
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
@@ -97,7 +98,7 @@ Player::Player(QWidget *parent)
     modus = AppConfig::instance().modus();
     playerName = AppConfig::instance().playerName();
     m_externCalls = new ExternCallQueue(this, this);
-    qDebug() << "ini" << AppConfig::iniPath();
+    qCDebug(lcShell) << "ini" << AppConfig::iniPath();
 }
 
 Player::~Player()
@@ -140,7 +141,7 @@ bool Player::init()
     QString name = db->GetDBSettings(QStringLiteral("skin"), false);
     if (name.isEmpty())
         name = defaultSkin;
-    qDebug() << "Lade Skin :" << name;
+    qCDebug(lcShell) << "Lade Skin :" << name;
     bool loaded = !name.isEmpty() && loadSkin(name);
     if (!loaded) {
         for (const QString &fallback : {defaultSkin, QStringLiteral("velmoraSkin")}) {
@@ -153,7 +154,7 @@ bool Player::init()
         if (!loaded) {
             const QString line = QStringLiteral("fehler beim laden der skin: ") + name;
             Log::instance()->writeToFile(line);
-            qWarning().noquote() << line;
+            qCWarning(lcShell).noquote() << line;
             return false;
         }
         db->SetDBSettings(QStringLiteral("skin"), name, false);
@@ -192,7 +193,7 @@ bool Player::loadSkin(const QString &name)
     const QString refused = library->load(path);
     if (!refused.isEmpty()) {
         Log::instance()->writeToFile(refused);
-        qWarning().noquote() << refused;
+        qCWarning(lcShell).noquote() << refused;
         return false;
     }
 
@@ -217,7 +218,7 @@ bool Player::loadSkin(const QString &name)
                                                     "lacks the parameter %2")
                                          .arg(path, QLatin1String(key));
                 Log::instance()->writeToFile(line);
-                qWarning().noquote() << line;
+                qCWarning(lcShell).noquote() << line;
                 delete probe;
                 cResourceManager::delete_instance();
                 return false;
@@ -394,7 +395,7 @@ void Player::readyToStart()
         OnUpdateCloudRecordings();
         Q_EMIT shownAtStart();
     }
-    qDebug() << "readyToStart";
+    qCDebug(lcShell) << "readyToStart";
 }
 
 void Player::playerBereit()
@@ -426,7 +427,7 @@ void Player::playerBereit()
         optionBrowser->stackUnder(webPanel ? static_cast<QWidget *>(webPanel) : extraScreen);
     QTimer::singleShot(50, PlayerControl::instance(), &PlayerControl::init);
     QTimer::singleShot(2500, this, &Player::AutoPlayLastChannel);
-    qDebug() << "playerBereit";
+    qCDebug(lcShell) << "playerBereit";
 }
 
 void Player::AutoPlayLastChannel()

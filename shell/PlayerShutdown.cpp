@@ -1,5 +1,6 @@
 // Closing the main window, its keyboard shortcuts and the periodic synchronisation trigger.
 
+#include "core/LogCategories.h"
 #include "shell/Player.h"
 
 #include "browse/views/DetailPageHost.h"
@@ -220,7 +221,7 @@ void Player::PeriodicalUpdateDB()
     if (!m_lastPeriodicRun.isValid())
         m_lastPeriodicRun = now;
     const QDateTime due = m_lastPeriodicRun.addSecs(kPeriodicRunSecs);
-    qDebug() << "Next DB-Update: " << due;
+    qCDebug(lcShell) << "Next DB-Update: " << due;
     if (due < now) {
         m_lastPeriodicRun = now;
         ++m_syncRuns;

@@ -1,5 +1,7 @@
 #include "shell/TerminationSignals.h"
 
+#include "core/LogCategories.h"
+
 #include <QSocketNotifier>
 #include <QtDebug>
 
@@ -23,7 +25,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning() << "termination signals: no pipe";
+        qCWarning(lcShell) << "termination signals: no pipe";
         return;
     }
     struct sigaction action = {};
@@ -32,7 +34,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         if (::sigaction(number, &action, nullptr) != 0) {
-            qWarning() << "termination signals: cannot handle" << number;
+            qCWarning(lcShell) << "termination signals: cannot handle" << number;
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/AppConfig.h"
 #include "core/DetachedStart.h"
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "core/SingleInstance.h"
 #include "playback/EngineThreads.h"
@@ -143,7 +144,7 @@ int main(int argc, char **argv)
 
     const QString timer = QCoreApplication::applicationDirPath() + QStringLiteral("/velmoraTimer");
     if (QFileInfo(timer).isExecutable()) {
-        qDebug() << "starting:" << timer;
+        qCDebug(lcShell) << "starting:" << timer;
         // Only the standard streams: a descriptor of ours kept open in the long-lived helper
         // would keep the web engine's processes and the database's log alive after we end.
         DetachedStart::start(timer);

@@ -1,5 +1,7 @@
 #include "store/CBlowFish.h"
 
+#include "core/LogCategories.h"
+
 #include <QtDebug>
 #include <atomic>
 #include <cstring>
@@ -69,11 +71,12 @@ CBlowFish::CBlowFish(const unsigned char *key, unsigned long length, const SBloc
 
     const quint32 pattern = g_keyPattern.load();
     if (!(pattern & kPatternSet)) {
-        qWarning("CBlowFish: the key pattern is not configured; the cipher stays unusable");
+        qCWarning(
+            lcStore, "CBlowFish: the key pattern is not configured; the cipher stays unusable");
         return;
     }
     if (!key || length == 0) {
-        qWarning("CBlowFish: no key bytes; the cipher stays unusable");
+        qCWarning(lcStore, "CBlowFish: no key bytes; the cipher stays unusable");
         return;
     }
 
@@ -165,7 +168,8 @@ bool CBlowFish::checkUsable(const char *operation) const
 {
     if (m_usable)
         return true;
-    qWarning("CBlowFish::%s on an unusable cipher (no key pattern or no key); output unchanged",
+    qCWarning(lcStore,
+        "CBlowFish::%s on an unusable cipher (no key pattern or no key); output unchanged",
         operation);
     return false;
 }

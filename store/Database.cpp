@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "store/KeychainCredentialStore.h"
 #include "store/Log.h"
@@ -50,7 +51,7 @@ Database *Database::instance()
     if (creating.compare_exchange_strong(expected, true)) {
         if (QCoreApplication::instance() &&
             QThread::currentThread() != QCoreApplication::instance()->thread())
-            qWarning() << "store: the store is first asked for outside the GUI thread";
+            qCWarning(lcStore) << "store: the store is first asked for outside the GUI thread";
         new Database(QString(), nullptr, nullptr);
         return g_instance.load(std::memory_order_acquire);
     }

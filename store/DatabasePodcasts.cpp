@@ -1,6 +1,7 @@
 // The podcast writers of Database: the service's podcast directory with its genre links and
 // deleted ids, and the service's list of new episodes.
 
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include "core/PlayerHelpers.h"
@@ -205,7 +206,7 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
                     return false;
             }
             if (k % 20 == 0)
-                qDebug().noquote()
+                qCDebug(lcStore).noquote()
                     << QStringLiteral("Update Podcasts Folge: %1 %").arg(qint64(k) * 100 / n);
         }
         prune.finish();
@@ -215,7 +216,7 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
     }
     if (!ok)
         return false;
-    qDebug().noquote() << "Update Podcasts Folge: fertig";
+    qCDebug(lcStore).noquote() << "Update Podcasts Folge: fertig";
 
     // The cached podcasts live on the GUI thread; their counts are reset there.
     QList<cPodcast *> podcasts;

@@ -1,5 +1,7 @@
 #include "store/SqlConnection.h"
 
+#include "core/LogCategories.h"
+
 #include <QAtomicInteger>
 #include <QHash>
 #include <QSqlError>
@@ -40,7 +42,7 @@ QSqlDatabase SqlConnection::open(const QString &name, const QString &fileName)
     db.setDatabaseName(fileName);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open()) {
-        qWarning() << "store: cannot open" << fileName << db.lastError().text();
+        qCWarning(lcStore) << "store: cannot open" << fileName << db.lastError().text();
         return db;
     }
     configure(db);
@@ -54,7 +56,8 @@ QSqlDatabase SqlConnection::openReadOnly(const QString &name, const QString &fil
     db.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open())
-        qWarning() << "store: cannot open" << fileName << "for reading" << db.lastError().text();
+        qCWarning(lcStore) << "store: cannot open" << fileName << "for reading"
+                           << db.lastError().text();
     return db;
 }
 
@@ -82,8 +85,8 @@ bool SqlConnection::configure(QSqlDatabase &db)
     if (!q.exec(QStringLiteral("PRAGMA temp_store = MEMORY")))
         ok = false;
     if (!ok)
-        qWarning() << "store: connection settings incomplete for" << db.databaseName()
-                   << q.lastError().text();
+        qCWarning(lcStore) << "store: connection settings incomplete for" << db.databaseName()
+                           << q.lastError().text();
     return ok;
 }
 

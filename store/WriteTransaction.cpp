@@ -1,5 +1,7 @@
 #include "store/WriteTransaction.h"
 
+#include "core/LogCategories.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
@@ -12,7 +14,7 @@ WriteTransaction::WriteTransaction(QSqlDatabase db)
     QSqlQuery q(m_db);
     m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
     if (!m_active)
-        qWarning() << "store: cannot begin a write transaction:" << q.lastError().text();
+        qCWarning(lcStore) << "store: cannot begin a write transaction:" << q.lastError().text();
 }
 
 WriteTransaction::~WriteTransaction()
@@ -30,7 +32,7 @@ bool WriteTransaction::commit()
         m_active = false;
         return true;
     }
-    qWarning() << "store: commit failed:" << q.lastError().text();
+    qCWarning(lcStore) << "store: commit failed:" << q.lastError().text();
     rollback();
     return false;
 }
@@ -42,5 +44,5 @@ void WriteTransaction::rollback()
     m_active = false;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("ROLLBACK")))
-        qWarning() << "store: rollback failed:" << q.lastError().text();
+        qCWarning(lcStore) << "store: rollback failed:" << q.lastError().text();
 }

@@ -1,5 +1,6 @@
 #include "timer/SleepWatcher.h"
 
+#include "core/LogCategories.h"
 #include "core/LogindClient.h"
 #include "timer/SystemGlue.h"
 #include "timer/WakeHelper.h"
@@ -25,8 +26,8 @@ SleepWatcher::~SleepWatcher() = default;
 
 void SleepWatcher::receiveSleepNote()
 {
-    qDebug() << "receiveSleepNote: PrepareForSleep";
-    qDebug() << "call do_wakeUp: ";
+    qCDebug(lcTimer) << "receiveSleepNote: PrepareForSleep";
+    qCDebug(lcTimer) << "call do_wakeUp: ";
     do_wakeUp(*m_helper);
     // The machine may sleep now.
     m_logind->release(LogindClient::Inhibitor::Delay);
@@ -34,7 +35,7 @@ void SleepWatcher::receiveSleepNote()
 
 void SleepWatcher::receiveWakeNote()
 {
-    qDebug() << "receiveWakeNote";
+    qCDebug(lcTimer) << "receiveWakeNote";
     takeLock();
 }
 

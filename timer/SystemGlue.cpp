@@ -1,6 +1,7 @@
 #include "timer/SystemGlue.h"
 
 #include "core/DesktopEntry.h"
+#include "core/LogCategories.h"
 #include "core/LogindClient.h"
 #include "core/SingleInstance.h"
 #include "timer/SleepWatcher.h"
@@ -82,7 +83,8 @@ bool mac_do_autostart(const QString &program)
     QDir().mkpath(folder);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
-        qWarning() << "velmoraTimer: cannot write the login item" << path << file.errorString();
+        qCWarning(lcTimer) << "velmoraTimer: cannot write the login item" << path
+                           << file.errorString();
         return false;
     }
     return true;
@@ -97,9 +99,9 @@ SleepWatcher *mac_register_fileNotifications(QObject *parent)
 
 unsigned do_wakeUp(WakeHelper &helper)
 {
-    qDebug() << "do_wakeUp:" << (gTimer ? 1 : 0);
+    qCDebug(lcTimer) << "do_wakeUp:" << (gTimer ? 1 : 0);
     const int secs = VelmoraTimer::getSecsToNextRecording();
-    qDebug() << "do_wakeUp: in" << secs << "secs";
+    qCDebug(lcTimer) << "do_wakeUp: in" << secs << "secs";
     if (secs <= 0)
         return 0;
     const int lead = secs - kWakeLeadSecs;
@@ -113,7 +115,7 @@ unsigned do_wakeUp(WakeHelper &helper)
 
 int do_checkVersion(WakeHelper &helper)
 {
-    qDebug() << "do_checkVersion";
+    qCDebug(lcTimer) << "do_checkVersion";
     unsigned version = 0;
     const WakeHelper::Result result = helper.getVersion(&version);
     if (result == WakeHelper::Result::Unreachable) {
@@ -121,22 +123,22 @@ int do_checkVersion(WakeHelper &helper)
         return kRepairUnreachable;
     }
     if (result == WakeHelper::Result::CommandError) {
-        qDebug() << "command err - fixfailure";
+        qCDebug(lcTimer) << "command err - fixfailure";
         InstallBAS();
         return kRepairCommandError;
     }
-    qDebug() << "version =" << version;
+    qCDebug(lcTimer) << "version =" << version;
     if (version == WakeHelperProtocol::Version) {
-        qDebug() << "version ok";
+        qCDebug(lcTimer) << "version ok";
         return 0;
     }
-    qDebug() << "version anders";
+    qCDebug(lcTimer) << "version anders";
     InstallBAS();
     return kRepairVersion;
 }
 
 void InstallBAS()
 {
-    qWarning() << "velmoraTimer: the wake helper needs to be installed or updated "
-                  "(velmora-install-wake-helper, as root); nothing is installed from here";
+    qCWarning(lcTimer) << "velmoraTimer: the wake helper needs to be installed or updated "
+                          "(velmora-install-wake-helper, as root); nothing is installed from here";
 }

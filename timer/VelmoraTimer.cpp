@@ -1,6 +1,7 @@
 #include "timer/VelmoraTimer.h"
 
 #include "core/DetachedStart.h"
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "store/SqlConnection.h"
 #include "timer/SystemGlue.h"
@@ -50,7 +51,7 @@ QDateTime queryNextStart()
     if (!query.exec()) {
         const QString error = query.lastError().text();
         if (error != g_lastQueryError)
-            qWarning() << "velmoraTimer: cannot read the planned recordings:" << error;
+            qCWarning(lcTimer) << "velmoraTimer: cannot read the planned recordings:" << error;
         g_lastQueryError = error;
         return QDateTime();
     }
@@ -89,7 +90,7 @@ VelmoraTimer::Environment VelmoraTimer::Environment::system()
                 QMessageBox::Information, QStringLiteral("velmoraTimer"), text, QMessageBox::Ok);
             box.exec();
         } else {
-            qWarning().noquote() << text;
+            qCWarning(lcTimer).noquote() << text;
         }
     };
     env.quitApplication = [] { QCoreApplication::quit(); };
@@ -139,7 +140,7 @@ VelmoraTimer::VelmoraTimer(Environment environment, QObject *parent)
     if (m_env.autostart)
         m_env.autostart();
 
-    qDebug() << "start version check thread...";
+    qCDebug(lcTimer) << "start version check thread...";
     // Never deleted: the check may still wait for the helper when the program ends.
     m_versionCheck = new VersionCheckThread(m_env.checkVersion);
     m_versionCheck->start();
@@ -194,9 +195,10 @@ void VelmoraTimer::startPlayer()
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
     if (!isPlayerRunning()) {
-        qDebug() << "velmoraTimer: starting" << program << "for the recording at" << m_nextStart;
+        qCDebug(lcTimer) << "velmoraTimer: starting" << program << "for the recording at"
+                         << m_nextStart;
         if (!m_env.startDetached || !m_env.startDetached(program))
-            qWarning() << "velmoraTimer: cannot start" << program;
+            qCWarning(lcTimer) << "velmoraTimer: cannot start" << program;
     }
     // Also when it ran already: give a starting player time to come up before looking again.
     m_checkTimer.stop();
@@ -215,7 +217,7 @@ bool VelmoraTimer::isPlayerRunning()
 
 void VelmoraTimer::OnExternCall(QString message)
 {
-    qDebug().noquote() << "velmoraTimer: message" << shownMessage(message);
+    qCDebug(lcTimer).noquote() << "velmoraTimer: message" << shownMessage(message);
     if (!message.contains(QLatin1String("quit"), Qt::CaseInsensitive))
         return;
     m_quit = true;
@@ -226,10 +228,10 @@ void VelmoraTimer::OnExternCall(QString message)
 void VelmoraTimer::DoInstallBAS()
 {
     if (versioncheck_returned) {
-        qDebug() << "version check ok - nothing to do";
+        qCDebug(lcTimer) << "version check ok - nothing to do";
         return;
     }
-    qDebug() << "no responce from version check...try to install...";
+    qCDebug(lcTimer) << "no responce from version check...try to install...";
     if (m_env.installHelper)
         m_env.installHelper();
 }

@@ -1,5 +1,6 @@
 #include "timer/WakeHelperClient.h"
 
+#include "core/LogCategories.h"
 #include "timer/WakeHelperProtocol.h"
 
 #include <QDBusError>
@@ -17,7 +18,7 @@ void noteMissing(const QString &why)
 {
     if (g_missingLogged.exchange(true))
         return;
-    qWarning().noquote() << "velmoraTimer: the wake helper cannot be reached (" + why +
+    qCWarning(lcTimer).noquote() << "velmoraTimer: the wake helper cannot be reached (" + why +
             "); planned recordings cannot wake the machine. Install it with "
             "velmora-install-wake-helper as root.";
 }
@@ -75,11 +76,11 @@ WakeHelper::Result WakeHelperClient::call(
     case QDBusError::NoReply:
     case QDBusError::Timeout:
     case QDBusError::TimedOut:
-        qWarning() << "velmoraTimer: the wake helper did not answer" << method << "in time";
+        qCWarning(lcTimer) << "velmoraTimer: the wake helper did not answer" << method << "in time";
         return Result::Unreachable;
     default:
-        qWarning() << "velmoraTimer: the wake helper refused" << method << error.name()
-                   << error.message();
+        qCWarning(lcTimer) << "velmoraTimer: the wake helper refused" << method << error.name()
+                           << error.message();
         return Result::CommandError;
     }
 }

@@ -2,6 +2,7 @@
 // recordings and has the machine woken for them.
 
 #include "core/AppConfig.h"
+#include "core/LogCategories.h"
 #include "core/SingleInstance.h"
 #include "timer/SystemGlue.h"
 #include "timer/VelmoraTimer.h"
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
     // The player name of the installation settings; a missing or broken file leaves it empty.
     const QString problem = AppConfig::instance().load();
     if (!problem.isEmpty())
-        qWarning().noquote() << "velmoraTimer:" << problem;
+        qCWarning(lcTimer).noquote() << "velmoraTimer:" << problem;
     player_name = AppConfig::instance().playerName();
     const QString id = player_name + QStringLiteral("Timer");
     QCoreApplication::setApplicationName(id);
@@ -62,13 +63,14 @@ int main(int argc, char **argv)
     case SingleInstance::Role::Secondary:
         return 0;
     case SingleInstance::Role::Failed:
-        qWarning() << "velmoraTimer: cannot tell whether another instance runs; not starting";
+        qCWarning(lcTimer)
+            << "velmoraTimer: cannot tell whether another instance runs; not starting";
         return 1;
     case SingleInstance::Role::Primary:
         break;
     }
     instance.enrol(id);
-    qDebug().noquote() << "velmoraTimer: listening on" << instance.serverName();
+    qCDebug(lcTimer).noquote() << "velmoraTimer: listening on" << instance.serverName();
 
     QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
     QTranslator translator;
@@ -87,7 +89,7 @@ int main(int argc, char **argv)
     if (!timer->waitForVersionCheck(3000)) {
         // The version check still waits for the helper's answer; the normal way out would tear
         // the bus connection down under it.
-        qWarning() << "velmoraTimer: leaving while the version check still waits";
+        qCWarning(lcTimer) << "velmoraTimer: leaving while the version check still waits";
         std::fflush(nullptr);
         ::_exit(result);
     }

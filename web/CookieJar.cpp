@@ -1,5 +1,6 @@
 #include "CookieJar.h"
 
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ bool CookieJar::save() const
 {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "cookie file not writable:" << m_path;
+        qCDebug(lcWeb) << "cookie file not writable:" << m_path;
         return false;
     }
     // Before any cookie is written: the file holds the user's sessions.
@@ -53,7 +54,7 @@ bool CookieJar::save() const
         file.write(";\n");
     }
     if (!file.commit()) {
-        qDebug() << "cookie file not written:" << m_path;
+        qCDebug(lcWeb) << "cookie file not written:" << m_path;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "MyExternWebPage.h"
 
+#include "core/LogCategories.h"
 #include "widgets/PageView.h"
 
 #include <QDebug>
@@ -12,7 +13,7 @@ MyExternWebPage::MyExternWebPage(QWebEngineProfile *profile, QObject *parent)
 
 bool MyExternWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
-    qDebug() << "new window asks for" << url;
+    qCDebug(lcWeb) << "new window asks for" << url;
     if (isMainFrame && m_openPending && PageView::isWebAddress(url)) {
         m_openPending = false;
         QDesktopServices::openUrl(url);

@@ -3,6 +3,7 @@
 #include "ImageGetEvent.h"
 #include "ImageManagerThread.h"
 
+#include "core/LogCategories.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
 #include "widgets/cResourceManager.h"
@@ -171,7 +172,7 @@ void ImageManager::setImage(const QString &url, bool logo)
     }
     if (logo)
         request->resultText = QStringLiteral("1");
-    qDebug().noquote() << "getimage \"" + url + "\"";
+    qCDebug(lcWidgets).noquote() << "getimage \"" + url + "\"";
     connect(request, &cInternet::RequestComplete, this, &ImageManager::loaded);
     request->GetPage(url, DownloadLimit);
 }

@@ -2,6 +2,7 @@
 
 #include "ImageManager.h"
 
+#include "core/LogCategories.h"
 #include "playback/cChannel.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
@@ -55,7 +56,8 @@ void ImageManagerThread::run()
     connect(m_request, &cInternet::RequestComplete, m_request,
         [this](int request) { loaded(request); });
     m_request->GetPage(m_logoUrl, ImageManager::DownloadLimit);
-    qDebug().noquote() << "getimage \"" + m_logoUrl + "\" channel_id: " + QString::number(id);
+    qCDebug(lcWidgets).noquote() << "getimage \"" + m_logoUrl +
+            "\" channel_id: " + QString::number(id);
     exec();
     delete m_request;
     m_request = nullptr;

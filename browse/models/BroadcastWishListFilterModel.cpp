@@ -4,6 +4,7 @@
 #include "browse/models/BroadcastNowRunningFilterModel.h"
 #include "browse/models/FilterItem.h"
 #include "browse/models/SqlText.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include <QDebug>
@@ -49,7 +50,7 @@ void BroadcastWishListFilterModel::executeQuery()
     QSqlDatabase db = Database::instance()->connection();
     QSqlQuery q(db);
     if (!q.exec(m_treeSelect)) {
-        qDebug() << "wish lists: tree select failed" << q.lastError().text();
+        qCDebug(lcBrowse) << "wish lists: tree select failed" << q.lastError().text();
         return;
     }
     QSqlQuery genre(db);

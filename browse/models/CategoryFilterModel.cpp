@@ -1,6 +1,7 @@
 #include "browse/models/CategoryFilterModel.h"
 
 #include "browse/models/FilterItem.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include <QDebug>
@@ -187,7 +188,8 @@ void CategoryFilterModel::executeQuery()
         return;
     QSqlQuery q(Database::instance()->connection());
     if (!q.exec(m_treeSelect)) {
-        qDebug() << metaObject()->className() << "tree select failed" << q.lastError().text();
+        qCDebug(lcBrowse) << metaObject()->className() << "tree select failed"
+                          << q.lastError().text();
         return;
     }
     while (q.next()) {

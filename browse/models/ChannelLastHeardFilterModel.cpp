@@ -3,6 +3,7 @@
 #include "browse/models/FilterItem.h"
 #include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include <QDebug>
@@ -122,7 +123,7 @@ void ChannelLastHeardFilterModel::executeQuery()
     m_treeSelect = SqlText::fill(treeTemplate, {narrowing});
     QSqlQuery q(Database::instance()->connection());
     if (!q.exec(m_treeSelect)) {
-        qDebug() << "last heard: tree select failed" << q.lastError().text();
+        qCDebug(lcBrowse) << "last heard: tree select failed" << q.lastError().text();
         return;
     }
     while (q.next())

@@ -5,6 +5,7 @@
 #include "browse/models/SearchWords.h"
 #include "browse/models/SqlText.h"
 #include "browse/models/StationSearchIndex.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include <QDebug>
@@ -298,7 +299,7 @@ void ChannelSearchFilterModel::executeQuery()
     releaseChildren(current);
     QSqlQuery q(Database::instance()->connection());
     if (!q.exec(m_treeSelect)) {
-        qDebug() << "station search: tree select failed" << q.lastError().text();
+        qCDebug(lcBrowse) << "station search: tree select failed" << q.lastError().text();
         return;
     }
     while (q.next())

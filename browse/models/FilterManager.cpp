@@ -3,6 +3,7 @@
 #include "browse/models/AbstractFilterModel.h"
 #include "browse/models/BrowseScreenHooks.h"
 #include "browse/models/FilterModelFactory.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 #include "widgets/ImageManager.h"
 
@@ -142,7 +143,7 @@ void FilterManager::setGroup(Group group)
                 slot->closeCategory();
         }
         if (isOneOf(group, {8, 9, 10, 11, 12, 13, 20, 22})) {
-            qDebug().noquote() << QString(49, QLatin1Char(' ')) +
+            qCDebug(lcBrowse).noquote() << QString(49, QLatin1Char(' ')) +
                     QString::fromLatin1(QMetaEnum::fromType<Group>().valueToKey(group));
         }
     }
@@ -264,10 +265,10 @@ void FilterManager::slotEmptyResult(FilterManager::Group group)
         break;
     }
     if (notice) {
-        qDebug() << "leere liste";
+        qCDebug(lcBrowse) << "leere liste";
         hooks->showLeereListPopup(group);
     } else {
-        qDebug() << "first help";
+        qCDebug(lcBrowse) << "first help";
         hooks->showFirstHelp(group);
     }
 }

@@ -1,6 +1,7 @@
 #include "browse/models/FlatFilterModel.h"
 
 #include "browse/models/FilterItem.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 
 #include <QDebug>
@@ -56,7 +57,8 @@ void FlatFilterModel::appendRows(const QString &select, int type)
     m_treeSelect = select;
     QSqlQuery q(Database::instance()->connection());
     if (!q.exec(select)) {
-        qDebug() << metaObject()->className() << "tree select failed" << q.lastError().text();
+        qCDebug(lcBrowse) << metaObject()->className() << "tree select failed"
+                          << q.lastError().text();
         return;
     }
     while (q.next())

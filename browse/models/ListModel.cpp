@@ -1,6 +1,7 @@
 #include "browse/models/ListModel.h"
 
 #include "browse/models/ListModelSelect.h"
+#include "core/LogCategories.h"
 #include "playback/cChannel.h"
 #include "recording/cPodcast.h"
 #include "recording/cSendung.h"
@@ -74,7 +75,7 @@ void ListModel::setQuery(const QString &query, FilterManager::Group group)
 {
     if (group != m_group)
         return;
-    qDebug().noquote() << "setQuery: " + inQuotes(query);
+    qCDebug(lcBrowse).noquote() << "setQuery: " + inQuotes(query);
     m_episodes.clear();
     m_episodesRead.clear();
 
@@ -94,9 +95,10 @@ void ListModel::setQuery(const QString &query, FilterManager::Group group)
                 // step does not stop the ones after it.
                 QSqlQuery q(guiConnection());
                 if (!q.exec(step.statement))
-                    qDebug() << "list: step failed" << step.statement << q.lastError().text();
+                    qCDebug(lcBrowse)
+                        << "list: step failed" << step.statement << q.lastError().text();
             } else {
-                qDebug() << "list: unknown step skipped" << step.tag;
+                qCDebug(lcBrowse) << "list: unknown step skipped" << step.tag;
             }
         }
         if (!hadResult)
@@ -113,7 +115,7 @@ int ListModel::runResult(const QString &select)
 {
     QSqlQueryModel::setQuery(select, guiConnection());
     if (lastError().isValid())
-        qDebug() << "list: select failed" << lastError().text();
+        qCDebug(lcBrowse) << "list: select failed" << lastError().text();
     while (canFetchMore())
         fetchMore();
     return rowCount();
@@ -159,7 +161,7 @@ QVariant ListModel::episodes(int row) const
             }
         }
         if (q.lastError().isValid())
-            qDebug() << "list: episode select failed" << q.lastError().text();
+            qCDebug(lcBrowse) << "list: episode select failed" << q.lastError().text();
     }
     m_episodes[row] = ids;
     m_episodesRead.setBit(row);

@@ -1,6 +1,7 @@
 #include "browse/views/BroadcastDelegateSmall.h"
 
 #include "browse/views/AbstractListView.h"
+#include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
@@ -44,7 +45,7 @@ QSize BroadcastDelegateSmall::sizeHint(
 
 QList<QRect> BroadcastDelegateSmall::smallHoverWidgetRects(const QModelIndex &) const
 {
-    qDebug() << "BroadcastDelegate::smallHoverWidgetRects";
+    qCDebug(lcBrowse) << "BroadcastDelegate::smallHoverWidgetRects";
     return {};
 }
 

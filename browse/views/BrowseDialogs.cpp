@@ -1,5 +1,6 @@
 #include "browse/views/BrowseDialogs.h"
 
+#include "core/LogCategories.h"
 #include "dialogs/DialogOpener.h"
 #include "dialogs/NewWishList.h"
 #include "dialogs/cloudStatus.h"
@@ -30,7 +31,7 @@ void BrowseDialogs::install(BrowseDialogs *dialogs)
 
 void BrowseDialogs::logRequest(const QString &what)
 {
-    qInfo().noquote() << "browse dialog requested:" << what;
+    qCInfo(lcBrowse).noquote() << "browse dialog requested:" << what;
 }
 
 void BrowseDialogs::openNewStation(QWidget *parent)

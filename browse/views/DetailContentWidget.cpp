@@ -1,5 +1,6 @@
 #include "browse/views/DetailContentWidget.h"
 
+#include "core/LogCategories.h"
 #include "widgets/Label.h"
 #include "widgets/RichText.h"
 #include "widgets/SeqWidget.h"
@@ -124,7 +125,7 @@ void DetailContentWidget::setSequenceWidget(SeqWidget *list)
     if (m_sequence && m_sequence.data() != list)
         m_sequence->deleteLater();
     m_sequence = list;
-    qDebug() << "DetailContentWidget::setSequenceWidget";
+    qCDebug(lcBrowse) << "DetailContentWidget::setSequenceWidget";
     if (!list)
         return;
     QWidget *area = parentWidget() ? parentWidget()->parentWidget() : nullptr;

@@ -1,5 +1,6 @@
 #include "browse/views/DetailDialogs.h"
 
+#include "core/LogCategories.h"
 #include "dialogs/AufnahmeEinstellungen.h"
 #include "dialogs/BroadcastSeqWidget.h"
 #include "dialogs/DialogOpener.h"
@@ -64,7 +65,7 @@ void DetailDialogs::notice(const QString &title, const QString &text, int type, 
 QObject *DetailDialogs::openNewCategory(int id, int kind, QWidget *parent)
 {
     if (kind < NewCategory::StationCategory || kind > NewCategory::PodcastCategory) {
-        qWarning() << "DetailDialogs: no category dialog for kind" << kind;
+        qCWarning(lcBrowse) << "DetailDialogs: no category dialog for kind" << kind;
         return nullptr;
     }
     return DialogOpener::newCategory(id, NewCategory::CategoryTyp(kind), parent);
@@ -73,7 +74,7 @@ QObject *DetailDialogs::openNewCategory(int id, int kind, QWidget *parent)
 QObject *DetailDialogs::openRecommend(int id, int kind, QWidget *parent)
 {
     if (kind < RecommendStation::StationRecommend || kind > RecommendStation::PodcastRecommend) {
-        qWarning() << "DetailDialogs: no recommendation dialog for kind" << kind;
+        qCWarning(lcBrowse) << "DetailDialogs: no recommendation dialog for kind" << kind;
         return nullptr;
     }
     return DialogOpener::recommend(id, RecommendStation::RecommendStationTyp(kind), parent);

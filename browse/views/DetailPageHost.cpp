@@ -1,5 +1,6 @@
 #include "browse/views/DetailPageHost.h"
 
+#include "core/LogCategories.h"
 #include "playback/PlayerControl.h"
 #include "recording/cSendung.h"
 #include "widgets/ShellLink.h"
@@ -59,7 +60,7 @@ FilterManager::Group DetailPageHost::currentGroup()
 
 void DetailPageHost::showListView()
 {
-    qDebug() << "DetailPageHost: show the list view";
+    qCDebug(lcBrowse) << "DetailPageHost: show the list view";
 }
 
 void DetailPageHost::setDetailButtonState() { }

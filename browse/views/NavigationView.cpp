@@ -3,6 +3,7 @@
 #include "browse/views/BrowseDialogs.h"
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationViewDelegate.h"
+#include "core/LogCategories.h"
 #include "store/Database.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Font.h"
@@ -264,7 +265,7 @@ void NavigationView::slotCurrentItemChanged(QTreeWidgetItem *current, QTreeWidge
             return;
         }
     }
-    qDebug() << "itemchanged" << current->data(0, Qt::DisplayRole).toString();
+    qCDebug(lcBrowse) << "itemchanged" << current->data(0, Qt::DisplayRole).toString();
     QTimer::singleShot(DelayedClickMs, this, &NavigationView::simulateClickOnCurrent);
 }
 

@@ -2,6 +2,7 @@
 // notices that stand in for an empty list, and the wish-list choice and deletion.
 
 #include "browse/views/PlayerExtraScreen.h"
+#include "core/LogCategories.h"
 
 #include "browse/models/ListModel.h"
 #include "browse/views/BrowseDialogs.h"
@@ -224,7 +225,7 @@ void PlayerExtraScreen::slotCurrentWishListIndexChanged(int id)
         deleteWishlistLabel->setVisible(id > 0);
     }
     const int rows = m_models[Broadcasts]->rowCount();
-    qDebug() << "slotCurrentWishListIndexChanged" << rows;
+    qCDebug(lcBrowse) << "slotCurrentWishListIndexChanged" << rows;
     if (rows > 0)
         dropEmptyListNotice();
 }

@@ -1,5 +1,6 @@
 #include "browse/views/ResultListHost.h"
 
+#include "core/LogCategories.h"
 #include "playback/PlayerControl.h"
 #include "widgets/HoverWidget.h"
 #include <QDebug>
@@ -38,7 +39,7 @@ void ResultListHost::install(ResultListHost *host)
 
 void ResultListHost::showDetailsBtn(int row, int part)
 {
-    qDebug() << "ResultListHost: no detail page for row" << row << "part" << part;
+    qCDebug(lcBrowse) << "ResultListHost: no detail page for row" << row << "part" << part;
 }
 
 QWidget *ResultListHost::popupParent()

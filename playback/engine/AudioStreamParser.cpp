@@ -1,5 +1,7 @@
 #include "playback/engine/AudioStreamParser.h"
 
+#include "core/LogCategories.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -120,7 +122,7 @@ int AudioStreamParser::probe()
                 const qint64 body = (qint64(p[6]) << 21) | (qint64(p[7]) << 14)
                     | (qint64(p[8]) << 7) | qint64(p[9]);
                 mSkip = 10 + body + ((p[5] & 0x10) ? 10 : 0);
-                qDebug() << "AudioStreamParser: skipping ID3 tag of" << mSkip << "bytes";
+                qCDebug(lcPlayback) << "AudioStreamParser: skipping ID3 tag of" << mSkip << "bytes";
                 continue;
             }
         }
@@ -167,8 +169,8 @@ int AudioStreamParser::probe()
             if (!h.sameStream(n))
                 continue;
             if (i > 0)
-                qDebug() << "AudioStreamParser: dropped" << (mJunk + i)
-                         << "bytes before the first frame";
+                qCDebug(lcPlayback) << "AudioStreamParser: dropped" << (mJunk + i)
+                                    << "bytes before the first frame";
             mJunk += i;
             mPending.remove(0, i);
             startFramed(h);
@@ -185,7 +187,7 @@ int AudioStreamParser::probe()
         mJunk += drop;
         mPending.remove(0, drop);
         if (mJunk > kMaxJunkBytes) {
-            qDebug() << "AudioStreamParser: no audio frame in" << mJunk << "bytes";
+            qCDebug(lcPlayback) << "AudioStreamParser: no audio frame in" << mJunk << "bytes";
             mState = Failed;
             mPending.clear();
             return NotAudio;
@@ -210,7 +212,7 @@ int AudioStreamParser::parseWavHeader()
         const quint32 chunkSize = readLE32(p + pos + 4);
         if (std::memcmp(p + pos, "data", 4) == 0) {
             if (!haveFormat) {
-                qDebug() << "AudioStreamParser: WAVE data before its format";
+                qCDebug(lcPlayback) << "AudioStreamParser: WAVE data before its format";
                 mState = Failed;
                 return NotAudio;
             }
@@ -247,7 +249,7 @@ int AudioStreamParser::parseWavHeader()
         }
         const qint64 padded = qint64(chunkSize) + (chunkSize & 1);
         if (padded + pos > kMaxJunkBytes) {
-            qDebug() << "AudioStreamParser: WAVE header too large";
+            qCDebug(lcPlayback) << "AudioStreamParser: WAVE header too large";
             mState = Failed;
             return NotAudio;
         }
@@ -309,7 +311,7 @@ void AudioStreamParser::startFramed(const AudioFrameHeader& first)
     mParser = av_parser_init(codec);
     mParserCodec = avcodec_alloc_context3(nullptr);
     if (!mParser || !mParserCodec) {
-        qDebug() << "AudioStreamParser: no parser for" << avcodec_get_name(codec);
+        qCDebug(lcPlayback) << "AudioStreamParser: no parser for" << avcodec_get_name(codec);
         mState = Failed;
         return;
     }
@@ -346,8 +348,8 @@ void AudioStreamParser::feedFramed(const uint8_t* data, int size, bool flush)
                 if (h.isValid() && h.frameLength == outSize && h.sameStream(mFirstHeader))
                     collectPacket(out, outSize);
                 else
-                    qDebug() << "AudioStreamParser: dropped an incomplete last frame of"
-                             << outSize << "bytes";
+                    qCDebug(lcPlayback) << "AudioStreamParser: dropped an incomplete last frame of"
+                                        << outSize << "bytes";
             } else {
                 collectPacket(out, outSize);
             }

@@ -1,5 +1,6 @@
 #include "playback/engine/MAC_FileRead.h"
 
+#include "core/LogCategories.h"
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/engine/MAC_FileWrite.h"
@@ -83,7 +84,7 @@ bool MAC_FileRead::InitFile(const char* path)
 {
     Init();
     if (!path || !*path) {
-        qDebug() << "Can't parse file path";
+        qCDebug(lcPlayback) << "Can't parse file path";
         return false;
     }
     QMutexLocker lock(&mFileMutex);
@@ -116,7 +117,7 @@ bool MAC_FileRead::InitFile(const char* path)
     if (rc >= 0)
         rc = avformat_find_stream_info(mAudioFile, nullptr);
     if (rc < 0) {
-        qDebug() << "Unable to open File" << path;
+        qCDebug(lcPlayback) << "Unable to open File" << path;
         if (mAudioFile)
             avformat_close_input(&mAudioFile);
         if (mGrowingFd >= 0) {
@@ -150,7 +151,7 @@ bool MAC_FileRead::InitFile(const char* path)
         }
     }
     if (mStreamIndex < 0) {
-        qDebug() << "Cannot play any of the formats in this file";
+        qCDebug(lcPlayback) << "Cannot play any of the formats in this file";
         closeFile();
         return false;
     }
@@ -167,7 +168,7 @@ bool MAC_FileRead::InitFile(const char* path)
         mDurationSeconds = double(mAudioFile->duration) / AV_TIME_BASE;
     else
         mDurationSeconds = 0;
-    qDebug() << "File Length" << mDurationSeconds.load();
+    qCDebug(lcPlayback) << "File Length" << mDurationSeconds.load();
     if (mDurationSeconds <= 0 && mStreamPlayer)
         mStreamPlayer->OnTimeChange(0, 0);
 
@@ -193,17 +194,18 @@ bool MAC_FileRead::InitFile(const char* path)
         mChannelLayoutSize = f.mChannelsPerFrame;
     }
 
-    qDebug() << ">>> STATUS_PLAYFILE";
+    qCDebug(lcPlayback) << ">>> STATUS_PLAYFILE";
     mMaxPacketSize[0] = packetSizeUpperBound(par);
     if (mMaxPacketSize[0] == 0)
-        qDebug() << "AudioFile no kAudioFilePropertyPacketSizeUpperBound";
-    qDebug() << "In File maxPacket Size" << mMaxPacketSize[0];
+        qCDebug(lcPlayback) << "AudioFile no kAudioFilePropertyPacketSizeUpperBound";
+    qCDebug(lcPlayback) << "In File maxPacket Size" << mMaxPacketSize[0];
     AdjustBuffer(mMaxPacketSize[0], 0);
-    qDebug() << "FILE __ ASBD Samplerate Max PacketSize" << f.mSampleRate << mMaxPacketSize[0];
+    qCDebug(lcPlayback) << "FILE __ ASBD Samplerate Max PacketSize" << f.mSampleRate
+                        << mMaxPacketSize[0];
 
     mConstantPacketSize = f.mBytesPerPacket != 0 && f.mFramesPerPacket != 0;
     if (!mConstantPacketSize) {
-        qDebug() << "FILE is VBR";
+        qCDebug(lcPlayback) << "FILE is VBR";
         mPacketDescs.assign(mNumPacketsToRead[0], AudioPacketDescription());
     }
     mPacketBuffer.assign(mOutBufferSize[0], 0);
@@ -219,7 +221,7 @@ bool MAC_FileRead::InitFile(const char* path)
     }
     // From here on the end of a growing file is waited at.
     mFollow = mGrowing;
-    qDebug() << "File Open OKAY";
+    qCDebug(lcPlayback) << "File Open OKAY";
     return true;
 }
 
@@ -243,9 +245,10 @@ quint32 MAC_FileRead::ReadData()
                 if (rc < 0) {
                     if (rc != AVERROR_EOF) {
                         mFormatUnusable = true;
-                        qDebug() << "Audio File Read Error ++++++++++++++++++++++++++++++++<<<<<<<<<<"
-                                 << rc;
-                        qDebug() << "Handle" << mAudioFile << mCurrentPacket;
+                        qCDebug(lcPlayback)
+                            << "Audio File Read Error ++++++++++++++++++++++++++++++++<<<<<<<<<<"
+                            << rc;
+                        qCDebug(lcPlayback) << "Handle" << mAudioFile << mCurrentPacket;
                     }
                     break;
                 }
@@ -278,7 +281,7 @@ quint32 MAC_FileRead::ReadData()
             mHavePending = false;
         }
         if (count == 0) {
-            qDebug() << "AudioFileReadPackets=0 mCurrentPacket" << mCurrentPacket;
+            qCDebug(lcPlayback) << "AudioFileReadPackets=0 mCurrentPacket" << mCurrentPacket;
             return 0;
         }
         mCurrentPacket += count;
@@ -309,7 +312,7 @@ void MAC_FileRead::Start()
 {
     if (mAudioPlay)
         mAudioPlay->OnStatus(CAudioPlay::StatusReading);
-    qDebug() << "*** Start File Loop Reset Close Stop Eof";
+    qCDebug(lcPlayback) << "*** Start File Loop Reset Close Stop Eof";
     auto resetting = [this] { return mAudioPlay && mAudioPlay->mResetting; };
     auto destroying = [this] { return mAudioPlay && mAudioPlay->mDestroying; };
     if (!resetting()) {
@@ -318,21 +321,21 @@ void MAC_FileRead::Start()
                 QThread::msleep(100);
             } else if (ReadData() == 0) {
                 mEndOfStream = true;
-                qDebug() << "File Packets=0 EOF";
+                qCDebug(lcPlayback) << "File Packets=0 EOF";
             }
             if (resetting())
                 break;
         }
     }
-    qDebug() << "Leave File Loop Reset Close Stop Eof" << resetting() << destroying()
-             << bool(mStop) << bool(mEndOfStream);
+    qCDebug(lcPlayback) << "Leave File Loop Reset Close Stop Eof" << resetting() << destroying()
+                        << bool(mStop) << bool(mEndOfStream);
     if (mEndOfStream && !mStop && !resetting() && !destroying())
         mDecoder.Drain();
     {
         QMutexLocker lock(&mFileMutex);
         closeFile();
     }
-    qDebug() << "Leave FILEREAD LOOP .....";
+    qCDebug(lcPlayback) << "Leave FILEREAD LOOP .....";
 }
 
 bool MAC_FileRead::Seek(int seconds)
@@ -342,15 +345,16 @@ bool MAC_FileRead::Seek(int seconds)
         return false;
     const qint64 frames = qint64(int(mDataFormat[0].mSampleRate)) * seconds;
     const quint32 perPacket = mDataFormat[0].mFramesPerPacket;
-    qDebug() << "Seek SampleRate Sek FPerPacket" << mDataFormat[0].mSampleRate << seconds << perPacket;
+    qCDebug(lcPlayback) << "Seek SampleRate Sek FPerPacket" << mDataFormat[0].mSampleRate << seconds
+                        << perPacket;
     qint64 packet = frames;
     if (perPacket > 1) {
         packet = frames / qint64(perPacket);
-        qDebug() << "Trans Frames->Paket Pk /" << packet;
+        qCDebug(lcPlayback) << "Trans Frames->Paket Pk /" << packet;
     }
     mCurrentPacket = packet;
     mPendingSeek = seconds;
-    qDebug() << "Seek MAC_FileRead In Out" << seconds << packet;
+    qCDebug(lcPlayback) << "Seek MAC_FileRead In Out" << seconds << packet;
     return true;
 }
 
@@ -368,7 +372,7 @@ void MAC_FileRead::applyPendingSeek()
     if (rc < 0)
         rc = av_seek_frame(mAudioFile, mStreamIndex, ts, AVSEEK_FLAG_BACKWARD);
     if (rc < 0) {
-        qDebug() << "MAC_FileRead: seek to" << seconds << "s failed";
+        qCDebug(lcPlayback) << "MAC_FileRead: seek to" << seconds << "s failed";
         return;
     }
     av_packet_unref(mPending);

@@ -1,5 +1,6 @@
 #include "playback/engine/MAC_FileWrite.h"
 
+#include "core/LogCategories.h"
 #include "playback/engine/MAC_Streamer.h"
 
 #include <QDebug>
@@ -100,10 +101,10 @@ int MAC_FileWrite::syncOpenFiles()
             continue;
         if (writer->mFormat == FormatWav && writer->m_format
             && !writer->writeWavHeader(quint64(writer->mSize.load())))
-            qDebug() << "MAC_FileWrite: the WAV header of" << writer->mFile.fileName()
-                     << "could not be written";
+            qCDebug(lcPlayback) << "MAC_FileWrite: the WAV header of" << writer->mFile.fileName()
+                                << "could not be written";
         if (::fdatasync(writer->mFile.handle()) != 0)
-            qDebug() << "MAC_FileWrite: cannot sync" << writer->mFile.fileName();
+            qCDebug(lcPlayback) << "MAC_FileWrite: cannot sync" << writer->mFile.fileName();
         ++synced;
     }
     return synced;
@@ -136,7 +137,7 @@ void MAC_FileWrite::WaitForDeviceFinished() { }
 
 void MAC_FileWrite::DeInit()
 {
-    qDebug() << "Close File Device" << mPath;
+    qCDebug(lcPlayback) << "Close File Device" << mPath;
     QMutexLocker lock(&mFileMutex);
     closeFile();
     mPath.clear();
@@ -177,7 +178,7 @@ QString MAC_FileWrite::freePathFor(const QString& planned, const QString& extens
 
 void MAC_FileWrite::fail(const QString& why)
 {
-    qDebug() << "MAC_FileWrite:" << why;
+    qCDebug(lcPlayback) << "MAC_FileWrite:" << why;
     mFailed = true;
     Q_EMIT Error(2);
 }
@@ -185,7 +186,7 @@ void MAC_FileWrite::fail(const QString& why)
 void MAC_FileWrite::OpenFile()
 {
     if (mPath.isEmpty()) {
-        qDebug() << "Error Write File empty Filepath...";
+        qCDebug(lcPlayback) << "Error Write File empty Filepath...";
         return;
     }
     mSize = 0;
@@ -194,7 +195,7 @@ void MAC_FileWrite::OpenFile()
     if (mFile.isOpen())
         return;
     if (!m_streamer) {
-        qDebug() << "MAC_FileWrite: no source yet";
+        qCDebug(lcPlayback) << "MAC_FileWrite: no source yet";
         return;
     }
     m_format = &m_streamer->mDataFormat[m_dataKey == KeyPcm ? 1 : 0];
@@ -239,7 +240,7 @@ void MAC_FileWrite::OpenFile()
     mOpenedFormatId = m_format->mFormatID;
     mPartHasFile = true;
     if (mFormat == FormatMp3 && mBitrate > 0)
-        qDebug() << "MP3 Bitrate Set to:" << mBitrate;
+        qCDebug(lcPlayback) << "MP3 Bitrate Set to:" << mBitrate;
     Q_EMIT FileOpened(path);
 }
 
@@ -280,7 +281,8 @@ void MAC_FileWrite::closeFile()
     if (!mFile.isOpen())
         return;
     if (mFormat == FormatWav && m_format && !writeWavHeader(quint64(mSize.load())))
-        qDebug() << "MAC_FileWrite: the WAV header of" << mFile.fileName() << "could not be written";
+        qCDebug(lcPlayback) << "MAC_FileWrite: the WAV header of" << mFile.fileName()
+                            << "could not be written";
     mFile.close();
     mFileOpen = false;
     s_openFiles.fetch_sub(1);
@@ -327,7 +329,7 @@ void MAC_FileWrite::AddData()
         && m_streamer->mDataFormat[0].mFormatID != mOpenedFormatId) {
         // The station answered on another stream in another codec after a reconnect: the
         // packets cannot share a file, so they go on in a file of their own beside it.
-        qDebug() << "MAC_FileWrite: the stream's codec changed, starting a new file";
+        qCDebug(lcPlayback) << "MAC_FileWrite: the stream's codec changed, starting a new file";
         closeFile();
         mPacketsWritten = 0;
         mFramesWritten = 0;
@@ -349,8 +351,8 @@ void MAC_FileWrite::AddData()
     }
 
     if (boundForbids(qint64(m_dataSize))) {
-        qDebug() << "MAC_FileWrite:" << mUsedPath << "reached its size bound at" << mSize.load()
-                 << "bytes; kept as it is";
+        qCDebug(lcPlayback) << "MAC_FileWrite:" << mUsedPath << "reached its size bound at"
+                            << mSize.load() << "bytes; kept as it is";
         closeFile();
         mFailed = true; // writes nothing more, but it is no error of the recording
         mBounded = true;

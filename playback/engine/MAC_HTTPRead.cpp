@@ -1,5 +1,6 @@
 #include "playback/engine/MAC_HTTPRead.h"
 
+#include "core/LogCategories.h"
 #include "playback/AudioEngineOwner.h"
 #include "playback/CAudioPlay.h"
 #include "playback/StreamAddress.h"
@@ -72,7 +73,7 @@ struct MAC_HTTPRead::Connection
                 done = true;
                 result = msg->data.result;
                 if (result != CURLE_OK)
-                    qDebug() << "HTTPRead transfer ended:" << curl_easy_strerror(result);
+                    qCDebug(lcPlayback) << "HTTPRead transfer ended:" << curl_easy_strerror(result);
             }
         }
     }
@@ -93,11 +94,11 @@ MAC_HTTPRead::~MAC_HTTPRead()
 bool MAC_HTTPRead::Open(const char* address)
 {
     if (!address) {
-        qDebug() << "HTTPRead Error Open:Url";
+        qCDebug(lcPlayback) << "HTTPRead Error Open:Url";
         return false;
     }
     if (mAudioFileStream) {
-        qDebug() << "HTTPRead Error Open:audioFileStream";
+        qCDebug(lcPlayback) << "HTTPRead Error Open:audioFileStream";
         return false;
     }
     const QString text = QString::fromLocal8Bit(address).trimmed();
@@ -105,7 +106,7 @@ bool MAC_HTTPRead::Open(const char* address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty()) {
-        qDebug() << "HTTPRead Error Open:Url" << StreamAddress::forLog(text);
+        qCDebug(lcPlayback) << "HTTPRead Error Open:Url" << StreamAddress::forLog(text);
         return false;
     }
     const QByteArray encoded = url.toEncoded();
@@ -114,7 +115,7 @@ bool MAC_HTTPRead::Open(const char* address)
     connection->easy = curl_easy_init();
     connection->multi = curl_multi_init();
     if (!connection->easy || !connection->multi) {
-        qDebug() << "Error CFReadStreamCreateForHTTPRequest";
+        qCDebug(lcPlayback) << "Error CFReadStreamCreateForHTTPRequest";
         return false;
     }
     CURL* e = connection->easy;
@@ -132,11 +133,11 @@ bool MAC_HTTPRead::Open(const char* address)
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Connection::write) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, connection.get()) == CURLE_OK;
     if (!ok) {
-        qDebug() << "Error CFReadStreamSetProperty";
+        qCDebug(lcPlayback) << "Error CFReadStreamSetProperty";
         return false;
     }
     if (curl_multi_add_handle(connection->multi, e) != CURLM_OK) {
-        qDebug() << "Error CFReadStreamOpen";
+        qCDebug(lcPlayback) << "Error CFReadStreamOpen";
         return false;
     }
     {
@@ -145,7 +146,7 @@ bool MAC_HTTPRead::Open(const char* address)
     }
     mAudioFileStream = std::make_unique<AudioStreamParser>(this, &Stream_InPropertyListenerProc,
                                                            &Stream_PacketsProc);
-    qDebug() << "Open URL Okay";
+    qCDebug(lcPlayback) << "Open URL Okay";
     return true;
 }
 
@@ -170,8 +171,9 @@ bool MAC_HTTPRead::OpenURL(const char* address, int)
             break;
         if (n == 0) {
             if (idle.elapsed() >= mIdleLimitMs) {
-                qDebug() << "+++++++++++++++++++++++++++++++++ HTTPRead TimeOut...+++++++++++++++++++++++++++++++++"
-                         << mIdleLimitMs;
+                qCDebug(lcPlayback) << "+++++++++++++++++++++++++++++++++ HTTPRead "
+                                       "TimeOut...+++++++++++++++++++++++++++++++++"
+                                    << mIdleLimitMs;
                 break;
             }
             continue;
@@ -181,7 +183,7 @@ bool MAC_HTTPRead::OpenURL(const char* address, int)
         // time with the samples.
         idle.restart();
         if (rc != AudioStreamParser::NoError) {
-            qDebug() << "HTTPRead: the stream is not audio";
+            qCDebug(lcPlayback) << "HTTPRead: the stream is not audio";
             break;
         }
     }
@@ -195,7 +197,7 @@ bool MAC_HTTPRead::OpenURL(const char* address, int)
 
 void MAC_HTTPRead::Start()
 {
-    qDebug() << "STATUS_STREAMINIT +++++++++++++";
+    qCDebug(lcPlayback) << "STATUS_STREAMINIT +++++++++++++";
     if (mAudioPlay)
         mAudioPlay->OnStatus(CAudioPlay::StatusReading);
     QElapsedTimer idle;
@@ -210,20 +212,20 @@ void MAC_HTTPRead::Start()
             // A stream that stalls without closing ends like a read error, so the player can
             // reconnect instead of waiting forever.
             if (idle.elapsed() >= mIdleLimitMs) {
-                qDebug() << "HTTPRead: no data for" << mIdleLimitMs << "ms";
+                qCDebug(lcPlayback) << "HTTPRead: no data for" << mIdleLimitMs << "ms";
                 mEndOfStream = true;
                 break;
             }
             continue;
         }
         if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) != AudioStreamParser::NoError)
-            qDebug() << "Error:AudioFileStreamParseBytes";
+            qCDebug(lcPlayback) << "Error:AudioFileStreamParseBytes";
         idle.restart();
     }
     const bool resetting = mAudioPlay && mAudioPlay->mResetting;
     const bool destroying = mAudioPlay && mAudioPlay->mDestroying;
-    qDebug() << "Loop End HTTPREAD Reset Close Stop Error EOF" << resetting << destroying
-             << bool(mStop) << bool(mFormatUnusable) << bool(mEndOfStream);
+    qCDebug(lcPlayback) << "Loop End HTTPREAD Reset Close Stop Error EOF" << resetting << destroying
+                        << bool(mStop) << bool(mFormatUnusable) << bool(mEndOfStream);
     if (mEndOfStream && !mStop && !resetting && !destroying && mAudioFileStream) {
         // The last whole frame and what the decoder still holds belong to the recording and
         // the speaker too.
@@ -303,14 +305,15 @@ void MAC_HTTPRead::Stream_InPropertyListenerProc(void* reader, AudioStreamParser
 {
     auto* r = static_cast<MAC_HTTPRead*>(reader);
     if (property != AudioStreamParser::ReadyToProducePackets) {
-        qDebug() << "*********** Stream Property ************" << property;
+        qCDebug(lcPlayback) << "*********** Stream Property ************" << property;
         return;
     }
-    qDebug() << "*********** Stream Property ************ kAudioFileStreamProperty_ReadyToProducePackets";
+    qCDebug(lcPlayback) << "*********** Stream Property ************ "
+                           "kAudioFileStreamProperty_ReadyToProducePackets";
     r->mDataFormat[0] = parser->DataFormat();
-    qDebug() << "Stream ASBD data format Sample Rate. Channels mFramesPacket"
-             << r->mDataFormat[0].mSampleRate << r->mDataFormat[0].mChannelsPerFrame
-             << r->mDataFormat[0].mFramesPerPacket;
+    qCDebug(lcPlayback) << "Stream ASBD data format Sample Rate. Channels mFramesPacket"
+                        << r->mDataFormat[0].mSampleRate << r->mDataFormat[0].mChannelsPerFrame
+                        << r->mDataFormat[0].mFramesPerPacket;
     const quint32 bitRate = parser->BitRateValue();
     if (bitRate > 0) {
         r->mBitRate = bitRate;
@@ -319,7 +322,7 @@ void MAC_HTTPRead::Stream_InPropertyListenerProc(void* reader, AudioStreamParser
     }
     r->mChannelLayout = parser->ChannelMask();
     r->mChannelLayoutSize = r->mDataFormat[0].mChannelsPerFrame;
-    qDebug() << "No Cookie found..";
+    qCDebug(lcPlayback) << "No Cookie found..";
     r->mMagicCookie.clear();
     r->mMagicCookieSize = 0;
     r->AdjustBuffer(0, 0);

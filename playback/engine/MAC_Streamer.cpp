@@ -1,5 +1,6 @@
 #include "playback/engine/MAC_Streamer.h"
 
+#include "core/LogCategories.h"
 #include "playback/CAudioPlay.h"
 #include "store/Log.h"
 
@@ -78,7 +79,7 @@ void MAC_Streamer::AdjustBuffer(quint32 maxPacketSize, long key)
 {
     mMaxPacketSize[key] = maxPacketSize;
     if (maxPacketSize == 0) {
-        qDebug() << "Calc Default PacketSize (Stream...)";
+        qCDebug(lcPlayback) << "Calc Default PacketSize (Stream...)";
         mMaxPacketSize[key] = 512;
         mOutBufferSize[key] = 32768;
     } else {
@@ -90,17 +91,18 @@ void MAC_Streamer::AdjustBuffer(quint32 maxPacketSize, long key)
         else
             size = qMax<quint64>(maxPacketSize, 65536);
         if (size > 65536 && size > maxPacketSize) {
-            qDebug() << "Set Outbuffer Size = MAX";
+            qCDebug(lcPlayback) << "Set Outbuffer Size = MAX";
             size = 65536;
         } else if (size < 16384) {
-            qDebug() << "Set Outbuffer Size = MIN";
+            qCDebug(lcPlayback) << "Set Outbuffer Size = MIN";
             size = 16384;
         }
         mOutBufferSize[key] = quint32(size);
     }
     mNumPacketsToRead[key] = mOutBufferSize[key] / mMaxPacketSize[key];
-    qDebug() << "+++ Adjust Streamer Buffer index Size MaxPacketSize mNumPacketsToRead" << key
-             << mOutBufferSize[key] << mMaxPacketSize[key] << mNumPacketsToRead[key];
+    qCDebug(lcPlayback) << "+++ Adjust Streamer Buffer index Size MaxPacketSize mNumPacketsToRead"
+                        << key << mOutBufferSize[key] << mMaxPacketSize[key]
+                        << mNumPacketsToRead[key];
 }
 
 void MAC_Streamer::InitOutputDecoder(const AVCodecParameters* parameters)
@@ -108,34 +110,36 @@ void MAC_Streamer::InitOutputDecoder(const AVCodecParameters* parameters)
     if (mDecoder.isReady())
         mDecoder.Close(false);
     const AudioFormatDescription& in = mDataFormat[0];
-    qDebug() << " -------         Input Decoder Format ----------" << in.mSampleRate
-             << in.mBitsPerChannel << in.mBytesPerFrame << in.mBytesPerPacket
-             << in.mChannelsPerFrame << in.mFormatFlags << in.mFormatID << fourCC(in.mFormatID);
+    qCDebug(lcPlayback) << " -------         Input Decoder Format ----------" << in.mSampleRate
+                        << in.mBitsPerChannel << in.mBytesPerFrame << in.mBytesPerPacket
+                        << in.mChannelsPerFrame << in.mFormatFlags << in.mFormatID
+                        << fourCC(in.mFormatID);
     switch (in.mFormatID) {
     case AudioFormatId::Mp3:
-        qDebug() << "MP3 Decoder ok";
+        qCDebug(lcPlayback) << "MP3 Decoder ok";
         break;
     case AudioFormatId::Aac:
-        qDebug() << "AAC/MPEG4 Decoder ok";
+        qCDebug(lcPlayback) << "AAC/MPEG4 Decoder ok";
         break;
     case AudioFormatId::LinearPcm:
-        qDebug() << "Wave Decoder ok";
+        qCDebug(lcPlayback) << "Wave Decoder ok";
         break;
     default:
         mFormatUnusable = true;
-        qDebug() << "Unknown Decoder";
+        qCDebug(lcPlayback) << "Unknown Decoder";
         return;
     }
     mFormatUnusable = false;
     mDataFormat[1] = engineOutputFormat();
-    qDebug() << " ------- Output Format ----------" << "Decoder Out SampleRate"
-             << mDataFormat[1].mSampleRate;
+    qCDebug(lcPlayback) << " ------- Output Format ----------"
+                        << "Decoder Out SampleRate" << mDataFormat[1].mSampleRate;
     if (!mDecoder.Create(in, parameters))
         return;
-    qDebug() << "Decoder:AudioConverterGetProperty kAudioConverterPropertyMaximumOutputPacketSize";
+    qCDebug(lcPlayback)
+        << "Decoder:AudioConverterGetProperty kAudioConverterPropertyMaximumOutputPacketSize";
     AdjustBuffer(cStreamDecoder::kOutputPacketSize, 1);
     mDecoder.AllocateOutput(mNumPacketsToRead[1]);
-    qDebug() << "Init Decoder Size NrPk" << mOutBufferSize[1] << mNumPacketsToRead[1];
+    qCDebug(lcPlayback) << "Init Decoder Size NrPk" << mOutBufferSize[1] << mNumPacketsToRead[1];
 }
 
 void MAC_Streamer::Decode(quint32 bytes, quint32 packets, const void* data,
@@ -164,11 +168,11 @@ void MAC_Streamer::AddDataStreamBuffer(const char* data, quint32 bytes, quint32 
 
 void MAC_Streamer::InitEOF()
 {
-    qDebug() << "Stream EOF Wait For Device End";
+    qCDebug(lcPlayback) << "Stream EOF Wait For Device End";
     if (mAudioPlay)
         mAudioPlay->DrainDevices(this);
     mEndOfStream = false;
     if (mAudioPlay)
         mAudioPlay->OnStatus(CAudioPlay::StatusEnded);
-    qDebug() << "<<<<<<<< Stream All Devices finished >>>>>>>>>>";
+    qCDebug(lcPlayback) << "<<<<<<<< Stream All Devices finished >>>>>>>>>>";
 }

@@ -1,5 +1,7 @@
 #include "playback/sound/PulseSoundBackend.h"
 
+#include "core/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -105,12 +107,13 @@ void PulseSoundBackend::startConnect()
     pa_context_set_state_callback(m_context, &PulseSoundBackend::contextStateCallback, this);
     // Never spawn a server: where none runs the speaker plays silently instead.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        qDebug() << "Sound server: cannot connect:" << pa_strerror(pa_context_errno(m_context));
+        qCDebug(lcPlayback) << "Sound server: cannot connect:"
+                            << pa_strerror(pa_context_errno(m_context));
     m_tick = pa_context_rttime_new(
         m_context, pa_rtclock_now() + tickUsec, &PulseSoundBackend::tickCallback, this);
     m_tickArmed = m_tick != nullptr;
     if (pa_threaded_mainloop_start(m_loop) < 0) {
-        qDebug() << "Sound server: cannot start the main loop";
+        qCDebug(lcPlayback) << "Sound server: cannot start the main loop";
         disconnect();
         m_connectClock.start(); // reads as a failed attempt
     }
@@ -233,8 +236,8 @@ bool PulseSoundBackend::open(int sampleRate, int channels, quint32 chunkBytes)
     attr.fragsize = uint32_t(-1);
     if (pa_stream_connect_playback(
             m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
-        qDebug() << "Sound server: cannot open a stream:"
-                 << pa_strerror(pa_context_errno(m_context));
+        qCDebug(lcPlayback) << "Sound server: cannot open a stream:"
+                            << pa_strerror(pa_context_errno(m_context));
         closeStreamLocked();
         return false;
     }
@@ -246,7 +249,7 @@ bool PulseSoundBackend::open(int sampleRate, int channels, quint32 chunkBytes)
         if (state == PA_STREAM_READY)
             break;
         if (!PA_STREAM_IS_GOOD(state) || clock.elapsed() >= stallTimeoutMs) {
-            qDebug() << "Sound server: the stream did not become ready";
+            qCDebug(lcPlayback) << "Sound server: the stream did not become ready";
             closeStreamLocked();
             return false;
         }
@@ -254,8 +257,8 @@ bool PulseSoundBackend::open(int sampleRate, int channels, quint32 chunkBytes)
     }
     if (const pa_buffer_attr *granted = pa_stream_get_buffer_attr(m_stream)) {
         m_targetBytes = granted->tlength;
-        qDebug() << "Sound server: stream of" << granted->tlength << "bytes, requests of"
-                 << granted->minreq;
+        qCDebug(lcPlayback) << "Sound server: stream of" << granted->tlength << "bytes, requests of"
+                            << granted->minreq;
     }
     return true;
 }
