@@ -10,6 +10,8 @@
 #include <QDBusVariant>
 #include <QtDebug>
 
+Q_LOGGING_CATEGORY(lcWakeHelper, "velmora.wakehelper")
+
 namespace
 {
 
@@ -73,12 +75,12 @@ bool WakeHelperService::registerOn()
 {
     if (!m_bus.registerObject(
             WakeHelperProtocol::objectPath(), this, QDBusConnection::ExportScriptableSlots)) {
-        qWarning() << "velmoraWakeHelper: cannot register the object";
+        qCWarning(lcWakeHelper) << "velmoraWakeHelper: cannot register the object";
         return false;
     }
     if (!m_bus.registerService(WakeHelperProtocol::serviceName())) {
-        qWarning() << "velmoraWakeHelper: cannot own" << WakeHelperProtocol::serviceName()
-                   << m_bus.lastError().message();
+        qCWarning(lcWakeHelper) << "velmoraWakeHelper: cannot own"
+                                << WakeHelperProtocol::serviceName() << m_bus.lastError().message();
         return false;
     }
     return true;
@@ -115,12 +117,12 @@ void WakeHelperService::WakeUpInSecs(uint seconds)
         }
         QString error;
         if (!m_alarm->arm(uid.value(), seconds, &error)) {
-            qWarning() << "velmoraWakeHelper: cannot arm the alarm:" << error;
+            qCWarning(lcWakeHelper) << "velmoraWakeHelper: cannot arm the alarm:" << error;
             m_bus.send(call.createErrorReply(WakeHelperProtocol::errorFailed(), error));
             return;
         }
-        qInfo() << "velmoraWakeHelper: user" << uid.value() << "wakes the machine in" << seconds
-                << "s";
+        qCInfo(lcWakeHelper) << "velmoraWakeHelper: user" << uid.value() << "wakes the machine in"
+                             << seconds << "s";
         m_bus.send(call.createReply());
     });
 }
@@ -138,8 +140,8 @@ void WakeHelperService::authorise(const QDBusMessage &call, std::function<void()
                 allowed();
             } else {
                 if (w->isError())
-                    qWarning() << "velmoraWakeHelper: polkit did not answer:"
-                               << w->error().message();
+                    qCWarning(lcWakeHelper)
+                        << "velmoraWakeHelper: polkit did not answer:" << w->error().message();
                 m_bus.send(call.createErrorReply(WakeHelperProtocol::errorNotAuthorized(),
                     QStringLiteral("not authorised to wake the machine")));
             }

@@ -3,8 +3,13 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QTimer>
+
+// The wake helper is a program of its own (it links none of the player's libraries): its lines go
+// under a category of their own, velmora.wakehelper.
+Q_DECLARE_LOGGING_CATEGORY(lcWakeHelper)
 
 class WakeAlarm;
 

@@ -21,7 +21,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        qCritical() << "velmoraWakeHelper: no system bus:" << bus.lastError().message();
+        qCCritical(lcWakeHelper) << "velmoraWakeHelper: no system bus:"
+                                 << bus.lastError().message();
         return 1;
     }
     TimerfdWakeAlarm alarm(CLOCK_REALTIME_ALARM);
