@@ -156,7 +156,7 @@ bool deleteRows(QSqlDatabase db, const QString &table, const QList<qint64> &rows
 
 } // namespace
 
-// --- usage report ---------------------------------------------------------------------------------
+// --- usage report --------------------------------------------------------------------------------
 
 void cInternet::SendRunInfo()
 {
@@ -219,7 +219,7 @@ void cInternet::DO_SendRunInfo()
     finishTransfer();
 }
 
-// --- single messages ------------------------------------------------------------------------------
+// --- single messages -----------------------------------------------------------------------------
 
 void cInternet::startSingleMessage(int type, const QString &root, const QString &fields)
 {
@@ -267,7 +267,7 @@ void cInternet::SendBewertungPodcasts(int podcastId, int rating)
                 QString::number(rating)));
 }
 
-// --- confirmed messages ---------------------------------------------------------------------------
+// --- confirmed messages --------------------------------------------------------------------------
 
 void cInternet::SendNewsletterAbo(const QString &email)
 {

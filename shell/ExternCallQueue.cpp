@@ -57,8 +57,8 @@ void ExternCallQueue::OnExternCall(const QString &text, ExternCommand::Source so
     if (command.kind() == ExternCommand::Kind::Splash) {
         // The splash countdown is start-up's own business: it acts at once, queued or not.
         if (command.isRefused())
-            log(QStringLiteral("OnExternCall refused: ") + command.refusal() +
-                QStringLiteral(": ") + ExternCommand::loggable(command.text()));
+            log(QStringLiteral("OnExternCall refused: ") + command.refusal() + QStringLiteral(": ") +
+                ExternCommand::loggable(command.text()));
         else
             m_target->emitSplashTimer(command.seconds());
         return;
@@ -266,8 +266,7 @@ void ExternCallQueue::SystemSuspend()
     m_target->closeWindow();
 }
 
-// --- timer
-// ----------------------------------------------------------------------------------------
+// --- timer ---------------------------------------------------------------------------------------
 
 bool ExternCallQueue::startTimerSearch()
 {
@@ -294,7 +293,7 @@ void ExternCallQueue::OnSearchTimerLink(int)
     int plannedId = 0;
     if (status <= 399 && ok && context && !context->sendungen.isEmpty()) {
         // The search's answer has stored its items already and given each its row id.
-        cSendung *found = Database::instance()->GetSendung(context->sendungen.first().id);
+        cSendung *found = Database::instance()->GetSendung(context->sendungen.first()->id);
         if (found) {
             log(QStringLiteral("externcall OnSearchTimerLink gefunen id ") +
                 QString::number(found->id));

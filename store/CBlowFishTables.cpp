@@ -1,8 +1,9 @@
 #include "store/CBlowFish.h"
 
 // Blowfish's starting tables: the hexadecimal fraction digits of pi, taken in order, first the
-// 18 words of the P-array, then the four S-boxes of 256 words each.
+// 18 words of the P-array, then the four S-boxes of 256 words each. Laid out six words a row.
 
+// clang-format off
 const quint32 CBlowFish::scm_auiInitP[18] = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822, 0x299F31D0,
     0x082EFA98, 0xEC4E6C89, 0x452821E6, 0x38D01377, 0xBE5466CF, 0x34E90C6C,
@@ -191,3 +192,4 @@ const quint32 CBlowFish::scm_auiInitS[4][256] = {
         0xB74E6132, 0xCE77E25B, 0x578FDFE3, 0x3AC372E6,
     },
 };
+// clang-format on
