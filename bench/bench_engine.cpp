@@ -32,17 +32,18 @@ extern "C" {
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 class DiscardDevice : public cOutputDevice
 {
 public:
     void AddData() override { frames += m_dataSize / 8; }
-    void SetCPlay(CAudioPlay*) override { }
+    void SetCPlay(CAudioPlay *) override { }
     void Init() override { }
     void Reset() override { }
     void WaitForDeviceFinished() override { }
-    std::atomic<quint64> frames { 0 };
+    std::atomic<quint64> frames {0};
 };
 
 class QuietOwner : public AudioEngineOwner
@@ -52,19 +53,21 @@ public:
     void OnTimeChange(int, int) override { }
     void SetBitrate(int) override { }
     bool IsRecording() const override { return false; }
-    cOutputDevice* RecordingDevice() const override { return nullptr; }
+    cOutputDevice *RecordingDevice() const override { return nullptr; }
 };
 
-void report(const char* what, double seconds, double wall, double cpu, quint64 frames, qint64 peakKb)
+void report(
+    const char *what, double seconds, double wall, double cpu, quint64 frames, qint64 peakKb)
 {
-    std::printf("%-28s %8.1fx real time (wall %.2f s)  %8.1fx per CPU second  %llu frames  peak %lld KiB\n",
-                what, seconds / wall, wall, seconds / cpu, static_cast<unsigned long long>(frames),
-                static_cast<long long>(peakKb));
+    std::printf(
+        "%-28s %8.1fx real time (wall %.2f s)  %8.1fx per CPU second  %llu frames  peak %lld KiB\n",
+        what, seconds / wall, wall, seconds / cpu, static_cast<unsigned long long>(frames),
+        static_cast<long long>(peakKb));
 }
 
 // Plays one source through the engine into the discarding device and reports the run; `open`
 // points the freshly reset engine at its source.
-void runEngine(const char* what, double seconds, const std::function<bool(CAudioPlay&)>& open)
+void runEngine(const char *what, double seconds, const std::function<bool(CAudioPlay &)> &open)
 {
     QuietOwner owner;
     DiscardDevice device;
@@ -82,19 +85,19 @@ void runEngine(const char* what, double seconds, const std::function<bool(CAudio
     engine.start();
     engine.wait();
     report(what, seconds, wall.elapsed() / 1000.0, BenchMeter::cpuSeconds() - cpu0, device.frames,
-           BenchMeter::peakMemoryKb());
+        BenchMeter::peakMemoryKb());
     engine.RemoveOutputDevice(&device);
 }
 
-void runFile(const char* what, const QString& file, double seconds)
+void runFile(const char *what, const QString &file, double seconds)
 {
-    runEngine(what, seconds, [&file](CAudioPlay& engine) {
+    runEngine(what, seconds, [&file](CAudioPlay &engine) {
         const QByteArray path = QFile::encodeName(file);
         return engine.PlayFile(path.constData());
     });
 }
 
-void runStream(const char* what, const QByteArray& bytes, double seconds)
+void runStream(const char *what, const QByteArray &bytes, double seconds)
 {
     StreamServer server(600000);
     StreamServer::Response r = StreamServer::Response::audio(bytes);
@@ -102,7 +105,7 @@ void runStream(const char* what, const QByteArray& bytes, double seconds)
     r.maxMs = 600000;
     server.setRoute("/bench", r);
     // The server's sending threads count in the CPU time too.
-    runEngine(what, seconds, [&server](CAudioPlay& engine) {
+    runEngine(what, seconds, [&server](CAudioPlay &engine) {
         const QByteArray address = server.url("/bench").toEncoded();
         if (!engine.mHttpRead->OpenURL(address.constData(), 1))
             return false;
@@ -111,7 +114,7 @@ void runStream(const char* what, const QByteArray& bytes, double seconds)
     });
 }
 
-void runFfmpeg(const char* what, const QString& file, double seconds)
+void runFfmpeg(const char *what, const QString &file, double seconds)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
@@ -119,17 +122,18 @@ void runFfmpeg(const char* what, const QString& file, double seconds)
     QProcess p;
     QElapsedTimer wall;
     wall.start();
-    p.start(ffmpeg, { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"),
-                      QStringLiteral("1"), QStringLiteral("-i"), file, QStringLiteral("-af"),
-                      QStringLiteral("aresample=44100"), QStringLiteral("-ac"), QStringLiteral("2"),
-                      QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-") });
+    p.start(ffmpeg,
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"),
+            QStringLiteral("1"), QStringLiteral("-i"), file, QStringLiteral("-af"),
+            QStringLiteral("aresample=44100"), QStringLiteral("-ac"), QStringLiteral("2"),
+            QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     if (!p.waitForFinished(600000))
         return;
     const double w = wall.elapsed() / 1000.0;
     std::printf("%-28s %8.1fx real time (wall %.2f s)\n", what, seconds / w, w);
 }
 
-void dropDebugOutput(QtMsgType type, const QMessageLogContext&, const QString& text)
+void dropDebugOutput(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(text));
@@ -137,7 +141,7 @@ void dropDebugOutput(QtMsgType type, const QMessageLogContext&, const QString& t
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(dropDebugOutput);

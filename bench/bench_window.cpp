@@ -1,9 +1,9 @@
 // The real main window playing a station: the window as the program builds it (shipped skin
 // plug-in, German catalogue, the hosts and notice ports the program installs, the web panel's
 // real views), against the demo run's loopback service double and stream server (endless MP3
-// in real time, in a process of their own). After a warm-up it plays on for the given seconds and prints the CPU seconds per
-// minute of audio, the resident memory, the repaints per second of the level display and of
-// the whole window, and the web-engine processes running.
+// in real time, in a process of their own). After a warm-up it plays on for the given seconds and
+// prints the CPU seconds per minute of audio, the resident memory, the repaints per second of the
+// level display and of the whole window, and the web-engine processes running.
 //
 //   bench_window [seconds] [visible|minimised|hidden|player-only]
 //
@@ -161,7 +161,8 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("visible");
     if (!QStringList({"visible", "minimised", "hidden", "player-only"}).contains(mode)) {
-        std::fprintf(stderr, "usage: bench_window [seconds] [visible|minimised|hidden|player-only]\n");
+        std::fprintf(
+            stderr, "usage: bench_window [seconds] [visible|minimised|hidden|player-only]\n");
         return 2;
     }
     BenchHome home;
@@ -174,7 +175,8 @@ int main(int argc, char **argv)
     // The service double and the stream server run in a process of their own (the demo run's),
     // so that their work is not counted as the window's.
     QProcess server;
-    server.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_demoserver"));
+    server.setProgram(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_demoserver"));
     server.setArguments({window.dataPath()});
     server.start();
     if (!server.waitForReadyRead(30000) || !server.readLine().startsWith("ready")) {
@@ -211,11 +213,12 @@ int main(int argc, char **argv)
     const double wall = clock.elapsed() / 1000.0;
     app.removeEventFilter(&counter);
 
-    std::printf("cpu: %.2f s per minute of audio (%.2f s in %.1f s)\n", cpu * 60.0 / wall, cpu,
-        wall);
-    std::printf("resident: %.1f MiB now, %.1f MiB at the peak\n", statusMiB("VmRSS"),
-        statusMiB("VmHWM"));
-    std::printf("repaints per second: level display %.1f, window background %.1f, all widgets %.1f\n",
+    std::printf(
+        "cpu: %.2f s per minute of audio (%.2f s in %.1f s)\n", cpu * 60.0 / wall, cpu, wall);
+    std::printf(
+        "resident: %.1f MiB now, %.1f MiB at the peak\n", statusMiB("VmRSS"), statusMiB("VmHWM"));
+    std::printf(
+        "repaints per second: level display %.1f, window background %.1f, all widgets %.1f\n",
         counter.levelDisplay / wall, counter.window / wall, counter.all / wall);
     printTop(PaintCounter::named(counter.byClass, false), 6, wall, "repaints");
     qint64 events = 0;
@@ -227,8 +230,8 @@ int main(int argc, char **argv)
     if (player->webPanel && player->webPanel->isVisible()) {
         player->webPanel->setClosed(true);
         wait(3000);
-        std::printf("web-engine processes 3 s after the web panel closed: %d\n",
-            webEngineProcesses());
+        std::printf(
+            "web-engine processes 3 s after the web panel closed: %d\n", webEngineProcesses());
     }
     std::fflush(stdout);
 

@@ -28,7 +28,8 @@ void BroadcastHoverWidget::init(QPoint position, int background, int baseValue, 
 
     switch (item->status) {
     case 0:
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
+        connect(
+            addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &BroadcastHoverWidget::slotDetail);
         connect(addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), RightColumn, Row1,
                     151),
@@ -40,7 +41,8 @@ void BroadcastHoverWidget::init(QPoint position, int background, int baseValue, 
         break;
     case 1:
     case 3: {
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
+        connect(
+            addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &BroadcastHoverWidget::slotDetail);
         connect(addEntry(tr("TEXT_OPTIONS_SETTINGS"), tr("TEXT_OPTIONS_TOOL_SETTINGS"), LeftColumn,
                     Row2, 157),
@@ -58,19 +60,20 @@ void BroadcastHoverWidget::init(QPoint position, int background, int baseValue, 
         break;
     }
     case 2:
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
+        connect(
+            addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &BroadcastHoverWidget::slotDetail);
-        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), LeftColumn,
-                    Row2, 153),
+        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"),
+                    LeftColumn, Row2, 153),
             &Label::clicked, this, &BroadcastHoverWidget::slotAddCategory);
         m_protect = item->geschuetzt
-            ? addEntry(tr("TEXT_OPTIONS_PROTECT_OFF"), tr("TEXT_OPTIONS_TOOL_PROTECT_OFF"), RightColumn,
-                  Row1, 150)
-            : addEntry(
-                  tr("TEXT_OPTIONS_PROTECT"), tr("TEXT_OPTIONS_TOOL_PROTECT"), RightColumn, Row1, 150);
+            ? addEntry(tr("TEXT_OPTIONS_PROTECT_OFF"), tr("TEXT_OPTIONS_TOOL_PROTECT_OFF"),
+                  RightColumn, Row1, 150)
+            : addEntry(tr("TEXT_OPTIONS_PROTECT"), tr("TEXT_OPTIONS_TOOL_PROTECT"), RightColumn,
+                  Row1, 150);
         connect(m_protect, &Label::clicked, this, &BroadcastHoverWidget::slotProtect);
-        connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_RECORD"), RightColumn,
-                    Row2, 158),
+        connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_RECORD"),
+                    RightColumn, Row2, 158),
             &Label::clicked, this, &BroadcastHoverWidget::slotDeleteRecording);
         connect(addEntry(tr("TEXT_OPTIONS_OPEN_FOLDER"), tr("TEXT_OPTIONS_TOOL_OPEN_FOLDER"),
                     LeftColumn, Row3, 160),
@@ -101,7 +104,8 @@ void BroadcastHoverWidget::slotDetail()
     }
     QTimer::singleShot(0, this, [this] { setFocus(); });
     openBrowseScreen();
-    if (!item || !host->hasNavigationTree() || host->detailPageVisible(RowMenuHost::BroadcastDetail))
+    if (!item || !host->hasNavigationTree() ||
+        host->detailPageVisible(RowMenuHost::BroadcastDetail))
         return;
     RowMenuHost::View view = RowMenuHost::BroadcastView;
     if (item->status == 2) {
@@ -249,6 +253,6 @@ void BroadcastHoverWidget::slotOpenFolder()
         return;
     const QStringList files = item->GetPlaylist();
     // Without files the recordings folder is shown, as on the detail page.
-    openFolderOf(files.isEmpty() ? PlayerHelpers::getPath(PlayerHelpers::RecordingPath)
-                                 : files.first());
+    openFolderOf(
+        files.isEmpty() ? PlayerHelpers::getPath(PlayerHelpers::RecordingPath) : files.first());
 }

@@ -43,9 +43,8 @@ void BroadcastSeqWidget::setSequence(cSendung *item, int current, QList<cSendung
                   .arg(qMax(1, episode->vorschau_aktuellerteil))
                   .arg(episode->vorschau_anzahlteile)
             : episode->GetTitel();
-        addRow(left,
-            PlayerHelpers::getQDateTime(episode->datum).toString(QStringLiteral("dd.MM.")), id,
-            current != id);
+        addRow(left, PlayerHelpers::getQDateTime(episode->datum).toString(QStringLiteral("dd.MM.")),
+            id, current != id);
         ++id;
     }
     addContentZeile(nullptr);

@@ -37,8 +37,8 @@ void BroadcastSmallHoverWidget::init(
         m_rowId = index.data(Qt::DisplayRole).toInt();
         m_rowItem = db->GetSendung(m_rowId, false);
         ids = index.data(cSendung::GroupedIdsRole).toList();
-        m_episode = existingEpisode(
-            ids, episode, [db](int id) { return db->GetSendung(id, false); });
+        m_episode =
+            existingEpisode(ids, episode, [db](int id) { return db->GetSendung(id, false); });
     }
     cSendung *item = m_episode.data();
     if (!item)
@@ -66,8 +66,8 @@ void BroadcastSmallHoverWidget::init(
         break;
     case 1:
     case 3: {
-        connect(addSmallEntry(tr("TEXT_OPTIONS_SETTINGS_DET"), tr("TEXT_OPTIONS_SETTINGS_DET"), x,
-                    157),
+        connect(
+            addSmallEntry(tr("TEXT_OPTIONS_SETTINGS_DET"), tr("TEXT_OPTIONS_SETTINGS_DET"), x, 157),
             &Label::clicked, this, &BroadcastSmallHoverWidget::slotButtonSettings);
         const bool regular = m_rowItem && m_rowItem->IsRegelmaessigeSendung() != 0;
         Label *toggle = regular
@@ -75,8 +75,8 @@ void BroadcastSmallHoverWidget::init(
             : addSmallEntry(
                   tr("TEXT_OPTIONS_REC_REGULAR_DET"), tr("TEXT_OPTIONS_REC_REGULAR_DET"), x, 262);
         connect(toggle, &Label::clicked, this, &BroadcastSmallHoverWidget::slotButtonRecRegularily);
-        connect(addSmallEntry(tr("TEXT_OPTIONS_REC_STOP_DET"), tr("TEXT_OPTIONS_REC_STOP_DET"), x,
-                    266),
+        connect(
+            addSmallEntry(tr("TEXT_OPTIONS_REC_STOP_DET"), tr("TEXT_OPTIONS_REC_STOP_DET"), x, 266),
             &Label::clicked, this, &BroadcastSmallHoverWidget::slotButtonStopRecording);
         homepage = item->homepage;
         withHome = true;

@@ -55,19 +55,20 @@ void ChannelHoverWidget::init(QPoint position, int a, int b, int stationId)
         m_favourite = favourite
             ? addEntry(tr("TEXT_OPTIONS_FAVDEL"), tr("TEXT_OPTIONS_TOOL_FAVDEL"), LeftColumn, Row2,
                   kFavouriteSymbol)
-            : addEntry(tr("TEXT_OPTIONS_FAVADD"), tr("  TEXT_OPTIONS_TOOL_FAVADD  "), LeftColumn, Row2,
-                  kNotFavouriteSymbol);
+            : addEntry(tr("TEXT_OPTIONS_FAVADD"), tr("  TEXT_OPTIONS_TOOL_FAVADD  "), LeftColumn,
+                  Row2, kNotFavouriteSymbol);
         connect(m_favourite, &Label::clicked, this, &ChannelHoverWidget::slotToggleFavorites);
     }
     if (favourite)
-        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), LeftColumn,
-                    Row3, 153),
+        connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"),
+                    LeftColumn, Row3, 153),
             &Label::clicked, this, &ChannelHoverWidget::slotAddCategory);
-    connect(addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), RightColumn, Row1, 151),
+    connect(
+        addEntry(tr("TEXT_OPTIONS_TIMER"), tr("TEXT_OPTIONS_TOOL_TIMER"), RightColumn, Row1, 151),
         &Label::clicked, this, &ChannelHoverWidget::slotTimer);
     const bool noHome = m_station->GetHomepage().trimmed().isEmpty();
-    Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_STATION"), RightColumn,
-        Row2, noHome ? NoHomePageSymbol : 155);
+    Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_STATION"),
+        RightColumn, Row2, noHome ? NoHomePageSymbol : 155);
     connect(home, &Label::clicked, this, &ChannelHoverWidget::slotOpenWebSite);
     if (noHome)
         keepDisabled(home);

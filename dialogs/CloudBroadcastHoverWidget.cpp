@@ -47,15 +47,15 @@ void CloudBroadcastHoverWidget::init(QPoint position, int background, int value,
         return;
     }
     if (item->HasAlreadyBeenDownloaded())
-        connect(addEntry(tr("TEXT_OPTIONS_LISTEN"), tr("TEXT_OPTIONS_TOOL_LISTEN"), LeftColumn, Row2,
-                    159),
+        connect(addEntry(tr("TEXT_OPTIONS_LISTEN"), tr("TEXT_OPTIONS_TOOL_LISTEN"), LeftColumn,
+                    Row2, 159),
             &Label::clicked, this, &CloudBroadcastHoverWidget::slotWiedergeben);
     else if (item->status != kNoStream && item->status != kStorageFull)
         connect(addEntry(tr("TEXT_OPTIONS_DOWNLOAD"), tr("TEXT_OPTIONS_TOOL_DOWNLOAD"), LeftColumn,
                     Row2, 299),
             &Label::clicked, this, &CloudBroadcastHoverWidget::slotDownload);
-    connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_FROM_CLOUD"), RightColumn,
-                Row2, 158),
+    connect(addEntry(tr("TEXT_OPTIONS_DELETE"), tr("TEXT_OPTIONS_TOOL_DELETE_FROM_CLOUD"),
+                RightColumn, Row2, 158),
         &Label::clicked, this, &CloudBroadcastHoverWidget::slotDeleteFromCloud);
 }
 

@@ -53,8 +53,8 @@ void CloudBroadcastSmallHoverWidget::init(
         connect(addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DELETE_SENDUNG"), x, 158),
             &Label::clicked, this, &CloudBroadcastSmallHoverWidget::slotButtonDeleteSequence);
     } else {
-        connect(addSmallEntry(tr("TEXT_OPTIONS_REC_STOP_DET"), tr("TEXT_OPTIONS_REC_STOP_DET"), x,
-                    266),
+        connect(
+            addSmallEntry(tr("TEXT_OPTIONS_REC_STOP_DET"), tr("TEXT_OPTIONS_REC_STOP_DET"), x, 266),
             &Label::clicked, this, &CloudBroadcastSmallHoverWidget::slotButtonStopRecording);
     }
     RowMenu::init(position, background, value, m_rowId);

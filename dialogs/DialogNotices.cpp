@@ -11,15 +11,14 @@ PlayerPopup *DialogNotices::generalFailure(QWidget *parent)
 {
     return new PlayerPopup(
         QCoreApplication::translate("DialogNotices", "TEXT_POPUP_GENERAL_FAIL_TITEL"),
-        QCoreApplication::translate("DialogNotices", "TEXT_POPUP_GENERAL_FAIL_TEXT"),
-        PopupFailure, parent, DialogLook::NoticeSeconds);
+        QCoreApplication::translate("DialogNotices", "TEXT_POPUP_GENERAL_FAIL_TEXT"), PopupFailure,
+        parent, DialogLook::NoticeSeconds);
 }
 
 PlayerPopup *DialogNotices::generalFailureWithReturn(QWidget *parent, QWidget *dialog)
 {
     PlayerPopup *popup = generalFailure(parent);
-    addReturnAnswer(
-        popup, QCoreApplication::translate("DialogNotices", "TEXT_POPUP_OK"), dialog);
+    addReturnAnswer(popup, QCoreApplication::translate("DialogNotices", "TEXT_POPUP_OK"), dialog);
     return popup;
 }
 

@@ -22,7 +22,6 @@
 namespace
 {
 
-
 QSqlQuery query()
 {
     return QSqlQuery(Database::instance()->connection());

@@ -195,8 +195,8 @@ bool NewPodcasts::storeGenre(int podcastId)
         return false;
     }
     if (genre != 0) {
-        q.prepare(
-            QStringLiteral("insert into relation_podcast_genre (podcast_id, genre_id) values (?, ?)"));
+        q.prepare(QStringLiteral(
+            "insert into relation_podcast_genre (podcast_id, genre_id) values (?, ?)"));
         q.addBindValue(podcastId);
         q.addBindValue(genre);
         if (!q.exec()) {
@@ -218,8 +218,8 @@ void NewPodcasts::slotPotcastsInserted()
     if (!storeGenre(id))
         Log::instance()->writeToFile(
             QStringLiteral("own podcast %1: the genre was not stored").arg(id), false);
-    new PlayerPopup(tr("TEXT_POPUP_PODOWN_OK_TITEL"), tr("TEXT_POPUP_PODOWN_OK_TEXT"),
-        PopupNotice, parentWindow(), DialogLook::NoticeSeconds);
+    new PlayerPopup(tr("TEXT_POPUP_PODOWN_OK_TITEL"), tr("TEXT_POPUP_PODOWN_OK_TEXT"), PopupNotice,
+        parentWindow(), DialogLook::NoticeSeconds);
     // The stored row reaches the cached podcast (if the store has one) only now.
     if (cPodcast *cached = Database::instance()->GetPodcastFromHash(id)) {
         cached->Load(id);
@@ -265,5 +265,6 @@ void NewPodcasts::slotPodcastsFaild()
 void NewPodcasts::slotShowHelp()
 {
     // Only the help button's hover opens it.
-    m_bubble = HelpBubble::show(qobject_cast<Button *>(sender()), tr("TEXT_BUBBLE_HELP_PODURL"), this);
+    m_bubble =
+        HelpBubble::show(qobject_cast<Button *>(sender()), tr("TEXT_BUBBLE_HELP_PODURL"), this);
 }

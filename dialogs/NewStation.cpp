@@ -246,8 +246,8 @@ void NewStation::StreamTestResult(bool result, const QString &format)
         // stream it has.
         m_station->renewStreams();
     }
-    new PlayerPopup(tr("TEXT_POPUP_ADDOWN_OK_TITEL"), tr("TEXT_POPUP_ADDOWN_OK_TEXT"),
-        PopupNotice, parentWindow(), DialogLook::NoticeSeconds);
+    new PlayerPopup(tr("TEXT_POPUP_ADDOWN_OK_TITEL"), tr("TEXT_POPUP_ADDOWN_OK_TEXT"), PopupNotice,
+        parentWindow(), DialogLook::NoticeSeconds);
     Q_EMIT stationChanged();
     FilterManager::instance()->slotRefreshListModel();
     onFadeOutReady();
@@ -256,5 +256,6 @@ void NewStation::StreamTestResult(bool result, const QString &format)
 void NewStation::slotShowUrlHelp()
 {
     // Only the help button's hover opens it.
-    m_bubble = HelpBubble::show(qobject_cast<Button *>(sender()), tr("TEXT_BUBBLE_HELP_STREAMURL"), this);
+    m_bubble =
+        HelpBubble::show(qobject_cast<Button *>(sender()), tr("TEXT_BUBBLE_HELP_STREAMURL"), this);
 }

@@ -27,20 +27,21 @@ void PodcastHoverWidget::init(QPoint position, int background, int mask, int pod
     m_podcast = Database::instance()->GetPodcast(podcastId);
     if (cPodcast *podcast = m_podcast.data()) {
         const bool subscribed = podcast->podcast_status == 1;
-        connect(addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
+        connect(
+            addEntry(tr("TEXT_OPTIONS_DET"), tr("TEXT_OPTIONS_TOOL_DET"), LeftColumn, Row1, 147),
             &Label::clicked, this, &PodcastHoverWidget::slotDetail);
         Label *abo = subscribed ? addEntry(tr("TEXT_OPTIONS_PODABO_NO"),
                                       tr("TEXT_OPTIONS_TOOL_PODABO_NO"), LeftColumn, Row2, 156)
-                                : addEntry(tr("TEXT_OPTIONS_PODABO"), tr("TEXT_OPTIONS_TOOL_PODABO"),
-                                      LeftColumn, Row2, 156);
+                                : addEntry(tr("TEXT_OPTIONS_PODABO"),
+                                      tr("TEXT_OPTIONS_TOOL_PODABO"), LeftColumn, Row2, 156);
         connect(abo, &Label::clicked, this, &PodcastHoverWidget::slotSubscribe);
         if (subscribed)
-            connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"), LeftColumn,
-                        Row3, 153),
+            connect(addEntry(tr("TEXT_OPTIONS_KATEGORIE"), tr("TEXT_OPTIONS_TOOL_KATEGORIE"),
+                        LeftColumn, Row3, 153),
                 &Label::clicked, this, &PodcastHoverWidget::slotAddCategory);
         const bool noHome = podcast->homepage.trimmed().isEmpty();
-        Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_PODCAST"), RightColumn,
-            Row1, noHome ? NoHomePageSymbol : 155);
+        Label *home = addEntry(tr("TEXT_OPTIONS_HOME"), tr("TEXT_OPTIONS_TOOL_HOME_PODCAST"),
+            RightColumn, Row1, noHome ? NoHomePageSymbol : 155);
         connect(home, &Label::clicked, this, &PodcastHoverWidget::slotHome);
         if (noHome)
             keepDisabled(home);

@@ -40,20 +40,21 @@ void PodcastSmallHoverWidget::init(
         // The list has loaded the episodes to draw the line; a fresh podcast object loads them.
         podcast->LoadFolgenCached();
         int x = 29;
-        connect(addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DET"), x, 147), &Label::clicked, this,
-            &PodcastSmallHoverWidget::slotDetails);
+        connect(addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DET"), x, 147), &Label::clicked,
+            this, &PodcastSmallHoverWidget::slotDetails);
         cPodcastFolge *item = currentEpisode();
         if (podcast->podcast_status == 1 && item) {
             if (item->datei_pfad.size() >= 2)
-                connect(addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE"), x, 158),
+                connect(
+                    addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE"), x, 158),
                     &Label::clicked, this, &PodcastSmallHoverWidget::slotDeleteSequence);
             else if (item->downloadState == cPodcastFolge::DownloadRunning)
                 connect(addSmallEntry(QString(),
                             tr("TEXT_OPTIONS_TOOL_CANCEL_DOWNLOAD_PODCAST_FOLGE"), x, 300),
                     &Label::clicked, this, &PodcastSmallHoverWidget::slotCancelDownload);
             else
-                connect(addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DOWNLOAD_PODCAST_FOLGE"), x,
-                            299),
+                connect(addSmallEntry(
+                            QString(), tr("TEXT_OPTIONS_TOOL_DOWNLOAD_PODCAST_FOLGE"), x, 299),
                     &Label::clicked, this, &PodcastSmallHoverWidget::slotDownload);
         }
     }

@@ -54,8 +54,7 @@ void RowMenu::openBrowseScreen()
 
 void RowMenu::notice(const char *titleKey, const char *textKey)
 {
-    new PlayerPopup(
-        tr(titleKey), tr(textKey), PopupNotice, popupParent(), kNoticeSeconds);
+    new PlayerPopup(tr(titleKey), tr(textKey), PopupNotice, popupParent(), kNoticeSeconds);
 }
 
 bool RowMenu::openHomePage(const QString &address)

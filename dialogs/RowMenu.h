@@ -65,8 +65,8 @@ public:
 
 protected:
     // A full entry (skin font 40) of the two-column menus.
-    Label *addEntry(const QString &text, const QString &tooltip, int x, int y, int symbol,
-        int frames = 5);
+    Label *addEntry(
+        const QString &text, const QString &tooltip, int x, int y, int symbol, int frames = 5);
     // A compact entry on line y 3; `x` advances to the next entry's place.
     Label *addSmallEntry(const QString &text, const QString &tooltip, int &x, int symbol);
     // The third line's repeat entry: "record once" for a regularly recorded item, otherwise

@@ -43,8 +43,8 @@ void StreamTest::start(const QString &url)
     m_engine = new TesterChannelPlayer();
     connect(m_engine, &cChannelPlayer::StatusChanged, this, &StreamTest::onStatus,
         Qt::QueuedConnection);
-    connect(m_engine, &cChannelPlayer::InitDone, this, &StreamTest::onInitDone,
-        Qt::QueuedConnection);
+    connect(
+        m_engine, &cChannelPlayer::InitDone, this, &StreamTest::onInitDone, Qt::QueuedConnection);
     m_limit.start(limit());
     m_engine->init();
 }

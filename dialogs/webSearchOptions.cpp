@@ -96,7 +96,8 @@ QWidget *webSearchOptions::noticeParent()
 
 void webSearchOptions::failureNotice(const QString &text)
 {
-    new PlayerPopup(tr("Neue Suche Erstellt"), text, PopupFailure, noticeParent(), DialogLook::NoticeSeconds);
+    new PlayerPopup(
+        tr("Neue Suche Erstellt"), text, PopupFailure, noticeParent(), DialogLook::NoticeSeconds);
 }
 
 void webSearchOptions::OnSucheSpeichern()

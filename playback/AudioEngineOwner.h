@@ -20,7 +20,7 @@ public:
     virtual void SetBitrate(int kbits) = 0;
     // A recording device is attached: the engine then keeps its devices across resets and closes.
     virtual bool IsRecording() const = 0;
-    virtual cOutputDevice* RecordingDevice() const = 0;
+    virtual cOutputDevice *RecordingDevice() const = 0;
     // The owner was told to stop. An opening stream polls this besides its own stop flag: that
     // flag is cleared when the open starts, so a stop arriving just then would otherwise wait
     // for the open phase to run out.

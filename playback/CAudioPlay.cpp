@@ -9,15 +9,15 @@
 #include <QDebug>
 #include <QMutexLocker>
 
-CAudioPlay::CAudioPlay(AudioEngineOwner* owner)
+CAudioPlay::CAudioPlay(AudioEngineOwner *owner)
     : mStreamPlayer(owner)
 {
     qCDebug(lcPlayback) << "MAC_HTTPRead Init...";
     mHttpRead = new MAC_HTTPRead();
     qCDebug(lcPlayback) << "MAC_FileRead Init...";
     mFileRead = new MAC_FileRead();
-    for (MAC_Streamer* reader : { static_cast<MAC_Streamer*>(mHttpRead),
-                                  static_cast<MAC_Streamer*>(mFileRead) }) {
+    for (MAC_Streamer *reader :
+        {static_cast<MAC_Streamer *>(mHttpRead), static_cast<MAC_Streamer *>(mFileRead)}) {
         reader->mStreamPlayer = owner;
         reader->mAudioPlay = this;
     }
@@ -102,7 +102,7 @@ bool CAudioPlay::Close()
     }
     qCDebug(lcPlayback) << "CAudioPlay Mac Close DeInit Devices...";
     QMutexLocker lock(&mDeviceMutex);
-    for (cOutputDevice* device : mDevices)
+    for (cOutputDevice *device : mDevices)
         device->DeInit();
     return true;
 }
@@ -126,7 +126,7 @@ bool CAudioPlay::Start(qint64 position, int)
     return mFileRead->Seek(int(position));
 }
 
-bool CAudioPlay::PlayFile(const char* path)
+bool CAudioPlay::PlayFile(const char *path)
 {
     if (mFileRead->InitFile(path)) {
         mSeekable = true;
@@ -137,7 +137,7 @@ bool CAudioPlay::PlayFile(const char* path)
     return false;
 }
 
-void CAudioPlay::SetOutputDevice(cOutputDevice* device)
+void CAudioPlay::SetOutputDevice(cOutputDevice *device)
 {
     qCDebug(lcPlayback) << "CAudioPlay::SetOutputDevice outputdeviceinit=true";
     if (!device) {
@@ -152,7 +152,7 @@ void CAudioPlay::SetOutputDevice(cOutputDevice* device)
     mOutputDeviceInit = true;
 }
 
-void CAudioPlay::RemoveOutputDevice(cOutputDevice* device)
+void CAudioPlay::RemoveOutputDevice(cOutputDevice *device)
 {
     QMutexLocker lock(&mDeviceMutex);
     if (device) {
@@ -169,7 +169,7 @@ void CAudioPlay::RemoveOutputDevice(cOutputDevice* device)
 void CAudioPlay::ResetDevices()
 {
     QMutexLocker lock(&mDeviceMutex);
-    for (cOutputDevice* device : mDevices)
+    for (cOutputDevice *device : mDevices)
         device->Reset();
 }
 
@@ -197,12 +197,12 @@ int CAudioPlay::deviceCount()
     return int(mDevices.size());
 }
 
-void CAudioPlay::FanOut(MAC_Streamer* source, const char* data, quint32 bytes, quint32 packets,
-                        const AudioPacketDescription* descs, int key)
+void CAudioPlay::FanOut(MAC_Streamer *source, const char *data, quint32 bytes, quint32 packets,
+    const AudioPacketDescription *descs, int key)
 {
     QMutexLocker lock(&mDeviceMutex);
-    const QList<cOutputDevice*> devices = mDevices;
-    for (cOutputDevice* device : devices) {
+    const QList<cOutputDevice *> devices = mDevices;
+    for (cOutputDevice *device : devices) {
         if (device->m_dataKey != key)
             continue;
         device->m_streamer = source;
@@ -214,11 +214,11 @@ void CAudioPlay::FanOut(MAC_Streamer* source, const char* data, quint32 bytes, q
     }
 }
 
-void CAudioPlay::DrainDevices(MAC_Streamer* source)
+void CAudioPlay::DrainDevices(MAC_Streamer *source)
 {
     QMutexLocker lock(&mDeviceMutex);
-    const QList<cOutputDevice*> devices = mDevices;
-    for (cOutputDevice* device : devices) {
+    const QList<cOutputDevice *> devices = mDevices;
+    for (cOutputDevice *device : devices) {
         if (source->mStop)
             break;
         device->m_streamer = source;
@@ -233,7 +233,7 @@ bool CAudioPlay::ownerIsRecording() const
 
 void CAudioPlay::run()
 {
-    MAC_Streamer* reader = nullptr;
+    MAC_Streamer *reader = nullptr;
     if (mBroadcast)
         reader = mHttpRead;
     else if (mSeekable)

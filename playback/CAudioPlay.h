@@ -47,7 +47,7 @@ public:
         StatusUndecodable = 9
     };
 
-    explicit CAudioPlay(AudioEngineOwner* owner);
+    explicit CAudioPlay(AudioEngineOwner *owner);
     ~CAudioPlay() override;
 
     bool Init();
@@ -61,35 +61,35 @@ public:
     bool Resume();
     // File mode: moves to `position` whole seconds; false otherwise.
     bool Start(qint64 position, int unused);
-    bool PlayFile(const char* path);
-    void SetOutputDevice(cOutputDevice* device);
-    void RemoveOutputDevice(cOutputDevice* device);
+    bool PlayFile(const char *path);
+    void SetOutputDevice(cOutputDevice *device);
+    void RemoveOutputDevice(cOutputDevice *device);
     void ResetDevices();
     void OnStatus(int code);
     bool Exit();
 
     int status() const { return mStatus; }
-    AudioEngineOwner* streamPlayer() const { return mStreamPlayer; }
-    AudioEngineOwner* owner() const { return mStreamPlayer; }
+    AudioEngineOwner *streamPlayer() const { return mStreamPlayer; }
+    AudioEngineOwner *owner() const { return mStreamPlayer; }
     int deviceCount();
 
     // Hands one chunk to every device of `key`; called by the readers.
-    void FanOut(MAC_Streamer* source, const char* data, quint32 bytes, quint32 packets,
-                const AudioPacketDescription* descs, int key);
+    void FanOut(MAC_Streamer *source, const char *data, quint32 bytes, quint32 packets,
+        const AudioPacketDescription *descs, int key);
     // Waits until every device has played out; skips the rest once `source` is stopped.
-    void DrainDevices(MAC_Streamer* source);
+    void DrainDevices(MAC_Streamer *source);
 
-    AudioEngineOwner* mStreamPlayer;
-    MAC_HTTPRead* mHttpRead;
-    MAC_FileRead* mFileRead;
-    std::atomic<bool> mResetting { false };
-    std::atomic<bool> mPaused { false };
-    std::atomic<bool> mDestroying { false };
+    AudioEngineOwner *mStreamPlayer;
+    MAC_HTTPRead *mHttpRead;
+    MAC_FileRead *mFileRead;
+    std::atomic<bool> mResetting {false};
+    std::atomic<bool> mPaused {false};
+    std::atomic<bool> mDestroying {false};
     // Whether any device is attached; while none is, decoded audio does not advance the
     // played time.
-    std::atomic<bool> mOutputDeviceInit { false };
-    std::atomic<bool> mSeekable { false };
-    std::atomic<bool> mBroadcast { false };
+    std::atomic<bool> mOutputDeviceInit {false};
+    std::atomic<bool> mSeekable {false};
+    std::atomic<bool> mBroadcast {false};
 
 protected:
     void run() override;
@@ -97,7 +97,7 @@ protected:
 private:
     bool ownerIsRecording() const;
 
-    QList<cOutputDevice*> mDevices;
+    QList<cOutputDevice *> mDevices;
     QMutex mDeviceMutex;
-    std::atomic<int> mStatus { 0 };
+    std::atomic<int> mStatus {0};
 };

@@ -11,8 +11,7 @@
 namespace
 {
 
-struct Registry
-{
+struct Registry {
     QMutex mutex;
     QList<QThread *> threads;
     bool endAtExit = false;

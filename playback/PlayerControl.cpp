@@ -117,8 +117,8 @@ QString PlayerControl::timeshiftFolder()
     if (cache.isEmpty())
         cache = QDir::homePath() + QStringLiteral("/.cache");
     // Named like the user data folder, whose player name the installation settings give.
-    const QString folder =
-        cache + QStringLiteral("/velmora GmbH/") + AppConfig::instance().playerName() + QLatin1Char('/');
+    const QString folder = cache + QStringLiteral("/velmora GmbH/") +
+        AppConfig::instance().playerName() + QLatin1Char('/');
     QDir().mkpath(folder);
     return folder;
 }
@@ -430,8 +430,8 @@ void PlayerControl::playCloudSendung(
     playItem(Database::instance()->GetCloudSendung(id, false), id, files, titles, startIndex);
 }
 
-void PlayerControl::playItem(cSendung *item, int id, const QStringList *files,
-    const QStringList *titles, int startIndex)
+void PlayerControl::playItem(
+    cSendung *item, int id, const QStringList *files, const QStringList *titles, int startIndex)
 {
     m_sendungId = id;
     if (item)
@@ -524,7 +524,8 @@ void PlayerControl::OnPlayButton()
         OnTimeChangedQueued(0, 0);
         switch (m_playTyp) {
         case Live: {
-            cChannel *station = m_channelId ? Database::instance()->GetChannel(m_channelId) : nullptr;
+            cChannel *station =
+                m_channelId ? Database::instance()->GetChannel(m_channelId) : nullptr;
             if (station) {
                 bar()->showItemPanel(m_channelId, m_playTyp);
                 setLabel(NameLabel, PlayerHelpers::unicodeToString(station->GetSenderName()));
@@ -551,7 +552,8 @@ void PlayerControl::OnPlayButton()
             break;
         case StreamAddress:
             if (m_playlist && !m_playlist->isEmpty()) {
-                setLabel(NameLabel, m_titles && !m_titles->isEmpty() ? m_titles->first() : QString());
+                setLabel(
+                    NameLabel, m_titles && !m_titles->isEmpty() ? m_titles->first() : QString());
                 if (m_channelPlayer)
                     m_channelPlayer->PlayUrl(m_playlist->first());
                 bar()->showItemPanel(0, m_playTyp);
@@ -930,10 +932,13 @@ void PlayerControl::startTimeshift()
     // An AAC station is kept as ADTS under this name: the reader goes by content.
     writer->SetKeepFileName(true);
     writer->SetSizeBound(m_timeshiftMaxBytes, m_timeshiftKeepFree);
-    connect(writer, &MAC_FileWrite::SizeBoundReached, this, [path] {
-        Log::instance()->writeToFile(
-            QStringLiteral("time-shift file reached its size bound, kept as it is: ") + path);
-    }, Qt::QueuedConnection);
+    connect(
+        writer, &MAC_FileWrite::SizeBoundReached, this,
+        [path] {
+            Log::instance()->writeToFile(
+                QStringLiteral("time-shift file reached its size bound, kept as it is: ") + path);
+        },
+        Qt::QueuedConnection);
     cStreamPlayer *stream = m_timeshiftPlayer ? m_timeshiftPlayer->streamPlayer() : nullptr;
     if (stream && stream->m_recording) {
         // A recording of this station runs on the engine and keeps its own writer to its end:
@@ -987,9 +992,9 @@ bool PlayerControl::checkContinueRecording()
     // destroyed engine included, so the current engine is read again afterwards. The answer
     // "stop" is about the engine that was asked about, wherever it went meanwhile.
     const QPointer<cChannelPlayer> askedAbout = m_channelPlayer.data();
-    const int answer = askQuestion(tr("TEXT_POPUP_STATIONCHANGE_TITEL"),
-        tr("TEXT_POPUP_STATIONCHANGE_TEXT_KORAL"), 1, tr("TEXT_POPUP_RECON"), 0,
-        tr("TEXT_POPUP_RECSTOP"));
+    const int answer =
+        askQuestion(tr("TEXT_POPUP_STATIONCHANGE_TITEL"), tr("TEXT_POPUP_STATIONCHANGE_TEXT_KORAL"),
+            1, tr("TEXT_POPUP_RECON"), 0, tr("TEXT_POPUP_RECSTOP"));
     if (answer != 0) {
         quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
             tr("TEXT_POPUP_STATIONCHANGE_OK_RECON_TEXT_KORAL"));
@@ -1014,7 +1019,8 @@ QString PlayerControl::errorText(int status) const
     switch (m_playTyp) {
     case Broadcast:
     case LocalFile:
-        return play ? tr("TEXT_STATUS_ERROR_PLAY_LOCALFILE") : tr("TEXT_STATUS_ERROR_SOURCE_LOCALFILE");
+        return play ? tr("TEXT_STATUS_ERROR_PLAY_LOCALFILE")
+                    : tr("TEXT_STATUS_ERROR_SOURCE_LOCALFILE");
     case PodcastEpisode:
         return play ? tr("TEXT_STATUS_ERROR_PLAY_PODCAST") : tr("TEXT_STATUS_ERROR_SOURCE_PODCAST");
     default:
@@ -1151,7 +1157,8 @@ float PlayerControl::gainForVolume(int volume)
 
 void PlayerControl::OnVolumeChanged(int volume)
 {
-    Database::instance()->SetDBSettings(QStringLiteral("lastVolume"), QString::number(volume), true);
+    Database::instance()->SetDBSettings(
+        QStringLiteral("lastVolume"), QString::number(volume), true);
     if (m_speaker)
         m_speaker->m_equilizer.m_gain = gainForVolume(volume);
 }

@@ -75,7 +75,13 @@ public:
         BackButton = 185,
         ForwardButton = 186,
     };
-    enum LabelId { StatusLabel = 0, NameLabel = 1, ElapsedLabel = 2, TotalLabel = 3, BitrateLabel = 4 };
+    enum LabelId {
+        StatusLabel = 0,
+        NameLabel = 1,
+        ElapsedLabel = 2,
+        TotalLabel = 3,
+        BitrateLabel = 4
+    };
 
     // The time-shift file stops growing at this size ...
     static constexpr qint64 kTimeshiftMaxBytes = qint64(1) << 30;
@@ -114,9 +120,10 @@ public:
     // --- sources --------------------------------------------------------------------------
     void playChannel(int id);
     void playSendung(int id, const QStringList *files, const QStringList *titles, int startIndex);
-    void playCloudSendung(int id, const QStringList *files, const QStringList *titles, int startIndex);
-    void _playSendung(cSendung *item, const QStringList *files, const QStringList *titles,
-        int startIndex);
+    void playCloudSendung(
+        int id, const QStringList *files, const QStringList *titles, int startIndex);
+    void _playSendung(
+        cSendung *item, const QStringList *files, const QStringList *titles, int startIndex);
     void playPodcast(int podcastId, int index);
     void playURL(const QString &url, const QString &title);
 

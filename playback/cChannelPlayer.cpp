@@ -559,7 +559,8 @@ void cChannelPlayer::Resignal(int code)
             return;
         }
         ++m_reconnectCount;
-        log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") + StreamAddress::forLog(m_url));
+        log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") +
+            StreamAddress::forLog(m_url));
         if (m_reconnectCount == 1) {
             qCDebug(lcPlayback) << "reconnect";
             PlayChannel(nullptr);
@@ -684,8 +685,8 @@ void cChannelPlayer::WriteUseTimeData()
     q.addBindValue(statisticsStamp(bis));
     // Only own stations (stream id 0) are known to the service by their address; the report
     // sends it on, so a user name and password in it stay here.
-    q.addBindValue(streamId != 0 ? QString(QLatin1String(""))
-                                 : StreamAddress::withoutUserInfo(m_stream->url));
+    q.addBindValue(
+        streamId != 0 ? QString(QLatin1String("")) : StreamAddress::withoutUserInfo(m_stream->url));
     q.addBindValue(m_durationConnect);
     q.exec();
     qCDebug(lcPlayback) << "Listen time (stream id " << streamId

@@ -1,6 +1,6 @@
 #include "playback/cOutputDevice.h"
 
-cOutputDevice::cOutputDevice(QObject* parent)
+cOutputDevice::cOutputDevice(QObject *parent)
     : QObject(parent)
 {
 }

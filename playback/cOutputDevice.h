@@ -29,14 +29,14 @@ public:
     // What a device wants to receive.
     enum DataKey {
         KeyPackets = 0, // the source's compressed packets exactly as parsed, with descriptions
-        KeyPcm = 1      // interleaved stereo 32-bit float at 44100 Hz (engineOutputFormat())
+        KeyPcm = 1 // interleaved stereo 32-bit float at 44100 Hz (engineOutputFormat())
     };
 
-    explicit cOutputDevice(QObject* parent = nullptr);
+    explicit cOutputDevice(QObject *parent = nullptr);
     ~cOutputDevice() override;
 
     // Set by the main view on the speaker to receive its level events; null by default.
-    QObject* m_eventReceiver = nullptr;
+    QObject *m_eventReceiver = nullptr;
     // Whether the receiver wants level events now: its display clears it while its window is
     // out of sight, so a hidden player posts nothing and wakes nobody. Any thread.
     std::atomic<bool> m_levelsWanted {true};
@@ -44,15 +44,15 @@ public:
     int m_dataKey = KeyPcm;
     // The engine's format for the device's key; the device takes it from m_streamer when it
     // opens (speaker: first chunk; writer: file open).
-    const AudioFormatDescription* m_format = nullptr;
+    const AudioFormatDescription *m_format = nullptr;
     // Written by the engine before every AddData(): the reader that delivered the chunk ...
-    MAC_Streamer* m_streamer = nullptr;
+    MAC_Streamer *m_streamer = nullptr;
     // ... the chunk itself (valid only inside AddData(); never written through) ...
-    const char* m_data = nullptr;
+    const char *m_data = nullptr;
     quint32 m_dataSize = 0;
     quint32 m_packetCount = 0;
     // ... and where its packets lie (null for samples or constant packet sizes).
-    const AudioPacketDescription* m_packetDescriptions = nullptr;
+    const AudioPacketDescription *m_packetDescriptions = nullptr;
 
     virtual int Init(QString name);
     virtual int Start(long long position, int flags);
@@ -62,7 +62,7 @@ public:
     // Takes the chunk described by the fields above. May block (the speaker paces the engine).
     virtual void AddData() = 0;
     // Called on attach, before Init(): the engine the device is attached to.
-    virtual void SetCPlay(CAudioPlay* audioPlay) = 0;
+    virtual void SetCPlay(CAudioPlay *audioPlay) = 0;
     virtual void LockDevice();
     virtual void UnlockDevice();
     // Called on attach: forget the previous source's state.

@@ -18,13 +18,14 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 constexpr int kOutRate = 44100;
 
 // FFmpeg complains loudly about the junk a radio stream may carry; its words belong in our
 // debug output, not on the terminal.
-void routeFfmpegLog(void*, int level, const char* format, va_list args)
+void routeFfmpegLog(void *, int level, const char *format, va_list args)
 {
     if (level > AV_LOG_WARNING)
         return;
@@ -37,12 +38,13 @@ void routeFfmpegLog(void*, int level, const char* format, va_list args)
         qCDebug(lcPlayback).noquote() << "ffmpeg:" << QString::fromUtf8(text);
 }
 
-AVCodecID pcmCodecFor(const AudioFormatDescription& f)
+AVCodecID pcmCodecFor(const AudioFormatDescription &f)
 {
     const bool isFloat = f.mFormatFlags & AudioFormatFlag::IsFloat;
     const bool bigEndian = f.mFormatFlags & AudioFormatFlag::IsBigEndian;
-    if (f.mChannelsPerFrame == 0 || f.mBytesPerFrame != f.mChannelsPerFrame * (f.mBitsPerChannel / 8)
-        || f.mBitsPerChannel % 8 != 0)
+    if (f.mChannelsPerFrame == 0 ||
+        f.mBytesPerFrame != f.mChannelsPerFrame * (f.mBitsPerChannel / 8) ||
+        f.mBitsPerChannel % 8 != 0)
         return AV_CODEC_ID_NONE;
     if (isFloat) {
         if (f.mBitsPerChannel == 32)
@@ -75,7 +77,7 @@ QString avError(int code)
 
 } // namespace
 
-cStreamDecoder::cStreamDecoder(MAC_Streamer* owner)
+cStreamDecoder::cStreamDecoder(MAC_Streamer *owner)
     : mOwner(owner)
 {
     static std::once_flag logRouted;
@@ -88,8 +90,8 @@ cStreamDecoder::~cStreamDecoder()
     releaseAll();
 }
 
-bool cStreamDecoder::Create(const AudioFormatDescription& format,
-                            const AVCodecParameters* parameters)
+bool cStreamDecoder::Create(
+    const AudioFormatDescription &format, const AVCodecParameters *parameters)
 {
     QMutexLocker lock(&mMutex);
     releaseAll();
@@ -105,7 +107,7 @@ bool cStreamDecoder::Create(const AudioFormatDescription& format,
     else if (format.mFormatID == AudioFormatId::LinearPcm)
         id = pcmCodecFor(format);
 
-    const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+    const AVCodec *codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
     if (codec)
         mConverter = avcodec_alloc_context3(codec);
     bool ok = mConverter != nullptr;
@@ -158,8 +160,8 @@ void cStreamDecoder::AllocateOutput(quint32 frames)
     mReady = true;
 }
 
-void cStreamDecoder::Decode(quint32 bytes, quint32 packets, const void* data,
-                            const AudioPacketDescription* descs)
+void cStreamDecoder::Decode(
+    quint32 bytes, quint32 packets, const void *data, const AudioPacketDescription *descs)
 {
     if (!mReady || mFailed || mOwner->mStop)
         return;
@@ -246,7 +248,7 @@ void cStreamDecoder::Close(bool)
     Log::instance()->writeToFile(QStringLiteral("cStreamDecoder::Close..done"), false);
 }
 
-void cStreamDecoder::sendPacket(AVPacket* packet)
+void cStreamDecoder::sendPacket(AVPacket *packet)
 {
     int rc = avcodec_send_packet(mConverter, packet);
     if (rc == AVERROR(EAGAIN)) {
@@ -271,7 +273,7 @@ void cStreamDecoder::receiveFrames()
     }
 }
 
-bool cStreamDecoder::configureResampler(const AVFrame* frame)
+bool cStreamDecoder::configureResampler(const AVFrame *frame)
 {
     AVChannelLayout in = {}; // av_channel_layout_copy() frees what the target held first
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
@@ -282,8 +284,8 @@ bool cStreamDecoder::configureResampler(const AVFrame* frame)
         return false;
     }
     const quint64 layoutKey = in.order == AV_CHANNEL_ORDER_NATIVE ? in.u.mask : 0;
-    if (mResampler && mResamplerRate == frame->sample_rate && mResamplerFormat == frame->format
-        && mResamplerLayoutKey == layoutKey && mResamplerChannels == in.nb_channels) {
+    if (mResampler && mResamplerRate == frame->sample_rate && mResamplerFormat == frame->format &&
+        mResamplerLayoutKey == layoutKey && mResamplerChannels == in.nb_channels) {
         av_channel_layout_uninit(&in);
         return true;
     }
@@ -294,7 +296,7 @@ bool cStreamDecoder::configureResampler(const AVFrame* frame)
     }
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     int rc = swr_alloc_set_opts2(&mResampler, &out, AV_SAMPLE_FMT_FLT, kOutRate, &in,
-                                 AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+        AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
     // Mixing mono into two channels lowers it by 3 dB; a mono station should sound as loud as
     // a stereo one.
     if (rc >= 0 && in.nb_channels == 1)
@@ -316,19 +318,20 @@ bool cStreamDecoder::configureResampler(const AVFrame* frame)
     return true;
 }
 
-void cStreamDecoder::resample(const AVFrame* frame)
+void cStreamDecoder::resample(const AVFrame *frame)
 {
     if (frame->nb_samples <= 0 || !configureResampler(frame))
         return;
     // A non-null input of 0 samples drains what the resampler buffered without ending its
     // stream (a null input would flush it).
-    static const uint8_t* const kNoInput[64] = {};
-    const uint8_t* const* in = const_cast<const uint8_t* const*>(frame->extended_data);
+    static const uint8_t *const kNoInput[64] = {};
+    const uint8_t *const *in = const_cast<const uint8_t *const *>(frame->extended_data);
     int inCount = frame->nb_samples;
     for (int guard = 0; guard < 1000; ++guard) {
-        uint8_t* out = reinterpret_cast<uint8_t*>(mOutBuffer.data() + size_t(mOutFrames) * 2);
+        uint8_t *out = reinterpret_cast<uint8_t *>(mOutBuffer.data() + size_t(mOutFrames) * 2);
         const int space = int(mOutCapacity - mOutFrames);
-        const int got = swr_convert(mResampler, &out, space, const_cast<const uint8_t**>(in), inCount);
+        const int got =
+            swr_convert(mResampler, &out, space, const_cast<const uint8_t **>(in), inCount);
         if (got < 0)
             break;
         in = kNoInput;
@@ -347,7 +350,7 @@ void cStreamDecoder::drainResampler()
     if (!mResampler)
         return;
     for (int guard = 0; guard < 1000; ++guard) {
-        uint8_t* out = reinterpret_cast<uint8_t*>(mOutBuffer.data() + size_t(mOutFrames) * 2);
+        uint8_t *out = reinterpret_cast<uint8_t *>(mOutBuffer.data() + size_t(mOutFrames) * 2);
         const int space = int(mOutCapacity - mOutFrames);
         const int got = swr_convert(mResampler, &out, space, nullptr, 0);
         if (got <= 0)
@@ -365,8 +368,8 @@ void cStreamDecoder::handOut()
         return;
     const quint32 frames = mOutFrames;
     mOutFrames = 0;
-    mOwner->OnDecodedPcm(reinterpret_cast<const char*>(mOutBuffer.data()),
-                         frames * kOutputPacketSize, frames);
+    mOwner->OnDecodedPcm(
+        reinterpret_cast<const char *>(mOutBuffer.data()), frames * kOutputPacketSize, frames);
 }
 
 void cStreamDecoder::releaseAll()

@@ -32,18 +32,18 @@ class cStreamDecoder : public QObject
     Q_OBJECT
 
 public:
-    explicit cStreamDecoder(MAC_Streamer* owner);
+    explicit cStreamDecoder(MAC_Streamer *owner);
     ~cStreamDecoder() override;
 
     // Sets up decoding from `format` (a stream's parsed format) or, for files, from the
     // demuxer's codec parameters when given. False (and mFailed set) when no decoder can be made.
-    bool Create(const AudioFormatDescription& format, const AVCodecParameters* parameters);
+    bool Create(const AudioFormatDescription &format, const AVCodecParameters *parameters);
     // Allocates the output for hand-outs of up to `frames` frames; the decoder is then ready.
     void AllocateOutput(quint32 frames);
     // Decodes one chunk: packets laid out by `descs`, or, without descriptions, `packets`
     // packets of the format's constant size. The chunk is copied, so the caller may reuse it.
-    void Decode(quint32 bytes, quint32 packets, const void* data,
-                const AudioPacketDescription* descs);
+    void Decode(
+        quint32 bytes, quint32 packets, const void *data, const AudioPacketDescription *descs);
     // The source ended: hands out what the decoder and the resampler still hold.
     void Drain();
     // The source jumped (a seek): forget what belongs to the old position.
@@ -57,29 +57,29 @@ public:
     // Largest output packet: one frame of stereo float.
     static constexpr quint32 kOutputPacketSize = 8;
 
-    AVCodecContext* mConverter = nullptr;
-    SwrContext* mResampler = nullptr;
-    AVFrame* mFrame = nullptr;
-    AVPacket* mPacket = nullptr;
-    AVBufferRef* mInData = nullptr;   // copy of the chunk being decoded, padded for the decoder
-    std::vector<float> mOutBuffer;    // PCM of one hand-out
-    quint32 mOutFrames = 0;           // frames waiting in mOutBuffer
-    quint32 mOutCapacity = 0;         // frames per hand-out
-    quint32 mInBytesPerPacket = 0;    // 0 for packets with descriptions
-    std::atomic<bool> mReady { false };
-    std::atomic<bool> mFailed { false };
-    std::atomic<int> mBusyCount { 0 };
+    AVCodecContext *mConverter = nullptr;
+    SwrContext *mResampler = nullptr;
+    AVFrame *mFrame = nullptr;
+    AVPacket *mPacket = nullptr;
+    AVBufferRef *mInData = nullptr; // copy of the chunk being decoded, padded for the decoder
+    std::vector<float> mOutBuffer; // PCM of one hand-out
+    quint32 mOutFrames = 0; // frames waiting in mOutBuffer
+    quint32 mOutCapacity = 0; // frames per hand-out
+    quint32 mInBytesPerPacket = 0; // 0 for packets with descriptions
+    std::atomic<bool> mReady {false};
+    std::atomic<bool> mFailed {false};
+    std::atomic<int> mBusyCount {0};
 
 private:
-    void sendPacket(AVPacket* packet);
+    void sendPacket(AVPacket *packet);
     void receiveFrames();
-    bool configureResampler(const AVFrame* frame);
-    void resample(const AVFrame* frame);
+    bool configureResampler(const AVFrame *frame);
+    void resample(const AVFrame *frame);
     void drainResampler();
     void handOut();
     void releaseAll();
 
-    MAC_Streamer* mOwner;
+    MAC_Streamer *mOwner;
     QMutex mMutex; // held for every use of the decoder's state
     int mResamplerRate = 0;
     int mResamplerFormat = -1;

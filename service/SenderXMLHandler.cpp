@@ -1,10 +1,10 @@
 #include "SenderXMLHandler.h"
 
-#include "store/cRating.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
 #include "store/Log.h"
+#include "store/cRating.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
 #include "StationUpdateContext.h"
 
-#include "store/cRating.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
+#include "store/cRating.h"
 
 StationUpdateContext::~StationUpdateContext()
 {

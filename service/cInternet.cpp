@@ -333,7 +333,8 @@ bool cInternet::parseAnswer(
         if (roots.isEmpty() || roots.contains(reader.rootElement()))
             return true;
         log(QStringLiteral("cInternet: answer under <%1> where <%2> was expected; not used")
-                .arg(printable(reader.rootElement().toUtf8()), roots.join(QLatin1String("> or <"))));
+                .arg(
+                    printable(reader.rootElement().toUtf8()), roots.join(QLatin1String("> or <"))));
         return false;
     }
     log(QStringLiteral("cInternet: incomplete answer (%1, line %2)")
@@ -429,7 +430,8 @@ void cInternet::PostStreamscannerRequest(const QString &xml)
     m_plainPost = true;
     sizeLimit = -1;
     setProxy();
-    const QUrl url = AppConfig::instance().serviceUrl(QStringLiteral("/interfaces/scanner_interface"));
+    const QUrl url =
+        AppConfig::instance().serviceUrl(QStringLiteral("/interfaces/scanner_interface"));
     QNetworkRequest request = makeRequest(url);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
@@ -672,8 +674,8 @@ void cInternet::onTransferFinished(int id, QNetworkReply *reply)
         return;
     }
     m_deadlineTimer.stop();
-    const bool failed = m_timedOut || m_aborted || tooLarge || noSpace || m_writeFailed
-        || !deliveredAnswer(reply) || bodyCutShort(reply, bytesReceived + reply->bytesAvailable());
+    const bool failed = m_timedOut || m_aborted || tooLarge || noSpace || m_writeFailed ||
+        !deliveredAnswer(reply) || bodyCutShort(reply, bytesReceived + reply->bytesAvailable());
     if (failed && !m_timedOut && !m_aborted && !tooLarge && !noSpace && !m_writeFailed)
         log(QStringLiteral("cInternet: transfer of %1 failed: %2")
                 .arg(reply->url().toDisplayString(), reply->errorString()));
@@ -912,7 +914,8 @@ void cInternet::DO_HttpGet()
             requestOk = false;
         // The last buffered bytes reach the disk here; a full disk shows only now.
         if (tempFile && !tempFile->flush()) {
-            log(QStringLiteral("cInternet: writing the download failed: ") + tempFile->errorString());
+            log(QStringLiteral("cInternet: writing the download failed: ") +
+                tempFile->errorString());
             m_writeFailed = true;
             requestOk = false;
         }

@@ -203,11 +203,11 @@ void cInternet::DO_SendRunInfo()
     if (context && answer.contains("<Resp>1</Resp>")) {
         QSqlDatabase db = Database::instance()->connection();
         WriteTransaction transaction(db);
-        const bool deleted = transaction.isActive()
-            && deleteRows(db, QStringLiteral("listen_time"), context->listenRows)
-            && deleteRows(db, QStringLiteral("recording_time"), context->recordingRows)
-            && deleteRows(db, QStringLiteral("podcast_usage"), context->podcastRows)
-            && transaction.commit();
+        const bool deleted = transaction.isActive() &&
+            deleteRows(db, QStringLiteral("listen_time"), context->listenRows) &&
+            deleteRows(db, QStringLiteral("recording_time"), context->recordingRows) &&
+            deleteRows(db, QStringLiteral("podcast_usage"), context->podcastRows) &&
+            transaction.commit();
         if (!deleted) {
             transaction.rollback();
             log(QStringLiteral("usage report: the reported rows could not be deleted; they are "
@@ -275,8 +275,8 @@ void cInternet::SendNewsletterAbo(const QString &email)
         QStringLiteral("<email>%1</email>").arg(esc(email)));
 }
 
-void cInternet::SendRecommend(const QString &senderAdr, const QString &receiverAdr, int typ,
-    int id, const QString &zusatzinfo, const QString &nachricht)
+void cInternet::SendRecommend(const QString &senderAdr, const QString &receiverAdr, int typ, int id,
+    const QString &zusatzinfo, const QString &nachricht)
 {
     startSingleMessage(StdResponseRequest, QStringLiteral("Recommend"),
         QStringLiteral("<senderAdr>%1</senderAdr><receiverAdr>%2</receiverAdr><typ>%3</typ>"

@@ -274,7 +274,8 @@ QWidget *ConfigWizard::makeStep2Widget()
 QWidget *ConfigWizard::makeStep3Widget()
 {
     auto *page = new QWidget(this);
-    auto *text = new Label(46, ShellLink::withPlayerName(tr("TEXT_SETTINGS_FIRST_MORE_TEXT")), page);
+    auto *text =
+        new Label(46, ShellLink::withPlayerName(tr("TEXT_SETTINGS_FIRST_MORE_TEXT")), page);
     text->setGeometry(0, 11, 190, 145);
     auto *anim = new animPicture(page);
     anim->init(338, 120);
@@ -286,7 +287,8 @@ void ConfigWizard::onHelpNewsletter()
 {
     if (m_bubble || !m_newsletterHelp)
         return;
-    m_bubble = SettingsPage::openHelpBubble(this, m_newsletterHelp, tr("TEXT_SETTINGS_FIRST_NL_HELP"));
+    m_bubble =
+        SettingsPage::openHelpBubble(this, m_newsletterHelp, tr("TEXT_SETTINGS_FIRST_NL_HELP"));
 }
 
 void ConfigWizard::slotOpenSaveDir()
@@ -296,9 +298,9 @@ void ConfigWizard::slotOpenSaveDir()
 
 void ConfigWizard::renewLabels()
 {
-    m_stepLabel->setText(tr("TEXT_SETTINGS_FIRST_STEP")
-                             .arg(QString::number(qMin(m_page, max_page - 1) + 1),
-                                 QString::number(max_page)));
+    m_stepLabel->setText(
+        tr("TEXT_SETTINGS_FIRST_STEP")
+            .arg(QString::number(qMin(m_page, max_page - 1) + 1), QString::number(max_page)));
     m_title->setAccessibleName(m_title->text() + m_stepLabel->text());
     m_back->setFocusPolicy(m_page > 0 ? Qt::StrongFocus : Qt::NoFocus);
     m_forward->setFocusPolicy(m_page < max_page ? Qt::StrongFocus : Qt::NoFocus);
@@ -331,7 +333,8 @@ void ConfigWizard::slotNext()
         const QString mail = m_mail->text();
         if (mail.isEmpty() || !mail.contains(QLatin1Char('@'))) {
             m_mail->isErrorText(true);
-            m_mail->setAccessibleName(tr("TEXT_SETTINGS_FIRST_NL_MAIL") + QStringLiteral(" Bitte eingeben"));
+            m_mail->setAccessibleName(
+                tr("TEXT_SETTINGS_FIRST_NL_MAIL") + QStringLiteral(" Bitte eingeben"));
             m_mail->setFocus();
             return;
         }

@@ -120,6 +120,7 @@ void FolderRow::showError(bool error)
 {
     // Either look replaces the field's style; the room for the browse button is kept.
     m_edit->isErrorText(error);
-    m_edit->setStyleSheet(m_edit->styleSheet() + QStringLiteral("QLineEdit{ padding-right: 23px }"));
+    m_edit->setStyleSheet(
+        m_edit->styleSheet() + QStringLiteral("QLineEdit{ padding-right: 23px }"));
     m_error->setVisible(error);
 }

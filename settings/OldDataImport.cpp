@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QtEndian>
 
@@ -230,9 +230,9 @@ OldDataImport::Outcome OldDataImport::doImport(const QString &folderArg)
         for (const OwnStation &s : std::as_const(stations)) {
             if (!ok)
                 break;
-            for (const QVariant &value : {QVariant(s.name), QVariant(s.homepage),
-                     QVariant(s.genreId), QVariant(s.formatId), QVariant(s.streamUrl),
-                     QVariant(s.name), QVariant(s.streamUrl)})
+            for (const QVariant &value :
+                {QVariant(s.name), QVariant(s.homepage), QVariant(s.genreId), QVariant(s.formatId),
+                    QVariant(s.streamUrl), QVariant(s.name), QVariant(s.streamUrl)})
                 station.addBindValue(value);
             ok = station.exec();
             outcome.stationsAdded += ok ? station.numRowsAffected() : 0;

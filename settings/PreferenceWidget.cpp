@@ -77,18 +77,28 @@ QWidget *PreferenceWidget::currentPage() const
 QWidget *PreferenceWidget::pageFor(int id) const
 {
     switch (id) {
-    case Equaliser: return m_equaliser;
+    case Equaliser:
+        return m_equaliser;
     case SettingsRoot:
-    case General: return m_general;
-    case Stations: return m_channel;
-    case Recording: return m_record;
-    case Podcasts: return m_podcasts;
-    case Internet: return m_internet;
-    case Cloud: return m_cloud;
+    case General:
+        return m_general;
+    case Stations:
+        return m_channel;
+    case Recording:
+        return m_record;
+    case Podcasts:
+        return m_podcasts;
+    case Internet:
+        return m_internet;
+    case Cloud:
+        return m_cloud;
     case Contact:
-    case ContactChild: return m_contact;
-    case Imprint: return m_imprint;
-    default: return nullptr;
+    case ContactChild:
+        return m_contact;
+    case Imprint:
+        return m_imprint;
+    default:
+        return nullptr;
     }
 }
 
@@ -105,15 +115,30 @@ void PreferenceWidget::showSettings(int id)
     if (!page)
         return;
     switch (id) {
-    case Equaliser: m_equaliser->loadSettings(); break;
+    case Equaliser:
+        m_equaliser->loadSettings();
+        break;
     case SettingsRoot:
-    case General: m_general->loadSettings(); break;
-    case Stations: m_channel->loadSettings(); break;
-    case Recording: m_record->loadSettings(); break;
-    case Podcasts: m_podcasts->loadSettings(); break;
-    case Internet: m_internet->loadSettings(); break;
-    case Cloud: m_cloud->loadSettings(); break;
-    default: break; // contact and imprint show fixed texts
+    case General:
+        m_general->loadSettings();
+        break;
+    case Stations:
+        m_channel->loadSettings();
+        break;
+    case Recording:
+        m_record->loadSettings();
+        break;
+    case Podcasts:
+        m_podcasts->loadSettings();
+        break;
+    case Internet:
+        m_internet->loadSettings();
+        break;
+    case Cloud:
+        m_cloud->loadSettings();
+        break;
+    default:
+        break; // contact and imprint show fixed texts
     }
     m_stack->setCurrentWidget(page);
 }

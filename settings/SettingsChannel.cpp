@@ -45,13 +45,13 @@ SettingsChannel::SettingsChannel(QWidget *parent)
     addRow(m_httpStream, tr("TEXT_CONFIG_SETTINGS_STATION_HTTPSTREAM"), &m_httpStreamHelp);
     layout->addStretch();
 
-    connect(m_playLast, &CheckBox::stateChanged, this,
-        &SettingsChannel::slotCBClickedPlayLastChannel);
+    connect(
+        m_playLast, &CheckBox::stateChanged, this, &SettingsChannel::slotCBClickedPlayLastChannel);
     connect(m_bigCache, &CheckBox::stateChanged, this, &SettingsChannel::slotCBClickedUseBigCache);
-    connect(m_httpStream, &CheckBox::stateChanged, this,
-        &SettingsChannel::slotCBClickedUseHttpStream);
-    connect(m_bigCacheHelp, &Button::hoverActionStart, this,
-        &SettingsChannel::slotShowHelpUseBigCache);
+    connect(
+        m_httpStream, &CheckBox::stateChanged, this, &SettingsChannel::slotCBClickedUseHttpStream);
+    connect(
+        m_bigCacheHelp, &Button::hoverActionStart, this, &SettingsChannel::slotShowHelpUseBigCache);
     connect(m_httpStreamHelp, &Button::hoverActionStart, this,
         &SettingsChannel::slotShowHelpUseHttpStream);
 

@@ -72,9 +72,9 @@ SettingsCloud::SettingsCloud(QWidget *parent)
     indent->addLayout(fields);
     layout->addLayout(indent);
 
-    for (const QString &text : {tr("TEXT_CONFIG_AIRKEEP_ACCOUNT_LINK"),
-             tr("TEXT_CONFIG_AIRKEEP_PW_VERGESSEN_LINK"),
-             tr("TEXT_CONFIG_AIRKEEP_WAS_IST_CLOUD_LINK")}) {
+    for (const QString &text :
+        {tr("TEXT_CONFIG_AIRKEEP_ACCOUNT_LINK"), tr("TEXT_CONFIG_AIRKEEP_PW_VERGESSEN_LINK"),
+            tr("TEXT_CONFIG_AIRKEEP_WAS_IST_CLOUD_LINK")}) {
         auto *link = new Label(10, withPlayerName(text), this);
         link->setTextFormat(Qt::RichText);
         link->setOpenExternalLinks(false);
@@ -95,7 +95,8 @@ SettingsCloud::SettingsCloud(QWidget *parent)
     layout->addLayout(recordRow);
     layout->addStretch();
 
-    m_passwordSaver = new PasswordSaver(m_password, m_passwordError, Database::CloudPasswordKey, this);
+    m_passwordSaver =
+        new PasswordSaver(m_password, m_passwordError, Database::CloudPasswordKey, this);
     m_quietTimer.setSingleShot(true);
     m_quietTimer.setInterval(QuietMs);
     connect(&m_quietTimer, &QTimer::timeout, this, &SettingsCloud::OnUpdateCloudStatusTimer);

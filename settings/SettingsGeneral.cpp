@@ -50,9 +50,10 @@ SettingsGeneral::SettingsGeneral(QWidget *parent)
 
     connect(m_autostart, &CheckBox::stateChanged, this, &SettingsGeneral::slotCBClickedAutostart);
     connect(m_updates, &CheckBox::stateChanged, this, &SettingsGeneral::slotCBClickedUpdateInfo);
-    connect(m_autostartHelp, &Button::hoverActionStart, this,
-        &SettingsGeneral::slotShowHelpAutostart);
-    connect(m_updateHelp, &Button::hoverActionStart, this, &SettingsGeneral::slotShowHelpUpdateInfo);
+    connect(
+        m_autostartHelp, &Button::hoverActionStart, this, &SettingsGeneral::slotShowHelpAutostart);
+    connect(
+        m_updateHelp, &Button::hoverActionStart, this, &SettingsGeneral::slotShowHelpUpdateInfo);
 
     registerFocusWidgets({m_autostart, m_updates});
 }

@@ -79,7 +79,8 @@ SettingsInternet::SettingsInternet(QWidget *parent)
     layout->addLayout(authIndent);
     layout->addStretch();
 
-    m_passwordSaver = new PasswordSaver(m_password, m_passwordError, Database::ProxyPasswordKey, this);
+    m_passwordSaver =
+        new PasswordSaver(m_password, m_passwordError, Database::ProxyPasswordKey, this);
 
     // Made once; loads fill the controls with their signals blocked.
     connect(m_proxyBox, &CheckBox::stateChanged, this, &SettingsInternet::slotButtonUseProxyServer);

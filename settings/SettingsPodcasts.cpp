@@ -32,7 +32,8 @@ SettingsPodcasts::SettingsPodcasts(QWidget *parent)
 
     auto addChoice = [this, layout](const QString &text) {
         auto *button = new RadioButton(10, QString(), this);
-        button->setStyleSheet(QStringLiteral("QRadioButton{ padding-top: 1px; padding-right: -4px }"));
+        button->setStyleSheet(
+            QStringLiteral("QRadioButton{ padding-top: 1px; padding-right: -4px }"));
         Label *label = makeControlLabel(button, text);
         label->setWordWrap(true);
         auto *row = new QHBoxLayout;
@@ -49,8 +50,8 @@ SettingsPodcasts::SettingsPodcasts(QWidget *parent)
 
     m_folderTitle = new Label(11, tr("TEXT_CONFIG_SETTINGS_PODCAST_FOLDER"), this);
     layout->addWidget(m_folderTitle);
-    m_folder = new FolderRow(this, PlayerHelpers::PodcastPath, kFolder,
-        tr("TEXT_CONFIG_SETTINGS_FOLDER_NOT_WRITABLE"));
+    m_folder = new FolderRow(
+        this, PlayerHelpers::PodcastPath, kFolder, tr("TEXT_CONFIG_SETTINGS_FOLDER_NOT_WRITABLE"));
     m_folder->edit()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *folderRow = new QHBoxLayout;
     folderRow->setSpacing(0);

@@ -60,7 +60,7 @@ SettingsRecord::SettingsRecord(QWidget *parent)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFixedWidth(labelWidth);
     }
-    for (auto [label, combo] : {std::pair{m_startLabel, m_start}, std::pair{m_endLabel, m_end}}) {
+    for (auto [label, combo] : {std::pair {m_startLabel, m_start}, std::pair {m_endLabel, m_end}}) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(5, 0, 30, 0);
         row->addWidget(label);
@@ -183,11 +183,10 @@ void SettingsRecord::loadSettings()
 {
     std::array<std::unique_ptr<QSignalBlocker>, 7> blocks;
     int i = 0;
-    for (QObject *control :
-        {static_cast<QObject *>(m_start), static_cast<QObject *>(m_end),
-            static_cast<QObject *>(m_split), static_cast<QObject *>(m_format),
-            static_cast<QObject *>(m_quality), static_cast<QObject *>(m_quota),
-            static_cast<QObject *>(m_folder->edit())})
+    for (QObject *control : {static_cast<QObject *>(m_start), static_cast<QObject *>(m_end),
+             static_cast<QObject *>(m_split), static_cast<QObject *>(m_format),
+             static_cast<QObject *>(m_quality), static_cast<QObject *>(m_quota),
+             static_cast<QObject *>(m_folder->edit())})
         blocks[i++] = std::make_unique<QSignalBlocker>(control);
 
     // Other parts (the first-run wizard) write row 0 too.
@@ -248,7 +247,8 @@ void SettingsRecord::slotNext()
 {
     m_steps->setCurrentIndex(1);
     m_quotaTitle->setFocus();
-    m_stepLabel->setText(tr("TEXT_SETTINGS_FIRST_STEP").arg(QStringLiteral("2"), QStringLiteral("2")));
+    m_stepLabel->setText(
+        tr("TEXT_SETTINGS_FIRST_STEP").arg(QStringLiteral("2"), QStringLiteral("2")));
     m_forward->setChecked(true);
     m_back->setChecked(false);
 }
@@ -257,7 +257,8 @@ void SettingsRecord::slotBack()
 {
     m_steps->setCurrentIndex(0);
     m_overtimeTitle->setFocus();
-    m_stepLabel->setText(tr("TEXT_SETTINGS_FIRST_STEP").arg(QStringLiteral("1"), QStringLiteral("2")));
+    m_stepLabel->setText(
+        tr("TEXT_SETTINGS_FIRST_STEP").arg(QStringLiteral("1"), QStringLiteral("2")));
     m_back->setChecked(true);
     m_forward->setChecked(false);
 }

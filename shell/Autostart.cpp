@@ -100,13 +100,15 @@ QString Autostart::add(const QString &program)
     const QDir dir(folder());
     QString path;
     for (int n = 1; n <= kMaxNames && path.isEmpty(); ++n) {
-        const QString candidate = dir.filePath(n == 1 ? QStringLiteral("velmora.desktop")
-                                                      : QStringLiteral("velmora-%1.desktop").arg(n));
+        const QString candidate =
+            dir.filePath(n == 1 ? QStringLiteral("velmora.desktop")
+                                : QStringLiteral("velmora-%1.desktop").arg(n));
         if (!QFileInfo::exists(candidate) || startsProgram(candidate, absolute))
             path = candidate;
     }
     if (path.isEmpty() || !QDir().mkpath(dir.path())) {
-        Log::instance()->writeToFile(QStringLiteral("autostart: no free entry name in ") + dir.path());
+        Log::instance()->writeToFile(
+            QStringLiteral("autostart: no free entry name in ") + dir.path());
         return QString();
     }
     const QByteArray content = (QStringLiteral("[Desktop Entry]\n"
@@ -118,8 +120,8 @@ QString Autostart::add(const QString &program)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
         !file.commit()) {
-        Log::instance()->writeToFile(
-            QStringLiteral("autostart: cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        Log::instance()->writeToFile(QStringLiteral("autostart: cannot write ") + path +
+            QStringLiteral(": ") + file.errorString());
         return QString();
     }
     return path;
@@ -142,7 +144,8 @@ bool Autostart::isEntered(const QString &program)
 {
     for (const QString &path : entries()) {
         const QHash<QString, QString> values = DesktopEntry::mainGroup(readFile(path));
-        if (values.value(QStringLiteral("Hidden")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        if (values.value(QStringLiteral("Hidden"))
+                    .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
             values.value(QStringLiteral("X-GNOME-Autostart-enabled"))
                     .compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             continue;

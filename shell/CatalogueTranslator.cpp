@@ -13,8 +13,8 @@ CatalogueTranslator::CatalogueTranslator(QObject *parent)
 {
 }
 
-QString CatalogueTranslator::translate(const char *context, const char *sourceText,
-        const char *disambiguation, int n) const
+QString CatalogueTranslator::translate(
+    const char *context, const char *sourceText, const char *disambiguation, int n) const
 {
     const QString own = QTranslator::translate(context, sourceText, disambiguation, n);
     if (!own.isEmpty())
@@ -32,7 +32,7 @@ CatalogueTranslator *CatalogueTranslator::installCatalogue(const QString &path, 
     auto *translator = new CatalogueTranslator(owner);
     if (!translator->load(path) || !QCoreApplication::installTranslator(translator)) {
         Log::instance()->writeToFile(
-                QStringLiteral("no text catalogue at %1, texts show as their keys").arg(path));
+            QStringLiteral("no text catalogue at %1, texts show as their keys").arg(path));
         delete translator;
         return nullptr;
     }

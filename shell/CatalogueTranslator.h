@@ -21,7 +21,7 @@ public:
     explicit CatalogueTranslator(QObject *parent = nullptr);
 
     QString translate(const char *context, const char *sourceText,
-            const char *disambiguation = nullptr, int n = -1) const override;
+        const char *disambiguation = nullptr, int n = -1) const override;
 
     // "i18n/vlplayer_de.qm" in the installed data folder.
     static QString cataloguePath();
@@ -30,12 +30,12 @@ public:
     // succeeds. Returns the installed translator (owned by `owner`), or null when the file is
     // missing or unreadable; then no translator is installed and texts show as their keys.
     static CatalogueTranslator *installCatalogue(
-            const QString &path = cataloguePath(), QObject *owner = nullptr);
+        const QString &path = cataloguePath(), QObject *owner = nullptr);
 
     // What the program does at start: installs the catalogue as above and, when it loaded,
     // makes German the default locale, so that day and month names read by QLocale() match the
     // German texts whatever the system's language (without the catalogue the texts are keys and
     // the system's locale stays).
     static CatalogueTranslator *installInterfaceLanguage(
-            const QString &path = cataloguePath(), QObject *owner = nullptr);
+        const QString &path = cataloguePath(), QObject *owner = nullptr);
 };

@@ -57,8 +57,8 @@ void ExternCallQueue::OnExternCall(const QString &text, ExternCommand::Source so
     if (command.kind() == ExternCommand::Kind::Splash) {
         // The splash countdown is start-up's own business: it acts at once, queued or not.
         if (command.isRefused())
-            log(QStringLiteral("OnExternCall refused: ") + command.refusal() + QStringLiteral(": ") +
-                ExternCommand::loggable(command.text()));
+            log(QStringLiteral("OnExternCall refused: ") + command.refusal() +
+                QStringLiteral(": ") + ExternCommand::loggable(command.text()));
         else
             m_target->emitSplashTimer(command.seconds());
         return;

@@ -49,7 +49,8 @@ public:
 
 public Q_SLOTS:
     // Appends a command; "splash" takes effect at once instead.
-    void OnExternCall(const QString &text, ExternCommand::Source source = ExternCommand::Source::Local);
+    void OnExternCall(
+        const QString &text, ExternCommand::Source source = ExternCommand::Source::Local);
     // Closes the main window for the system's sleep, unless a recording runs.
     void SystemSuspend();
 

@@ -74,15 +74,15 @@ bool isControl(QChar c)
 // values. An address ends at a field separator, plain or encoded, or at white space.
 QString withoutSecrets(const QString &text)
 {
-    static const QRegularExpression address(
-        QStringLiteral("[A-Za-z][A-Za-z0-9+.\\-]*://[^|\\s]*"));
+    static const QRegularExpression address(QStringLiteral("[A-Za-z][A-Za-z0-9+.\\-]*://[^|\\s]*"));
     QString out;
     qsizetype from = 0;
     QRegularExpressionMatchIterator it = address.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         qsizetype length = m.capturedLength();
-        const qsizetype separator = m.captured().indexOf(QLatin1String("%7C"), 0, Qt::CaseInsensitive);
+        const qsizetype separator =
+            m.captured().indexOf(QLatin1String("%7C"), 0, Qt::CaseInsensitive);
         if (separator >= 0)
             length = separator;
         out += QStringView(text).mid(from, m.capturedStart() - from);

@@ -84,7 +84,8 @@ Player *Player::existing()
 }
 
 Player::Player(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+    : QWidget(parent,
+          Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
 {
     s_instance = this;
@@ -113,7 +114,8 @@ void Player::MySleep(int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMax<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(
+            QEventLoop::AllEvents, int(qMax<qint64>(1, deadline.remainingTime())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -126,7 +128,8 @@ bool Player::init()
     if (Log::modusWantsFileLog(modus))
         Log::instance()->writeToFileEnabled();
 
-    playerVersion = {QStringLiteral("3.03.7"), QStringLiteral("0"), QStringLiteral("velmora-Player")};
+    playerVersion = {
+        QStringLiteral("3.03.7"), QStringLiteral("0"), QStringLiteral("velmora-Player")};
     Database *db = Database::instance();
     db->setVersionInfo(&playerVersion, 0, QString(), QString(), QString());
     db->SetDBSettings(QStringLiteral("PlayerVersion"), playerVersion.version, true);
@@ -179,13 +182,15 @@ bool Player::init()
 bool Player::loadSkin(const QString &name)
 {
     const QString activeFolder = PlayerHelpers::getPath(PlayerHelpers::SkinPath);
-    const QString shippedFolder = PlayerHelpers::getPath(PlayerHelpers::DataPath) + QStringLiteral("skins/");
+    const QString shippedFolder =
+        PlayerHelpers::getPath(PlayerHelpers::DataPath) + QStringLiteral("skins/");
     Log::instance()->writeToFile(QStringLiteral("lade skin: ") + activeFolder + name);
 
     QString problem;
     const QString path = SkinInstaller::prepare(name, shippedFolder, activeFolder, &problem);
     if (!problem.isEmpty())
-        Log::instance()->writeToFile(QStringLiteral("skin ") + name + QStringLiteral(": ") + problem);
+        Log::instance()->writeToFile(
+            QStringLiteral("skin ") + name + QStringLiteral(": ") + problem);
     if (path.isEmpty())
         return false;
 
@@ -268,7 +273,8 @@ bool Player::loadSkin(const QString &name)
     optionBrowser->resize(optionBrowser->width(), part(optionHeight, 0));
     optionBrowser->setStripHeight(part(optionHeight, 1));
     if (webPanel) {
-        const QList<int> anim = mainView->GetParamNumbers(QStringLiteral("EXTRA-BrowserAnimationPos"));
+        const QList<int> anim =
+            mainView->GetParamNumbers(QStringLiteral("EXTRA-BrowserAnimationPos"));
         webPanel->setAnimationX(part(anim, 0));
         webPanel->setAnimationY(part(anim, 1));
         webPanel->setAnimationArrowY(part(anim, 2));
@@ -276,7 +282,8 @@ bool Player::loadSkin(const QString &name)
         if (size.isEmpty())
             size = {619, 260};
         webPanel->resize(extraScreen->width(), part(size, 1));
-        const QString expanded = db->GetDBSettings(QStringLiteral("ExtraScreenBrowserExpanded"), true);
+        const QString expanded =
+            db->GetDBSettings(QStringLiteral("ExtraScreenBrowserExpanded"), true);
         if (expanded == QLatin1String("true"))
             webPanel->setClosed(false);
         else if (expanded == QLatin1String("false"))
@@ -289,7 +296,8 @@ bool Player::loadSkin(const QString &name)
     optionBrowser->move(part(optionPos, 0), part(optionPos, 1));
     optionBrowser->resize(mainView->width(), optionBrowser->height());
     optionBrowser->setOpenTop(part(optionPos, 1));
-    optionBrowser->setAnimationArrowY(toNumber(mainView->GetParam(QStringLiteral("MAIN-PlayerOptionsAnimationPos"))));
+    optionBrowser->setAnimationArrowY(
+        toNumber(mainView->GetParam(QStringLiteral("MAIN-PlayerOptionsAnimationPos"))));
     mainView->setMinimumSize(mainView->size());
     const QList<int> grip = mainView->GetParamNumbers(QStringLiteral("RESIZE-Pos"));
     sizeGrip = new vlSizeGrip(webPanel ? static_cast<QWidget *>(webPanel) : mainView);
@@ -469,8 +477,8 @@ void Player::doVersionCheck()
     QSqlQuery query(db->connection());
     int status = 0;
     QString downloadUrl;
-    if (query.exec(QStringLiteral(
-            "select status,download_url,info_url,info_size from version_info where modul=1111111"))) {
+    if (query.exec(QStringLiteral("select status,download_url,info_url,info_size from version_info "
+                                  "where modul=1111111"))) {
         while (query.next()) {
             status = query.value(0).toInt();
             downloadUrl = query.value(1).toString();
@@ -600,8 +608,8 @@ bool Player::confirmCommand(const QString &title, const QString &text)
 {
     if (m_commandAsker)
         return m_commandAsker(title, text);
-    QPointer<PlayerPopup> popup = new PlayerPopupBig(title, text, PopupQuestion,
-        extraScreen ? static_cast<QWidget *>(extraScreen) : this, 3);
+    QPointer<PlayerPopup> popup = new PlayerPopupBig(
+        title, text, PopupQuestion, extraScreen ? static_cast<QWidget *>(extraScreen) : this, 3);
     popup->setWindowModality(Qt::ApplicationModal);
     // The answer counts only when a button was clicked: a popup closed otherwise is a no.
     bool yes = false;
@@ -621,8 +629,8 @@ void Player::showDetails(int sendungId)
 
 void Player::switchToDetails()
 {
-    auto *list = extraScreen ? qobject_cast<AbstractListView *>(extraScreen->currentListView())
-                             : nullptr;
+    auto *list =
+        extraScreen ? qobject_cast<AbstractListView *>(extraScreen->currentListView()) : nullptr;
     const int row = list ? list->getRow(detailsSendungId) : -1;
     if (row < 0) {
         Log::instance()->writeToFile(QStringLiteral("switchToDetails ...eintrag nicht gefunden"));

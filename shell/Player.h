@@ -179,8 +179,8 @@ public Q_SLOTS:
     void splash_closed();
     // A command of the command line, a second start, an opened link (Local) or a link in one of
     // the program's web pages (WebPage): queued and carried out in order once the window is ready.
-    void OnExternCall(const QString &command,
-        ExternCommand::Source source = ExternCommand::Source::Local);
+    void OnExternCall(
+        const QString &command, ExternCommand::Source source = ExternCommand::Source::Local);
     // A later start of the program handed over its arguments: a command is carried out like one
     // of the command line; without one the window comes to the front, restored when minimised,
     // or, while the start-up still runs, the showing is left to the start-up, which runs exactly

@@ -173,7 +173,8 @@ void Player::resizeEvent(QResizeEvent *event)
         return;
     if (extraScreen) {
         const QSize delta = event->size() - event->oldSize();
-        extraScreen->resize(extraScreen->width() + delta.width(), extraScreen->height() + delta.height());
+        extraScreen->resize(
+            extraScreen->width() + delta.width(), extraScreen->height() + delta.height());
     }
     QWidget::resizeEvent(event);
     createColorLayer();
@@ -281,7 +282,8 @@ void Player::createTabOrderList()
     for (int id : {180, 181, 183, 184, 1, 2, 3, 185, 186, 145})
         m_tabOrderList << (mainView ? static_cast<QWidget *>(mainView->GetButton(id)) : nullptr);
     m_tabOrderList << (mainView ? static_cast<QWidget *>(mainView->volumeSlider()) : nullptr);
-    m_tabOrderList << (optionBrowser ? static_cast<QWidget *>(optionBrowser->openButton()) : nullptr);
+    m_tabOrderList << (optionBrowser ? static_cast<QWidget *>(optionBrowser->openButton())
+                                     : nullptr);
 }
 
 void Player::createTabOrder()

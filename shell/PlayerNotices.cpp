@@ -78,7 +78,8 @@ void Player::showSplashCloudDownload(cFileInCloud *file)
         return;
     if (!splash)
         initSplash();
-    disconnect(splash, &Splash::splash_closed, PlayerControl::instance(), &PlayerControl::OnPlayButton);
+    disconnect(
+        splash, &Splash::splash_closed, PlayerControl::instance(), &PlayerControl::OnPlayButton);
     splash->init();
     ShellFlags::splashClosed.store(false);
     if (file) {
@@ -204,7 +205,8 @@ void Player::onSoundServerChanged(bool available)
     if (m_soundNoticeShown)
         return;
     m_soundNoticeShown = true;
-    QWidget *parent = PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent() : this;
-    new PlayerPopup(tr("TEXT_POPUP_NO_SOUND_TITEL"), tr("TEXT_POPUP_NO_SOUND_TEXT"), PopupNotice,
-        parent, 3);
+    QWidget *parent =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent() : this;
+    new PlayerPopup(
+        tr("TEXT_POPUP_NO_SOUND_TITEL"), tr("TEXT_POPUP_NO_SOUND_TEXT"), PopupNotice, parent, 3);
 }

@@ -107,7 +107,8 @@ void PlayerRowMenuHost::openRegularRecording(int broadcastId, bool cloud, QWidge
     DialogOpener::regularRecording(broadcastId, cloud, popupParent);
 }
 
-void PlayerRowMenuHost::openRecordingOptions(const QList<int> &ids, bool group, QWidget *popupParent)
+void PlayerRowMenuHost::openRecordingOptions(
+    const QList<int> &ids, bool group, QWidget *popupParent)
 {
     DialogOpener::recordingOptions(ids, group, popupParent);
 }

@@ -97,7 +97,8 @@ void Player::TermAfterRecordingClosed()
     if (recording || openFiles > 0)
         Log::instance()->writeToFile(
             QStringLiteral("closing after %1 ms with %2 recording file(s) still open%3")
-                .arg(QString::number(100 + m_closeChecks * kCloseCheckMs), QString::number(openFiles),
+                .arg(QString::number(100 + m_closeChecks * kCloseCheckMs),
+                    QString::number(openFiles),
                     recording ? QStringLiteral(" and a broadcast still marked as recording")
                               : QString()));
     // Every writer has closed (or the wait ran out): no time-shift file outlives the run.

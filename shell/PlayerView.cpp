@@ -67,23 +67,34 @@ PlayerView::~PlayerView() = default;
 const char *PlayerView::buttonTextKey(int id)
 {
     switch (id) {
-    case 1: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_PLAY");
-    case 2: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_STOP");
-    case 3: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_RECORD");
-    case 145: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_MUTE");
-    case 180: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_HELP");
-    case 181: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_MINIMIZE");
+    case 1:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_PLAY");
+    case 2:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_STOP");
+    case 3:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_RECORD");
+    case 145:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_MUTE");
+    case 180:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_HELP");
+    case 181:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_MINIMIZE");
     case 182:
         return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_BROWSE");
-    case 183: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_CLOSE");
-    case 184: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_PAUSE");
-    case 185: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_BACK");
-    case 186: return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_FORWARD");
+    case 183:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_CLOSE");
+    case 184:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_PAUSE");
+    case 185:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_BACK");
+    case 186:
+        return QT_TRANSLATE_NOOP("PlayerView", "TEXT_BTN_FORWARD");
     case 334:
         return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_PARTNER_SITE");
     case 336:
         return QT_TRANSLATE_NOOP("PlayerView", "TEXT_MAIN_SERVICE_SITE");
-    default: return "";
+    default:
+        return "";
     }
 }
 

@@ -58,7 +58,7 @@ public:
     void init();
     void createBackgroundImage(bool browseShown);
     // Nothing to register on this platform: the desktop entry names the link scheme.
-    void RegisterVLProtokoll() {}
+    void RegisterVLProtokoll() { }
 
     const QPixmap &backgroundPixmap() const { return m_background; }
     const QPixmap &maskPixmap() const { return m_maskPixmap; }

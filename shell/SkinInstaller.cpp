@@ -88,8 +88,8 @@ QString SkinInstaller::acceptedVersion(const QString &path)
     return QString(version.constData(), version.size());
 }
 
-QString SkinInstaller::prepare(const QString &name, const QString &shippedFolder,
-    const QString &activeFolder, QString *error)
+QString SkinInstaller::prepare(
+    const QString &name, const QString &shippedFolder, const QString &activeFolder, QString *error)
 {
     const QString problem = nameProblem(name);
     if (!problem.isEmpty()) {

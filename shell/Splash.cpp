@@ -95,10 +95,10 @@ void Splash::createBackgroundImage()
     resources->ResDrawBitmap(&painter, 0, 0, kBackground);
     const int top = skinNumber("SplashScreen-LogoKoralTop");
     const int left = skinNumber("SplashScreen-LogoKoralLeft");
-    resources->ResDrawBitmap(&painter, left + 101,
-        top + (30 - resources->GetResourceHeight(kLogo)) / 2 + 68, kLogo);
-    resources->ResDrawBitmap(&painter,
-        (width() - resources->GetResourceWidth(kBadge) - 86) / 2 + 90, 148, kBadge);
+    resources->ResDrawBitmap(
+        &painter, left + 101, top + (30 - resources->GetResourceHeight(kLogo)) / 2 + 68, kLogo);
+    resources->ResDrawBitmap(
+        &painter, (width() - resources->GetResourceWidth(kBadge) - 86) / 2 + 90, 148, kBadge);
     painter.end();
     m_background = pixmap;
 }

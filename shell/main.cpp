@@ -88,7 +88,8 @@ int main(int argc, char **argv)
     PlayerHosts::useProgramStyle();
     QIcon icon;
     for (const char *size : {"512", "256", "128", "48", "32", "16"}) {
-        const QString file = AppConfig::shippedFilePath(QStringLiteral("icons/%1.png").arg(QLatin1String(size)));
+        const QString file =
+            AppConfig::shippedFilePath(QStringLiteral("icons/%1.png").arg(QLatin1String(size)));
         if (QFileInfo::exists(file))
             icon.addFile(file, QSize(), QIcon::Normal, QIcon::Off);
     }
@@ -122,7 +123,8 @@ int main(int argc, char **argv)
     Browser::installAsPanelView();
     Player *player = Player::instance();
     // First run: the shipped database, when the installation has one, starts the store.
-    const QString database = PlayerHelpers::getPath(PlayerHelpers::UserDataPath) + QStringLiteral("vl_db.db");
+    const QString database =
+        PlayerHelpers::getPath(PlayerHelpers::UserDataPath) + QStringLiteral("vl_db.db");
     if (!QFileInfo::exists(database)) {
         const QString shipped = AppConfig::shippedFilePath(QStringLiteral("vl_db.db"));
         if (QFileInfo::exists(shipped))
@@ -140,7 +142,8 @@ int main(int argc, char **argv)
     if (!player->init())
         return 1;
     Log::instance()->writeToFile(QStringLiteral("argv ") + arguments.value(0));
-    Log::instance()->writeToFile(QStringLiteral("appPath ") + QCoreApplication::applicationDirPath());
+    Log::instance()->writeToFile(
+        QStringLiteral("appPath ") + QCoreApplication::applicationDirPath());
 
     const QString timer = QCoreApplication::applicationDirPath() + QStringLiteral("/velmoraTimer");
     if (QFileInfo(timer).isExecutable()) {

@@ -2,10 +2,10 @@
 
 #include "store/Database.h"
 
-#include "store/cRating.h"
-#include "store/cTopsenderEntry.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
+#include "store/cRating.h"
+#include "store/cTopsenderEntry.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -3,10 +3,10 @@
 
 #include "store/Database.h"
 
-#include "store/cDefine.h"
 #include "store/Log.h"
 #include "store/RowWriter.h"
 #include "store/WriteTransaction.h"
+#include "store/cDefine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

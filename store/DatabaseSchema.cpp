@@ -239,8 +239,8 @@ bool Database::carryLegacyPassword(QSqlDatabase db, const QString &key)
     q.prepare(QStringLiteral("delete from sys_val where key=:key"));
     q.bindValue(QStringLiteral(":key"), key);
     if (!q.exec()) {
-        logLine(QStringLiteral("store: cannot remove the old row of ") + key + QStringLiteral(": ") +
-            q.lastError().text());
+        logLine(QStringLiteral("store: cannot remove the old row of ") + key +
+            QStringLiteral(": ") + q.lastError().text());
         return false;
     }
     forgetCachedSetting(key);

@@ -34,9 +34,9 @@ QString excerpt(const QString &statement)
 // Joins the lines of the text into statements and hands each to `take` as it is complete. A
 // statement ends at the end of a line that ends with ";" outside a quoted value, so a value
 // whose own line ends with ";" or "');" never ends its insertion early; the line breaks inside a
-// value are kept exactly as they are in the text (a bare LF stays a bare LF). Empty lines and lines beginning with "DROP" between statements are
-// left out. False when `take` refuses a statement or the text ends inside a statement (an
-// unclosed value, a statement without its ";").
+// value are kept exactly as they are in the text (a bare LF stays a bare LF). Empty lines and lines
+// beginning with "DROP" between statements are left out. False when `take` refuses a statement or
+// the text ends inside a statement (an unclosed value, a statement without its ";").
 bool joinStatements(
     const QString &text, const std::function<bool(const QString &)> &take, QString *error)
 {

@@ -9,10 +9,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QNetworkCookie>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -58,7 +58,8 @@ int Browser::releaseAll()
 
 void Browser::prepareEngine()
 {
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
+        qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         return;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Nothing else draws through OpenGL: the X11 window need not load the GL driver (a software

@@ -42,7 +42,8 @@ bool LinkPolicy::isRefusedCommand(const QString &command)
 {
     // What counts is what the handler will make of the text: its own parse decodes the
     // separators and finds its command word inside a field ("vlradio:%7Cquit", "|xquitx|").
-    const ::ExternCommand parsed = ::ExternCommand::parse(command, ::ExternCommand::Source::WebPage);
+    const ::ExternCommand parsed =
+        ::ExternCommand::parse(command, ::ExternCommand::Source::WebPage);
     if (parsed.kind() == ::ExternCommand::Kind::Quit ||
         parsed.kind() == ::ExternCommand::Kind::SystemToSleep)
         return true;

@@ -110,7 +110,8 @@ bool Label::fits(const QFont &font) const
     }
     const QFontMetrics metrics(font);
     if (!wordWrap())
-        return metrics.horizontalAdvance(shown) <= area.width() && metrics.height() <= area.height();
+        return metrics.horizontalAdvance(shown) <= area.width() &&
+            metrics.height() <= area.height();
     // Laid out as the label breaks it, at its words: no line wider than the label (a word
     // longer than a line would be cut), all lines within its height.
     QTextLayout layout(shown, font);

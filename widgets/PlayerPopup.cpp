@@ -170,7 +170,8 @@ void PlayerPopup::fitAnswers()
 {
     // The answers and their separators share one row: all shrink alike until the row holds
     // them (long German answers were cut at the popup's edge).
-    const QList<Label *> row = m_answerRow->findChildren<Label *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<Label *> row =
+        m_answerRow->findChildren<Label *>(QString(), Qt::FindDirectChildrenOnly);
     const QMargins margins = m_answerLayout->contentsMargins();
     const int room = m_answerRow->width() - margins.left() - margins.right();
     auto needed = [&] {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
-#include <QFontMetrics>
 #include <QWidget>
 
 class Button;

@@ -70,8 +70,8 @@ QString keptAttribute(const QString &tag, const QString &name, const QString &ra
         if (!url.isValid() || url.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
             return QString();
-        return QStringLiteral(" href=\"") +
-            QString::fromLatin1(url.toEncoded()).toHtmlEscaped() + QLatin1Char('"');
+        return QStringLiteral(" href=\"") + QString::fromLatin1(url.toEncoded()).toHtmlEscaped() +
+            QLatin1Char('"');
     }
     if (tag == QLatin1String("font") && name == QLatin1String("color")) {
         static const QRegularExpression colour(
@@ -134,7 +134,8 @@ private:
             return;
         }
         const qsizetype next = m_pos + 1;
-        if (next < size && (m_text.at(next) == QLatin1Char('!') || m_text.at(next) == QLatin1Char('?'))) {
+        if (next < size &&
+            (m_text.at(next) == QLatin1Char('!') || m_text.at(next) == QLatin1Char('?'))) {
             const qsizetype close = m_text.indexOf(QLatin1Char('>'), next);
             m_pos = close < 0 ? size : close + 1;
             return;
@@ -194,7 +195,8 @@ private:
                     pos = close + 1;
                 } else {
                     const qsizetype valueStart = pos;
-                    while (pos < size && !isSpace(m_text.at(pos)) && m_text.at(pos) != QLatin1Char('>'))
+                    while (pos < size && !isSpace(m_text.at(pos)) &&
+                        m_text.at(pos) != QLatin1Char('>'))
                         ++pos;
                     value = m_text.mid(valueStart, pos - valueStart);
                 }

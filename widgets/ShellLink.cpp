@@ -85,9 +85,9 @@ void ShellLink::OnVolumeChanged(int value)
         control->OnVolumeChanged(value);
 }
 
-void ShellLink::OnExternCall(const QString &) {}
+void ShellLink::OnExternCall(const QString &) { }
 
-void ShellLink::OnChildMaskChanged() {}
+void ShellLink::OnChildMaskChanged() { }
 
 QString ShellLink::GetParam(const QString &) const
 {
@@ -99,11 +99,11 @@ int ShellLink::browseScreenHeight() const
     return 0;
 }
 
-void ShellLink::removeFromFocusOrder(QWidget *) {}
+void ShellLink::removeFromFocusOrder(QWidget *) { }
 
-void ShellLink::showSplashCloudDownload(cFileInCloud *) {}
+void ShellLink::showSplashCloudDownload(cFileInCloud *) { }
 
-void ShellLink::repaintCurrentList() {}
+void ShellLink::repaintCurrentList() { }
 
 QString ShellLink::withPlayerName(const QString &text)
 {

@@ -452,9 +452,9 @@ QString ChannelSearchFilterModel::scoresStatement(const QString &searchText)
     // channel's name holding it (4); and per genre link, the genre's name holding it (2) or
     // equal to it (50).
     //
-    // A name equal to a text, or beginning with it, also holds it, and "word" and "word %" exclude each other (a word
-    // has no blank): the tests are nested, so a name without the word costs one test instead
-    // of four. The sums are the same.
+    // A name equal to a text, or beginning with it, also holds it, and "word" and "word %" exclude
+    // each other (a word has no blank): the tests are nested, so a name without the word costs one
+    // test instead of four. The sums are the same.
     auto points = [](const QString &test, const QString &score, const QString &more) {
         return QStringLiteral("case when ") + test + QStringLiteral(" then ") + score +
             (more.isEmpty() ? QString() : QStringLiteral(" + ") + more) +
@@ -536,8 +536,8 @@ bool carriesOver(const QString &text)
 
 QString ChannelSearchFilterModel::keptValuesSelect(const QString &base, const QString &conditions)
 {
-    const QString where = QStringLiteral(" where ") +
-        (conditions.isEmpty() ? QStringLiteral("1") : conditions);
+    const QString where =
+        QStringLiteral(" where ") + (conditions.isEmpty() ? QStringLiteral("1") : conditions);
     // The list's own base select reads the values where it finds the channels; another base
     // (a skin's) is read as it stands and its channels looked up. A channel has one broadcaster
     // (both ids are keys): asking for a stream of the format instead of joining the streams
@@ -719,8 +719,8 @@ void ChannelSearchFilterModel::createQueryListModel()
             (like.isEmpty() ? QString() : QStringLiteral(" where ") + like);
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
-                keptValuesSelect(base, conditions.join(QStringLiteral(" and "))),
-                filter, narrowed, keptTexts) +
+                keptValuesSelect(base, conditions.join(QStringLiteral(" and "))), filter, narrowed,
+                keptTexts) +
             QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
                            "station_name collate NOCASE,channel_name collate NOCASE");
     }

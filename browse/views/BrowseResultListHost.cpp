@@ -1,8 +1,6 @@
 #include "browse/views/BrowseResultListHost.h"
 
 #include "browse/views/PlayerExtraScreen.h"
-#include "recording/cPodcast.h"
-#include "recording/cSendung.h"
 #include "dialogs/BroadcastHoverWidget.h"
 #include "dialogs/BroadcastSmallHoverWidget.h"
 #include "dialogs/ChannelHoverWidget.h"
@@ -10,6 +8,8 @@
 #include "dialogs/CloudBroadcastSmallHoverWidget.h"
 #include "dialogs/PodcastHoverWidget.h"
 #include "dialogs/PodcastSmallHoverWidget.h"
+#include "recording/cPodcast.h"
+#include "recording/cSendung.h"
 
 BrowseResultListHost::BrowseResultListHost(PlayerExtraScreen *screen)
     : ResultListHost(screen)

@@ -5,8 +5,8 @@
 class PlayerExtraScreen;
 
 // The result lists' host answered by the browse screen: a row's detail page, the popup parent
-// and the row menus; the screen's resized() reaches the lists' open panels. Installed while the screen
-// exists.
+// and the row menus; the screen's resized() reaches the lists' open panels. Installed while the
+// screen exists.
 //
 // Thread: GUI thread only.
 class BrowseResultListHost : public ResultListHost

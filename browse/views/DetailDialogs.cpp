@@ -98,7 +98,8 @@ QObject *DetailDialogs::openNewPodcasts(int podcastId, QWidget *parent)
     return DialogOpener::newPodcast(podcastId, parent);
 }
 
-QObject *DetailDialogs::openAufnahmeEinstellungen(const QList<int> &ids, bool group, QWidget *parent)
+QObject *DetailDialogs::openAufnahmeEinstellungen(
+    const QList<int> &ids, bool group, QWidget *parent)
 {
     return DialogOpener::recordingOptions(ids, group, parent);
 }

@@ -43,15 +43,28 @@ bool inRange(int group, int from, int to)
 int paintedBy(int group)
 {
     switch (group) {
-    case 1: case 3: case 4: case 5: case 6: case 7:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         return PlayerExtraScreen::Stations;
-    case 8: case 10: case 12: case 23:
+    case 8:
+    case 10:
+    case 12:
+    case 23:
         return PlayerExtraScreen::Broadcasts;
-    case 14: case 15: case 16:
+    case 14:
+    case 15:
+    case 16:
         return PlayerExtraScreen::Recordings;
-    case 17: case 18:
+    case 17:
+    case 18:
         return PlayerExtraScreen::CloudRecordings;
-    case 19: case 21: case 22:
+    case 19:
+    case 21:
+    case 22:
         return PlayerExtraScreen::Podcasts;
     default:
         return -1;
@@ -110,7 +123,8 @@ ExtraView::ExtraView(QWidget *parent)
     m_tree->setItemDelegate(m_delegate);
     QPalette transparent = m_tree->palette();
     for (int group = 0; group < QPalette::NColorGroups; ++group)
-        transparent.setBrush(QPalette::ColorGroup(group), QPalette::Window, QBrush(Qt::transparent));
+        transparent.setBrush(
+            QPalette::ColorGroup(group), QPalette::Window, QBrush(Qt::transparent));
     m_tree->setPalette(transparent);
     m_tree->viewport()->setPalette(transparent);
     m_tree->setAutoFillBackground(true);
@@ -142,10 +156,10 @@ ExtraView::ExtraView(QWidget *parent)
         connect(button, &Button::hoverActionStart, this, &ExtraView::slotDoScrollUpDown);
         connect(button, &Button::leaveSignal, this, &ExtraView::slotStopScrollUpDown);
     }
-    connect(m_tree->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-        &ExtraView::slotRangeChanged);
-    connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        &ExtraView::slotValueChanged);
+    connect(
+        m_tree->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ExtraView::slotRangeChanged);
+    connect(
+        m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, &ExtraView::slotValueChanged);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 6, 0, 1);

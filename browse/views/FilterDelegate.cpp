@@ -73,8 +73,8 @@ void FilterDelegate::paint(
         return;
     }
     painter->save();
-    painter->setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform |
-        QPainter::Antialiasing);
+    painter->setRenderHints(
+        QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     const int top = option.rect.top();
     const int left = option.rect.left();
     QStyleOptionViewItem prepared(option);
@@ -94,6 +94,7 @@ void FilterDelegate::paint(
     QString text = prepared.text.trimmed();
     const int width = option.rect.width();
     const int baseline = top + metrics.ascent() + (index.column() == 1 ? 3 : 1);
-    TreeWordWrap::drawLines(painter, wordWrap(text, metrics, width), metrics, left, baseline, width);
+    TreeWordWrap::drawLines(
+        painter, wordWrap(text, metrics, width), metrics, left, baseline, width);
     painter->restore();
 }

@@ -131,8 +131,8 @@ void NavigationView::initNavItem(
     item->setData(0, Qt::AccessibleTextRole, menuTitle + QLatin1Char(' ') + title);
 }
 
-void NavigationView::addNavItem(const QString &menuTitle, int menuId, const QString &title,
-    int id, FilterManager::Group group)
+void NavigationView::addNavItem(
+    const QString &menuTitle, int menuId, const QString &title, int id, FilterManager::Group group)
 {
     QTreeWidgetItem *menu = navMenu(menuTitle, menuId);
     if (id <= 0)

@@ -44,7 +44,8 @@ public:
     QTreeWidgetItem *addNavItem(const QString &title, int id, FilterManager::Group group,
         QTreeWidgetItem *parentItem, QTreeWidgetItem *preceding);
     QTreeWidgetItem *navMenu(const QString &title, int id);
-    void initNavItem(QTreeWidgetItem *item, const QString &title, int id, FilterManager::Group group);
+    void initNavItem(
+        QTreeWidgetItem *item, const QString &title, int id, FilterManager::Group group);
     // Opens menu `menuId` and clicks its child `childId`. True when the menu exists and the
     // child does, or the position names the menu itself or a menu without children; false
     // when the stored position is gone (a skin entry of another skin), so that the caller falls

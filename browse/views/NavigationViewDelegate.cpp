@@ -109,8 +109,8 @@ void NavigationViewDelegate::paint(
         return;
     }
     painter->save();
-    painter->setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform |
-        QPainter::Antialiasing);
+    painter->setRenderHints(
+        QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     const int top = option.rect.top() + (isFirstChild(index) ? 1 : 0);
     const int left = option.rect.left();
     const int backgroundOffset = font->appFontId() == 5 ? 4 : 8;

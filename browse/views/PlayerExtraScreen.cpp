@@ -217,8 +217,8 @@ void PlayerExtraScreen::init()
     addOwnPodcasts->hide();
     connect(addOwnPodcasts, &Label::clicked, this, &PlayerExtraScreen::slotAddNewPodcasts);
 
-    const int cw = QFontMetrics(*cResourceManager::instance()->GetFont(ViewLabelFont))
-                       .averageCharWidth();
+    const int cw =
+        QFontMetrics(*cResourceManager::instance()->GetFont(ViewLabelFont)).averageCharWidth();
     newWishlistLabel = makeLabel(LabelFont, tr("TEXT_SENDUNGEN_WISHLIST_NEW"), QRect(), true);
     newWishlistLabel->setUseExtraSizeHint(true);
     newWishlistLabel->setWordWrap(false);
@@ -228,8 +228,8 @@ void PlayerExtraScreen::init()
     connect(newWishlistLabel, &Label::clicked, this, &PlayerExtraScreen::slotAddNewWishlist);
     const int sw = newWishlistLabel->sizeHint().width();
 
-    wishlistLabelsSeparator = makeLabel(
-        ViewLabelFont, tr("TEXT_EXTRA_TRENNER"), QRect(sw + cw + 9, 1, 10, 16), false);
+    wishlistLabelsSeparator =
+        makeLabel(ViewLabelFont, tr("TEXT_EXTRA_TRENNER"), QRect(sw + cw + 9, 1, 10, 16), false);
     wishlistLabelsSeparator->setEnabled(false);
     wishlistLabelsSeparator->hide();
     deleteWishlistLabel = makeLabel(LabelFont, tr("TEXT_SENDUNGEN_WISHLIST_DELETE"), QRect(), true);
@@ -308,8 +308,8 @@ void PlayerExtraScreen::init()
     addSkinEntry(6, tr("TEXT_NAVI_PODCAST"));
 
     navigationView->setCorrectNavHeight();
-    connect(navigationView, &NavigationView::menuChanged, this,
-        &PlayerExtraScreen::slotNavMenuChanged);
+    connect(
+        navigationView, &NavigationView::menuChanged, this, &PlayerExtraScreen::slotNavMenuChanged);
 
     restoreLastMenu();
 
@@ -357,12 +357,23 @@ void PlayerExtraScreen::restoreLastMenu()
     if (menu == child) {
         // A menu itself was stored: its first list, the planned ones for the cloud.
         switch (menu) {
-        case 0: child = 1; break;
-        case 6: child = 9; break;
-        case 11: child = 12; break;
-        case 15: child = 17; break;
-        case 18: child = 19; break;
-        default: break;
+        case 0:
+            child = 1;
+            break;
+        case 6:
+            child = 9;
+            break;
+        case 11:
+            child = 12;
+            break;
+        case 15:
+            child = 17;
+            break;
+        case 18:
+            child = 19;
+            break;
+        default:
+            break;
         }
     }
     // A stored place that is gone (another skin's entry, a removed menu) opens the default.
@@ -387,8 +398,7 @@ QString PlayerExtraScreen::navigationItemText()
 QString PlayerExtraScreen::navigationParentText()
 {
     QTreeWidgetItem *item = navigationView ? navigationView->currentItem() : nullptr;
-    return item && item->parent() ? item->parent()->data(0, Qt::DisplayRole).toString()
-                                  : QString();
+    return item && item->parent() ? item->parent()->data(0, Qt::DisplayRole).toString() : QString();
 }
 
 void PlayerExtraScreen::createBackgroundImage()
@@ -515,6 +525,5 @@ void PlayerExtraScreen::refreshCloudBtn(bool automatic_refresh)
     const bool finished =
         FilterManager::instance()->currentGroup() == FilterManager::CloudRecordingGroup;
     BrowseRequests::current()->start(request,
-        finished ? BrowseRequests::CloudFinished : BrowseRequests::CloudPlanned,
-        automatic_refresh);
+        finished ? BrowseRequests::CloudFinished : BrowseRequests::CloudPlanned, automatic_refresh);
 }

@@ -146,8 +146,7 @@ void PlayerExtraScreen::showListView()
             detailArea->hide();
         if (!m_pages[kind])
             slotNavMenuChanged(kMainMenuOf[kind]);
-        const QModelIndex index =
-            m_models[kind]->index(m_pages[kind] ? m_pages[kind]->row : 0, 0);
+        const QModelIndex index = m_models[kind]->index(m_pages[kind] ? m_pages[kind]->row : 0, 0);
         animateDetailList(index, false);
         if (AbstractViewDelegate *painter = GetItemDelegate(ViewDelegates(kind)))
             painter->setCurrentRow(index);

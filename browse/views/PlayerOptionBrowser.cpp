@@ -36,7 +36,8 @@ PlayerOptionBrowser::PlayerOptionBrowser(QWidget *parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     const cResourceManager *rm = cResourceManager::instance();
-    resize(rm->GetResourceWidth(kTop), rm->GetResourceHeight(kTop) + rm->GetResourceHeight(kBottom));
+    resize(
+        rm->GetResourceWidth(kTop), rm->GetResourceHeight(kTop) + rm->GetResourceHeight(kBottom));
 
     m_button = new Button(ToggleButtonId, this);
     m_button->toggle = true;
@@ -180,8 +181,7 @@ void PlayerOptionBrowser::createBackgroundImage()
     {
         QPainter shape(&m_shape);
         rm->ResDrawBitmap(&shape, 0, 0, kShapeTop);
-        rm->ResStretchBitmap(
-            &shape, 0, topHeight, w, h - topHeight - bottomHeight, kShapeMiddle);
+        rm->ResStretchBitmap(&shape, 0, topHeight, w, h - topHeight - bottomHeight, kShapeMiddle);
         rm->ResDrawBitmap(&shape, 0, h - bottomHeight, kShapeBottom);
         QPainter background(&m_background);
         rm->ResDrawBitmap(&background, 0, 0, kTop);
@@ -262,8 +262,8 @@ void PlayerOptionBrowser::slide(const QRect &target)
     animation->setStartValue(pos());
     animation->setEndValue(target.topLeft());
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-        &PlayerOptionBrowser::slotValueChanged);
+    connect(
+        animation, &QVariantAnimation::valueChanged, this, &PlayerOptionBrowser::slotValueChanged);
 
     m_slide = animation;
 }

@@ -4,8 +4,8 @@
 
 #include <QList>
 #include <QPixmap>
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QRect>
 #include <QRegion>
 #include <QVariant>

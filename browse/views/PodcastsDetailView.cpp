@@ -161,8 +161,8 @@ void PodcastsDetailView::SetId(int _podcastsId, int index)
         layout()->activate();
 
     if (m_hasEpisodes)
-        m_content->setSequenceWidget(DetailDialogs::current()->podcastSequence(
-            podcast, index, m_content->sequenceWidth()));
+        m_content->setSequenceWidget(
+            DetailDialogs::current()->podcastSequence(podcast, index, m_content->sequenceWidth()));
     else
         m_content->setSequenceWidget(nullptr);
 }

@@ -25,6 +25,6 @@ public:
         qreal smallest = 0.6);
     // Draws the lines from x, the first on `baseline`, each further one ascent + 1 lower, each
     // elided on the right to `width`.
-    static void drawLines(QPainter *painter, const QStringList &lines,
-        const QFontMetrics &metrics, int x, int baseline, int width);
+    static void drawLines(QPainter *painter, const QStringList &lines, const QFontMetrics &metrics,
+        int x, int baseline, int width);
 };

@@ -1,23 +1,24 @@
 #include "playback/engine/AudioFrameHeader.h"
 
-namespace {
+namespace
+{
 
 // kbit/s by [MPEG-1 ? 0 : 1][layer - 1][index]
 const int kMpegBitRates[2][3][16] = {
-    { { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0 },
-      { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0 },
-      { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 } },
-    { { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0 },
-      { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 },
-      { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 } },
+    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}},
 };
 
-const int kMpegSampleRates[3] = { 44100, 48000, 32000 };
+const int kMpegSampleRates[3] = {44100, 48000, 32000};
 
-const int kAdtsSampleRates[13] = { 96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                   22050, 16000, 12000, 11025, 8000,  7350 };
+const int kAdtsSampleRates[13] = {
+    96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
 
-AudioFrameHeader parseMpeg(const uint8_t* p)
+AudioFrameHeader parseMpeg(const uint8_t *p)
 {
     AudioFrameHeader h;
     const int versionBits = (p[1] >> 3) & 3;
@@ -28,8 +29,8 @@ AudioFrameHeader parseMpeg(const uint8_t* p)
     const int mode = p[3] >> 6;
     const int emphasis = p[3] & 3;
     // Free-format bit rates have no length in the header; they are not stream material here.
-    if (versionBits == 1 || layerBits == 0 || bitRateIndex == 0 || bitRateIndex == 15
-        || rateIndex == 3 || emphasis == 2)
+    if (versionBits == 1 || layerBits == 0 || bitRateIndex == 0 || bitRateIndex == 15 ||
+        rateIndex == 3 || emphasis == 2)
         return h;
 
     h.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
@@ -55,7 +56,7 @@ AudioFrameHeader parseMpeg(const uint8_t* p)
     return h;
 }
 
-AudioFrameHeader parseAdts(const uint8_t* p)
+AudioFrameHeader parseAdts(const uint8_t *p)
 {
     AudioFrameHeader h;
     const bool protectionAbsent = p[1] & 1;
@@ -82,18 +83,18 @@ AudioFrameHeader parseAdts(const uint8_t* p)
 
 } // namespace
 
-bool AudioFrameHeader::sameStream(const AudioFrameHeader& o) const
+bool AudioFrameHeader::sameStream(const AudioFrameHeader &o) const
 {
     if (kind != o.kind || kind == None)
         return false;
     if (kind == MpegAudio)
-        return version == o.version && layer == o.layer && sampleRate == o.sampleRate
-            && channels == o.channels;
-    return version == o.version && profile == o.profile && sampleRateIndex == o.sampleRateIndex
-        && channelConfig == o.channelConfig;
+        return version == o.version && layer == o.layer && sampleRate == o.sampleRate &&
+            channels == o.channels;
+    return version == o.version && profile == o.profile && sampleRateIndex == o.sampleRateIndex &&
+        channelConfig == o.channelConfig;
 }
 
-AudioFrameHeader AudioFrameHeader::parse(const uint8_t* p, size_t available)
+AudioFrameHeader AudioFrameHeader::parse(const uint8_t *p, size_t available)
 {
     if (available < 4 || p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
         return AudioFrameHeader();

@@ -12,27 +12,28 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-quint32 readLE32(const uint8_t* p)
+quint32 readLE32(const uint8_t *p)
 {
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
-quint16 readLE16(const uint8_t* p)
+quint16 readLE16(const uint8_t *p)
 {
     return quint16(p[0] | (p[1] << 8));
 }
 
-bool startsWith(const QByteArray& data, const char* tag)
+bool startsWith(const QByteArray &data, const char *tag)
 {
     return data.startsWith(tag);
 }
 
 } // namespace
 
-AudioStreamParser::AudioStreamParser(void* client, PropertyProc propertyProc,
-                                     PacketsProc packetsProc)
+AudioStreamParser::AudioStreamParser(
+    void *client, PropertyProc propertyProc, PacketsProc packetsProc)
     : mClient(client)
     , mPropertyProc(propertyProc)
     , mPacketsProc(packetsProc)
@@ -46,13 +47,13 @@ AudioStreamParser::~AudioStreamParser()
     avcodec_free_context(&mParserCodec);
 }
 
-int AudioStreamParser::ParseBytes(const void* data, quint32 size)
+int AudioStreamParser::ParseBytes(const void *data, quint32 size)
 {
     if (mState == Failed)
         return NotAudio;
     if (size == 0 || mState == Unusable)
         return NoError;
-    const auto* bytes = static_cast<const uint8_t*>(data);
+    const auto *bytes = static_cast<const uint8_t *>(data);
     switch (mState) {
     case Framed:
         feedFramed(bytes, int(size), false);
@@ -62,10 +63,10 @@ int AudioStreamParser::ParseBytes(const void* data, quint32 size)
         feedPcm(bytes, int(size));
         return NoError;
     case WavHeader:
-        mPending.append(reinterpret_cast<const char*>(bytes), int(size));
+        mPending.append(reinterpret_cast<const char *>(bytes), int(size));
         return parseWavHeader();
     default:
-        mPending.append(reinterpret_cast<const char*>(bytes), int(size));
+        mPending.append(reinterpret_cast<const char *>(bytes), int(size));
         return probe();
     }
 }
@@ -110,7 +111,7 @@ int AudioStreamParser::probe()
         }
         if (mPending.size() < 4)
             return NoError;
-        const auto* p = reinterpret_cast<const uint8_t*>(mPending.constData());
+        const auto *p = reinterpret_cast<const uint8_t *>(mPending.constData());
         const int size = mPending.size();
 
         if (startsWith(mPending, "ID3")) {
@@ -119,8 +120,8 @@ int AudioStreamParser::probe()
             if ((p[6] | p[7] | p[8] | p[9]) & 0x80) {
                 // Not a valid tag size: treat the bytes as junk below.
             } else {
-                const qint64 body = (qint64(p[6]) << 21) | (qint64(p[7]) << 14)
-                    | (qint64(p[8]) << 7) | qint64(p[9]);
+                const qint64 body = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) |
+                    (qint64(p[8]) << 7) | qint64(p[9]);
                 mSkip = 10 + body + ((p[5] & 0x10) ? 10 : 0);
                 qCDebug(lcPlayback) << "AudioStreamParser: skipping ID3 tag of" << mSkip << "bytes";
                 continue;
@@ -129,7 +130,7 @@ int AudioStreamParser::probe()
         if (startsWith(mPending, "OggS") || startsWith(mPending, "fLaC")) {
             mFormat = AudioFormatDescription();
             mFormat.mFormatID = startsWith(mPending, "OggS") ? audioFourCC('O', 'g', 'g', 'S')
-                                                            : audioFourCC('f', 'L', 'a', 'C');
+                                                             : audioFourCC('f', 'L', 'a', 'C');
             mPending.clear();
             mState = Unusable;
             becomeReady();
@@ -177,7 +178,7 @@ int AudioStreamParser::probe()
             if (mState == Framed) {
                 const QByteArray rest = mPending;
                 mPending.clear();
-                feedFramed(reinterpret_cast<const uint8_t*>(rest.constData()), rest.size(), false);
+                feedFramed(reinterpret_cast<const uint8_t *>(rest.constData()), rest.size(), false);
                 deliver();
             } else {
                 mPending.clear();
@@ -204,7 +205,7 @@ int AudioStreamParser::parseWavHeader()
     bool haveFormat = false;
     // The header is parsed again from its start whenever more bytes arrive; it is small.
     int pos = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(mPending.constData());
+    const auto *p = reinterpret_cast<const uint8_t *>(mPending.constData());
     const int size = mPending.size();
     for (;;) {
         if (pos + 8 > size)
@@ -225,9 +226,9 @@ int AudioStreamParser::parseWavHeader()
             mFormat.mFramesPerPacket = 1;
             if (tag == 1 || tag == 3) {
                 mFormat.mFormatID = AudioFormatId::LinearPcm;
-                mFormat.mFormatFlags = AudioFormatFlag::IsPacked
-                    | (tag == 3 ? AudioFormatFlag::IsFloat
-                                : (bits > 8 ? AudioFormatFlag::IsSignedInteger : 0u));
+                mFormat.mFormatFlags = AudioFormatFlag::IsPacked |
+                    (tag == 3 ? AudioFormatFlag::IsFloat
+                              : (bits > 8 ? AudioFormatFlag::IsSignedInteger : 0u));
                 mState = Pcm;
             } else {
                 mFormat.mFormatID = audioFourCC('W', 'A', 'V', 'x');
@@ -244,7 +245,7 @@ int AudioStreamParser::parseWavHeader()
             mPending.clear();
             becomeReady();
             if (mState == Pcm)
-                feedPcm(reinterpret_cast<const uint8_t*>(rest.constData()), rest.size());
+                feedPcm(reinterpret_cast<const uint8_t *>(rest.constData()), rest.size());
             return NoError;
         }
         const qint64 padded = qint64(chunkSize) + (chunkSize & 1);
@@ -280,7 +281,7 @@ void AudioStreamParser::becomeReady()
         mPropertyProc(mClient, this, ReadyToProducePackets);
 }
 
-void AudioStreamParser::startFramed(const AudioFrameHeader& first)
+void AudioStreamParser::startFramed(const AudioFrameHeader &first)
 {
     mFirstHeader = first;
     mFirstBitRate = first.bitRate;
@@ -321,19 +322,19 @@ void AudioStreamParser::startFramed(const AudioFrameHeader& first)
     becomeReady();
 }
 
-void AudioStreamParser::feedFramed(const uint8_t* data, int size, bool flush)
+void AudioStreamParser::feedFramed(const uint8_t *data, int size, bool flush)
 {
     // The parser may read a little beyond the data it is given.
     std::vector<uint8_t> padded(size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     if (size > 0)
         std::memcpy(padded.data(), data, size_t(size));
-    const uint8_t* in = padded.data();
+    const uint8_t *in = padded.data();
     int left = size;
     for (int guard = 0; guard < 1000000; ++guard) {
-        uint8_t* out = nullptr;
+        uint8_t *out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(mParser, mParserCodec, &out, &outSize, flush ? nullptr : in,
-                                          flush ? 0 : left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int used = av_parser_parse2(mParser, mParserCodec, &out, &outSize,
+            flush ? nullptr : in, flush ? 0 : left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0)
             break;
         if (!flush) {
@@ -363,12 +364,12 @@ void AudioStreamParser::feedFramed(const uint8_t* data, int size, bool flush)
     }
 }
 
-void AudioStreamParser::feedPcm(const uint8_t* data, int size)
+void AudioStreamParser::feedPcm(const uint8_t *data, int size)
 {
     const int frameBytes = int(mFormat.mBytesPerFrame);
     if (frameBytes <= 0)
         return;
-    mPending.append(reinterpret_cast<const char*>(data), size);
+    mPending.append(reinterpret_cast<const char *>(data), size);
     const int whole = mPending.size() / frameBytes * frameBytes;
     if (whole <= 0)
         return;
@@ -381,7 +382,7 @@ void AudioStreamParser::feedPcm(const uint8_t* data, int size)
     mPending.remove(0, whole);
 }
 
-void AudioStreamParser::collectPacket(const uint8_t* data, int size)
+void AudioStreamParser::collectPacket(const uint8_t *data, int size)
 {
     AudioPacketDescription d;
     d.mStartOffset = qint64(mChunk.size());
@@ -402,8 +403,8 @@ void AudioStreamParser::deliver()
     if (mDescs.empty())
         return;
     if (mPacketsProc)
-        mPacketsProc(mClient, quint32(mChunk.size()), quint32(mDescs.size()), mChunk.data(),
-                     mDescs.data());
+        mPacketsProc(
+            mClient, quint32(mChunk.size()), quint32(mDescs.size()), mChunk.data(), mDescs.data());
     mChunk.clear();
     mDescs.clear();
 }

@@ -29,25 +29,25 @@ public:
     enum Property { ReadyToProducePackets = 1, BitRate = 2 };
     enum Error { NoError = 0, NotAudio = -1 };
 
-    using PropertyProc = void (*)(void* client, AudioStreamParser* parser, int property);
-    using PacketsProc = void (*)(void* client, quint32 bytes, quint32 packets, const void* data,
-                                 const AudioPacketDescription* descs);
+    using PropertyProc = void (*)(void *client, AudioStreamParser *parser, int property);
+    using PacketsProc = void (*)(void *client, quint32 bytes, quint32 packets, const void *data,
+        const AudioPacketDescription *descs);
 
     // More bytes than this before anything recognisable (an ID3 tag not counted): not audio.
     static constexpr int kMaxJunkBytes = 65536;
 
-    AudioStreamParser(void* client, PropertyProc propertyProc, PacketsProc packetsProc);
+    AudioStreamParser(void *client, PropertyProc propertyProc, PacketsProc packetsProc);
     ~AudioStreamParser();
-    AudioStreamParser(const AudioStreamParser&) = delete;
-    AudioStreamParser& operator=(const AudioStreamParser&) = delete;
+    AudioStreamParser(const AudioStreamParser &) = delete;
+    AudioStreamParser &operator=(const AudioStreamParser &) = delete;
 
     // Returns NoError, or NotAudio once the bytes cannot be an audio stream.
-    int ParseBytes(const void* data, quint32 size);
+    int ParseBytes(const void *data, quint32 size);
     // The data ended: hands out a last packet that is complete, drops a partial one.
     void Flush();
 
     bool IsReady() const { return mState == Framed || mState == Pcm || mState == Unusable; }
-    const AudioFormatDescription& DataFormat() const { return mFormat; }
+    const AudioFormatDescription &DataFormat() const { return mFormat; }
     // bit/s; 0 while not known
     quint32 BitRateValue() const;
     // Speaker positions of the channels (FFmpeg's channel mask), 0 when not known.
@@ -59,26 +59,26 @@ private:
     int probe();
     int parseWavHeader();
     void becomeReady();
-    void startFramed(const AudioFrameHeader& first);
-    void feedFramed(const uint8_t* data, int size, bool flush);
-    void feedPcm(const uint8_t* data, int size);
-    void collectPacket(const uint8_t* data, int size);
+    void startFramed(const AudioFrameHeader &first);
+    void feedFramed(const uint8_t *data, int size, bool flush);
+    void feedPcm(const uint8_t *data, int size);
+    void collectPacket(const uint8_t *data, int size);
     void deliver();
 
-    void* mClient;
+    void *mClient;
     PropertyProc mPropertyProc;
     PacketsProc mPacketsProc;
 
     State mState = Probing;
-    QByteArray mPending;    // bytes not yet recognised, or a partial PCM frame
-    qint64 mSkip = 0;       // bytes of an ID3 tag still to drop
-    qint64 mJunk = 0;       // bytes dropped while looking for the first frame
+    QByteArray mPending; // bytes not yet recognised, or a partial PCM frame
+    qint64 mSkip = 0; // bytes of an ID3 tag still to drop
+    qint64 mJunk = 0; // bytes dropped while looking for the first frame
     AudioFormatDescription mFormat;
     quint64 mChannelMask = 0;
     AudioFrameHeader mFirstHeader;
 
-    AVCodecParserContext* mParser = nullptr;
-    AVCodecContext* mParserCodec = nullptr;
+    AVCodecParserContext *mParser = nullptr;
+    AVCodecContext *mParserCodec = nullptr;
 
     std::vector<char> mChunk;
     std::vector<AudioPacketDescription> mDescs;

@@ -8,28 +8,29 @@
 
 constexpr uint32_t audioFourCC(char a, char b, char c, char d)
 {
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8)
-        | uint32_t(uint8_t(d));
+    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) |
+        (uint32_t(uint8_t(c)) << 8) | uint32_t(uint8_t(d));
 }
 
-namespace AudioFormatId {
+namespace AudioFormatId
+{
 constexpr uint32_t LinearPcm = audioFourCC('l', 'p', 'c', 'm');
 constexpr uint32_t Mp3 = audioFourCC('.', 'm', 'p', '3');
 constexpr uint32_t Aac = audioFourCC('a', 'a', 'c', ' ');
-}
+} // namespace AudioFormatId
 
-namespace AudioFormatFlag {
+namespace AudioFormatFlag
+{
 constexpr uint32_t IsFloat = 1u << 0;
 constexpr uint32_t IsBigEndian = 1u << 1;
 constexpr uint32_t IsSignedInteger = 1u << 2;
 constexpr uint32_t IsPacked = 1u << 3;
 constexpr uint32_t IsNonInterleaved = 1u << 5;
-}
+} // namespace AudioFormatFlag
 
 // Format of the data behind one data key. For compressed formats the byte fields are 0 and
 // mFramesPerPacket gives the frames one packet decodes to (1152 for MP3 layer 3, 1024 for AAC).
-struct AudioFormatDescription
-{
+struct AudioFormatDescription {
     double mSampleRate = 0.0;
     uint32_t mFormatID = 0;
     uint32_t mFormatFlags = 0;
@@ -42,8 +43,7 @@ struct AudioFormatDescription
 };
 
 // Where one packet of a chunk lies: offset from the chunk's start and its size in bytes.
-struct AudioPacketDescription
-{
+struct AudioPacketDescription {
     int64_t mStartOffset = 0;
     uint32_t mVariableFramesInPacket = 0;
     uint32_t mDataByteSize = 0;

@@ -21,7 +21,8 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 quint32 formatIdFor(AVCodecID id)
 {
@@ -44,8 +45,8 @@ quint32 formatIdFor(AVCodecID id)
     case AV_CODEC_ID_PCM_S8:
         return AudioFormatId::LinearPcm;
     default: {
-        const char* name = avcodec_get_name(id);
-        char c[4] = { ' ', ' ', ' ', ' ' };
+        const char *name = avcodec_get_name(id);
+        char c[4] = {' ', ' ', ' ', ' '};
         for (int i = 0; i < 4 && name && name[i]; ++i)
             c[i] = name[i];
         return audioFourCC(c[0], c[1], c[2], c[3]);
@@ -54,7 +55,7 @@ quint32 formatIdFor(AVCodecID id)
 }
 
 // The largest packet a format can have: sizes a read of about a second.
-quint32 packetSizeUpperBound(const AVCodecParameters* par)
+quint32 packetSizeUpperBound(const AVCodecParameters *par)
 {
     switch (par->codec_id) {
     case AV_CODEC_ID_MP3:
@@ -68,7 +69,7 @@ quint32 packetSizeUpperBound(const AVCodecParameters* par)
 
 } // namespace
 
-MAC_FileRead::MAC_FileRead(QObject* parent)
+MAC_FileRead::MAC_FileRead(QObject *parent)
     : MAC_Streamer(parent)
 {
     mPending = av_packet_alloc();
@@ -80,7 +81,7 @@ MAC_FileRead::~MAC_FileRead()
     av_packet_free(&mPending);
 }
 
-bool MAC_FileRead::InitFile(const char* path)
+bool MAC_FileRead::InitFile(const char *path)
 {
     Init();
     if (!path || !*path) {
@@ -92,9 +93,9 @@ bool MAC_FileRead::InitFile(const char* path)
 
     // Local files only, and their kind from their content: the time-shift file is named .mp3
     // whatever the stream carries.
-    AVDictionary* options = nullptr;
+    AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVIOContext* io = nullptr;
+    AVIOContext *io = nullptr;
     int rc = 0;
     if (mGrowing) {
         rc = openGrowing(path, &io) ? 0 : AVERROR(ENOENT);
@@ -103,7 +104,7 @@ bool MAC_FileRead::InitFile(const char* path)
         rc = avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options);
     }
     av_dict_free(&options);
-    const AVInputFormat* container = nullptr;
+    const AVInputFormat *container = nullptr;
     if (rc >= 0)
         rc = av_probe_input_buffer2(io, &container, "", nullptr, 0, 0);
     if (rc >= 0) {
@@ -144,7 +145,8 @@ bool MAC_FileRead::InitFile(const char* path)
     } else {
         for (int index : audioStreams) {
             const quint32 id = formatIdFor(mAudioFile->streams[index]->codecpar->codec_id);
-            if (id == AudioFormatId::Mp3 || id == AudioFormatId::Aac || id == AudioFormatId::LinearPcm) {
+            if (id == AudioFormatId::Mp3 || id == AudioFormatId::Aac ||
+                id == AudioFormatId::LinearPcm) {
                 mStreamIndex = index;
                 break;
             }
@@ -155,8 +157,8 @@ bool MAC_FileRead::InitFile(const char* path)
         closeFile();
         return false;
     }
-    const AVStream* stream = mAudioFile->streams[mStreamIndex];
-    const AVCodecParameters* par = stream->codecpar;
+    const AVStream *stream = mAudioFile->streams[mStreamIndex];
+    const AVCodecParameters *par = stream->codecpar;
 
     const qint64 bitRate = par->bit_rate > 0 ? par->bit_rate : mAudioFile->bit_rate;
     if (bitRate > 0 && mStreamPlayer)
@@ -172,7 +174,7 @@ bool MAC_FileRead::InitFile(const char* path)
     if (mDurationSeconds <= 0 && mStreamPlayer)
         mStreamPlayer->OnTimeChange(0, 0);
 
-    AudioFormatDescription& f = mDataFormat[0];
+    AudioFormatDescription &f = mDataFormat[0];
     f = AudioFormatDescription();
     f.mSampleRate = par->sample_rate;
     f.mFormatID = formatIdFor(par->codec_id);
@@ -270,7 +272,7 @@ quint32 MAC_FileRead::ReadData()
             if (mConstantPacketSize) {
                 count += frameBytes ? size / frameBytes : 1;
             } else {
-                AudioPacketDescription& d = mPacketDescs[count];
+                AudioPacketDescription &d = mPacketDescs[count];
                 d.mStartOffset = bytes;
                 d.mVariableFramesInPacket = 0;
                 d.mDataByteSize = size;
@@ -292,7 +294,7 @@ quint32 MAC_FileRead::ReadData()
         mDecoder.DiscardState();
     if (mDecoder.isFailed())
         return count;
-    const AudioPacketDescription* descs = mConstantPacketSize ? nullptr : mPacketDescs.data();
+    const AudioPacketDescription *descs = mConstantPacketSize ? nullptr : mPacketDescs.data();
     Decode(bytes, count, mPacketBuffer.data(), descs);
     const double played = mPlayedSeconds;
     if (played != mLastPlayedSeconds) {
@@ -364,10 +366,10 @@ void MAC_FileRead::applyPendingSeek()
         return;
     const int seconds = mPendingSeek;
     mPendingSeek = -1;
-    const AVStream* stream = mAudioFile->streams[mStreamIndex];
-    const qint64 ts = av_rescale_q(qint64(seconds) * AV_TIME_BASE, AVRational { 1, AV_TIME_BASE },
-                                   stream->time_base)
-        + (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0);
+    const AVStream *stream = mAudioFile->streams[mStreamIndex];
+    const qint64 ts = av_rescale_q(qint64(seconds) * AV_TIME_BASE, AVRational {1, AV_TIME_BASE},
+                          stream->time_base) +
+        (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0);
     int rc = avformat_seek_file(mAudioFile, mStreamIndex, INT64_MIN, ts, ts, 0);
     if (rc < 0)
         rc = av_seek_frame(mAudioFile, mStreamIndex, ts, AVSEEK_FLAG_BACKWARD);
@@ -400,7 +402,7 @@ void MAC_FileRead::closeFile()
     mHavePending = false;
     mFollow = false;
     if (mAudioFile) {
-        AVIOContext* io = mAudioFile->pb;
+        AVIOContext *io = mAudioFile->pb;
         avformat_close_input(&mAudioFile);
         if (mGrowingFd >= 0) {
             av_freep(&io->buffer);
@@ -416,7 +418,7 @@ void MAC_FileRead::closeFile()
     mStreamIndex = -1;
 }
 
-bool MAC_FileRead::openGrowing(const char* path, AVIOContext** io)
+bool MAC_FileRead::openGrowing(const char *path, AVIOContext **io)
 {
     mGrowingFd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (mGrowingFd < 0)
@@ -424,9 +426,9 @@ bool MAC_FileRead::openGrowing(const char* path, AVIOContext** io)
     mGrowingPath = QFile::decodeName(path);
     mFollow = false;
     constexpr int kBufferSize = 32768;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
     *io = buffer ? avio_alloc_context(buffer, kBufferSize, 0, this, &MAC_FileRead::readGrowing,
-                                      nullptr, &MAC_FileRead::seekGrowing)
+                       nullptr, &MAC_FileRead::seekGrowing)
                  : nullptr;
     if (!*io) {
         av_free(buffer);
@@ -442,9 +444,9 @@ bool MAC_FileRead::growthWaitEnds() const
     return mStop || (mAudioPlay && (mAudioPlay->mDestroying || mAudioPlay->mResetting));
 }
 
-int MAC_FileRead::readGrowing(void* opaque, uint8_t* buffer, int size)
+int MAC_FileRead::readGrowing(void *opaque, uint8_t *buffer, int size)
 {
-    auto* self = static_cast<MAC_FileRead*>(opaque);
+    auto *self = static_cast<MAC_FileRead *>(opaque);
     for (;;) {
         const ssize_t n = ::read(self->mGrowingFd, buffer, size_t(size));
         if (n > 0)
@@ -465,9 +467,9 @@ int MAC_FileRead::readGrowing(void* opaque, uint8_t* buffer, int size)
     }
 }
 
-int64_t MAC_FileRead::seekGrowing(void* opaque, int64_t offset, int whence)
+int64_t MAC_FileRead::seekGrowing(void *opaque, int64_t offset, int whence)
 {
-    auto* self = static_cast<MAC_FileRead*>(opaque);
+    auto *self = static_cast<MAC_FileRead *>(opaque);
     if (whence & AVSEEK_SIZE) {
         struct stat info;
         return ::fstat(self->mGrowingFd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);

@@ -31,10 +31,10 @@ class MAC_FileRead : public MAC_Streamer
     Q_OBJECT
 
 public:
-    explicit MAC_FileRead(QObject* parent = nullptr);
+    explicit MAC_FileRead(QObject *parent = nullptr);
     ~MAC_FileRead() override;
 
-    bool InitFile(const char* path);
+    bool InitFile(const char *path);
     // Whether the next InitFile() follows a file that is still being written.
     void SetGrowing(bool growing) { mGrowing = growing; }
     bool isGrowing() const { return mGrowing; }
@@ -45,28 +45,28 @@ public:
     bool Seek(int seconds);
     void Reset() override;
 
-    AVFormatContext* mAudioFile = nullptr;
+    AVFormatContext *mAudioFile = nullptr;
     qint64 mCurrentPacket = 0;
     QMutex mFileMutex;
 
 private:
     void closeFile();
     // The I/O of a growing file: reads that wait at its end while its writer writes.
-    bool openGrowing(const char* path, AVIOContext** io);
-    static int readGrowing(void* opaque, uint8_t* buffer, int size);
-    static int64_t seekGrowing(void* opaque, int64_t offset, int whence);
+    bool openGrowing(const char *path, AVIOContext **io);
+    static int readGrowing(void *opaque, uint8_t *buffer, int size);
+    static int64_t seekGrowing(void *opaque, int64_t offset, int whence);
     bool growthWaitEnds() const;
     // Applies a seek asked for by Seek(); under mFileMutex.
     void applyPendingSeek();
 
     int mStreamIndex = -1;
-    AVPacket* mPending = nullptr;      // a packet that did not fit into the last read
+    AVPacket *mPending = nullptr; // a packet that did not fit into the last read
     bool mHavePending = false;
-    int mPendingSeek = -1;             // seconds, or -1
+    int mPendingSeek = -1; // seconds, or -1
     bool mDiscardDecoder = false;
     bool mConstantPacketSize = false;
     bool mGrowing = false;
-    int mGrowingFd = -1;                // the growing file's descriptor, -1 when none
+    int mGrowingFd = -1; // the growing file's descriptor, -1 when none
     QString mGrowingPath;
-    std::atomic<bool> mFollow { false }; // off while the file is inspected at its opening
+    std::atomic<bool> mFollow {false}; // off while the file is inspected at its opening
 };

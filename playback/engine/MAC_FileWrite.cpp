@@ -13,32 +13,33 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-void putLE32(char* p, quint32 v)
+namespace
 {
-    qToLittleEndian(v, reinterpret_cast<uchar*>(p));
+
+void putLE32(char *p, quint32 v)
+{
+    qToLittleEndian(v, reinterpret_cast<uchar *>(p));
 }
 
-void putLE16(char* p, quint16 v)
+void putLE16(char *p, quint16 v)
 {
-    qToLittleEndian(v, reinterpret_cast<uchar*>(p));
+    qToLittleEndian(v, reinterpret_cast<uchar *>(p));
 }
 
 // Every writer alive, for syncOpenFiles(). Lock order: the registry, then a writer's file.
-QMutex& registryMutex()
+QMutex &registryMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-QSet<MAC_FileWrite*>& registry()
+QSet<MAC_FileWrite *> &registry()
 {
-    static QSet<MAC_FileWrite*> writers;
+    static QSet<MAC_FileWrite *> writers;
     return writers;
 }
 
-void enrol(MAC_FileWrite* writer)
+void enrol(MAC_FileWrite *writer)
 {
     QMutexLocker lock(&registryMutex());
     registry().insert(writer);
@@ -46,7 +47,7 @@ void enrol(MAC_FileWrite* writer)
 
 } // namespace
 
-MAC_FileWrite::MAC_FileWrite(const char* path, int format, int bitrate, int samplerate, bool vbr)
+MAC_FileWrite::MAC_FileWrite(const char *path, int format, int bitrate, int samplerate, bool vbr)
     : mFormat(format)
     , mBitrate(bitrate)
     , mSampleRate(samplerate)
@@ -58,7 +59,7 @@ MAC_FileWrite::MAC_FileWrite(const char* path, int format, int bitrate, int samp
     enrol(this);
 }
 
-MAC_FileWrite::MAC_FileWrite(const char* path, int format)
+MAC_FileWrite::MAC_FileWrite(const char *path, int format)
     : mFormat(format)
     , mPath(path ? QFile::decodeName(path) : QString())
 {
@@ -79,13 +80,13 @@ MAC_FileWrite::~MAC_FileWrite()
     closeFile();
 }
 
-bool MAC_FileWrite::isWriting(const QString& path)
+bool MAC_FileWrite::isWriting(const QString &path)
 {
     const QString wanted = QFileInfo(path).absoluteFilePath();
     QMutexLocker registryLock(&registryMutex());
-    for (MAC_FileWrite* writer : std::as_const(registry())) {
-        if (writer->mFileOpen.load()
-            && QFileInfo(writer->GetAktFilePath()).absoluteFilePath() == wanted)
+    for (MAC_FileWrite *writer : std::as_const(registry())) {
+        if (writer->mFileOpen.load() &&
+            QFileInfo(writer->GetAktFilePath()).absoluteFilePath() == wanted)
             return true;
     }
     return false;
@@ -95,12 +96,12 @@ int MAC_FileWrite::syncOpenFiles()
 {
     QMutexLocker registryLock(&registryMutex());
     int synced = 0;
-    for (MAC_FileWrite* writer : std::as_const(registry())) {
+    for (MAC_FileWrite *writer : std::as_const(registry())) {
         QMutexLocker lock(&writer->mFileMutex);
         if (!writer->mFile.isOpen())
             continue;
-        if (writer->mFormat == FormatWav && writer->m_format
-            && !writer->writeWavHeader(quint64(writer->mSize.load())))
+        if (writer->mFormat == FormatWav && writer->m_format &&
+            !writer->writeWavHeader(quint64(writer->mSize.load())))
             qCDebug(lcPlayback) << "MAC_FileWrite: the WAV header of" << writer->mFile.fileName()
                                 << "could not be written";
         if (::fdatasync(writer->mFile.handle()) != 0)
@@ -110,7 +111,7 @@ int MAC_FileWrite::syncOpenFiles()
     return synced;
 }
 
-void MAC_FileWrite::SetCPlay(CAudioPlay* audioPlay)
+void MAC_FileWrite::SetCPlay(CAudioPlay *audioPlay)
 {
     mAudioPlay = audioPlay;
 }
@@ -166,7 +167,7 @@ QString MAC_FileWrite::GetAktFilePath() const
     return mUsedPath;
 }
 
-QString MAC_FileWrite::freePathFor(const QString& planned, const QString& extension) const
+QString MAC_FileWrite::freePathFor(const QString &planned, const QString &extension) const
 {
     const QFileInfo info(planned);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
@@ -176,7 +177,7 @@ QString MAC_FileWrite::freePathFor(const QString& planned, const QString& extens
     return candidate;
 }
 
-void MAC_FileWrite::fail(const QString& why)
+void MAC_FileWrite::fail(const QString &why)
 {
     qCDebug(lcPlayback) << "MAC_FileWrite:" << why;
     mFailed = true;
@@ -202,8 +203,9 @@ void MAC_FileWrite::OpenFile()
 
     QString path = mPath;
     if (mFormat == FormatWav) {
-        const AudioFormatDescription& f = *m_format;
-        if (f.mFormatID != AudioFormatId::LinearPcm || f.mBytesPerFrame == 0 || f.mSampleRate <= 0) {
+        const AudioFormatDescription &f = *m_format;
+        if (f.mFormatID != AudioFormatId::LinearPcm || f.mBytesPerFrame == 0 ||
+            f.mSampleRate <= 0) {
             fail(QStringLiteral("no samples to store as WAV"));
             return;
         }
@@ -246,7 +248,7 @@ void MAC_FileWrite::OpenFile()
 
 bool MAC_FileWrite::writeWavHeader(quint64 dataBytes)
 {
-    const AudioFormatDescription& f = *m_format;
+    const AudioFormatDescription &f = *m_format;
     const quint32 frames = quint32(dataBytes / f.mBytesPerFrame);
     const quint32 data = quint32(dataBytes);
     char h[kWavHeaderSize];
@@ -325,8 +327,8 @@ void MAC_FileWrite::AddData()
         mAskedForNextPart = false;
         mPartHasFile = false;
     }
-    if (mFile.isOpen() && mFormat == FormatMp3 && !mKeepFileName && m_streamer
-        && m_streamer->mDataFormat[0].mFormatID != mOpenedFormatId) {
+    if (mFile.isOpen() && mFormat == FormatMp3 && !mKeepFileName && m_streamer &&
+        m_streamer->mDataFormat[0].mFormatID != mOpenedFormatId) {
         // The station answered on another stream in another codec after a reconnect: the
         // packets cannot share a file, so they go on in a file of their own beside it.
         qCDebug(lcPlayback) << "MAC_FileWrite: the stream's codec changed, starting a new file";
@@ -342,8 +344,7 @@ void MAC_FileWrite::AddData()
     if (!m_data || m_dataSize == 0)
         return;
 
-    if (mFormat == FormatWav
-        && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > mWavMaxSize) {
+    if (mFormat == FormatWav && kWavHeaderSize + mSize.load() + qint64(m_dataSize) > mWavMaxSize) {
         // The format's sizes are 32-bit; no part may come near that.
         closeFile();
         fail(QStringLiteral("%1 reached its largest size without a next name").arg(mUsedPath));
@@ -373,7 +374,7 @@ void MAC_FileWrite::AddData()
     mPacketsWritten += m_packetCount;
     mSize += qint64(m_dataSize);
 
-    const AudioFormatDescription& f = *m_format;
+    const AudioFormatDescription &f = *m_format;
     if (mFormat == FormatWav) {
         mFramesWritten += m_dataSize / f.mBytesPerFrame;
     } else if (m_packetDescriptions) {
@@ -390,8 +391,7 @@ void MAC_FileWrite::AddData()
         mLastLength = mLength;
         Q_EMIT FileSizeChanged();
     }
-    if (mFormat == FormatWav && !mAskedForNextPart
-        && kWavHeaderSize + mSize.load() >= mWavAskAt) {
+    if (mFormat == FormatWav && !mAskedForNextPart && kWavHeaderSize + mSize.load() >= mWavAskAt) {
         mAskedForNextPart = true;
         Q_EMIT NewFileNameNeeded();
     }

@@ -40,13 +40,13 @@ public:
     static constexpr int kWavHeaderSize = 58;
 
     // The packet writer (data key 0); bitrate, sample rate and vbr are kept, not used.
-    MAC_FileWrite(const char* path, int format, int bitrate, int samplerate, bool vbr);
+    MAC_FileWrite(const char *path, int format, int bitrate, int samplerate, bool vbr);
     // The sample writer (data key 1) when format is 2.
-    MAC_FileWrite(const char* path, int format);
+    MAC_FileWrite(const char *path, int format);
     ~MAC_FileWrite() override;
 
     void AddData() override;
-    void SetCPlay(CAudioPlay* audioPlay) override;
+    void SetCPlay(CAudioPlay *audioPlay) override;
     void Init() override;
     void Reset() override;
     void WaitForDeviceFinished() override;
@@ -76,7 +76,7 @@ public:
 
     // Whether a writer of this process has `path` open right now: a reader of a growing file
     // waits for more only while it has. Any thread.
-    static bool isWriting(const QString& path);
+    static bool isWriting(const QString &path);
     // Where a WAV file asks for its next part and how large it may grow; tests use small ones,
     // set from their thread while the engine writes.
     void SetWavPartLimits(qint64 askAt, qint64 maxSize)
@@ -98,41 +98,41 @@ private:
     void OpenFile();
     bool writeWavHeader(quint64 dataBytes);
     void closeFile();
-    void fail(const QString& why);
+    void fail(const QString &why);
     // The size bound forbids `bytes` more; the free space is looked at once a mebibyte.
     bool boundForbids(qint64 bytes);
     // The planned path with `extension`, numbered when that name is taken.
-    QString freePathFor(const QString& planned, const QString& extension) const;
+    QString freePathFor(const QString &planned, const QString &extension) const;
 
-    CAudioPlay* mAudioPlay = nullptr;
+    CAudioPlay *mAudioPlay = nullptr;
     int mFormat = FormatMp3;
     int mBitrate = 0;
     int mSampleRate = 0;
     bool mVbr = false;
-    std::atomic<qint64> mSize { 0 };        // bytes of samples or packets in the current file
-    std::atomic<qint64> mLength { 0 };      // whole seconds of the current file
-    qint64 mLastLength = 0;                 // the length last announced by FileSizeChanged()
+    std::atomic<qint64> mSize {0}; // bytes of samples or packets in the current file
+    std::atomic<qint64> mLength {0}; // whole seconds of the current file
+    qint64 mLastLength = 0; // the length last announced by FileSizeChanged()
     quint64 mFramesWritten = 0;
-    mutable QMutex mNameMutex;              // guards mPendingName and mUsedPath
+    mutable QMutex mNameMutex; // guards mPendingName and mUsedPath
     QString mPendingName;
-    std::atomic<bool> mSwitchPending { false };
+    std::atomic<bool> mSwitchPending {false};
     QFile mFile;
     static inline std::atomic<int> s_openFiles {0};
-    QString mPath;                          // the planned path of the current or next file
-    QString mUsedPath;                      // the file really written
+    QString mPath; // the planned path of the current or next file
+    QString mUsedPath; // the file really written
     quint64 mPacketsWritten = 0;
     bool mFailed = false;
     bool mKeepFileName = false;
     bool mAskedForNextPart = false;
-    quint32 mOpenedFormatId = 0;            // the packets' codec in the current file
-    bool mPartHasFile = false;              // this part has written a file already
+    quint32 mOpenedFormatId = 0; // the packets' codec in the current file
+    bool mPartHasFile = false; // this part has written a file already
     qint64 mMaxBytes = 0;
     qint64 mKeepFreeBytes = 0;
     qint64 mNextSpaceCheck = 0;
-    std::atomic<bool> mBounded { false };
-    std::atomic<bool> mFileOpen { false };
-    std::atomic<qint64> mWavAskAt { kWavAskForNextPart };
-    std::atomic<qint64> mWavMaxSize { kWavMaxFileSize };
+    std::atomic<bool> mBounded {false};
+    std::atomic<bool> mFileOpen {false};
+    std::atomic<qint64> mWavAskAt {kWavAskForNextPart};
+    std::atomic<qint64> mWavMaxSize {kWavMaxFileSize};
     // Keeps the file still while syncOpenFiles() works on it from another thread; held by
     // every operation that writes, opens or closes the file.
     QRecursiveMutex mFileMutex;

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 // Above this much unread data the transfer pauses until the reader catches up, so a stream
 // that arrives faster than it is played (a fast server, a paced speaker) never piles up.
@@ -28,11 +29,10 @@ void initCurlOnce()
 
 } // namespace
 
-struct MAC_HTTPRead::Connection
-{
-    CURL* easy = nullptr;
-    CURLM* multi = nullptr;
-    curl_slist* aliases = nullptr;
+struct MAC_HTTPRead::Connection {
+    CURL *easy = nullptr;
+    CURLM *multi = nullptr;
+    curl_slist *aliases = nullptr;
     QByteArray pending;
     int pendingPos = 0;
     bool paused = false;
@@ -51,9 +51,9 @@ struct MAC_HTTPRead::Connection
             curl_slist_free_all(aliases);
     }
 
-    static size_t write(char* data, size_t size, size_t count, void* user)
+    static size_t write(char *data, size_t size, size_t count, void *user)
     {
-        auto* c = static_cast<Connection*>(user);
+        auto *c = static_cast<Connection *>(user);
         const size_t bytes = size * count;
         if (c->pending.size() - c->pendingPos > kMaxPendingBytes) {
             c->paused = true;
@@ -68,7 +68,7 @@ struct MAC_HTTPRead::Connection
         int running = 0;
         curl_multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg *msg = curl_multi_info_read(multi, &queued)) {
             if (msg->msg == CURLMSG_DONE) {
                 done = true;
                 result = msg->data.result;
@@ -79,7 +79,7 @@ struct MAC_HTTPRead::Connection
     }
 };
 
-MAC_HTTPRead::MAC_HTTPRead(QObject* parent)
+MAC_HTTPRead::MAC_HTTPRead(QObject *parent)
     : MAC_Streamer(parent)
     , mReadBuffer(kReadBufferSize)
 {
@@ -91,7 +91,7 @@ MAC_HTTPRead::~MAC_HTTPRead()
     Reset();
 }
 
-bool MAC_HTTPRead::Open(const char* address)
+bool MAC_HTTPRead::Open(const char *address)
 {
     if (!address) {
         qCDebug(lcPlayback) << "HTTPRead Error Open:Url";
@@ -104,8 +104,8 @@ bool MAC_HTTPRead::Open(const char* address)
     const QString text = QString::fromLocal8Bit(address).trimmed();
     const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty()) {
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
         qCDebug(lcPlayback) << "HTTPRead Error Open:Url" << StreamAddress::forLog(text);
         return false;
     }
@@ -118,7 +118,7 @@ bool MAC_HTTPRead::Open(const char* address)
         qCDebug(lcPlayback) << "Error CFReadStreamCreateForHTTPRequest";
         return false;
     }
-    CURL* e = connection->easy;
+    CURL *e = connection->easy;
     connection->aliases = curl_slist_append(nullptr, "ICY 200");
     bool ok = curl_easy_setopt(e, CURLOPT_URL, encoded.constData()) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
@@ -144,13 +144,13 @@ bool MAC_HTTPRead::Open(const char* address)
         std::lock_guard<std::mutex> lock(mWakeMutex);
         mReadStream = std::move(connection);
     }
-    mAudioFileStream = std::make_unique<AudioStreamParser>(this, &Stream_InPropertyListenerProc,
-                                                           &Stream_PacketsProc);
+    mAudioFileStream = std::make_unique<AudioStreamParser>(
+        this, &Stream_InPropertyListenerProc, &Stream_PacketsProc);
     qCDebug(lcPlayback) << "Open URL Okay";
     return true;
 }
 
-bool MAC_HTTPRead::OpenURL(const char* address, int)
+bool MAC_HTTPRead::OpenURL(const char *address, int)
 {
     if (!Open(address))
         return false;
@@ -218,7 +218,8 @@ void MAC_HTTPRead::Start()
             }
             continue;
         }
-        if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) != AudioStreamParser::NoError)
+        if (mAudioFileStream->ParseBytes(mReadBuffer.data(), quint32(n)) !=
+            AudioStreamParser::NoError)
             qCDebug(lcPlayback) << "Error:AudioFileStreamParseBytes";
         idle.restart();
     }
@@ -256,7 +257,7 @@ int MAC_HTTPRead::readSome(int waitMs)
 {
     if (!mReadStream)
         return -1;
-    Connection& c = *mReadStream;
+    Connection &c = *mReadStream;
     if (c.pendingPos >= c.pending.size()) {
         c.pending.clear();
         c.pendingPos = 0;
@@ -300,10 +301,10 @@ void MAC_HTTPRead::closeConnection()
     mAudioFileStream.reset();
 }
 
-void MAC_HTTPRead::Stream_InPropertyListenerProc(void* reader, AudioStreamParser* parser,
-                                                 int property)
+void MAC_HTTPRead::Stream_InPropertyListenerProc(
+    void *reader, AudioStreamParser *parser, int property)
 {
-    auto* r = static_cast<MAC_HTTPRead*>(reader);
+    auto *r = static_cast<MAC_HTTPRead *>(reader);
     if (property != AudioStreamParser::ReadyToProducePackets) {
         qCDebug(lcPlayback) << "*********** Stream Property ************" << property;
         return;
@@ -331,10 +332,10 @@ void MAC_HTTPRead::Stream_InPropertyListenerProc(void* reader, AudioStreamParser
         r->mReadyToProducePackets = true;
 }
 
-void MAC_HTTPRead::Stream_PacketsProc(void* reader, quint32 bytes, quint32 packets,
-                                      const void* data, const AudioPacketDescription* descs)
+void MAC_HTTPRead::Stream_PacketsProc(void *reader, quint32 bytes, quint32 packets,
+    const void *data, const AudioPacketDescription *descs)
 {
-    auto* r = static_cast<MAC_HTTPRead*>(reader);
+    auto *r = static_cast<MAC_HTTPRead *>(reader);
     if (!r->mReadyToProducePackets || bytes == 0)
         return;
     const quint32 bitRate = r->mAudioFileStream ? r->mAudioFileStream->BitRateValue() : 0;
@@ -349,5 +350,5 @@ void MAC_HTTPRead::Stream_PacketsProc(void* reader, quint32 bytes, quint32 packe
     r->mLastPlayedSeconds = r->mPlayedSeconds;
     if (r->mDecoder.isFailed())
         return;
-    r->AddDataStreamBuffer(static_cast<const char*>(data), bytes, packets, descs, KeyPackets);
+    r->AddDataStreamBuffer(static_cast<const char *>(data), bytes, packets, descs, KeyPackets);
 }

@@ -33,20 +33,20 @@ public:
     static constexpr int kPollMs = 100;
     static constexpr int kPlayingPollMs = 1000;
 
-    explicit MAC_HTTPRead(QObject* parent = nullptr);
+    explicit MAC_HTTPRead(QObject *parent = nullptr);
     ~MAC_HTTPRead() override;
 
-    bool Open(const char* address);
-    bool OpenURL(const char* address, int connectionCount);
+    bool Open(const char *address);
+    bool OpenURL(const char *address, int connectionCount);
     void Start() override;
     void Reset() override;
     void wakeReader() override;
 
     // Parser callbacks (client data: the reader).
-    static void Stream_InPropertyListenerProc(void* reader, AudioStreamParser* parser,
-                                              int property);
-    static void Stream_PacketsProc(void* reader, quint32 bytes, quint32 packets,
-                                   const void* data, const AudioPacketDescription* descs);
+    static void Stream_InPropertyListenerProc(
+        void *reader, AudioStreamParser *parser, int property);
+    static void Stream_PacketsProc(void *reader, quint32 bytes, quint32 packets, const void *data,
+        const AudioPacketDescription *descs);
 
     // Test hooks: how long reads wait for data before counting as silence.
     void setIdleLimitMs(int ms) { mIdleLimitMs = ms; }

@@ -6,7 +6,8 @@
 
 #include <QDebug>
 
-namespace {
+namespace
+{
 
 QString fourCC(quint32 id)
 {
@@ -20,7 +21,7 @@ QString fourCC(quint32 id)
 
 } // namespace
 
-MAC_Streamer::MAC_Streamer(QObject* parent)
+MAC_Streamer::MAC_Streamer(QObject *parent)
     : QThread(parent)
     , mDecoder(this)
 {
@@ -83,7 +84,7 @@ void MAC_Streamer::AdjustBuffer(quint32 maxPacketSize, long key)
         mMaxPacketSize[key] = 512;
         mOutBufferSize[key] = 32768;
     } else {
-        const AudioFormatDescription& f = mDataFormat[key];
+        const AudioFormatDescription &f = mDataFormat[key];
         // About one second of audio at the largest packet size.
         quint64 size;
         if (f.mFramesPerPacket != 0)
@@ -105,11 +106,11 @@ void MAC_Streamer::AdjustBuffer(quint32 maxPacketSize, long key)
                         << mNumPacketsToRead[key];
 }
 
-void MAC_Streamer::InitOutputDecoder(const AVCodecParameters* parameters)
+void MAC_Streamer::InitOutputDecoder(const AVCodecParameters *parameters)
 {
     if (mDecoder.isReady())
         mDecoder.Close(false);
-    const AudioFormatDescription& in = mDataFormat[0];
+    const AudioFormatDescription &in = mDataFormat[0];
     qCDebug(lcPlayback) << " -------         Input Decoder Format ----------" << in.mSampleRate
                         << in.mBitsPerChannel << in.mBytesPerFrame << in.mBytesPerPacket
                         << in.mChannelsPerFrame << in.mFormatFlags << in.mFormatID
@@ -142,13 +143,13 @@ void MAC_Streamer::InitOutputDecoder(const AVCodecParameters* parameters)
     qCDebug(lcPlayback) << "Init Decoder Size NrPk" << mOutBufferSize[1] << mNumPacketsToRead[1];
 }
 
-void MAC_Streamer::Decode(quint32 bytes, quint32 packets, const void* data,
-                          const AudioPacketDescription* descs)
+void MAC_Streamer::Decode(
+    quint32 bytes, quint32 packets, const void *data, const AudioPacketDescription *descs)
 {
     mDecoder.Decode(bytes, packets, data, descs);
 }
 
-void MAC_Streamer::OnDecodedPcm(const char* data, quint32 bytes, quint32 frames)
+void MAC_Streamer::OnDecodedPcm(const char *data, quint32 bytes, quint32 frames)
 {
     AddDataStreamBuffer(data, bytes, frames, nullptr, KeyPcm);
     const bool devicesAttached = mAudioPlay && mAudioPlay->mOutputDeviceInit;
@@ -158,8 +159,8 @@ void MAC_Streamer::OnDecodedPcm(const char* data, quint32 bytes, quint32 frames)
     }
 }
 
-void MAC_Streamer::AddDataStreamBuffer(const char* data, quint32 bytes, quint32 packets,
-                                       const AudioPacketDescription* descs, int key)
+void MAC_Streamer::AddDataStreamBuffer(
+    const char *data, quint32 bytes, quint32 packets, const AudioPacketDescription *descs, int key)
 {
     if (!data || bytes == 0 || !mAudioPlay)
         return;

@@ -28,7 +28,7 @@ class MAC_Streamer : public QThread
 public:
     enum Key { KeyPackets = 0, KeyPcm = 1 };
 
-    explicit MAC_Streamer(QObject* parent = nullptr);
+    explicit MAC_Streamer(QObject *parent = nullptr);
     ~MAC_Streamer() override;
 
     // Returns the number of packets read (only the file reader reads through it).
@@ -47,37 +47,37 @@ public:
     void DeInit();
     void AdjustBuffer(quint32 maxPacketSize, long key);
     // Sets up the decoder for mDataFormat[0]; see mFormatUnusable and mDecoder.mFailed.
-    void InitOutputDecoder(const struct AVCodecParameters* parameters = nullptr);
-    void Decode(quint32 bytes, quint32 packets, const void* data,
-                const AudioPacketDescription* descs);
-    void AddDataStreamBuffer(const char* data, quint32 bytes, quint32 packets,
-                             const AudioPacketDescription* descs, int key);
+    void InitOutputDecoder(const struct AVCodecParameters *parameters = nullptr);
+    void Decode(
+        quint32 bytes, quint32 packets, const void *data, const AudioPacketDescription *descs);
+    void AddDataStreamBuffer(const char *data, quint32 bytes, quint32 packets,
+        const AudioPacketDescription *descs, int key);
     // The source ended: waits until every device has played out or stored what it got.
     void InitEOF();
 
     // Called by the decoder with each block of samples.
-    void OnDecodedPcm(const char* data, quint32 bytes, quint32 frames);
+    void OnDecodedPcm(const char *data, quint32 bytes, quint32 frames);
 
-    QByteArray mMagicCookie;           // streams: the codec's set-up bytes when there are any
+    QByteArray mMagicCookie; // streams: the codec's set-up bytes when there are any
     quint32 mMagicCookieSize = 0;
     AudioFormatDescription mDataFormat[2]; // [0] the source's own, [1] the decoded output
-    quint64 mFrameCount = 0;           // decoded frames since the open or the last seek
-    quint32 mMaxPacketSize[2] = { 0, 0 };
-    quint32 mNumPacketsToRead[2] = { 0, 0 };
-    quint32 mOutBufferSize[2] = { 0, 0 };
+    quint64 mFrameCount = 0; // decoded frames since the open or the last seek
+    quint32 mMaxPacketSize[2] = {0, 0};
+    quint32 mNumPacketsToRead[2] = {0, 0};
+    quint32 mOutBufferSize[2] = {0, 0};
     std::vector<AudioPacketDescription> mPacketDescs; // files: descriptions of one read
-    quint64 mChannelLayout = 0;        // speaker positions (channel mask), 0 when unknown
-    quint32 mChannelLayoutSize = 0;    // channels in mChannelLayout
+    quint64 mChannelLayout = 0; // speaker positions (channel mask), 0 when unknown
+    quint32 mChannelLayoutSize = 0; // channels in mChannelLayout
     cStreamDecoder mDecoder;
-    AudioEngineOwner* mStreamPlayer = nullptr;
-    CAudioPlay* mAudioPlay = nullptr;
-    std::vector<char> mPacketBuffer;   // files: the packets of one read
+    AudioEngineOwner *mStreamPlayer = nullptr;
+    CAudioPlay *mAudioPlay = nullptr;
+    std::vector<char> mPacketBuffer; // files: the packets of one read
     quint32 mPacketBufferSize = 0;
-    std::atomic<double> mPlayedSeconds { 0.0 };
+    std::atomic<double> mPlayedSeconds {0.0};
     // Grows with a file that is still being written, while Seek() and the devices read it.
-    std::atomic<double> mDurationSeconds { 0.0 };
+    std::atomic<double> mDurationSeconds {0.0};
     double mLastPlayedSeconds = -1.0;
-    std::atomic<bool> mStop { false };
-    std::atomic<bool> mEndOfStream { false };
-    std::atomic<bool> mFormatUnusable { false };
+    std::atomic<bool> mStop {false};
+    std::atomic<bool> mEndOfStream {false};
+    std::atomic<bool> mFormatUnusable {false};
 };

@@ -40,11 +40,12 @@ inline QByteArray guidePage(int page, int more, const QList<int> &ids)
 {
     QByteArray items;
     for (int id : ids)
-        items += QStringLiteral("<item ch_id=\"3\" send_id=\"%1\" orig=\"o\"><zeit "
-                                "datum=\"20300501%2\" dauer=\"1800\"/><sendung name=\"S%1\"/></item>")
-                     .arg(id)
-                     .arg(1000 + id)
-                     .toUtf8();
+        items +=
+            QStringLiteral("<item ch_id=\"3\" send_id=\"%1\" orig=\"o\"><zeit "
+                           "datum=\"20300501%2\" dauer=\"1800\"/><sendung name=\"S%1\"/></item>")
+                .arg(id)
+                .arg(1000 + id)
+                .toUtf8();
     return "<?xml version=\"1.0\"?><UpdateSendungenResp><Page>" + QByteArray::number(page) +
         "</Page><MorePages>" + QByteArray::number(more) + "</MorePages><items>" + items +
         "</items></UpdateSendungenResp>";

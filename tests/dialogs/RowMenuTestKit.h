@@ -247,10 +247,10 @@ inline void addRegular(int id, int rule)
 // A value of a pdb_sendungen row; -1 when the row is gone.
 inline int broadcastColumn(int id, const char *name)
 {
-    const QStringList rows = ServiceTestEnvironment::rows(
-        QStringLiteral("select %1 from pdb_sendungen where id = %2")
-            .arg(QString::fromLatin1(name))
-            .arg(id));
+    const QStringList rows =
+        ServiceTestEnvironment::rows(QStringLiteral("select %1 from pdb_sendungen where id = %2")
+                                         .arg(QString::fromLatin1(name))
+                                         .arg(id));
     return rows.isEmpty() ? -1 : rows.first().toInt();
 }
 

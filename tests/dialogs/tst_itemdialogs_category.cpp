@@ -85,11 +85,11 @@ class CategoryDialogTest : public QObject
     }
     static void addLink(int kind, int item, int category)
     {
-        ServiceTestEnvironment::exec(QStringLiteral("insert into %1 (%2, genre_id) values (%3, %4)")
-                                         .arg(QLatin1String(linkTable(kind)),
-                                             QLatin1String(itemColumn(kind)))
-                                         .arg(item)
-                                         .arg(category));
+        ServiceTestEnvironment::exec(
+            QStringLiteral("insert into %1 (%2, genre_id) values (%3, %4)")
+                .arg(QLatin1String(linkTable(kind)), QLatin1String(itemColumn(kind)))
+                .arg(item)
+                .arg(category));
     }
 
     static QPointer<NewCategory> openDialog(int item, int kind, QWidget *parent)
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("linked");
         QTest::addColumn<bool>("chooseMode");
         QTest::addColumn<QString>("current");
-        QTest::newRow("no categories") << false << false << false
-                                       << QStringLiteral("TEXT_POPUP_KATEG_CHOOSE_NO");
+        QTest::newRow("no categories")
+            << false << false << false << QStringLiteral("TEXT_POPUP_KATEG_CHOOSE_NO");
         QTest::newRow("categories, none chosen")
             << true << false << true << QStringLiteral("TEXT_POPUP_KATEG_CHOOSE_NO");
         QTest::newRow("linked") << true << true << true << QStringLiteral("Talk");
@@ -159,33 +159,33 @@ private Q_SLOTS:
         const QStringList base {"Jazz", "Talk"};
         QTest::newRow("own station, new name")
             << 0 << 1000005 << 0 << QString() << QStringLiteral("Rock")
-            << QStringList({"Jazz", "Talk", "Rock"})
-            << QStringList({"channel:1000005|Rock"}) << QStringLiteral("Rock");
+            << QStringList({"Jazz", "Talk", "Rock"}) << QStringList({"channel:1000005|Rock"})
+            << QStringLiteral("Rock");
         QTest::newRow("broadcast, apostrophe")
             << 1 << 50 << 0 << QString() << QStringLiteral("Rock'n'Roll")
             << QStringList({"Jazz", "Talk", "Rock'n'Roll"})
             << QStringList({"sendung:50|Rock'n'Roll"}) << QStringLiteral("Rock'n'Roll");
         QTest::newRow("kind 2 is a broadcast")
             << 2 << 51 << 0 << QString() << QStringLiteral("Hörspiel")
-            << QStringList({"Jazz", "Talk", "Hörspiel"})
-            << QStringList({"sendung:51|Hörspiel"}) << QStringLiteral("Hörspiel");
+            << QStringList({"Jazz", "Talk", "Hörspiel"}) << QStringList({"sendung:51|Hörspiel"})
+            << QStringLiteral("Hörspiel");
         QTest::newRow("podcast, trimmed and reused")
             << 3 << 60 << 1 << QString() << QStringLiteral("  Talk ") << base
             << QStringList({"podcast:60|Talk"}) << QStringLiteral("  Talk ");
         QTest::newRow("placeholder is data")
-            << 3 << 61 << 0 << QString() << QStringLiteral("%1 und %2") << QStringList(
-                {"Jazz", "Talk", "%1 und %2"})
-            << QStringList({"podcast:61|%1 und %2"}) << QStringLiteral("%1 und %2");
+            << 3 << 61 << 0 << QString() << QStringLiteral("%1 und %2")
+            << QStringList({"Jazz", "Talk", "%1 und %2"}) << QStringList({"podcast:61|%1 und %2"})
+            << QStringLiteral("%1 und %2");
         QTest::newRow("case makes another category")
             << 0 << 7 << 0 << QString() << QStringLiteral("jazz")
             << QStringList({"Jazz", "Talk", "jazz"}) << QStringList({"channel:7|jazz"})
             << QStringLiteral("jazz");
-        QTest::newRow("choose another") << 1 << 50 << 1 << QStringLiteral("Talk") << QString()
-                                        << base << QStringList({"sendung:50|Talk"})
-                                        << QStringLiteral("Talk");
-        QTest::newRow("choose the same") << 1 << 50 << 1 << QStringLiteral("Jazz") << QString()
-                                         << base << QStringList({"sendung:50|Jazz"})
-                                         << QStringLiteral("Jazz");
+        QTest::newRow("choose another")
+            << 1 << 50 << 1 << QStringLiteral("Talk") << QString() << base
+            << QStringList({"sendung:50|Talk"}) << QStringLiteral("Talk");
+        QTest::newRow("choose the same")
+            << 1 << 50 << 1 << QStringLiteral("Jazz") << QString() << base
+            << QStringList({"sendung:50|Jazz"}) << QStringLiteral("Jazz");
         QTest::newRow("removal keeps the category")
             << 3 << 60 << 2 << QStringLiteral("TEXT_POPUP_KATEG_CHOOSE_NO") << QString() << base
             << QStringList() << QStringLiteral("TEXT_POPUP_KATEG_CHOOSE_NO");
@@ -220,8 +220,9 @@ private Q_SLOTS:
         PlayerPopup *notice =
             DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_KATEG_OK_TITEL"));
         QVERIFY(notice);
-        QCOMPARE(DialogTestKit::popupText(notice), noticeKey(kind).replace(
-            QStringLiteral("%1"), shownName.isEmpty() ? QStringLiteral("%1") : shownName));
+        QCOMPARE(DialogTestKit::popupText(notice),
+            noticeKey(kind).replace(
+                QStringLiteral("%1"), shownName.isEmpty() ? QStringLiteral("%1") : shownName));
         QVERIFY(DialogTestKit::waitGone(dialog));
         QCOMPARE(categories(), categoriesAfter);
         const QString other = QString::fromLatin1(linkTable(kind)).section(QLatin1Char('_'), 1, 1) +
@@ -248,8 +249,8 @@ private Q_SLOTS:
         QCOMPARE(categories(), QStringList({"Mix"}));
         QStringList actual = links();
         actual.sort();
-        QCOMPARE(actual,
-            QStringList({"channel:1000002|Mix", "podcast:1000001|Mix", "sendung:70|Mix"}));
+        QCOMPARE(
+            actual, QStringList({"channel:1000002|Mix", "podcast:1000001|Mix", "sendung:70|Mix"}));
     }
 
     void emptyNameIsMarked_data()

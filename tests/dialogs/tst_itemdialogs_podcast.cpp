@@ -35,7 +35,10 @@ class PodcastDialogTest : public QObject
 
     std::unique_ptr<DialogTestKit> kit;
 
-    QString address(const char *path) const { return kit->env->service.url(QString::fromLatin1(path)); }
+    QString address(const char *path) const
+    {
+        return kit->env->service.url(QString::fromLatin1(path));
+    }
     static QStringList podcasts()
     {
         return ServiceTestEnvironment::rows(
@@ -68,12 +71,12 @@ private Q_SLOTS:
         kit = std::make_unique<DialogTestKit>();
         // No automatic downloads: the tests look at the feed and the rows.
         ServiceTestEnvironment::setSetting(QStringLiteral("PODCAST_SETTING"), QStringLiteral("2"));
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "insert into define_podcast_genre (id, name) values (1, 'Wissen'), "
-            "(2, 'Kinder''n''Co'), (3, 'Kultur'), (4, 'Theater')"));
+        ServiceTestEnvironment::exec(
+            QStringLiteral("insert into define_podcast_genre (id, name) values (1, 'Wissen'), "
+                           "(2, 'Kinder''n''Co'), (3, 'Kultur'), (4, 'Theater')"));
         // Kultur has a sub-genre, so it is not offered.
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "insert into relation_podcast_genre_genre (id, main_id) values (4, 3)"));
+        ServiceTestEnvironment::exec(
+            QStringLiteral("insert into relation_podcast_genre_genre (id, main_id) values (4, 3)"));
     }
     void cleanupTestCase() { kit.reset(); }
     void init()
@@ -81,10 +84,9 @@ private Q_SLOTS:
         kit->clearRecords();
         kit->env->service.onPath("/feed.xml", rss("Mein Pod", "http://127.0.0.1:9/f1.mp3"));
         kit->env->service.onPath("/other.xml", rss("Anderer Pod", "http://127.0.0.1:9/f2.mp3"));
-        kit->env->service.onPath("/page.html",
-            ServiceAnswer::plain("<html><body>kein Feed</body></html>", "text/html"));
-        for (const char *table :
-            {"pdb_podcasts", "pdb_podcast_folgen", "relation_podcast_genre"})
+        kit->env->service.onPath(
+            "/page.html", ServiceAnswer::plain("<html><body>kein Feed</body></html>", "text/html"));
+        for (const char *table : {"pdb_podcasts", "pdb_podcast_folgen", "relation_podcast_genre"})
             ServiceTestEnvironment::exec(QStringLiteral("delete from ") + table);
     }
     void cleanup() { DialogTestKit::closeAllPopups(); }
@@ -105,8 +107,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("genre");
         QTest::addColumn<QStringList>("links");
-        QTest::newRow("with genre") << QStringLiteral("Kinder'n'Co")
-                                    << QStringList({"1000001|Kinder'n'Co"});
+        QTest::newRow("with genre")
+            << QStringLiteral("Kinder'n'Co") << QStringList({"1000001|Kinder'n'Co"});
         QTest::newRow("prompt") << QString() << QStringList();
     }
     void feedAddsTheOwnPodcast()
@@ -121,8 +123,8 @@ private Q_SLOTS:
         QVERIFY(DialogTestKit::waitGone(dialog));
         QCOMPARE(podcasts(), QStringList({"1000001|1|Mein Pod|" + address("/feed.xml")}));
         QCOMPARE(genreLinks(), links);
-        QCOMPARE(ServiceTestEnvironment::rows(
-                     QStringLiteral("select count(*) from pdb_podcast_folgen")),
+        QCOMPARE(
+            ServiceTestEnvironment::rows(QStringLiteral("select count(*) from pdb_podcast_folgen")),
             QStringList({"1"}));
     }
 
@@ -139,8 +141,8 @@ private Q_SLOTS:
         QVERIFY(DialogTestKit::waitGone(dialog));
         const bool stored = QTest::qWaitFor(
             [] {
-                return !ServiceTestEnvironment::rows(QStringLiteral(
-                                "select datei_pfad from pdb_podcast_folgen"))
+                return !ServiceTestEnvironment::rows(
+                    QStringLiteral("select datei_pfad from pdb_podcast_folgen"))
                             .value(0)
                             .isEmpty();
             },
@@ -148,7 +150,8 @@ private Q_SLOTS:
         ServiceTestEnvironment::setSetting(QStringLiteral("PODCAST_SETTING"), QStringLiteral("2"));
         QVERIFY(stored);
         const QString path = ServiceTestEnvironment::rows(
-            QStringLiteral("select datei_pfad from pdb_podcast_folgen")).value(0);
+            QStringLiteral("select datei_pfad from pdb_podcast_folgen"))
+                                 .value(0);
         QCOMPARE(QFileInfo(path).size(), qint64(20000));
     }
 
@@ -212,9 +215,11 @@ private Q_SLOTS:
 
     void changingAnOwnPodcast()
     {
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "insert into pdb_podcasts (id, podcast_status, titel, url) values (1000005, 1, "
-            "'Alt', '") + address("/old.xml") + QStringLiteral("')"));
+        ServiceTestEnvironment::exec(
+            QStringLiteral(
+                "insert into pdb_podcasts (id, podcast_status, titel, url) values (1000005, 1, "
+                "'Alt', '") +
+            address("/old.xml") + QStringLiteral("')"));
         ServiceTestEnvironment::exec(
             QStringLiteral("insert into relation_podcast_genre values (1000005, 1)"));
         cPodcast *cached = Database::instance()->GetPodcast(1000005);
@@ -271,7 +276,8 @@ private Q_SLOTS:
         QFETCH(int, id);
         ServiceTestEnvironment::exec(QStringLiteral(
             "insert into pdb_podcasts (id, podcast_status, titel, url) values (%1, 0, 'K', "
-            "'http://k/')").arg(id));
+            "'http://k/')")
+                                         .arg(id));
         QPointer<NewPodcasts> dialog = openDialog(id);
         QVERIFY(DialogTestKit::waitGone(dialog, 2000));
         QCOMPARE(kit->env->service.requestCount(), 0);

@@ -18,7 +18,6 @@ ServiceAnswer confirmation(bool ok)
         (ok ? "1" : "0") + "</Resp></StdResponse>");
 }
 
-
 } // namespace
 
 class RecommendDialogTest : public QObject
@@ -46,15 +45,16 @@ private Q_SLOTS:
     {
         kit = std::make_unique<DialogTestKit>();
         ServiceTestEnvironment::exec(
-            QStringLiteral("insert into rdb_channels (id, name, changetime) values (5, 'Katalog', '20240101000000')"));
+            QStringLiteral("insert into rdb_channels (id, name, changetime) values (5, 'Katalog', "
+                           "'20240101000000')"));
         ServiceTestEnvironment::exec(QStringLiteral(
             "insert into rdb_user_stations (id, name, stream_url) values (3, 'Mein Radio', "
             "'http://x')"));
         ServiceTestEnvironment::exec(QStringLiteral(
             "insert into pdb_sendungen (id, sendung_id, datum, sendung_name) values (20, 777, "
             "'2030-05-01T20:15:00', 'Tatort')"));
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert into pdb_podcasts (id, titel, url) values (30, 'Pod', 'http://p')"));
+        ServiceTestEnvironment::exec(QStringLiteral(
+            "insert into pdb_podcasts (id, titel, url) values (30, 'Pod', 'http://p')"));
     }
     void cleanupTestCase() { kit.reset(); }
     void init()
@@ -75,8 +75,8 @@ private Q_SLOTS:
         QTest::newRow("own station")
             << 1000003 << 0 << QStringLiteral("TEXT_POPUP_EMPFEHLEN_TITEL: Mein Radio")
             << QStringList({"1", "1000003", ""});
-        QTest::newRow("broadcast") << 20 << 1 << QString()
-                                   << QStringList({"4", "777", "2030-05-01T20:15:00"});
+        QTest::newRow("broadcast")
+            << 20 << 1 << QString() << QStringList({"4", "777", "2030-05-01T20:15:00"});
         QTest::newRow("podcast") << 30 << 2 << QStringLiteral("TEXT_POPUP_EMPFEHLEN_TITEL: Pod")
                                  << QStringList({"5", "30", ""});
     }
@@ -104,8 +104,8 @@ private Q_SLOTS:
             sent);
         QCOMPARE(element(document, "senderAdr"), QStringLiteral("ich@example.org"));
         QCOMPARE(element(document, "receiverAdr"), QStringLiteral("du@example.org"));
-        QCOMPARE(element(document, "nachricht"),
-            QStringLiteral("Hör &lt;mal&gt; &amp; &quot;%1&quot;"));
+        QCOMPARE(
+            element(document, "nachricht"), QStringLiteral("Hör &lt;mal&gt; &amp; &quot;%1&quot;"));
         // The sender is remembered, enciphered, for the next dialog.
         QCOMPARE(ServiceTestEnvironment::setting(kSenderKey), QStringLiteral("ich@example.org"));
         QPointer<RecommendStation> next = openDialog(id, kind);
@@ -122,14 +122,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("senderMarked");
         QTest::addColumn<bool>("recipientMarked");
         QTest::addColumn<QString>("focus"); // "sender" or "recipient"
-        QTest::newRow("both empty") << QString() << QString() << true << true
-                                    << QStringLiteral("sender");
-        QTest::newRow("sender without @")
-            << QStringLiteral("ich") << QStringLiteral("du") << true << false
-            << QStringLiteral("sender");
-        QTest::newRow("recipient empty")
-            << QStringLiteral("ich@example.org") << QString() << false << true
-            << QStringLiteral("recipient");
+        QTest::newRow("both empty")
+            << QString() << QString() << true << true << QStringLiteral("sender");
+        QTest::newRow("sender without @") << QStringLiteral("ich") << QStringLiteral("du") << true
+                                          << false << QStringLiteral("sender");
+        QTest::newRow("recipient empty") << QStringLiteral("ich@example.org") << QString() << false
+                                         << true << QStringLiteral("recipient");
         QTest::newRow("recipient without @")
             << QStringLiteral("ich@example.org") << QStringLiteral("du.example") << false << true
             << QStringLiteral("recipient");

@@ -18,8 +18,6 @@ using namespace velmora::test;
 namespace
 {
 
-
-
 QList<ServiceAnswer> threePages()
 {
     return {ServiceAnswer::xml(guidePage(0, 1, {11})), ServiceAnswer::xml(guidePage(1, 1, {12})),
@@ -161,14 +159,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("settings");
         QTest::newRow("blanks") << QStringLiteral("  ") << QString() << QString()
                                 << QStringList({"  ", "0", ""});
-        QTest::newRow("genre only") << QString() << QStringLiteral("Film") << QString()
-                                    << QStringList({"", "2", "Film"});
-        QTest::newRow("main genre, all") << QString() << QStringLiteral("Sport")
-                                         << QStringLiteral("alle")
-                                         << QStringList({"", "1", "Sport"});
-        QTest::newRow("sub-genre") << QStringLiteral("Finale") << QStringLiteral("Sport")
-                                   << QStringLiteral("Fußball")
-                                   << QStringList({"Finale", "3", "Fußball"});
+        QTest::newRow("genre only")
+            << QString() << QStringLiteral("Film") << QString() << QStringList({"", "2", "Film"});
+        QTest::newRow("main genre, all")
+            << QString() << QStringLiteral("Sport") << QStringLiteral("alle")
+            << QStringList({"", "1", "Sport"});
+        QTest::newRow("sub-genre")
+            << QStringLiteral("Finale") << QStringLiteral("Sport") << QStringLiteral("Fußball")
+            << QStringList({"Finale", "3", "Fußball"});
     }
     void searchForms()
     {
@@ -280,8 +278,7 @@ private Q_SLOTS:
         QTest::newRow("search genre") << QStringList({"", "2", "Film"}) << QString() << -1
                                       << QStringList({"|2"}) << QString();
         QTest::newRow("filter genre wins")
-            << QStringList({"", "2", "Film"}) << QString() << 3 << QStringList({"|3"})
-            << QString();
+            << QStringList({"", "2", "Film"}) << QString() << 3 << QStringList({"|3"}) << QString();
         QTest::newRow("quote is data") << QStringList({"O'Brien %1", "0", ""}) << QString() << -1
                                        << QStringList({"O'Brien %1|0"}) << QString();
         QTest::newRow("nothing to search refused")
@@ -307,8 +304,8 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<PlayerPopupBig *>(popup));
             QCOMPARE(popup->type(), int(PopupNotice));
             QVERIFY(kit->env->service.waitForRequests(1));
-            QCOMPARE(ServiceTestEnvironment::setting(QStringLiteral("DB_Sendungen_Time")),
-                QString());
+            QCOMPARE(
+                ServiceTestEnvironment::setting(QStringLiteral("DB_Sendungen_Time")), QString());
         } else {
             QCOMPARE(popup->type(), int(PopupFailure));
             QCOMPARE(DialogTestKit::popupText(popup), failure);
@@ -333,9 +330,9 @@ private Q_SLOTS:
 
     void failedInsertTellsTheFailure()
     {
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "create trigger refuse before insert on pdb_periodical_recording begin "
-            "select raise(abort, 'refused'); end"));
+        ServiceTestEnvironment::exec(
+            QStringLiteral("create trigger refuse before insert on pdb_periodical_recording begin "
+                           "select raise(abort, 'refused'); end"));
         setSearch(QStringLiteral("Krimi"), QStringLiteral("0"), QString());
         webSearchOptions panel(kit->popupParent);
         QTest::mouseClick(panel.keepLink(), Qt::LeftButton);

@@ -1,8 +1,8 @@
+#include "../playback/ChannelPlayerKit.h"
 #include "AudioFixtures.h"
 #include "DialogTestKit.h"
 #include "StreamServer.h"
 #include "TestMain.h"
-#include "../playback/ChannelPlayerKit.h"
 
 #include "dialogs/NewStation.h"
 #include "dialogs/StreamTest.h"
@@ -23,10 +23,7 @@ class StationDialogTest : public QObject
     std::unique_ptr<DialogTestKit> kit;
     std::unique_ptr<StreamServer> streams;
 
-    QString address(const char *path) const
-    {
-        return streams->url(QByteArray(path)).toString();
-    }
+    QString address(const char *path) const { return streams->url(QByteArray(path)).toString(); }
     static QStringList stations()
     {
         return ServiceTestEnvironment::rows(QStringLiteral(
@@ -102,8 +99,7 @@ private Q_SLOTS:
         QStringList entries;
         for (int i = 0; i < dialog->genreBox()->count(); ++i)
             entries << dialog->genreBox()->itemText(i);
-        QCOMPARE(entries,
-            QStringList({"TEXT_POPUP_CHOOSE", "Jazz", "Rock'n'Roll", "Synthpop"}));
+        QCOMPARE(entries, QStringList({"TEXT_POPUP_CHOOSE", "Jazz", "Rock'n'Roll", "Synthpop"}));
         QCOMPARE(dialog->getHeaderText(), QStringLiteral("TEXT_POPUP_ADDOWN_TITEL"));
         QCOMPARE(dialog->getFootText(), QStringLiteral("TEXT_POPUP_ADD"));
         QVERIFY(dialog->nameField()->hasFocus());
@@ -121,13 +117,13 @@ private Q_SLOTS:
         QPointer<NewStation> dialog = openDialog();
         QTest::qWait(50);
         bool anyWrapped = false;
-        for (Label *label : {dialog->nameLabel(), dialog->homeLabel(),
-                 dialog->streamLabel()}) {
+        for (Label *label : {dialog->nameLabel(), dialog->homeLabel(), dialog->streamLabel()}) {
             QVERIFY(!label->text().startsWith(QLatin1String("TEXT_")));
             const int needed = label->heightForWidth(label->width());
             anyWrapped = anyWrapped || needed > QFontMetrics(label->font()).height();
             QVERIFY2(label->height() >= needed,
-                qPrintable(QStringLiteral("%1: %2 px of %3").arg(label->text())
+                qPrintable(QStringLiteral("%1: %2 px of %3")
+                               .arg(label->text())
                                .arg(label->height())
                                .arg(needed)));
         }
@@ -155,8 +151,8 @@ private Q_SLOTS:
             << QStringLiteral("AAC") << QStringLiteral("https://radio.example/") << "/live.aac"
             << false << QString() << QStringLiteral("https://radio.example/") << 0 << 7;
         QTest::newRow("scheme in capitals, no home")
-            << QStringLiteral("Laut") << QString() << "/live.mp3" << true
-            << QStringLiteral("Jazz") << QString() << 2 << 3;
+            << QStringLiteral("Laut") << QString() << "/live.mp3" << true << QStringLiteral("Jazz")
+            << QString() << 2 << 3;
     }
     void provenStreamIsStored()
     {
@@ -182,8 +178,8 @@ private Q_SLOTS:
         const QStringList rows = stations();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().section(QLatin1Char('|'), 1),
-            QStringList({name, storedHome, QString::number(genreId), QString::number(formatId),
-                            stream})
+            QStringList(
+                {name, storedHome, QString::number(genreId), QString::number(formatId), stream})
                 .join(QLatin1Char('|')));
     }
 
@@ -223,22 +219,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stream");
         QTest::addColumn<QString>("marked"); // rows marked: n(ame), h(ome), s(tream)
         QTest::addColumn<QString>("focus");
-        QTest::newRow("all empty") << QString() << QString() << QString() << QStringLiteral("ns")
-                                   << QStringLiteral("n");
+        QTest::newRow("all empty")
+            << QString() << QString() << QString() << QStringLiteral("ns") << QStringLiteral("n");
         QTest::newRow("stream empty") << QStringLiteral("A") << QString() << QString()
                                       << QStringLiteral("s") << QStringLiteral("s");
-        QTest::newRow("ftp stream") << QStringLiteral("A") << QString()
-                                    << QStringLiteral("ftp://x") << QStringLiteral("s")
-                                    << QStringLiteral("s");
-        QTest::newRow("file stream") << QStringLiteral("A") << QString()
-                                     << QStringLiteral("file:///etc/passwd")
-                                     << QStringLiteral("s") << QStringLiteral("s");
-        QTest::newRow("script stream") << QStringLiteral("A") << QString()
-                                       << QStringLiteral("javascript:x") << QStringLiteral("s")
-                                       << QStringLiteral("s");
-        QTest::newRow("script home") << QStringLiteral("A") << QStringLiteral("javascript:x")
-                                     << QStringLiteral("http://x/") << QStringLiteral("h")
-                                     << QStringLiteral("h");
+        QTest::newRow("ftp stream") << QStringLiteral("A") << QString() << QStringLiteral("ftp://x")
+                                    << QStringLiteral("s") << QStringLiteral("s");
+        QTest::newRow("file stream")
+            << QStringLiteral("A") << QString() << QStringLiteral("file:///etc/passwd")
+            << QStringLiteral("s") << QStringLiteral("s");
+        QTest::newRow("script stream")
+            << QStringLiteral("A") << QString() << QStringLiteral("javascript:x")
+            << QStringLiteral("s") << QStringLiteral("s");
+        QTest::newRow("script home")
+            << QStringLiteral("A") << QStringLiteral("javascript:x") << QStringLiteral("http://x/")
+            << QStringLiteral("h") << QStringLiteral("h");
         QTest::newRow("ftp home, no name")
             << QString() << QStringLiteral("ftp://x") << QStringLiteral("http://x/")
             << QStringLiteral("nh") << QStringLiteral("n");
@@ -277,12 +272,12 @@ private Q_SLOTS:
 
     void editingChangesTheCacheOnlyAfterSaving()
     {
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "insert into rdb_user_stations (id, name, homepage, genre_id, format_id, stream_url) "
-            "values (3, 'Alt', 'http://alt.de', 3, 3, '") + address("/live.mp3") +
-            QStringLiteral("')"));
-        auto *cached = dynamic_cast<cUserDefinedStation *>(
-            Database::instance()->GetChannel(1000003));
+        ServiceTestEnvironment::exec(QStringLiteral("insert into rdb_user_stations (id, name, "
+                                                    "homepage, genre_id, format_id, stream_url) "
+                                                    "values (3, 'Alt', 'http://alt.de', 3, 3, '") +
+            address("/live.mp3") + QStringLiteral("')"));
+        auto *cached =
+            dynamic_cast<cUserDefinedStation *>(Database::instance()->GetChannel(1000003));
         QVERIFY(cached);
         const QStringList before = stations();
 
@@ -326,9 +321,10 @@ private Q_SLOTS:
         // Row 5: the store keeps the stations it handed out, so no other test's station 3.
         const QString before = address("/endless.mp3");
         const QString after = address("/live.aac");
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "insert into rdb_user_stations (id, name, homepage, genre_id, format_id, stream_url) "
-            "values (5, 'Dauer', '', 0, 3, '") + before + QStringLiteral("')"));
+        ServiceTestEnvironment::exec(QStringLiteral("insert into rdb_user_stations (id, name, "
+                                                    "homepage, genre_id, format_id, stream_url) "
+                                                    "values (5, 'Dauer', '', 0, 3, '") +
+            before + QStringLiteral("')"));
         ServiceTestEnvironment::exec(QStringLiteral("delete from listen_time"));
         auto *cached =
             dynamic_cast<cUserDefinedStation *>(Database::instance()->GetChannel(1000005));
@@ -377,9 +373,9 @@ private Q_SLOTS:
 
     void failedSaveBringsTheFormBack()
     {
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "create trigger refuse before insert on rdb_user_stations begin "
-            "select raise(abort, 'refused'); end"));
+        ServiceTestEnvironment::exec(
+            QStringLiteral("create trigger refuse before insert on rdb_user_stations begin "
+                           "select raise(abort, 'refused'); end"));
         QPointer<NewStation> dialog = openDialog();
         fill(dialog, QStringLiteral("A"), QString(), address("/live.mp3"));
         DialogTestKit::clickFooter(dialog);

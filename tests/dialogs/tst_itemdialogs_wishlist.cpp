@@ -61,10 +61,7 @@ private Q_SLOTS:
             ServiceTestEnvironment::exec(QStringLiteral("delete from ") + table);
         ServiceTestEnvironment::setSetting(QStringLiteral("DB_Sendungen_Time"), "20300101000000");
     }
-    void cleanup()
-    {
-        DialogTestKit::closeAllPopups();
-    }
+    void cleanup() { DialogTestKit::closeAllPopups(); }
 
     void genreBoxes()
     {
@@ -112,9 +109,9 @@ private Q_SLOTS:
         QTest::newRow("genre only")
             << QStringList() << QString() << QStringLiteral("Film") << QString()
             << QStringList {QStringLiteral("|2")} << ok << okText;
-        QTest::newRow("sub-genre")
-            << QStringList() << QStringLiteral("Finale") << QStringLiteral("Sport")
-            << QStringLiteral("Fußball") << QStringList {QStringLiteral("Finale|3")} << ok << okText;
+        QTest::newRow("sub-genre") << QStringList() << QStringLiteral("Finale")
+                                   << QStringLiteral("Sport") << QStringLiteral("Fußball")
+                                   << QStringList {QStringLiteral("Finale|3")} << ok << okText;
         QTest::newRow("same keyword, other genre")
             << QStringList {QStringLiteral("Tor")} << QStringLiteral("Tor")
             << QStringLiteral("Sport") << QString()
@@ -122,11 +119,11 @@ private Q_SLOTS:
         QTest::newRow("quotes and placeholder are data")
             << QStringList() << QStringLiteral("O'Brien \"%1\"") << QString() << QString()
             << QStringList {QStringLiteral("O'Brien \"%1\"|0")} << ok << okText;
-        QTest::newRow("duplicate") << QStringList {QStringLiteral("Tor")} << QStringLiteral("Tor")
-                                   << QString() << QString()
-                                   << QStringList {QStringLiteral("Tor|0")}
-                                   << QStringLiteral("TEXT_POPUP_WISHLIST_TITEL")
-                                   << QStringLiteral("Diese Wunschliste existiert bereits.");
+        QTest::newRow("duplicate")
+            << QStringList {QStringLiteral("Tor")} << QStringLiteral("Tor") << QString()
+            << QString() << QStringList {QStringLiteral("Tor|0")}
+            << QStringLiteral("TEXT_POPUP_WISHLIST_TITEL")
+            << QStringLiteral("Diese Wunschliste existiert bereits.");
     }
     void footerStoresRows()
     {
@@ -182,21 +179,25 @@ private Q_SLOTS:
         choose(dialog->form(), QStringLiteral("Sport"), QString());
         DialogTestKit::clickFooter(dialog);
         QVERIFY(kit->env->service.waitForRequests(1));
-        const ServiceRequest request = kit->env->service.requests(QStringLiteral("UpdateSendungen"))
-                                           .value(0);
+        const ServiceRequest request =
+            kit->env->service.requests(QStringLiteral("UpdateSendungen")).value(0);
         QCOMPARE(element(request.document, "stichwort"), QStringLiteral("a&amp;b"));
         QCOMPARE(element(request.document, "genre_id"), QStringLiteral("1"));
         QCOMPARE(element(request.document, "anzahl_tage"), QStringLiteral("7"));
         QCOMPARE(element(request.document, "tipps"), QStringLiteral("0"));
         QCOMPARE(ServiceTestEnvironment::setting(QStringLiteral("DB_Sendungen_Time")), QString());
         // The matches are linked to the new wish list.
-        const QString id = ServiceTestEnvironment::rows(
-            QStringLiteral("select id from pdb_periodical_recording")).value(0);
-        QVERIFY(QTest::qWaitFor([&] {
-            return ServiceTestEnvironment::rows(QStringLiteral(
-                       "select count(*) from relation_sendung_wishlist where "
-                       "pdb_periodical_recording_id = ") + id) == QStringList(QStringLiteral("2"));
-        }, 5000));
+        const QString id =
+            ServiceTestEnvironment::rows(QStringLiteral("select id from pdb_periodical_recording"))
+                .value(0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return ServiceTestEnvironment::rows(
+                           QStringLiteral("select count(*) from relation_sendung_wishlist where "
+                                          "pdb_periodical_recording_id = ") +
+                           id) == QStringList(QStringLiteral("2"));
+            },
+            5000));
         QVERIFY(DialogTestKit::waitGone(dialog));
     }
 
@@ -234,9 +235,9 @@ private Q_SLOTS:
 
     void failedInsertTellsTheFailure()
     {
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "create trigger refuse before insert on pdb_periodical_recording begin "
-            "select raise(abort, 'refused'); end"));
+        ServiceTestEnvironment::exec(
+            QStringLiteral("create trigger refuse before insert on pdb_periodical_recording begin "
+                           "select raise(abort, 'refused'); end"));
         QPointer<NewWishList> dialog = openDialog();
         DialogTestKit::type(dialog->form()->keywordField, QStringLiteral("Krimi"));
         DialogTestKit::clickFooter(dialog);
@@ -277,16 +278,17 @@ private Q_SLOTS:
             QCOMPARE(DialogTestKit::popupText(popup),
                 QStringLiteral("TEXT_POPUP_WISHLIST_NOT_DELETED_WARN_TEXT"));
             // Both deletes are one: the wish list is still there with its links.
-            QCOMPARE(wishLists(), QStringList({QStringLiteral("Tor|0"), QStringLiteral("Krimi|0")}));
+            QCOMPARE(
+                wishLists(), QStringList({QStringLiteral("Tor|0"), QStringLiteral("Krimi|0")}));
             QCOMPARE(ServiceTestEnvironment::rows(
                          QStringLiteral("select count(*) from relation_sendung_wishlist")),
                 QStringList(QStringLiteral("3")));
         } else {
-            QVERIFY(DialogTestKit::waitForPopup(
-                QStringLiteral("TEXT_POPUP_DELETE_WISHLIST_OK_TITEL")));
+            QVERIFY(
+                DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_WISHLIST_OK_TITEL")));
             QCOMPARE(wishLists(), QStringList(QStringLiteral("Krimi|0")));
-            QCOMPARE(ServiceTestEnvironment::rows(QStringLiteral(
-                         "select sendungen_id from relation_sendung_wishlist")),
+            QCOMPARE(ServiceTestEnvironment::rows(
+                         QStringLiteral("select sendungen_id from relation_sendung_wishlist")),
                 QStringList(QStringLiteral("102")));
         }
         // The matched broadcasts stay either way.
@@ -296,8 +298,8 @@ private Q_SLOTS:
 
     void quietDeleteShowsNothing()
     {
-        ServiceTestEnvironment::exec(QStringLiteral(
-            "insert into pdb_periodical_recording (id, eintrag_typ, stichwort) values (9, 3, 'x')"));
+        ServiceTestEnvironment::exec(QStringLiteral("insert into pdb_periodical_recording (id, "
+                                                    "eintrag_typ, stichwort) values (9, 3, 'x')"));
         QVERIFY(NewWishList::deleteWishList(9, true));
         QTest::qWait(50);
         QVERIFY(DialogTestKit::popups().isEmpty());

@@ -43,8 +43,8 @@ class BroadcastMenuTest : public RowMenuTestCase
     int nextId = 100;
 
     // A broadcast row; returns its id.
-    int broadcast(int status, const QString &homepage = QString(), int protectedFlag = 0,
-        int guideId = 777)
+    int broadcast(
+        int status, const QString &homepage = QString(), int protectedFlag = 0, int guideId = 777)
     {
         const int id = nextId++;
         ServiceTestEnvironment::exec(
@@ -109,18 +109,22 @@ private Q_SLOTS:
             fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_BROADCAST", 118, 24, 332, false);
         const QString settings =
             fullEntry("TEXT_OPTIONS_SETTINGS", "TEXT_OPTIONS_TOOL_SETTINGS", 29, 24, 157);
-        const QString stop = fullEntry("TEXT_OPTIONS_REC_STOP", "TEXT_OPTIONS_TOOL_REC_STOP", 118, 5, 266);
-        const QString once = fullEntry("TEXT_OPTIONS_REC_ONCE", "TEXT_OPTIONS_TOOL_REC_ONCE", 29, 43, 262);
+        const QString stop =
+            fullEntry("TEXT_OPTIONS_REC_STOP", "TEXT_OPTIONS_TOOL_REC_STOP", 118, 5, 266);
+        const QString once =
+            fullEntry("TEXT_OPTIONS_REC_ONCE", "TEXT_OPTIONS_TOOL_REC_ONCE", 29, 43, 262);
         const QString regularly =
             fullEntry("TEXT_OPTIONS_REC_REGULAR", "TEXT_OPTIONS_TOOL_REC_REGULAR", 29, 43, 262);
         const QString cloud = fullEntry(
             "TEXT_OPTIONS_CLOUD", "TEXT_OPTIONS_TOOL_RECORD_IN_CLOUD_BROADCAST", 118, 43, 146);
-        const QString guideTail =
-            fullEntry("TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST", 118, 43, 154);
-        const QString timer = fullEntry("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
+        const QString guideTail = fullEntry(
+            "TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_BROADCAST", 118, 43, 154);
+        const QString timer =
+            fullEntry("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
         const QString category =
             fullEntry("TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TOOL_KATEGORIE", 29, 24, 153);
-        const QString protect = fullEntry("TEXT_OPTIONS_PROTECT", "TEXT_OPTIONS_TOOL_PROTECT", 118, 5, 150);
+        const QString protect =
+            fullEntry("TEXT_OPTIONS_PROTECT", "TEXT_OPTIONS_TOOL_PROTECT", 118, 5, 150);
         const QString unprotect =
             fullEntry("TEXT_OPTIONS_PROTECT_OFF", "TEXT_OPTIONS_TOOL_PROTECT_OFF", 118, 5, 150);
         const QString del =
@@ -132,8 +136,9 @@ private Q_SLOTS:
             << 0 << 0 << false << home << QStringList {det, timer, homeOn, guideTail};
         QTest::newRow("guide, no home page")
             << 0 << 0 << false << QString() << QStringList {det, timer, homeOff, guideTail};
-        QTest::newRow("planned once") << 1 << 0 << false << home
-                                      << QStringList {det, settings, regularly, stop, homeOn, cloud};
+        QTest::newRow("planned once")
+            << 1 << 0 << false << home
+            << QStringList {det, settings, regularly, stop, homeOn, cloud};
         QTest::newRow("planned regularly, no home page")
             << 1 << 0 << true << QString()
             << QStringList {det, settings, once, stop, homeOff, cloud};
@@ -142,7 +147,8 @@ private Q_SLOTS:
         QTest::newRow("finished") << 2 << 0 << false << home
                                   << QStringList {det, category, protect, del, folderEntry};
         QTest::newRow("finished, protected")
-            << 2 << 1 << false << QString() << QStringList {det, category, unprotect, del, folderEntry};
+            << 2 << 1 << false << QString()
+            << QStringList {det, category, unprotect, del, folderEntry};
         QTest::newRow("other status") << 7 << 0 << false << home << QStringList();
     }
     void entriesFollowTheStatus()
@@ -257,7 +263,8 @@ private Q_SLOTS:
         host->listRow(head, {ids[0], 99998, ids[1], ids[2]});
         auto m = menu(head);
         QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_TOOL_DELETE_RECORD")));
-        PlayerPopup *question = DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
+        PlayerPopup *question =
+            DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
         QVERIFY(question);
         QCOMPARE(DialogTestKit::popupText(question), QStringLiteral("TEXT_POPUP_DELETE_ALL_TEXT"));
         QCOMPARE(question->answers().size(), 2);
@@ -293,7 +300,8 @@ private Q_SLOTS:
         host->listRow(id, {id, other});
         auto m = menu(id, true);
         m->slotDeleteRecording();
-        PlayerPopup *question = DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
+        PlayerPopup *question =
+            DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
         QVERIFY(question);
         QCOMPARE(DialogTestKit::popupText(question), QStringLiteral("TEXT_POPUP_DELETE_TEXT"));
         QCOMPARE(question->findChildren<deleteSendung *>().size(), 1);

@@ -1,6 +1,6 @@
+#include "../widgets/KeyTranslator.h"
 #include "RowMenuTestKit.h"
 #include "TestMain.h"
-#include "../widgets/KeyTranslator.h"
 
 #include "dialogs/BroadcastSeqWidget.h"
 #include "dialogs/BroadcastSmallHoverWidget.h"
@@ -182,8 +182,8 @@ private Q_SLOTS:
 
     void timerPlansLocallyWithoutTheQuestion()
     {
-        ServiceTestEnvironment::setSetting(QStringLiteral("CFG_Internet_record_in_cloud"),
-            QStringLiteral("1"));
+        ServiceTestEnvironment::setSetting(
+            QStringLiteral("CFG_Internet_record_in_cloud"), QStringLiteral("1"));
         const int head = broadcast(0);
         const int episode = broadcast(0);
         auto m = menu(head, {episode}, 0);
@@ -192,7 +192,8 @@ private Q_SLOTS:
         QVERIFY(clockIds().contains(episode));
         QVERIFY(DialogTestKit::popups().isEmpty());
         QVERIFY(host->calls.isEmpty());
-        ServiceTestEnvironment::setSetting(QStringLiteral("CFG_Internet_record_in_cloud"), QString());
+        ServiceTestEnvironment::setSetting(
+            QStringLiteral("CFG_Internet_record_in_cloud"), QString());
     }
 
     void stopKeepsTheRule()
@@ -227,7 +228,8 @@ private Q_SLOTS:
         const int second = broadcast(2);
         auto m = menu(head, {first, second}, 1);
         QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_TOOL_DELETE_SENDUNG")));
-        PlayerPopup *question = DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
+        PlayerPopup *question =
+            DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
         QVERIFY(question);
         QCOMPARE(DialogTestKit::popupText(question), QStringLiteral("TEXT_POPUP_DELETE_TEXT"));
         QCOMPARE(question->type(), int(PopupWarning));
@@ -276,8 +278,8 @@ private Q_SLOTS:
                 episodes << nullptr; // a purged row
         }
         cSendung *item = db->GetSendung(head, false);
-        KeyTranslator folge({{QStringLiteral("TEXT_DETAILS_CONTENT_FOLGE"),
-            QStringLiteral("Teil %1 von %2")}});
+        KeyTranslator folge(
+            {{QStringLiteral("TEXT_DETAILS_CONTENT_FOLGE"), QStringLiteral("Teil %1 von %2")}});
         QCoreApplication::installTranslator(&folge);
         BroadcastSeqWidget list(kit->popupParent);
         list.resize(300, 100);

@@ -50,7 +50,8 @@ class PodcastMenuTest : public RowMenuTestCase
 
     int nextId = 40;
 
-    int podcast(int status, const QString &homepage, const QString &url = QStringLiteral("http://p"))
+    int podcast(
+        int status, const QString &homepage, const QString &url = QStringLiteral("http://p"))
     {
         const int id = nextId++;
         ServiceTestEnvironment::exec(
@@ -64,13 +65,13 @@ class PodcastMenuTest : public RowMenuTestCase
     }
     static void episode(int podcastId, const QString &datum, const QString &path = QString())
     {
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, enclosure_url, datum, "
-                           "schon_gehoert, datei_pfad) values (%1, 'F%2', 'http://e/%2.mp3', '%2', "
-                           "0, '%3')")
-                .arg(podcastId)
-                .arg(datum)
-                .arg(path));
+        ServiceTestEnvironment::exec(QStringLiteral(
+            "insert into pdb_podcast_folgen (podcast_id, titel, enclosure_url, datum, "
+            "schon_gehoert, datei_pfad) values (%1, 'F%2', 'http://e/%2.mp3', '%2', "
+            "0, '%3')")
+                                         .arg(podcastId)
+                                         .arg(datum)
+                                         .arg(path));
     }
     static QString pathOf(int podcastId, const QString &datum)
     {
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("homepage");
         QTest::addColumn<QStringList>("expected");
         const QString det = QStringLiteral("TEXT_OPTIONS_DET|TEXT_OPTIONS_TOOL_DET|29,5|147|1");
-        const QString abo = QStringLiteral("TEXT_OPTIONS_PODABO|TEXT_OPTIONS_TOOL_PODABO|29,24|156|1");
+        const QString abo =
+            QStringLiteral("TEXT_OPTIONS_PODABO|TEXT_OPTIONS_TOOL_PODABO|29,24|156|1");
         const QString aboNo =
             QStringLiteral("TEXT_OPTIONS_PODABO_NO|TEXT_OPTIONS_TOOL_PODABO_NO|29,24|156|1");
         const QString category =
@@ -108,8 +110,8 @@ private Q_SLOTS:
             QStringLiteral("TEXT_OPTIONS_HOME|TEXT_OPTIONS_TOOL_HOME_PODCAST|118,5|155|1");
         const QString noHome =
             QStringLiteral("TEXT_OPTIONS_HOME|TEXT_OPTIONS_TOOL_HOME_PODCAST|118,5|332|0");
-        const QString recommend =
-            QStringLiteral("TEXT_OPTIONS_EMPFEHLEN|TEXT_OPTIONS_TOOL_EMPFEHLEN_PODCAST|118,24|154|1");
+        const QString recommend = QStringLiteral(
+            "TEXT_OPTIONS_EMPFEHLEN|TEXT_OPTIONS_TOOL_EMPFEHLEN_PODCAST|118,24|154|1");
         const QString all = QStringLiteral(
             "TEXT_OPTIONS_POD_DOWNLOAD_ALL|TEXT_OPTIONS_TOOL_POD_DOWNLOAD_ALL|118,43|299|1");
         const QString https = QStringLiteral("https://pod.example");
@@ -160,7 +162,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("path"); // 0 "", 1 "a", 2 a file
         QTest::addColumn<QString>("action"); // tooltip|symbol of the file action, empty for none
         const QString download = QStringLiteral("TEXT_OPTIONS_TOOL_DOWNLOAD_PODCAST_FOLGE|299");
-        const QString cancel = QStringLiteral("TEXT_OPTIONS_TOOL_CANCEL_DOWNLOAD_PODCAST_FOLGE|300");
+        const QString cancel =
+            QStringLiteral("TEXT_OPTIONS_TOOL_CANCEL_DOWNLOAD_PODCAST_FOLGE|300");
         const QString del = QStringLiteral("TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE|158");
         QTest::newRow("not subscribed") << false << 0 << 2 << QString();
         QTest::newRow("no file") << true << 0 << 0 << download;
@@ -178,7 +181,9 @@ private Q_SLOTS:
         QFETCH(QString, action);
         const int id = podcast(subscribed ? 1 : 0, QString());
         episode(id, QStringLiteral("20230102"),
-            path == 0 ? QString() : path == 1 ? QStringLiteral("a") : QStringLiteral("/x/f.mp3"));
+            path == 0       ? QString()
+                : path == 1 ? QStringLiteral("a")
+                            : QStringLiteral("/x/f.mp3"));
         cPodcast *p = Database::instance()->GetPodcast(id);
         QVERIFY(p);
         p->LoadFolgenCached(); // as the list does to draw the line
@@ -247,8 +252,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("folderInPlace");
         QTest::addColumn<QString>("notice");
         QTest::newRow("NEIN keeps the file") << false << false << QString();
-        QTest::newRow("JA removes it") << true << false << QStringLiteral("TEXT_POPUP_DELETE_OK_TITEL");
-        QTest::newRow("a folder in place") << true << true << QStringLiteral("TEXT_POPUP_DELETE_FAIL_TITEL");
+        QTest::newRow("JA removes it")
+            << true << false << QStringLiteral("TEXT_POPUP_DELETE_OK_TITEL");
+        QTest::newRow("a folder in place")
+            << true << true << QStringLiteral("TEXT_POPUP_DELETE_FAIL_TITEL");
     }
     void deleteFileAsks()
     {
@@ -268,7 +275,8 @@ private Q_SLOTS:
         episode(id, QStringLiteral("20230102"), file);
         auto m = small(id, 0);
         QVERIFY(click(m, QStringLiteral("TEXT_OPTIONS_TOOL_DELETE_PODCAST_FOLGE")));
-        PlayerPopup *question = DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
+        PlayerPopup *question =
+            DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_DELETE_TITEL"));
         QVERIFY(question);
         QCOMPARE(DialogTestKit::popupText(question), QStringLiteral("TEXT_POPUP_DELETE_TEXT"));
         // The menu folds in at once; the answer still acts.
@@ -301,9 +309,9 @@ private Q_SLOTS:
                         .arg(row->id())
                         .arg(row->isRowEnabled());
         QCOMPARE(rows,
-            QStringList({QStringLiteral("Pod %1||0|1").arg(id),
-                QStringLiteral("F20230301|01.03.2023|1|1"),
-                QStringLiteral("F20230101|01.01.2023|2|0"), QStringLiteral("Fkaputt||3|1")}));
+            QStringList(
+                {QStringLiteral("Pod %1||0|1").arg(id), QStringLiteral("F20230301|01.03.2023|1|1"),
+                    QStringLiteral("F20230101|01.01.2023|2|0"), QStringLiteral("Fkaputt||3|1")}));
     }
 
     void unfoldingFetchesOnce_data()
@@ -326,9 +334,11 @@ private Q_SLOTS:
         list.setSequence(p, 0);
         list.openMe();
         QVERIFY(!list.isOpen());
-        QVERIFY(DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_PODCAST_MANUELL_UPDATE_TITEL")));
+        QVERIFY(
+            DialogTestKit::waitForPopup(QStringLiteral("TEXT_POPUP_PODCAST_MANUELL_UPDATE_TITEL")));
         QTRY_VERIFY_WITH_TIMEOUT(
-            DialogTestKit::popups(QStringLiteral("TEXT_POPUP_PODCAST_MANUELL_UPDATE_TITEL")).isEmpty(),
+            DialogTestKit::popups(QStringLiteral("TEXT_POPUP_PODCAST_MANUELL_UPDATE_TITEL"))
+                .isEmpty(),
             20000);
         QTRY_VERIFY(list.isOpen());
         const int fetches = server.requestCount("/feed.xml");
@@ -338,7 +348,8 @@ private Q_SLOTS:
         list.closeMe();
         QTRY_VERIFY(!list.isOpen());
         list.openMe();
-        QVERIFY(DialogTestKit::popups(QStringLiteral("TEXT_POPUP_PODCAST_MANUELL_UPDATE_TITEL")).isEmpty());
+        QVERIFY(DialogTestKit::popups(QStringLiteral("TEXT_POPUP_PODCAST_MANUELL_UPDATE_TITEL"))
+                    .isEmpty());
         QTRY_VERIFY(list.isOpen());
         QTest::qWait(100);
         QCOMPARE(server.requestCount("/feed.xml"), fetches);

@@ -17,10 +17,10 @@ class StationMenuTest : public RowMenuTestCase
     int station(const QString &homepage, bool favourite)
     {
         const int id = nextId++;
-        ServiceTestEnvironment::exec(
-            QStringLiteral("insert into rdb_stations (id, name, homepage) values (%1, 'Sender', '%2')")
-                .arg(id)
-                .arg(homepage));
+        ServiceTestEnvironment::exec(QStringLiteral(
+            "insert into rdb_stations (id, name, homepage) values (%1, 'Sender', '%2')")
+                                         .arg(id)
+                                         .arg(homepage));
         ServiceTestEnvironment::exec(
             QStringLiteral("insert into rdb_channels (id, station_id, name, changetime) values "
                            "(%1, %1, 'Live', '20240101000000')")
@@ -62,22 +62,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("homepage");
         QTest::addColumn<QStringList>("entries");
         const QString det = fullEntry("TEXT_OPTIONS_DET", "TEXT_OPTIONS_TOOL_DET", 29, 5, 147);
-        const QString timer = fullEntry("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
-        const QString home = fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 155);
+        const QString timer =
+            fullEntry("TEXT_OPTIONS_TIMER", "TEXT_OPTIONS_TOOL_TIMER", 118, 5, 151);
+        const QString home =
+            fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 155);
         const QString noHome =
             fullEntry("TEXT_OPTIONS_HOME", "TEXT_OPTIONS_TOOL_HOME_STATION", 118, 24, 332, false);
-        const QString recommend =
-            fullEntry("TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_STATION", 118, 43, 154);
+        const QString recommend = fullEntry(
+            "TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_TOOL_EMPFEHLEN_STATION", 118, 43, 154);
         const QString category =
             fullEntry("TEXT_OPTIONS_KATEGORIE", "TEXT_OPTIONS_TOOL_KATEGORIE", 29, 43, 153);
-        const QString add = fullEntry("TEXT_OPTIONS_FAVADD", "  TEXT_OPTIONS_TOOL_FAVADD  ", 29, 24, 148);
-        const QString del = fullEntry("TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_TOOL_FAVDEL", 29, 24, 149);
+        const QString add =
+            fullEntry("TEXT_OPTIONS_FAVADD", "  TEXT_OPTIONS_TOOL_FAVADD  ", 29, 24, 148);
+        const QString del =
+            fullEntry("TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_TOOL_FAVDEL", 29, 24, 149);
         const QString https = QStringLiteral("https://sender.example");
         QTest::newRow("not a favourite")
             << 0 << https << QStringList {det, add, timer, home, recommend};
         QTest::newRow("favourite, no home page")
             << 1 << QString() << QStringList {det, del, category, timer, noHome, recommend};
-        QTest::newRow("own station") << 2 << https << QStringList {det, category, timer, home, recommend};
+        QTest::newRow("own station")
+            << 2 << https << QStringList {det, category, timer, home, recommend};
         QTest::newRow("missing") << 3 << https << QStringList();
     }
     void entriesFollowTheStation()
@@ -157,7 +162,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<int>("detailKind");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("list row") << false << false << -1 << QStringList {QStringLiteral("detail 5 0")};
+        QTest::newRow("list row") << false << false << -1
+                                  << QStringList {QStringLiteral("detail 5 0")};
         QTest::newRow("main, screen hidden")
             << true << false << -1
             << QStringList {QStringLiteral("nav 0 4"), QStringLiteral("delayed detail 17 0"),

@@ -108,8 +108,8 @@ private Q_SLOTS:
             << QStringList() << -1 << QStringLiteral("Abend|22");
         QTest::newRow("category only opened: still the search's genre")
             << QStringList({"0"}) << -1 << QStringLiteral("Abend|22");
-        QTest::newRow("main genre chosen") << QStringList({"0", "0/0"}) << 20
-                                           << QStringLiteral("Abend|20");
+        QTest::newRow("main genre chosen")
+            << QStringList({"0", "0/0"}) << 20 << QStringLiteral("Abend|20");
         QTest::newRow("sub-genre chosen")
             << QStringList({"0", "0/0", "0/0"}) << 21 << QStringLiteral("Abend|21");
     }

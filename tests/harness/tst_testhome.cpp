@@ -14,9 +14,12 @@ private Q_SLOTS:
     {
         const QString root = velmora::test::TestHome::current()->path();
         QVERIFY(QDir::homePath().startsWith(root));
-        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).startsWith(root));
-        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(root));
-        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).startsWith(root));
+        QVERIFY(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).startsWith(root));
+        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                    .startsWith(root));
+        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                    .startsWith(root));
     }
 
     void dataDirIsSetAndRestored()
@@ -28,7 +31,8 @@ private Q_SLOTS:
             velmora::test::TestDataDir data(values);
             QCOMPARE(qgetenv("VELMORA_DATA_DIR"), QFile::encodeName(data.path()));
             QSettings ini(data.iniPath(), QSettings::IniFormat);
-            QCOMPARE(ini.value(QStringLiteral("player/name")).toString(), QStringLiteral("velmora-Player"));
+            QCOMPARE(ini.value(QStringLiteral("player/name")).toString(),
+                QStringLiteral("velmora-Player"));
             QVERIFY(!ini.contains(QStringLiteral("cipher/pattern")));
         }
         QCOMPARE(qgetenv("VELMORA_DATA_DIR"), before);

@@ -6,10 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,7 +20,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // The marker every translated text of the program carries.
 // Visible texts are keys beginning with "TEXT_"; the spoken descriptions of list rows and the
@@ -33,8 +34,7 @@ QString sourcePath(const QString &relative)
     return QStringLiteral(VELMORA_SOURCE_DIR "/") + relative;
 }
 
-struct TsMessage
-{
+struct TsMessage {
     QString context;
     QString source;
     QString translation;
@@ -73,9 +73,8 @@ QList<TsMessage> readTs(const QString &path, QString *error)
         }
     }
     if (xml.hasError()) {
-        *error = QStringLiteral("%1: %2 (line %3)")
-                         .arg(path, xml.errorString())
-                         .arg(xml.lineNumber());
+        *error =
+            QStringLiteral("%1: %2 (line %3)").arg(path, xml.errorString()).arg(xml.lineNumber());
         messages.clear();
     }
     return messages;
@@ -150,8 +149,8 @@ QStringList codeFolders()
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QString folder = line.trimmed();
-        if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('#'))
-                && QDir(sourcePath(folder)).exists())
+        if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('#')) &&
+            QDir(sourcePath(folder)).exists())
             folders.append(folder);
     }
     return folders;
@@ -173,7 +172,8 @@ QSet<QString> codeSources(QString *error)
     args << codeFolders() << QStringLiteral("-ts") << out;
     lupdate.start(QStringLiteral(VELMORA_LUPDATE), args);
     if (!lupdate.waitForFinished(120000) || lupdate.exitCode() != 0) {
-        *error = QStringLiteral("lupdate failed: %1").arg(QString::fromLocal8Bit(lupdate.readAll()));
+        *error =
+            QStringLiteral("lupdate failed: %1").arg(QString::fromLocal8Bit(lupdate.readAll()));
         return sources;
     }
     const QList<TsMessage> found = readTs(out, error);
@@ -188,8 +188,8 @@ QString listed(QStringList texts)
 {
     texts.sort();
     for (QString &t : texts)
-        t = QStringLiteral("\n    \"") + QString(t).replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-                + QLatin1Char('"');
+        t = QStringLiteral("\n    \"") +
+            QString(t).replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('"');
     return texts.join(QString());
 }
 
@@ -288,8 +288,7 @@ QString compileCatalogue(const QTemporaryDir &dir, const QByteArray &ts)
 }
 
 // Removes an installed translator when the test ends, whatever the outcome.
-struct InstalledTranslator
-{
+struct InstalledTranslator {
     CatalogueTranslator *translator = nullptr;
     ~InstalledTranslator()
     {
@@ -387,8 +386,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("expected");
         for (const auto &row : filledTexts()) {
-            QTest::newRow(qPrintable(QString(row.first).replace(QLatin1Char('\n'), QLatin1Char(' '))))
-                    << row.first << row.second.split(QLatin1Char(' '));
+            QTest::newRow(
+                qPrintable(QString(row.first).replace(QLatin1Char('\n'), QLatin1Char(' '))))
+                << row.first << row.second.split(QLatin1Char(' '));
         }
     }
 
@@ -443,16 +443,17 @@ private Q_SLOTS:
             // recognises it as such.
             if (!Qt::mightBeRichText(m.translation))
                 faults << QStringLiteral("%1 reads as plain text").arg(m.source);
-            QXmlStreamReader xml(QStringLiteral("<div>") + m.translation + QStringLiteral("</div>"));
+            QXmlStreamReader xml(
+                QStringLiteral("<div>") + m.translation + QStringLiteral("</div>"));
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (!xml.isStartElement() || xml.name() != QLatin1String("a"))
                     continue;
                 ++links;
-                const QUrl url(xml.attributes().value(QLatin1String("href")).toString(),
-                    QUrl::StrictMode);
-                const bool web = url.scheme() == QLatin1String("http")
-                        || url.scheme() == QLatin1String("https");
+                const QUrl url(
+                    xml.attributes().value(QLatin1String("href")).toString(), QUrl::StrictMode);
+                const bool web =
+                    url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
                 if (!url.isValid() || !web || url.host() != host)
                     faults << QStringLiteral("%1 links to %2").arg(m.source, url.toString());
             }
@@ -470,14 +471,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("argument"); // -1: none
-        QTest::newRow("genre of a broadcast")
-                << "cSendung" << "TEXT_GENRE_UNBEKANNT" << -1;
-        QTest::newRow("play button") << "PlayerView" << "TEXT_BTN_PLAY" << -1;
-        QTest::newRow("result count") << "PlayerExtraScreen" << "%1 TEXT_FILTER_RESULTS_STATION" << 3;
-        QTest::newRow("framed tooltip")
-                << "ChannelHoverWidget" << "  TEXT_OPTIONS_TOOL_FAVADD  " << -1;
+        QTest::newRow("genre of a broadcast") << "cSendung"
+                                              << "TEXT_GENRE_UNBEKANNT" << -1;
+        QTest::newRow("play button") << "PlayerView"
+                                     << "TEXT_BTN_PLAY" << -1;
+        QTest::newRow("result count") << "PlayerExtraScreen"
+                                      << "%1 TEXT_FILTER_RESULTS_STATION" << 3;
+        QTest::newRow("framed tooltip") << "ChannelHoverWidget"
+                                        << "  TEXT_OPTIONS_TOOL_FAVADD  " << -1;
         QTest::newRow("catalogue's own context")
-                << CatalogueTranslator::kCatalogueContext << "TEXT_POPUP_JA" << -1;
+            << CatalogueTranslator::kCatalogueContext << "TEXT_POPUP_JA" << -1;
     }
 
     void installedCatalogueTranslates()
@@ -492,8 +495,8 @@ private Q_SLOTS:
 
         const QString expected = germanBySource().value(source);
         QVERIFY(!expected.isEmpty());
-        QString shown = QCoreApplication::translate(
-                context.toUtf8().constData(), source.toUtf8().constData());
+        QString shown =
+            QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData());
         QCOMPARE(shown, expected);
         if (argument >= 0) {
             shown = shown.arg(argument);
@@ -524,10 +527,9 @@ private Q_SLOTS:
         const QString month = QLocale().monthName(12);
         // A weekday two days ahead, as the broadcast lists name it.
         const QString day = BroadcastAbstractFilterModel::dayName(2);
-        const QString expectedDay = (withCatalogue ? QLocale(QLocale::German)
-                                                   : QLocale(QLocale::English))
-                                        .dayName(QDate::currentDate().addDays(2).dayOfWeek(),
-                                            QLocale::ShortFormat);
+        const QString expectedDay =
+            (withCatalogue ? QLocale(QLocale::German) : QLocale(QLocale::English))
+                .dayName(QDate::currentDate().addDays(2).dayOfWeek(), QLocale::ShortFormat);
         QLocale::setDefault(before);
         QCOMPARE(bool(installed.translator), withCatalogue);
         QCOMPARE(month, december);

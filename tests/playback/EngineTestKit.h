@@ -24,14 +24,15 @@
 #include <memory>
 #include <vector>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 class EngineOwnerProbe : public AudioEngineOwner
 {
 public:
-    CAudioPlay* engine = nullptr;
-    std::atomic<bool> recording { false };
-    cOutputDevice* recordingDevice = nullptr;
+    CAudioPlay *engine = nullptr;
+    std::atomic<bool> recording {false};
+    cOutputDevice *recordingDevice = nullptr;
 
     void OnPlayerStateChange(int) override
     {
@@ -42,7 +43,7 @@ public:
     void OnTimeChange(int playtime, int maxtime) override
     {
         QMutexLocker lock(&m_mutex);
-        m_times.append({ playtime, maxtime });
+        m_times.append({playtime, maxtime});
     }
     void SetBitrate(int kbits) override
     {
@@ -50,9 +51,9 @@ public:
         m_bitrates.append(kbits);
     }
     bool IsRecording() const override { return recording; }
-    cOutputDevice* RecordingDevice() const override { return recordingDevice; }
+    cOutputDevice *RecordingDevice() const override { return recordingDevice; }
     bool StopRequested() const override { return stopRequested; }
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> stopRequested {false};
 
     QList<int> statuses() const
     {
@@ -106,7 +107,7 @@ public:
             if (m_packetDescriptions)
                 for (quint32 i = 0; i < m_packetCount; ++i)
                     m_packets.append(QByteArray(m_data + m_packetDescriptions[i].mStartOffset,
-                                                int(m_packetDescriptions[i].mDataByteSize)));
+                        int(m_packetDescriptions[i].mDataByteSize)));
             if (!m_packetDescriptions)
                 m_chunksWithoutDescriptions += 1;
             m_lastPlayed = m_streamer ? double(m_streamer->mPlayedSeconds) : -1.0;
@@ -115,7 +116,7 @@ public:
         if (addDelayMs > 0)
             QThread::msleep(addDelayMs);
     }
-    void SetCPlay(CAudioPlay* audioPlay) override { engine = audioPlay; }
+    void SetCPlay(CAudioPlay *audioPlay) override { engine = audioPlay; }
     void Init() override { inits += 1; }
     void Reset() override { resets += 1; }
     void WaitForDeviceFinished() override
@@ -152,12 +153,12 @@ public:
         return m_lastPlayed;
     }
 
-    CAudioPlay* engine = nullptr;
-    std::atomic<int> chunks { 0 };
-    std::atomic<int> inits { 0 };
-    std::atomic<int> resets { 0 };
-    std::atomic<int> waits { 0 };
-    std::atomic<int> deinits { 0 };
+    CAudioPlay *engine = nullptr;
+    std::atomic<int> chunks {0};
+    std::atomic<int> inits {0};
+    std::atomic<int> resets {0};
+    std::atomic<int> waits {0};
+    std::atomic<int> deinits {0};
     int addDelayMs = 0;
     int waitDelayMs = 0;
 
@@ -173,8 +174,7 @@ private:
 
 // One engine with its probe owner, driven the way a stream player drives it: Reset, open the
 // stream or the file, and start the engine thread only when that succeeded.
-struct EngineRig
-{
+struct EngineRig {
     EngineOwnerProbe owner;
     std::unique_ptr<CAudioPlay> engine;
 
@@ -185,13 +185,13 @@ struct EngineRig
         engine->mHttpRead->setIdleLimitMs(idleLimitMs);
     }
     // Reset and the stream's open phase, without starting the engine thread.
-    bool open(const QUrl& url)
+    bool open(const QUrl &url)
     {
         engine->Reset();
         const QByteArray address = url.toEncoded();
         return engine->mHttpRead->OpenURL(address.constData(), 1);
     }
-    bool play(const QUrl& url)
+    bool play(const QUrl &url)
     {
         if (!open(url)) {
             engine->Close();
@@ -201,7 +201,7 @@ struct EngineRig
         engine->start();
         return true;
     }
-    bool playFile(const QString& file)
+    bool playFile(const QString &file)
     {
         engine->Reset();
         const QByteArray path = QFile::encodeName(file);
@@ -232,7 +232,8 @@ public:
 };
 
 // Hands one chunk to the writer the way the engine does.
-inline void feed(MAC_FileWrite& writer, FakeSource& source, const QByteArray& chunk, int packetSize = 0)
+inline void feed(
+    MAC_FileWrite &writer, FakeSource &source, const QByteArray &chunk, int packetSize = 0)
 {
     std::vector<AudioPacketDescription> descs;
     quint32 packets = 0;

@@ -294,16 +294,20 @@ private Q_SLOTS:
         QPointer<cChannelPlayer> watch(engine);
         std::atomic<bool> finished {false};
         // Direct: noted on the engine thread as it ends, before the deletion can be queued.
-        connect(engine, &QThread::finished, engine, [&finished] { finished = true; },
+        connect(
+            engine, &QThread::finished, engine, [&finished] { finished = true; },
             Qt::DirectConnection);
         bool onGuiThread = false;
         bool threadEnded = false;
         int deletions = 0;
-        connect(engine, &QObject::destroyed, this, [&](QObject *) {
-            ++deletions;
-            onGuiThread = QThread::currentThread() == qApp->thread();
-            threadEnded = finished.load();
-        }, Qt::DirectConnection);
+        connect(
+            engine, &QObject::destroyed, this,
+            [&](QObject *) {
+                ++deletions;
+                onGuiThread = QThread::currentThread() == qApp->thread();
+                threadEnded = finished.load();
+            },
+            Qt::DirectConnection);
         QVERIFY(startEngine(engine));
         QVERIFY(releaseAndWaitForEnd(engine));
         QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 3000));

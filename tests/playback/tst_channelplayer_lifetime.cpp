@@ -147,7 +147,8 @@ private Q_SLOTS:
         // The engines themselves still go with their last release.
         playing->Release();
         idle->Release();
-        QVERIFY(QTest::qWaitFor([&] { return watchPlaying.isNull() && watchIdle.isNull(); }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return watchPlaying.isNull() && watchIdle.isNull(); }, 10000));
         QCOMPARE(EngineThreads::count(), 0);
     }
 };

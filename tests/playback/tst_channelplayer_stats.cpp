@@ -98,17 +98,20 @@ public:
 
     StoreWatch()
     {
-        connect(Database::instance(), &Database::updateRecording, this, [this] {
-            if (given && given->m_outputDevice && !writerMade) {
-                writer = given->m_outputDevice;
-                writerMade = true;
-            }
-            if (item && item->status == cSendung::Recorded && !stored) {
-                stored = true;
-                storedOnGuiThread = QThread::currentThread() == qApp->thread();
-                registeredWhileStoring = Database::instance()->GetChannelPlayer(item->id);
-            }
-        }, Qt::DirectConnection);
+        connect(
+            Database::instance(), &Database::updateRecording, this,
+            [this] {
+                if (given && given->m_outputDevice && !writerMade) {
+                    writer = given->m_outputDevice;
+                    writerMade = true;
+                }
+                if (item && item->status == cSendung::Recorded && !stored) {
+                    stored = true;
+                    storedOnGuiThread = QThread::currentThread() == qApp->thread();
+                    registeredWhileStoring = Database::instance()->GetChannelPlayer(item->id);
+                }
+            },
+            Qt::DirectConnection);
     }
 };
 
@@ -229,7 +232,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("plain address") << "ok:own-station" << "ok:own-station" << "ok:own-station";
+        QTest::newRow("plain address") << "ok:own-station"
+                                       << "ok:own-station"
+                                       << "ok:own-station";
         QTest::newRow("user info and a token")
             << "ok:http://hoerer:geheim@radio.example:8000/live?token=abc123"
             << "ok:http://radio.example:8000/live?token=abc123"
@@ -510,7 +515,8 @@ private Q_SLOTS:
         QVERIFY(watch.writer.isNull());
         QCOMPARE(rows(QStringLiteral("recording_time")).size(), 1);
         // Its length runs from pressing record to the stop, not from its start time in 2030.
-        QVERIFY2(cached->dauer >= 0 && cached->dauer < 60, qPrintable(QString::number(cached->dauer)));
+        QVERIFY2(
+            cached->dauer >= 0 && cached->dauer < 60, qPrintable(QString::number(cached->dauer)));
         QCOMPARE(cached->GetPlaylist(), files);
     }
 

@@ -191,13 +191,16 @@ private Q_SLOTS:
         rig.engine->StartRecording(new NullDevice);
         QVERIFY(rig.reports->waitFor(7));
         QVERIFY(rig.reports->waitForCount(10, 1, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return rig.reports->times.value(rig.reports->times.size() - 1) >= 1; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rig.reports->times.value(rig.reports->times.size() - 1) >= 1; }, 10000));
         // The recording writer goes; the speaker plays on, and so does its time.
         onEngineThread(rig.engine, [](cStreamPlayer *player) { player->StopRecording(); });
         QVERIFY(rig.reports->waitFor(8));
         const int timeAtStop = rig.reports->times.last();
-        QVERIFY2(QTest::qWaitFor([&] { return rig.reports->times.last() >= timeAtStop + 2; }, 10000),
-            qPrintable(QStringLiteral("%1 after %2").arg(rig.reports->times.last()).arg(timeAtStop)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return rig.reports->times.last() >= timeAtStop + 2; }, 10000),
+            qPrintable(
+                QStringLiteral("%1 after %2").arg(rig.reports->times.last()).arg(timeAtStop)));
         // One stream, one first playing second.
         QCOMPARE(rig.reports->statuses.count(10), 1);
         rig.engine->RemoveOutputDevice(&speaker);

@@ -16,45 +16,45 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
-EncodedAudio encoded(const QString& codec, double seconds, int rate = 44100, int channels = 2)
+EncodedAudio encoded(const QString &codec, double seconds, int rate = 44100, int channels = 2)
 {
     return codec == QLatin1String("aac") ? AudioFixtures::encodeAdts(seconds, rate, channels)
                                          : AudioFixtures::encodeMp3(seconds, rate, channels);
 }
 
 // Collects what a parser hands out.
-struct ParsedPackets
-{
+struct ParsedPackets {
     QList<QByteArray> packets;
     QList<int> chunkPacketCounts;
     bool ready = false;
 
-    static void onProperty(void* self, AudioStreamParser*, int property)
+    static void onProperty(void *self, AudioStreamParser *, int property)
     {
         if (property == AudioStreamParser::ReadyToProducePackets)
-            static_cast<ParsedPackets*>(self)->ready = true;
+            static_cast<ParsedPackets *>(self)->ready = true;
     }
-    static void onPackets(void* self, quint32, quint32 count, const void* data,
-                          const AudioPacketDescription* descs)
+    static void onPackets(
+        void *self, quint32, quint32 count, const void *data, const AudioPacketDescription *descs)
     {
-        auto* p = static_cast<ParsedPackets*>(self);
+        auto *p = static_cast<ParsedPackets *>(self);
         p->chunkPacketCounts.append(int(count));
         for (quint32 i = 0; i < count; ++i)
-            p->packets.append(QByteArray(static_cast<const char*>(data) + descs[i].mStartOffset,
-                                         int(descs[i].mDataByteSize)));
+            p->packets.append(QByteArray(static_cast<const char *>(data) + descs[i].mStartOffset,
+                int(descs[i].mDataByteSize)));
     }
     QByteArray joined() const
     {
         QByteArray all;
-        for (const QByteArray& p : packets)
+        for (const QByteArray &p : packets)
             all += p;
         return all;
     }
 };
 
-ParsedPackets parseInChunks(const QByteArray& bytes, int chunk)
+ParsedPackets parseInChunks(const QByteArray &bytes, int chunk)
 {
     ParsedPackets out;
     AudioStreamParser parser(&out, &ParsedPackets::onProperty, &ParsedPackets::onPackets);
@@ -64,7 +64,7 @@ ParsedPackets parseInChunks(const QByteArray& bytes, int chunk)
     return out;
 }
 
-QList<QByteArray> framesOf(const EncodedAudio& audio)
+QList<QByteArray> framesOf(const EncodedAudio &audio)
 {
     QList<QByteArray> frames;
     int offset = 0;
@@ -79,15 +79,15 @@ QList<QByteArray> framesOf(const EncodedAudio& audio)
 QByteArray undecodableWav()
 {
     QByteArray w = AudioFixtures::wav(1.0);
-    auto* h = reinterpret_cast<uchar*>(w.data());
-    qToLittleEndian<quint16>(5, h + 32);  // block align
+    auto *h = reinterpret_cast<uchar *>(w.data());
+    qToLittleEndian<quint16>(5, h + 32); // block align
     qToLittleEndian<quint16>(20, h + 34); // bits
     return w;
 }
 
-float peakOf(const QByteArray& pcm, int channel, qint64 fromFrame, qint64 toFrame)
+float peakOf(const QByteArray &pcm, int channel, qint64 fromFrame, qint64 toFrame)
 {
-    const auto* s = reinterpret_cast<const float*>(pcm.constData());
+    const auto *s = reinterpret_cast<const float *>(pcm.constData());
     float peak = 0;
     for (qint64 i = fromFrame; i < toFrame && i * 2 + 1 < pcm.size() / 4; ++i)
         peak = qMax(peak, std::fabs(s[i * 2 + channel]));
@@ -161,13 +161,13 @@ void EngineTest::streamDecodesToExactSampleCount()
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
 
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8, 1 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {6, 8, 1}));
     // Every sample the frames hold arrives at 44.1 kHz: exactly, or to the nearest sample
     // where the rates have no whole ratio.
     const double expected = double(audio.decodedFrames()) * 44100.0 / rate;
     const qint64 frames = pcm.bytes().size() / 8;
     QVERIFY2(std::fabs(double(frames) - expected) < 1.0,
-             qPrintable(QStringLiteral("%1 frames, expected %2").arg(frames).arg(expected)));
+        qPrintable(QStringLiteral("%1 frames, expected %2").arg(frames).arg(expected)));
     for (int size : pcm.chunkSizes())
         QVERIFY(size > 0 && size <= 8192 * 8);
     QCOMPARE(packets.bytes(), audio.bytes);
@@ -214,9 +214,10 @@ void EngineTest::anyChunkingGivesTheSamePackets_data()
 {
     QTest::addColumn<QString>("codec");
     QTest::addColumn<int>("chunk");
-    for (const char* codec : { "mp3", "aac" })
-        for (int chunk : { 1, 7, 1000, 4096 })
-            QTest::addRow("%s in %d-byte chunks", codec, chunk) << QString::fromLatin1(codec) << chunk;
+    for (const char *codec : {"mp3", "aac"})
+        for (int chunk : {1, 7, 1000, 4096})
+            QTest::addRow("%s in %d-byte chunks", codec, chunk)
+                << QString::fromLatin1(codec) << chunk;
 }
 
 void EngineTest::anyChunkingGivesTheSamePackets()
@@ -235,10 +236,10 @@ void EngineTest::firstPacketStartsAtFrameSync_data()
 {
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QString>("prefix");
-    for (const char* codec : { "mp3", "aac" })
-        for (const char* prefix : { "junk", "id3", "joined mid-frame" })
-            QTest::addRow("%s after %s", codec, prefix) << QString::fromLatin1(codec)
-                                                        << QString::fromLatin1(prefix);
+    for (const char *codec : {"mp3", "aac"})
+        for (const char *prefix : {"junk", "id3", "joined mid-frame"})
+            QTest::addRow("%s after %s", codec, prefix)
+                << QString::fromLatin1(codec) << QString::fromLatin1(prefix);
 }
 
 void EngineTest::firstPacketStartsAtFrameSync()
@@ -264,7 +265,7 @@ void EngineTest::firstPacketStartsAtFrameSync()
 
 void EngineTest::incompleteLastFrameIsDropped()
 {
-    for (const char* codec : { "mp3", "aac" }) {
+    for (const char *codec : {"mp3", "aac"}) {
         const EncodedAudio audio = encoded(QString::fromLatin1(codec), 1.0);
         if (!audio.ok)
             QSKIP("encoder not available");
@@ -280,8 +281,8 @@ void EngineTest::serverVariantEndsInItsStatus_data()
     QTest::addColumn<QString>("variant");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QList<int>>("statuses");
-    const QList<int> played { 6, 8, 1 };
-    const QList<int> refused { 6 };
+    const QList<int> played {6, 8, 1};
+    const QList<int> refused {6};
     QTest::newRow("ICY 200 answer") << "icy" << true << played;
     QTest::newRow("relative redirect") << "relative redirect" << true << played;
     QTest::newRow("too many redirects") << "redirect loop" << false << refused;
@@ -289,7 +290,7 @@ void EngineTest::serverVariantEndsInItsStatus_data()
     QTest::newRow("404") << "not found" << false << refused;
     QTest::newRow("HTML page") << "html" << false << refused;
     QTest::newRow("endless non-audio bytes") << "endless junk" << false << refused;
-    QTest::newRow("Ogg stream") << "ogg" << true << QList<int> { 6, 8, 0 };
+    QTest::newRow("Ogg stream") << "ogg" << true << QList<int> {6, 8, 0};
     QTest::newRow("accepts and sends nothing") << "silent" << false << refused;
     QTest::newRow("slow sender") << "slow" << true << played;
     QTest::newRow("stalls mid-stream") << "stall" << true << played;
@@ -297,8 +298,8 @@ void EngineTest::serverVariantEndsInItsStatus_data()
     QTest::newRow("junk before the first frame") << "junk" << true << played;
     QTest::newRow("ID3 tag before the first frame") << "id3" << true << played;
     QTest::newRow("linear PCM in a WAVE stream") << "wav" << true << played;
-    QTest::newRow("WAVE samples no decoder takes") << "undecodable wav" << false
-                                                   << QList<int> { 6, 9 };
+    QTest::newRow("WAVE samples no decoder takes")
+        << "undecodable wav" << false << QList<int> {6, 9};
 }
 
 void EngineTest::serverVariantEndsInItsStatus()
@@ -385,7 +386,7 @@ void EngineTest::silentServerTimesOutAfterTenSeconds()
     QVERIFY(!rig.open(server.url("/quiet")));
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 9500 && elapsed < 12500, qPrintable(QString::number(elapsed)));
-    QCOMPARE(rig.owner.statuses(), QList<int> { 6 });
+    QCOMPARE(rig.owner.statuses(), QList<int> {6});
 }
 
 void EngineTest::slowDeviceIsNotSilence()
@@ -427,8 +428,8 @@ void EngineTest::stopDuringOpenPhaseReturnsWithinASecond()
     r.maxMs = 15000;
     server.setRoute("/quiet", r);
     EngineRig rig;
-    std::atomic<bool> done { false };
-    std::atomic<bool> opened { true };
+    std::atomic<bool> done {false};
+    std::atomic<bool> opened {true};
     QElapsedTimer clock;
     std::thread opener([&] {
         opened = rig.open(server.url("/quiet"));
@@ -448,7 +449,7 @@ void EngineTest::stopDuringOpenPhaseReturnsWithinASecond()
     opener.join();
     QVERIFY(!opened);
     QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(rig.owner.statuses(), QList<int> { 6 });
+    QCOMPARE(rig.owner.statuses(), QList<int> {6});
 }
 
 void EngineTest::deviceAttachedTwiceGetsEveryChunkTwice()
@@ -527,18 +528,18 @@ void EngineTest::deviceRemovedMidStreamGetsNoMoreData()
     QCOMPARE(leaves.deinits.load(), removeLeaving ? 1 : 0);
     QCOMPARE(keeps.chunks.load() == keptAtRemoval, removeKeeping);
     QCOMPARE(rig.engine->deviceCount(), 2 - int(removeLeaving) - int(removeKeeping));
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8, 1 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {6, 8, 1}));
     if (removeKeeping) {
         // With no device left nothing is played, and the played time stands still.
         QCOMPARE(double(rig.engine->mHttpRead->mPlayedSeconds), playedAtRemoval);
     } else {
         // A device still plays: its time runs on to the end of the stream.
         QVERIFY2(keeps.lastPlayed() > playedAtRemoval,
-                 qPrintable(QStringLiteral("%1 after %2").arg(keeps.lastPlayed()).arg(playedAtRemoval)));
+            qPrintable(QStringLiteral("%1 after %2").arg(keeps.lastPlayed()).arg(playedAtRemoval)));
         const double streamSeconds = double(audio.decodedFrames()) / 44100.0;
         const double played = rig.engine->mHttpRead->mPlayedSeconds;
         QVERIFY2(std::fabs(played - streamSeconds) < 0.01,
-                 qPrintable(QStringLiteral("%1 of %2").arg(played).arg(streamSeconds)));
+            qPrintable(QStringLiteral("%1 of %2").arg(played).arg(streamSeconds)));
     }
     rig.engine->RemoveOutputDevice(&keeps);
     rig.engine->RemoveOutputDevice(&leaves);
@@ -590,7 +591,7 @@ void EngineTest::stopDuringDrainSkipsTheRemainingDevices()
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 5000));
     QVERIFY(rig.finish());
     QCOMPARE(skipped.waits.load(), 0);
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8, 1 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {6, 8, 1}));
     rig.engine->RemoveOutputDevice(&slow);
     rig.engine->RemoveOutputDevice(&skipped);
 }
@@ -623,7 +624,7 @@ void EngineTest::resetKeepsDevicesWhileRecording()
         QCOMPARE(writer.resets.load(), 0);
     else
         QVERIFY(writer.resets >= 1);
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 6, 8 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {6, 8}));
     rig.engine->RemoveOutputDevice(&writer);
 }
 
@@ -662,9 +663,9 @@ void EngineTest::destroyingDuringPlaybackReportsNoFinalStatus()
     QVERIFY(rig->play(server.url("/s")));
     QVERIFY(rig->owner.waitForStatus(CAudioPlay::StatusReading, 5000));
     QThread::msleep(300);
-    EngineOwnerProbe& owner = rig->owner;
+    EngineOwnerProbe &owner = rig->owner;
     rig->engine.reset();
-    QCOMPARE(owner.statuses(), (QList<int> { 6, 8 }));
+    QCOMPARE(owner.statuses(), (QList<int> {6, 8}));
 }
 
 VELMORA_TEST_MAIN(EngineTest)

@@ -340,7 +340,7 @@ void EqualiserTest::toneAtMinusTenLightsHalfItsBand()
 {
     const double amplitude = std::pow(10.0, -10.0 / 20.0);
     for (int band = 0; band < cEquilizer::BandCount; ++band) {
-        cEquilizer eq{QString()};
+        cEquilizer eq {QString()};
         std::vector<float> block = tone(eq.centreFrequency(band), amplitude, 8192);
         eq.DoEffect(block.data(), 8192, 2);
         QVERIFY2(eq.level(band) >= 50,

@@ -13,14 +13,15 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 // A WAVE file of A-law samples: a format the engine does not decode.
 QByteArray alawWav()
 {
     QByteArray w = AudioFixtures::wav(1.0, 8000, 1);
-    auto* h = reinterpret_cast<uchar*>(w.data());
-    qToLittleEndian<quint16>(6, h + 20);  // A-law
+    auto *h = reinterpret_cast<uchar *>(w.data());
+    qToLittleEndian<quint16>(6, h + 20); // A-law
     qToLittleEndian<quint32>(8000, h + 28);
     qToLittleEndian<quint16>(1, h + 32);
     qToLittleEndian<quint16>(8, h + 34);
@@ -53,7 +54,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
     EncodedAudio m_mp3;
     EncodedAudio m_aac;
 };
@@ -76,18 +77,20 @@ void FileReaderTest::initTestCase()
 void FileReaderTest::playsFileToTheEnd_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<qint64>("frames");    // expected output frames at 44.1 kHz
+    QTest::addColumn<qint64>("frames"); // expected output frames at 44.1 kHz
     QTest::addColumn<qint64>("tolerance");
     QTest::addColumn<bool>("describedPackets");
     QTest::newRow("mp3") << "tone.mp3" << m_mp3.decodedFrames() << qint64(0) << true;
-    QTest::newRow("mp3 without extension") << "tone-without-extension" << m_mp3.decodedFrames()
-                                           << qint64(0) << true;
-    QTest::newRow("ADTS named .mp3") << "aac-named.mp3" << m_aac.decodedFrames() << qint64(0) << true;
+    QTest::newRow("mp3 without extension")
+        << "tone-without-extension" << m_mp3.decodedFrames() << qint64(0) << true;
+    QTest::newRow("ADTS named .mp3")
+        << "aac-named.mp3" << m_aac.decodedFrames() << qint64(0) << true;
     QTest::newRow("ADTS") << "tone.aac" << m_aac.decodedFrames() << qint64(0) << true;
     // The container may trim the encoder's priming; the tone's own length is the measure.
     QTest::newRow("m4a") << "tone.m4a" << qint64(3 * 44100) << qint64(2048) << true;
     QTest::newRow("16-bit WAVE") << "tone16.wav" << qint64(3 * 44100) << qint64(0) << false;
-    QTest::newRow("float mono WAVE at 48 kHz") << "float.wav" << qint64(3 * 44100) << qint64(1) << false;
+    QTest::newRow("float mono WAVE at 48 kHz")
+        << "float.wav" << qint64(3 * 44100) << qint64(1) << false;
 }
 
 void FileReaderTest::playsFileToTheEnd()
@@ -105,10 +108,10 @@ void FileReaderTest::playsFileToTheEnd()
     QVERIFY(std::fabs(rig.engine->mFileRead->mDurationSeconds - 3.0) < 0.2);
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 1 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {8, 1}));
     const qint64 got = pcm.bytes().size() / 8;
     QVERIFY2(std::llabs(got - frames) <= tolerance,
-             qPrintable(QStringLiteral("%1 frames, expected %2").arg(got).arg(frames)));
+        qPrintable(QStringLiteral("%1 frames, expected %2").arg(got).arg(frames)));
     QCOMPARE(packets.chunksWithoutDescriptions() == 0, describedPackets);
     QVERIFY(packets.chunks > 0);
     for (int size : pcm.chunkSizes())
@@ -147,7 +150,7 @@ void FileReaderTest::undecodedFormatEndsWithStatusZero()
     rig.engine->SetOutputDevice(&pcm);
     QVERIFY(rig.playFile(path("alaw.wav")));
     QVERIFY(rig.finish());
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 0 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {8, 0}));
     QCOMPARE(pcm.chunks.load(), 0);
     rig.engine->RemoveOutputDevice(&pcm);
 }
@@ -163,7 +166,7 @@ void FileReaderTest::firstDecodableTrackIsPlayed()
     QCOMPARE(rig.engine->mFileRead->mDataFormat[0].mFormatID, AudioFormatId::Aac);
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 1 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {8, 1}));
     QCOMPARE(pcm.bytes().size() / 8, qint64(frames) * 1024);
     rig.engine->RemoveOutputDevice(&pcm);
 }
@@ -209,7 +212,8 @@ void FileReaderTest::seekContinuesFromTheNewPosition()
     // The rest of the file from second 2 on, to within a frame's worth of samples.
     const qint64 rest = m_mp3.decodedFrames() - 2 * 44100;
     QVERIFY2(std::llabs(after - rest) <= 2 * 1152,
-             qPrintable(QStringLiteral("%1 frames after the seek, expected about %2").arg(after).arg(rest)));
+        qPrintable(
+            QStringLiteral("%1 frames after the seek, expected about %2").arg(after).arg(rest)));
     QVERIFY(pcm.lastPlayed() >= 2.0);
     QVERIFY(pcm.lastPlayed() <= rig.engine->mFileRead->mDurationSeconds);
     rig.engine->RemoveOutputDevice(&pcm);
@@ -258,16 +262,18 @@ void FileReaderTest::growingFileIsFollowedUntilItsWriterCloses()
     QFETCH(bool, aac);
     QFETCH(int, pieceBytes);
     QFETCH(bool, writerOpen);
-    const EncodedAudio& audio = aac ? m_aac : m_mp3;
+    const EncodedAudio &audio = aac ? m_aac : m_mp3;
     FakeSource source;
     if (aac)
         source.mDataFormat[0].mFormatID = AudioFormatId::Aac;
     const QString file = path(QStringLiteral("playfile_%1.mp3").arg(QTest::currentDataTag()));
     QFile::remove(file);
-    auto writer = std::make_unique<MAC_FileWrite>(QFile::encodeName(file).constData(), 1, 0, 0, false);
+    auto writer =
+        std::make_unique<MAC_FileWrite>(QFile::encodeName(file).constData(), 1, 0, 0, false);
     writer->SetKeepFileName(true);
     writer->Init();
-    const int first = writerOpen ? audio.offsetOf(int(audio.packetSizes.size() / 3)) : audio.bytes.size();
+    const int first =
+        writerOpen ? audio.offsetOf(int(audio.packetSizes.size() / 3)) : audio.bytes.size();
     feed(*writer, source, audio.bytes.left(first), first);
     if (!writerOpen)
         writer->DeInit();
@@ -293,7 +299,7 @@ void FileReaderTest::growingFileIsFollowedUntilItsWriterCloses()
     }
     QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
     QVERIFY(rig.finish());
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 1 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {8, 1}));
     // Every frame, none lost or broken where the file ended for a while.
     QCOMPARE(pcm.bytes().size() / 8, audio.decodedFrames());
     if (writerOpen)
@@ -319,7 +325,7 @@ void FileReaderTest::stopEndsTheWaitAtTheEndOfAGrowingFile()
     rig.engine->Stop();
     QVERIFY(rig.finish(2000));
     QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(rig.owner.statuses(), (QList<int> { 8, 0 }));
+    QCOMPARE(rig.owner.statuses(), (QList<int> {8, 0}));
     rig.engine->RemoveOutputDevice(&pcm);
     writer.DeInit();
 }

@@ -16,29 +16,30 @@
 
 using namespace velmora::test;
 
-namespace {
+namespace
+{
 
 QByteArray pcmBytes(int frames, float value = 0.25f)
 {
     QByteArray out(frames * 8, '\0');
-    auto* s = reinterpret_cast<float*>(out.data());
+    auto *s = reinterpret_cast<float *>(out.data());
     for (int i = 0; i < frames * 2; ++i)
         s[i] = value + float(i % 7) * 0.01f;
     return out;
 }
 
-quint32 le32(const QByteArray& b, int at)
+quint32 le32(const QByteArray &b, int at)
 {
     return qFromLittleEndian<quint32>(b.constData() + at);
 }
 
-quint16 le16(const QByteArray& b, int at)
+quint16 le16(const QByteArray &b, int at)
 {
     return qFromLittleEndian<quint16>(b.constData() + at);
 }
 
 // The frames of `audio` from index `first` on, end to end.
-bool isFrameSuffix(const EncodedAudio& audio, const QByteArray& file)
+bool isFrameSuffix(const EncodedAudio &audio, const QByteArray &file)
 {
     int offset = audio.bytes.size();
     for (int i = audio.packetSizes.size() - 1; i >= 0; --i) {
@@ -49,7 +50,7 @@ bool isFrameSuffix(const EncodedAudio& audio, const QByteArray& file)
     return false;
 }
 
-QByteArray wavData(const QString& path)
+QByteArray wavData(const QString &path)
 {
     const QByteArray file = AudioFixtures::readFile(path);
     return file.mid(MAC_FileWrite::kWavHeaderSize);
@@ -88,7 +89,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 };
 
 void FileWriteTest::wavHeaderDescribesFloatStereo()
@@ -109,11 +110,11 @@ void FileWriteTest::wavHeaderDescribesFloatStereo()
     QCOMPARE(file.left(4), QByteArray("RIFF"));
     QCOMPARE(le32(file, 4), quint32(file.size() - 8));
     QCOMPARE(file.mid(8, 8), QByteArray("WAVEfmt "));
-    QCOMPARE(le16(file, 20), quint16(3));      // IEEE float
-    QCOMPARE(le16(file, 22), quint16(2));      // channels
+    QCOMPARE(le16(file, 20), quint16(3)); // IEEE float
+    QCOMPARE(le16(file, 22), quint16(2)); // channels
     QCOMPARE(le32(file, 24), quint32(44100));
     QCOMPARE(le32(file, 28), quint32(352800)); // bytes per second
-    QCOMPARE(le16(file, 32), quint16(8));      // bytes per frame
+    QCOMPARE(le16(file, 32), quint16(8)); // bytes per frame
     QCOMPARE(le16(file, 34), quint16(32));
     QCOMPARE(file.mid(38, 4), QByteArray("fact"));
     QCOMPARE(le32(file, 46), data / 8);
@@ -322,8 +323,10 @@ void FileWriteTest::unwritablePathGivesError()
         : std::make_unique<MAC_FileWrite>(where.constData(), 2);
     writer->Init();
     QSignalSpy errors(writer.get(), &cOutputDevice::Error);
-    feed(*writer, source, format == 1 ? QByteArray(418, 'm') : pcmBytes(100), format == 1 ? 418 : 0);
-    feed(*writer, source, format == 1 ? QByteArray(418, 'm') : pcmBytes(100), format == 1 ? 418 : 0);
+    feed(
+        *writer, source, format == 1 ? QByteArray(418, 'm') : pcmBytes(100), format == 1 ? 418 : 0);
+    feed(
+        *writer, source, format == 1 ? QByteArray(418, 'm') : pcmBytes(100), format == 1 ? 418 : 0);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), 2);
     QCOMPARE(writer->GetAktFileSize(), qint64(0));
@@ -372,9 +375,13 @@ void FileWriteTest::wavContinuesInTheNextPartWhenNamed()
     writer.Init();
     QSignalSpy errors(&writer, &cOutputDevice::Error);
     int part = 0;
-    connect(&writer, &cOutputDevice::NewFileNameNeeded, this,
-            [&] { writer.SetNewFileName(path(QStringLiteral("p_%1.wav").arg(++part, 2, 10, QLatin1Char('0')))); },
-            Qt::DirectConnection);
+    connect(
+        &writer, &cOutputDevice::NewFileNameNeeded, this,
+        [&] {
+            writer.SetNewFileName(
+                path(QStringLiteral("p_%1.wav").arg(++part, 2, 10, QLatin1Char('0'))));
+        },
+        Qt::DirectConnection);
     for (int i = 0; i < 5; ++i)
         feed(writer, source, pcmBytes(8000, float(i) / 10));
     writer.DeInit();
@@ -408,7 +415,7 @@ void FileWriteTest::mp3RecordingEqualsServedFramesFromAttachPoint()
     r.bytesPerSecond = 64000;
     server.setRoute("/live", r);
     const QString file = path("attach.mp3");
-    auto* writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
+    auto *writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     EngineRig rig;
     rig.engine->SetOutputDevice(&pcm);
@@ -434,12 +441,12 @@ void FileWriteTest::recordingSkipsJunkAndPartialLastFrame()
     if (!audio.ok)
         QSKIP("encoder not available");
     StreamServer server;
-    StreamServer::Response r = StreamServer::Response::audio(AudioFixtures::id3Tag(400)
-                                                             + AudioFixtures::junk(300) + audio.bytes);
+    StreamServer::Response r = StreamServer::Response::audio(
+        AudioFixtures::id3Tag(400) + AudioFixtures::junk(300) + audio.bytes);
     r.closeAfter = r.body.size() - audio.packetSizes.last() / 2;
     server.setRoute("/cut", r);
     const QString file = path("cut.mp3");
-    auto* writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
+    auto *writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
     EngineRig rig;
     rig.owner.recording = true;
     rig.engine->SetOutputDevice(writer);
@@ -449,7 +456,7 @@ void FileWriteTest::recordingSkipsJunkAndPartialLastFrame()
     rig.engine->RemoveOutputDevice(writer);
     delete writer;
     QCOMPARE(AudioFixtures::readFile(file),
-             audio.bytes.left(audio.bytes.size() - audio.packetSizes.last()));
+        audio.bytes.left(audio.bytes.size() - audio.packetSizes.last()));
 }
 
 void FileWriteTest::wavRecordingHoldsTheDecodedSamples()
@@ -460,7 +467,7 @@ void FileWriteTest::wavRecordingHoldsTheDecodedSamples()
     StreamServer server;
     server.setRoute("/aac", StreamServer::Response::audio(audio.bytes, "audio/aac"));
     const QString file = path("decoded.wav");
-    auto* writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 2);
+    auto *writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 2);
     CaptureDevice pcm(cOutputDevice::KeyPcm);
     EngineRig rig;
     rig.owner.recording = true;
@@ -494,9 +501,10 @@ void FileWriteTest::splitPartsConcatenateToTheWhole()
     r.bytesPerSecond = 64000;
     server.setRoute("/live", r);
     const QString ext = format == 1 ? QStringLiteral(".mp3") : QStringLiteral(".wav");
-    const QStringList parts { path("split_00" + ext), path("split_01" + ext), path("split_02" + ext) };
+    const QStringList parts {
+        path("split_00" + ext), path("split_01" + ext), path("split_02" + ext)};
     const QByteArray first = QFile::encodeName(parts[0]);
-    auto* writer = format == 1 ? new MAC_FileWrite(first.constData(), 1, 128, 44100, false)
+    auto *writer = format == 1 ? new MAC_FileWrite(first.constData(), 1, 128, 44100, false)
                                : new MAC_FileWrite(first.constData(), 2);
     CaptureDevice whole(format == 1 ? cOutputDevice::KeyPackets : cOutputDevice::KeyPcm);
     EngineRig rig;
@@ -516,12 +524,12 @@ void FileWriteTest::splitPartsConcatenateToTheWhole()
     rig.engine->RemoveOutputDevice(&whole);
 
     QByteArray joined;
-    for (const QString& part : parts) {
+    for (const QString &part : parts) {
         const QByteArray data = format == 1 ? AudioFixtures::readFile(part) : wavData(part);
         QVERIFY2(!data.isEmpty(), qPrintable(part));
         if (format == 1) {
             const AudioFrameHeader h = AudioFrameHeader::parse(
-                reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+                reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
             QVERIFY2(h.isValid(), "an MP3 part must begin with a frame");
         }
         joined += data;

@@ -3,8 +3,8 @@
 // or time-shift file behind.
 
 #include "../recording/RecordingKit.h"
-#include "CountingSpeaker.h"
 #include "AudioFixtures.h"
+#include "CountingSpeaker.h"
 #include "StreamServer.h"
 #include "TestMain.h"
 
@@ -137,16 +137,14 @@ private Q_SLOTS:
         live.maxMs = 30000;
         m_server->setRoute("/live", live);
         m_station = 88;
-        addStation(*m_store, m_station, QStringLiteral("Zyklus"), {m_server->url("/live").toString()});
+        addStation(
+            *m_store, m_station, QStringLiteral("Zyklus"), {m_server->url("/live").toString()});
         m_control = PlayerControl::instance(&m_speaker);
         connect(&m_pause, &Button::clicked, m_control, &PlayerControl::on_btn_pressed);
         connect(&m_stop, &Button::clicked, m_control, &PlayerControl::on_btn_pressed);
     }
 
-    void cleanupTestCase()
-    {
-        PlayerControl::delete_instance();
-    }
+    void cleanupTestCase() { PlayerControl::delete_instance(); }
 
     void fiftyCyclesLeaveNothingBehind()
     {

@@ -387,8 +387,8 @@ private Q_SLOTS:
         server.setRoute("/stream", liveStream(mp3.bytes));
         auto player = makePlayer();
         Reports reports(player.get());
-        const QString start = www ? QStringLiteral("www.velmora.invalid/station")
-                                  : server.url("/station").toString();
+        const QString start =
+            www ? QStringLiteral("www.velmora.invalid/station") : server.url("/station").toString();
         QVERIFY(player->PlayUrl(start, true));
         QVERIFY(reports.waitFor(1));
         QCOMPARE(server.requestCount("/stream"), 1);

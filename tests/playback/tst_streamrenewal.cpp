@@ -20,7 +20,8 @@ namespace
 // The addresses of the listening periods written so far, oldest first.
 QStringList listenedAddresses()
 {
-    return ServiceTestEnvironment::rows(QStringLiteral("select url from listen_time order by rowid"));
+    return ServiceTestEnvironment::rows(
+        QStringLiteral("select url from listen_time order by rowid"));
 }
 
 QStringList urls(const QList<cStream *> &streams)
@@ -77,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(urls(channel->GetStreams()), QStringList {"ok:old"});
 
         if (own) {
-            static_cast<cUserDefinedStation *>(channel.get())->stream_url = QStringLiteral("ok:new");
+            static_cast<cUserDefinedStation *>(channel.get())->stream_url =
+                QStringLiteral("ok:new");
         } else {
             QSqlQuery q(Database::instance()->connection());
             q.prepare(QStringLiteral("update rdb_streams set url = 'ok:new' where channel_id = ?"));

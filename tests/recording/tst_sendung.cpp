@@ -185,7 +185,6 @@ private Q_SLOTS:
         QVERIFY(m_store->exec(QStringLiteral("delete from pdb_sendungen where id = 100000")));
     }
 
-
     void loadReadsEveryColumnOfEachTable_data()
     {
         QTest::addColumn<QString>("table");
@@ -743,7 +742,6 @@ private Q_SLOTS:
         m_store->db()->RecordingChanged(0);
         QCOMPARE(s.m_collision, -1);
     }
-
 };
 
 VELMORA_TEST_MAIN(SendungTest)

@@ -416,7 +416,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QByteArray, id);
         // A row of id 0 that a bad entry would have overwritten.
-        env.exec("insert into rdb_channels (id,changetime,ratingsum,ratingcount) values (0,'c',1,1)");
+        env.exec(
+            "insert into rdb_channels (id,changetime,ratingsum,ratingcount) values (0,'c',1,1)");
         const QString logged = QStringLiteral("answer: %1 with the id [%2] is left out")
                                    .arg(kind, QString::fromLatin1(id));
         for (int i = 0; i < 2; ++i)
@@ -426,8 +427,12 @@ private Q_SLOTS:
             env.service.onRequest("UpdateListen",
                 ServiceAnswer::xml(kDecl +
                     "<UpdateListenResp><Genre><timestamp>g3</timestamp><item><id>2</id>"
-                    "<name>Rock</name></item><item><id>" + id + "</id><name>Eins</name></item>"
-                    "<item><name>Zwei</name><id>" + id + "</id></item><item><id>3</id>"
+                    "<name>Rock</name></item><item><id>" +
+                    id +
+                    "</id><name>Eins</name></item>"
+                    "<item><name>Zwei</name><id>" +
+                    id +
+                    "</id></item><item><id>3</id>"
                     "<name>Jazz</name></item></Genre></UpdateListenResp>"));
             QVERIFY(run([](cInternet *r) { r->UpdateListen(); }).ok);
             QCOMPARE(env.rows("select id,name from define_genre order by id"),
@@ -445,9 +450,10 @@ private Q_SLOTS:
         } else {
             env.setSetting("SenderRating_Time", QString());
             env.service.onRequest("UpdateSenderRating",
-                ServiceAnswer::xml(kDecl +
-                    "<UpdateSenderRatingResp><rating id=\"" + id + "\" sum=\"7\" ct=\"7\"/>"
-                    "<rating id=\"1\" sum=\"9\" ct=\"3\"/><rating id=\"" + id +
+                ServiceAnswer::xml(kDecl + "<UpdateSenderRatingResp><rating id=\"" + id +
+                    "\" sum=\"7\" ct=\"7\"/>"
+                    "<rating id=\"1\" sum=\"9\" ct=\"3\"/><rating id=\"" +
+                    id +
                     "\" sum=\"8\" ct=\"8\"/><Timestamp>20240102120001</Timestamp>"
                     "</UpdateSenderRatingResp>"));
             QVERIFY(run([](cInternet *r) { r->UpdateSenderrating(); }).ok);

@@ -308,8 +308,8 @@ private Q_SLOTS:
         p.streams = st(1, 1) + st(2, 1) + st(3, 2);
         const QByteArray bad = "<Id>" + id + "</Id>";
         if (kind == QLatin1String("station"))
-            p.stations = se(1) + "<Se>" + bad + "<N>Eins</N></Se><Se><N>Zwei</N>" + bad + "</Se>" +
-                se(2);
+            p.stations =
+                se(1) + "<Se>" + bad + "<N>Eins</N></Se><Se><N>Zwei</N>" + bad + "</Se>" + se(2);
         else if (kind == QLatin1String("channel"))
             p.channels = ch(1) + "<Ch>" + bad + "<SId>1</SId><N>Eins</N></Ch><Ch>" + bad +
                 "<N>Zwei</N></Ch>" + ch(2);

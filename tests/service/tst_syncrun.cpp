@@ -50,7 +50,8 @@ bool startRecorded(RunRecord &record, QObject *receiver, const ServiceDouble &se
             record.signalsOnGuiThread &= QThread::currentThread() == qApp->thread();
         });
         // Read on the run's own thread, where the mask lives.
-        QObject::connect(worker, &db_updater::dbupdateReady, worker,
+        QObject::connect(
+            worker, &db_updater::dbupdateReady, worker,
             [&record, worker] { record.maskAtReady = worker->doneMask; }, Qt::DirectConnection);
     });
 }
@@ -64,8 +65,7 @@ class SyncRunTest : public QObject
     ServiceTestEnvironment env;
     // Receiver of the run's signals, on the GUI thread: of a class of the test's own, whose
     // deliveries the ThreadSanitizer run's annotations of Qt reach (scripts/test --tsan).
-    struct GuiReceiver : QObject
-    {
+    struct GuiReceiver : QObject {
     } gui;
 
     void scriptAll(const ServiceAnswer &answer)
@@ -81,8 +81,8 @@ class SyncRunTest : public QObject
     {
         return QTest::qWaitFor(
             [&record] {
-                return record.worker.isNull() && record.thread.isNull()
-                    && !db_updater::runInFlight();
+                return record.worker.isNull() && record.thread.isNull() &&
+                    !db_updater::runInFlight();
             },
             timeoutMs);
     }
@@ -99,10 +99,7 @@ class SyncRunTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        ShellFlags::splashClosed = true;
-    }
+    void initTestCase() { ShellFlags::splashClosed = true; }
 
     void init()
     {
@@ -119,10 +116,7 @@ private Q_SLOTS:
                  "(1,'20300101100000','20300101101000','',10)");
     }
 
-    void cleanupTestCase()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!db_updater::runInFlight(), 10000);
-    }
+    void cleanupTestCase() { QTRY_VERIFY_WITH_TIMEOUT(!db_updater::runInFlight(), 10000); }
 
     void oneRunEndToEnd()
     {
@@ -166,10 +160,9 @@ private Q_SLOTS:
         QCOMPARE(env.rows("select count(*) from listen_time"), QStringList("0"));
 
         for (const char *line : {"db_updater start", "ping received ", "version_info komplett",
-                 "db_update komplett", "db_listen_update komplett",
-                 "db_topsender_update komplett", "db_podlisten_update komplett",
-                 "db_sendungen_update komplett", "send run info komplett",
-                 "senderrating update komplett", "db_updater exit"})
+                 "db_update komplett", "db_listen_update komplett", "db_topsender_update komplett",
+                 "db_podlisten_update komplett", "db_sendungen_update komplett",
+                 "send run info komplett", "senderrating update komplett", "db_updater exit"})
             QVERIFY2(log.containing(QLatin1String(line)).size() == 1, line);
     }
 
@@ -179,8 +172,8 @@ private Q_SLOTS:
         env.service.onPath("/feed1", ServiceAnswer::serverError());
         env.service.onPath("/feed2", ServiceAnswer::serverError().delayed(300));
         env.service.onPath("/feed3",
-            ServiceAnswer::plain(kDecl + "<rss><channel><title>T</title></channel></rss>",
-                "application/rss+xml"));
+            ServiceAnswer::plain(
+                kDecl + "<rss><channel><title>T</title></channel></rss>", "application/rss+xml"));
         for (int i = 1; i <= 3; ++i)
             env.exec(QStringLiteral("insert into pdb_podcasts (id, url, podcast_status) values "
                                     "(%1, '%2', 1)")
@@ -193,8 +186,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(run.ready, 1, 10000);
         QVERIFY(runEnded(run));
         for (int i = 1; i <= 3; ++i)
-            QCOMPARE(env.service.requestsForPath(QStringLiteral("/feed%1").arg(i).toUtf8()).size(),
-                1);
+            QCOMPARE(
+                env.service.requestsForPath(QStringLiteral("/feed%1").arg(i).toUtf8()).size(), 1);
     }
 
     void everyRunEnds_data()
@@ -231,8 +224,8 @@ private Q_SLOTS:
         MessageCapture log;
         scriptAll(ServiceAnswer::serverError());
         env.service.onRequest("UpdateListen",
-            ServiceAnswer::xml(kDecl + "<UpdateListenResp>" + QByteArray(200000, ' ') +
-                "</UpdateListenResp>")
+            ServiceAnswer::xml(
+                kDecl + "<UpdateListenResp>" + QByteArray(200000, ' ') + "</UpdateListenResp>")
                 .trickled(1, 100));
         db_updater::setRunBound(1500);
         RunRecord run;
@@ -295,9 +288,8 @@ private Q_SLOTS:
         qint64 longestGap = 0;
         QTimer tick;
         tick.setInterval(10);
-        connect(&tick, &QTimer::timeout, this, [&] {
-            longestGap = qMax(longestGap, sinceTick.restart());
-        });
+        connect(&tick, &QTimer::timeout, this,
+            [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
         RunRecord run;
         sinceTick.start();
         tick.start();
@@ -305,8 +297,8 @@ private Q_SLOTS:
         QVERIFY(runEnded(run, 60000));
         tick.stop();
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
-        QCOMPARE(env.rows("select count(*) from rdb_channels where id <= 3000"),
-            QStringList("3000"));
+        QCOMPARE(
+            env.rows("select count(*) from rdb_channels where id <= 3000"), QStringList("3000"));
     }
 };
 

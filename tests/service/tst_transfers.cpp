@@ -498,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(env.service.requestCount(), 0);
         QCOMPARE(capture
                      .containing(QStringLiteral("https://127.0.0.1:%1/interfaces/player_interface")
-                             .arg(env.service.port()))
+                                     .arg(env.service.port()))
                      .size(),
             1);
     }

@@ -102,11 +102,12 @@ private Q_SLOTS:
         const QList<ServiceRequest> posts = env.service.requests("PlayInfo");
         QCOMPARE(posts.size(), 1);
         const QByteArray doc = posts[0].document;
-        QVERIFY(doc.startsWith(kDecl + "<PlayInfo><PId>pid-1</PId><PlayerVersion>3.1"
-                                       "</PlayerVersion><skinId>7</skinId><oem>2</oem>"
-                                       "<language>1</language><Sender><streamId>1</streamId>"
-                                       "<von>20300101100000</von><bis>20300101101000</bis>"
-                                       "<durationConnect>250</durationConnect></Sender>"));
+        QVERIFY(doc.startsWith(kDecl +
+            "<PlayInfo><PId>pid-1</PId><PlayerVersion>3.1"
+            "</PlayerVersion><skinId>7</skinId><oem>2</oem>"
+            "<language>1</language><Sender><streamId>1</streamId>"
+            "<von>20300101100000</von><bis>20300101101000</bis>"
+            "<durationConnect>250</durationConnect></Sender>"));
         QVERIFY(doc.endsWith("<OS>MAC</OS></PlayInfo>"));
         QCOMPARE(occurrences(doc, "<Sender>"), 100);
         QCOMPARE(occurrences(doc, "<userdefined>"), 3);
@@ -114,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(occurrences(doc, "<podcasts>"), 1);
         QVERIFY(doc.contains("<podcasts><id>7</id><count>2</count></podcasts>"));
 
-        QCOMPARE(env.rows("select count(*), min(stream_id) from listen_time"),
-            QStringList("50|101"));
+        QCOMPARE(
+            env.rows("select count(*), min(stream_id) from listen_time"), QStringList("50|101"));
         QCOMPARE(env.rows("select count(*) from podcast_usage"), QStringList("0"));
     }
 
@@ -212,8 +213,8 @@ private Q_SLOTS:
         env.service.onRequest("PlayInfo", ServiceAnswer::xml(kConfirmed));
         RunInfoUpload::sendFromGuiThread();
         QVERIFY(env.service.waitForRequests(1));
-        QTRY_COMPARE_WITH_TIMEOUT(env.rows("select count(*) from listen_time"), QStringList("0"),
-            5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            env.rows("select count(*) from listen_time"), QStringList("0"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!ShellFlags::playInfoPending, 3000);
     }
 
@@ -241,9 +242,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("root");
         QTest::addColumn<QByteArray>("fields");
         QTest::addColumn<int>("type");
-        QTest::newRow("station played") << Send([](cInternet *r) { r->SendRecentStation(12); })
-                                        << "SendRecentStation"
-                                        << QByteArray("<PId>pid-1</PId><chId>12</chId>") << 11;
+        QTest::newRow("station played")
+            << Send([](cInternet *r) { r->SendRecentStation(12); }) << "SendRecentStation"
+            << QByteArray("<PId>pid-1</PId><chId>12</chId>") << 11;
         QTest::newRow("recording entry")
             << Send([](cInternet *r) { r->SendRecordingEntry(4711, 815); }) << "SendRecordingEntry"
             << QByteArray("<PId>pid-1</PId><seId>4711</seId><voId>815</voId>") << 11;
@@ -253,10 +254,9 @@ private Q_SLOTS:
         QTest::newRow("favourite removed")
             << Send([](cInternet *r) { r->SendFavoriteEntry(5, false); }) << "SendFavoriteEntry"
             << QByteArray("<PId>pid-1</PId><chId>5</chId><add>0</add>") << 11;
-        QTest::newRow("station vote") << Send([](cInternet *r) { r->SendBewertung(6, 4); })
-                                      << "SendSenderRating"
-                                      << QByteArray("<PId>pid-1</PId><chId>6</chId><rating>4</rating>")
-                                      << 11;
+        QTest::newRow("station vote")
+            << Send([](cInternet *r) { r->SendBewertung(6, 4); }) << "SendSenderRating"
+            << QByteArray("<PId>pid-1</PId><chId>6</chId><rating>4</rating>") << 11;
         QTest::newRow("podcast vote")
             << Send([](cInternet *r) { r->SendBewertungPodcasts(8, 2); }) << "SendPodcastRating"
             << QByteArray("<PId>pid-1</PId><podId>8</podId><rating>2</rating>") << 11;
@@ -267,12 +267,13 @@ private Q_SLOTS:
             r->SendRecommend(QStringLiteral("me@x.de"), QStringLiteral("you@y.de"), 4, 99,
                 QStringLiteral("2030-05-01T20:00:00"), QStringLiteral("H\u00f6r mal <rein> %1"));
         }) << "Recommend"
-                                        << QByteArray("<senderAdr>me@x.de</senderAdr><receiverAdr>"
-                                                      "you@y.de</receiverAdr><typ>4</typ><id>99</id>"
-                                                      "<nachricht>H\xc3\xb6r mal &lt;rein&gt; %1"
-                                                      "</nachricht><skin_key>7</skin_key><oem>2"
-                                                      "</oem><language>1</language><zusatzinfo>"
-                                                      "2030-05-01T20:00:00</zusatzinfo>")
+                                        << QByteArray(
+                                               "<senderAdr>me@x.de</senderAdr><receiverAdr>"
+                                               "you@y.de</receiverAdr><typ>4</typ><id>99</id>"
+                                               "<nachricht>H\xc3\xb6r mal &lt;rein&gt; %1"
+                                               "</nachricht><skin_key>7</skin_key><oem>2"
+                                               "</oem><language>1</language><zusatzinfo>"
+                                               "2030-05-01T20:00:00</zusatzinfo>")
                                         << 14;
     }
     void messageDocuments()
@@ -320,9 +321,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::newRow("confirmed")
             << ServiceAnswer::xml(kDecl + "<RecommendResp><Resp>1</Resp></RecommendResp>") << true;
-        QTest::newRow("refused")
-            << ServiceAnswer::xml(kDecl + "<RecommendResp><Resp>0</Resp></RecommendResp>")
-            << false;
+        QTest::newRow("refused") << ServiceAnswer::xml(
+                                        kDecl + "<RecommendResp><Resp>0</Resp></RecommendResp>")
+                                 << false;
         QTest::newRow("no confirmation") << ServiceAnswer::xml(kDecl + "<RecommendResp/>") << false;
         QTest::newRow("undecipherable") << ServiceAnswer::garbage() << false;
         QTest::newRow("empty") << ServiceAnswer::emptyBody() << false;
@@ -382,8 +383,9 @@ private Q_SLOTS:
         QVERIFY(thread->isFinished());
         QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 5000);
         QCOMPARE(cInternetThread::instances(), 0);
-        QVERIFY(env.service.requests("SendRecentStation").last().document.contains(
-            "<chId>4242</chId>"));
+        QVERIFY(env.service.requests("SendRecentStation")
+                    .last()
+                    .document.contains("<chId>4242</chId>"));
     }
 
     // --- the service's senders behind the records -----------------------------------------------

@@ -6,19 +6,19 @@
 #include "../widgets/RecordingShellLink.h"
 #include "../widgets/SkinTestKit.h"
 #include "Gallery.h"
-#include "SqlRows.h"
 #include "ServiceTestEnvironment.h"
+#include "SqlRows.h"
 #include "StoreInstance.h"
 
 #include "settings/SettingsPage.h"
-#include "widgets/Button.h"
 #include "store/SettingsCodec.h"
+#include "widgets/Button.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -53,10 +53,14 @@ public:
         link = std::make_unique<SettingsShellLink>();
         // The texts with places the pages fill; every other key shows as itself.
         catalogue = std::make_unique<KeyTranslator>(QHash<QString, QString> {
-            {QStringLiteral("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_PARAMS"), QStringLiteral("%1 Min.")},
-            {QStringLiteral("TEXT_POPUP_TIMER_SETTINGS_CUT_PARAMS2_MIN"), QStringLiteral("alle %1 Minuten")},
-            {QStringLiteral("TEXT_POPUP_TIMER_SETTINGS_CUT_PARAMS2_MB"), QStringLiteral("alle %1 MB")},
-            {QStringLiteral("TEXT_CONFIG_SETTINGS_RECORD_DISKSPACE_GB"), QStringLiteral("höchstens %1 GB")},
+            {QStringLiteral("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_PARAMS"),
+                QStringLiteral("%1 Min.")},
+            {QStringLiteral("TEXT_POPUP_TIMER_SETTINGS_CUT_PARAMS2_MIN"),
+                QStringLiteral("alle %1 Minuten")},
+            {QStringLiteral("TEXT_POPUP_TIMER_SETTINGS_CUT_PARAMS2_MB"),
+                QStringLiteral("alle %1 MB")},
+            {QStringLiteral("TEXT_CONFIG_SETTINGS_RECORD_DISKSPACE_GB"),
+                QStringLiteral("höchstens %1 GB")},
             {QStringLiteral("TEXT_SETTINGS_FIRST_STEP"), QStringLiteral("Schritt %1 von %2")},
             {QStringLiteral("TEXT_CONFIG_IMPRINT_PLAYERINFO"), QStringLiteral("[%1|%2|%3|%4]")},
         });
@@ -106,8 +110,7 @@ public:
     // How often a key (or any key) was written to sys_val since the last reset.
     int writes(const QString &key) const
     {
-        return scalar(QStringLiteral("select count(*) from sys_val_writes where key=?"),
-                    {key})
+        return scalar(QStringLiteral("select count(*) from sys_val_writes where key=?"), {key})
             .toInt();
     }
     int writes() const
@@ -118,14 +121,13 @@ public:
     // The row's stored bytes; null when there is no row.
     QByteArray raw(const QString &key) const
     {
-        return scalar(QStringLiteral("select cast(value as blob) from sys_val where key=?"),
-                    {key})
+        return scalar(QStringLiteral("select cast(value as blob) from sys_val where key=?"), {key})
             .toByteArray();
     }
     bool hasRow(const QString &key) const
     {
-        return scalar(QStringLiteral("select count(*) from sys_val where key=?"), {key})
-                   .toInt() > 0;
+        return scalar(QStringLiteral("select count(*) from sys_val where key=?"), {key}).toInt() >
+            0;
     }
     // The value as stored plain.
     QString plain(const QString &key) const { return QString::fromUtf8(raw(key)); }
@@ -147,7 +149,7 @@ public:
 };
 
 // A shown top-level window holding one page of `Page`, sized `size`; `host` owns it.
-template <typename Page>
+template<typename Page>
 Page *showPage(std::unique_ptr<QWidget> &host, const QSize &size = QSize(300, 320))
 {
     host = std::make_unique<QWidget>();

@@ -25,8 +25,8 @@ private:
     static QStringList cloudTables()
     {
         return {QStringLiteral("pdb_cloud_group_recording"),
-            QStringLiteral("pdb_cloud_periodical_recording"), QStringLiteral("pdb_cloud_recordings"),
-            QStringLiteral("pdb_cloud_recording_settings")};
+            QStringLiteral("pdb_cloud_periodical_recording"),
+            QStringLiteral("pdb_cloud_recordings"), QStringLiteral("pdb_cloud_recording_settings")};
     }
     int cloudRows() const
     {
@@ -42,7 +42,8 @@ private:
                                           "(periodical_recording_id, sendungen_id) values (1, 7)"));
         m_kit->store->exec(QStringLiteral("insert into pdb_cloud_recording_settings "
                                           "(sendungen_id) values (7)"));
-        m_kit->store->exec(QStringLiteral("insert into pdb_cloud_periodical_recording (id) values (1)"));
+        m_kit->store->exec(
+            QStringLiteral("insert into pdb_cloud_periodical_recording (id) values (1)"));
     }
     // Waits for the request that follows the quiet time (generously: a loaded machine fires
     // late), then a while longer for a second one that must not come; returns the requests made
@@ -86,7 +87,8 @@ private Q_SLOTS:
     // one status request follows the quiet time.
     void offAccountLoad()
     {
-        m_kit->db()->SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true);
+        m_kit->db()->SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true);
         m_kit->db()->SetDBSettings(Database::CloudPasswordKey, QStringLiteral("pw"), true);
         fillCloudTables();
         QVERIFY(cloudRows() > 0);
@@ -99,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(!m_kit->store->credentials().contains(Database::CloudPasswordKey));
         QCOMPARE(cloudRows(), 0);
         QCOMPARE(m_kit->plain(QStringLiteral("CFG_Internet_use_cloud")), QStringLiteral("0"));
-        QCOMPARE(m_kit->enciphered(QStringLiteral("CFG_Internet_cloud_user")), QStringLiteral("anna"));
+        QCOMPARE(
+            m_kit->enciphered(QStringLiteral("CFG_Internet_cloud_user")), QStringLiteral("anna"));
         QCOMPARE(m_requests, 0);
         QCOMPARE(requestsAfterQuiet(0), 1);
         grabWidget(page);
@@ -109,9 +112,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("dontAsk");
-        QTest::newRow("account field clears the remembered answer") << "user" << "0";
-        QTest::newRow("password field leaves it") << "password" << "1";
-        QTest::newRow("record box leaves it") << "record" << "1";
+        QTest::newRow("account field clears the remembered answer") << "user"
+                                                                    << "0";
+        QTest::newRow("password field leaves it") << "password"
+                                                  << "1";
+        QTest::newRow("record box leaves it") << "record"
+                                              << "1";
     }
     // Three quick changes: three saves, one status request about 800 ms after the last.
     void editsThenOneRequest()
@@ -119,7 +125,8 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, dontAsk);
         m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
-        m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud"), true);
+        m_kit->db()->SetDBSettingsBool(
+            QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud"), true);
         auto *page = makePage();
         page->loadSettings();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
@@ -128,9 +135,11 @@ private Q_SLOTS:
         if (field == QLatin1String("record")) {
             for (int i = 0; i < 3; ++i)
                 QTest::mouseClick(page->recordInCloudBox(), Qt::LeftButton);
-            QCOMPARE(m_kit->plain(QStringLiteral("CFG_Internet_record_in_cloud")), QStringLiteral("1"));
+            QCOMPARE(
+                m_kit->plain(QStringLiteral("CFG_Internet_record_in_cloud")), QStringLiteral("1"));
         } else {
-            LineEdit *edit = field == QLatin1String("user") ? page->userField() : page->passwordField();
+            LineEdit *edit =
+                field == QLatin1String("user") ? page->userField() : page->passwordField();
             QTest::keyClicks(edit, QStringLiteral("abc"));
         }
         QCOMPARE(m_kit->writes(QStringLiteral("CFG_Internet_use_cloud")), 3);
@@ -170,7 +179,8 @@ private Q_SLOTS:
     void untickErasesAccount()
     {
         m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
-        m_kit->db()->SetDBSettings(QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true);
+        m_kit->db()->SetDBSettings(
+            QStringLiteral("CFG_Internet_cloud_user"), QStringLiteral("anna"), true);
         m_kit->db()->SetDBSettings(Database::CloudPasswordKey, QStringLiteral("pw"), true);
         auto *page = makePage();
         page->loadSettings();
@@ -203,7 +213,8 @@ private Q_SLOTS:
     // follows; the remembered answer stays.
     void setDataStoresAndReloads()
     {
-        m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud"), true);
+        m_kit->db()->SetDBSettingsBool(
+            QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud"), true);
         auto *page = makePage();
         const int calls = m_kit->store->credentials().calls();
         page->setData(QStringLiteral("bert"), QStringLiteral("pw2"), true, false);
@@ -214,8 +225,10 @@ private Q_SLOTS:
         QCOMPARE(page->passwordField()->text(), QStringLiteral("pw2"));
         QCOMPARE(m_kit->plain(QStringLiteral("CFG_Internet_use_cloud")), QStringLiteral("1"));
         QCOMPARE(m_kit->plain(QStringLiteral("CFG_Internet_record_in_cloud")), QStringLiteral("0"));
-        QCOMPARE(m_kit->enciphered(QStringLiteral("CFG_Internet_cloud_user")), QStringLiteral("bert"));
-        QCOMPARE(m_kit->plain(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud")), QStringLiteral("1"));
+        QCOMPARE(
+            m_kit->enciphered(QStringLiteral("CFG_Internet_cloud_user")), QStringLiteral("bert"));
+        QCOMPARE(m_kit->plain(QStringLiteral("CFG_Internet_dont_ask_me_record_in_cloud")),
+            QStringLiteral("1"));
         QCOMPARE(requestsAfterQuiet(0), 1);
         // The same account again writes no password.
         page->setData(QStringLiteral("bert"), QStringLiteral("pw2"), true, false);

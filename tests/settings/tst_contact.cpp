@@ -85,8 +85,8 @@ private Q_SLOTS:
     void germanEntriesFitTheShippedSkin()
     {
         SkinLibrary skin;
-        QCOMPARE(skin.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so")),
-            QString());
+        QCOMPARE(
+            skin.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so")), QString());
         m_kit->skin->load(skin.hooks());
         QObject owner;
         QVERIFY(CatalogueTranslator::installCatalogue(
@@ -160,10 +160,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("skinName");
         QTest::addColumn<QString>("skinVersion");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("all given") << "KORAL" << "Orvik" << "1.2" << "Testplayer[ KORAL |3.0|Orvik|1.2]";
-        QTest::newRow("no skin version") << "KORAL" << "Orvik" << "" << "Testplayer[ KORAL |3.0|Orvik|]";
-        QTest::newRow("no edition") << "" << "Orvik" << "1.2" << "Testplayer[ |3.0|Orvik|1.2]";
-        QTest::newRow("skin name %1 stays") << "KORAL" << "%1" << "%2" << "Testplayer[ KORAL |3.0|%1|%2]";
+        QTest::newRow("all given") << "KORAL"
+                                   << "Orvik"
+                                   << "1.2"
+                                   << "Testplayer[ KORAL |3.0|Orvik|1.2]";
+        QTest::newRow("no skin version") << "KORAL"
+                                         << "Orvik"
+                                         << ""
+                                         << "Testplayer[ KORAL |3.0|Orvik|]";
+        QTest::newRow("no edition") << ""
+                                    << "Orvik"
+                                    << "1.2"
+                                    << "Testplayer[ |3.0|Orvik|1.2]";
+        QTest::newRow("skin name %1 stays") << "KORAL"
+                                            << "%1"
+                                            << "%2"
+                                            << "Testplayer[ KORAL |3.0|%1|%2]";
     }
     // The info line fills its four places in one pass.
     void infoLine()

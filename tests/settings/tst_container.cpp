@@ -75,23 +75,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("oem");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("24 equaliser") << 24 << "" << "SettingsEquilizer" << true;
-        QTest::newRow("24 under oem_norm") << 24 << "oem_norm" << "SettingsRecord" << false;
-        QTest::newRow("24 other edition") << 24 << "oem_x" << "SettingsEquilizer" << true;
-        QTest::newRow("26 settings") << 26 << "" << "SettingsGeneral" << true;
-        QTest::newRow("27 general") << 27 << "" << "SettingsGeneral" << true;
-        QTest::newRow("28 stations") << 28 << "" << "SettingsChannel" << true;
-        QTest::newRow("29 recording") << 29 << "" << "SettingsRecord" << true;
-        QTest::newRow("30 podcasts") << 30 << "" << "SettingsPodcasts" << true;
-        QTest::newRow("31 internet") << 31 << "" << "SettingsInternet" << true;
-        QTest::newRow("32 cloud") << 32 << "" << "SettingsCloud" << true;
-        QTest::newRow("34 contact") << 34 << "" << "ContactForm" << false;
-        QTest::newRow("35 contact") << 35 << "" << "ContactForm" << false;
-        QTest::newRow("38 imprint") << 38 << "" << "Impressum" << false;
-        QTest::newRow("23 no page") << 23 << "" << "SettingsRecord" << false;
-        QTest::newRow("33 no page") << 33 << "" << "SettingsRecord" << false;
-        QTest::newRow("36 no page") << 36 << "" << "SettingsRecord" << false;
-        QTest::newRow("39 no page") << 39 << "" << "SettingsRecord" << false;
+        QTest::newRow("24 equaliser") << 24 << ""
+                                      << "SettingsEquilizer" << true;
+        QTest::newRow("24 under oem_norm") << 24 << "oem_norm"
+                                           << "SettingsRecord" << false;
+        QTest::newRow("24 other edition") << 24 << "oem_x"
+                                          << "SettingsEquilizer" << true;
+        QTest::newRow("26 settings") << 26 << ""
+                                     << "SettingsGeneral" << true;
+        QTest::newRow("27 general") << 27 << ""
+                                    << "SettingsGeneral" << true;
+        QTest::newRow("28 stations") << 28 << ""
+                                     << "SettingsChannel" << true;
+        QTest::newRow("29 recording") << 29 << ""
+                                      << "SettingsRecord" << true;
+        QTest::newRow("30 podcasts") << 30 << ""
+                                     << "SettingsPodcasts" << true;
+        QTest::newRow("31 internet") << 31 << ""
+                                     << "SettingsInternet" << true;
+        QTest::newRow("32 cloud") << 32 << ""
+                                  << "SettingsCloud" << true;
+        QTest::newRow("34 contact") << 34 << ""
+                                    << "ContactForm" << false;
+        QTest::newRow("35 contact") << 35 << ""
+                                    << "ContactForm" << false;
+        QTest::newRow("38 imprint") << 38 << ""
+                                    << "Impressum" << false;
+        QTest::newRow("23 no page") << 23 << ""
+                                    << "SettingsRecord" << false;
+        QTest::newRow("33 no page") << 33 << ""
+                                    << "SettingsRecord" << false;
+        QTest::newRow("36 no page") << 36 << ""
+                                    << "SettingsRecord" << false;
+        QTest::newRow("39 no page") << 39 << ""
+                                    << "SettingsRecord" << false;
     }
     // Every id after the recording page: the page it shows (or the recording page staying),
     // whether the shown page reads the store, and Refresh() repeating the same.
@@ -104,7 +121,8 @@ private Q_SLOTS:
         m_kit->link->params.insert(QStringLiteral("player_oem_typ"), oem);
         // Values only the loads show: some pages write nothing back when loaded.
         Database *db = m_kit->db();
-        db->SetDBSettings(QStringLiteral("EQ_VALUES"), QStringLiteral("1,2,3,4,5,6,7,8,9,10"), true);
+        db->SetDBSettings(
+            QStringLiteral("EQ_VALUES"), QStringLiteral("1,2,3,4,5,6,7,8,9,10"), true);
         db->SetDBSettingsBool(QStringLiteral("CFG_General_Get_UpdateInfo"), true);
         db->SetDBSettingsBool(probeKey(), true);
         db->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QStringLiteral("2"), true);
@@ -220,10 +238,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("none") << "Hilfe ohne Namen" << "Hilfe ohne Namen";
-        QTest::newRow("once") << "##player## startet" << "Testplayer startet";
-        QTest::newRow("twice") << "##player## und ##player##" << "Testplayer und Testplayer";
-        QTest::newRow("other case kept") << "##Player##" << "##Player##";
+        QTest::newRow("none") << "Hilfe ohne Namen"
+                              << "Hilfe ohne Namen";
+        QTest::newRow("once") << "##player## startet"
+                              << "Testplayer startet";
+        QTest::newRow("twice") << "##player## und ##player##"
+                               << "Testplayer und Testplayer";
+        QTest::newRow("other case kept") << "##Player##"
+                                         << "##Player##";
     }
     // Resting on a help button shows the row's help with the player's name put in; a second
     // rest while the bubble is open shows no second one; leaving closes it.

@@ -76,8 +76,10 @@ private Q_SLOTS:
         page->loadSettings();
         QTest::mouseClick(page->presetButtons().at(2), Qt::LeftButton);
         equilizerSlider *slider = page->sliders().at(0);
-        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
-        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+        QTest::mousePress(
+            slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+        QTest::mouseRelease(
+            slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
         QCOMPARE(m_kit->enciphered(QStringLiteral("EQ_BUTTON")), QStringLiteral("-1"));
         QCOMPARE(page->currentPreset(), -1);
         QCOMPARE(selectedButtons(page), QString());
@@ -93,15 +95,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sliders");
         QTest::addColumn<QString>("selected");
         const QString flat = QStringLiteral("180,180,180,180,180,180,180,180,180,180");
-        QTest::newRow("nothing stored") << "" << "" << flat << "0";
-        QTest::newRow("two values") << "3" << "200,190" << flat << "0";
-        QTest::newRow("ten values preset 4") << "4" << "1,2,3,4,5,6,7,8,9,10"
-                                            << "1,2,3,4,5,6,7,8,9,10" << "4";
-        QTest::newRow("by hand") << "-1" << "10,20,30,40,50,60,70,80,90,100"
-                                 << "10,20,30,40,50,60,70,80,90,100" << "";
-        QTest::newRow("button 12") << "12" << "10,20,30,40,50,60,70,80,90,100"
-                                   << "10,20,30,40,50,60,70,80,90,100" << "";
-        QTest::newRow("odd texts") << "x" << "a,400,-5,,5,6,7,8,9,10,11" << "0,360,0,0,5,6,7,8,9,10"
+        QTest::newRow("nothing stored") << ""
+                                        << "" << flat << "0";
+        QTest::newRow("two values") << "3"
+                                    << "200,190" << flat << "0";
+        QTest::newRow("ten values preset 4") << "4"
+                                             << "1,2,3,4,5,6,7,8,9,10"
+                                             << "1,2,3,4,5,6,7,8,9,10"
+                                             << "4";
+        QTest::newRow("by hand") << "-1"
+                                 << "10,20,30,40,50,60,70,80,90,100"
+                                 << "10,20,30,40,50,60,70,80,90,100"
+                                 << "";
+        QTest::newRow("button 12") << "12"
+                                   << "10,20,30,40,50,60,70,80,90,100"
+                                   << "10,20,30,40,50,60,70,80,90,100"
+                                   << "";
+        QTest::newRow("odd texts") << "x"
+                                   << "a,400,-5,,5,6,7,8,9,10,11"
+                                   << "0,360,0,0,5,6,7,8,9,10"
                                    << "0";
     }
     // A load stores nothing and announces nothing.

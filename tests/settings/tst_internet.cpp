@@ -40,7 +40,8 @@ private Q_SLOTS:
     {
         m_kit->store->credentials().setAvailable(true);
         m_kit->db()->SetDBSettings(Database::ProxyPasswordKey, QString(), true);
-        m_kit->reset({QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("CFG_Internet_use_auth")},
+        m_kit->reset(
+            {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("CFG_Internet_use_auth")},
             textKeys());
     }
     void cleanup()
@@ -82,8 +83,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, proxy);
         QFETCH(QString, flags);
-        m_kit->db()->SetDBSettings(QStringLiteral("CFG_Internet_proxy_server"),
-            QStringLiteral("proxy.local"), true);
+        m_kit->db()->SetDBSettings(
+            QStringLiteral("CFG_Internet_proxy_server"), QStringLiteral("proxy.local"), true);
         auto *page = makePage();
         page->loadSettings();
         CheckBox *box = proxy ? page->proxyBox() : page->authBox();
@@ -118,7 +119,8 @@ private Q_SLOTS:
         QTest::keyClicks(page->portField(), QStringLiteral("8080"));
         // The page's own handler runs first (connected first): each value is stored when seen.
         QCOMPARE(m_kit->writes(QStringLiteral("CFG_Internet_proxy_port")), 4);
-        QCOMPARE(m_kit->enciphered(QStringLiteral("CFG_Internet_proxy_port")), QStringLiteral("8080"));
+        QCOMPARE(
+            m_kit->enciphered(QStringLiteral("CFG_Internet_proxy_port")), QStringLiteral("8080"));
         QCOMPARE(seen, QStringList({"8", "80", "808", "8080"}));
     }
 
@@ -149,8 +151,8 @@ private Q_SLOTS:
     // first one's bubble is open; once it closed, the second one shows its own.
     void oneBubbleAtATime()
     {
-        ScopedTranslator translator(
-            {{QStringLiteral("TEXT_CONFIG_SETTINGS_INTERNET_AUTH_HELP"), QStringLiteral("Anmeldung bei ##player##")}});
+        ScopedTranslator translator({{QStringLiteral("TEXT_CONFIG_SETTINGS_INTERNET_AUTH_HELP"),
+            QStringLiteral("Anmeldung bei ##player##")}});
         auto *page = makePage();
         page->loadSettings();
         Q_EMIT page->proxyHelp()->hoverActionStart();
@@ -162,7 +164,8 @@ private Q_SLOTS:
         QTRY_VERIFY(first.isNull());
         Q_EMIT page->authHelp()->hoverActionStart();
         QVERIFY(page->bubble());
-        QVERIFY(page->bubble()->textLabel()->text().contains(QStringLiteral("Anmeldung bei Testplayer")));
+        QVERIFY(page->bubble()->textLabel()->text().contains(
+            QStringLiteral("Anmeldung bei Testplayer")));
     }
 
     // A credential store that does not answer: the line under the field says the password is
@@ -177,7 +180,8 @@ private Q_SLOTS:
         page->passwordSaver()->flush();
         QVERIFY(page->passwordError()->isVisibleTo(page));
         QVERIFY(!m_kit->hasRow(Database::ProxyPasswordKey));
-        QCOMPARE(m_kit->db()->GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("geheim"));
+        QCOMPARE(
+            m_kit->db()->GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("geheim"));
         grabWidget(page);
     }
 };

@@ -27,8 +27,10 @@ QByteArray record(const QByteArray &name, const QByteArray &stream,
     const QByteArray &homepage = "http://home.example/", const QByteArray &k = "3",
     const QByteArray &f = "2")
 {
-    return "<N>" + name + "</N><Id>9</Id><UH>" + homepage + "</UH><T>x</T><R>x</R><L>x</L>"
-        "<S>x</S><K>" + k + "</K><IN>x</IN><US>" + stream + "</US><F>" + f + "</F><UDSe>";
+    return "<N>" + name + "</N><Id>9</Id><UH>" + homepage +
+        "</UH><T>x</T><R>x</R><L>x</L>"
+        "<S>x</S><K>" +
+        k + "</K><IN>x</IN><US>" + stream + "</US><F>" + f + "</F><UDSe>";
 }
 
 } // namespace
@@ -52,12 +54,13 @@ private:
     }
     QString favourites() const
     {
-        return m_kit->rows(QStringLiteral("select id from rdb_favoriten order by id")).join(QLatin1Char(','));
+        return m_kit->rows(QStringLiteral("select id from rdb_favoriten order by id"))
+            .join(QLatin1Char(','));
     }
     QStringList stations() const
     {
-        return m_kit->rows(QStringLiteral(
-            "select name, homepage, genre_id, format_id, stream_url from rdb_user_stations order by id"));
+        return m_kit->rows(QStringLiteral("select name, homepage, genre_id, format_id, stream_url "
+                                          "from rdb_user_stations order by id"));
     }
 
 private Q_SLOTS:
@@ -69,7 +72,8 @@ private Q_SLOTS:
         for (const char *table : {"rdb_favoriten", "rdb_user_stations", "rdb_channels"})
             m_kit->exec(QStringLiteral("delete from ") + QLatin1String(table));
         for (int id : {10, 20, 30, 77})
-            m_kit->exec(QStringLiteral("insert into rdb_channels (id, name, changetime) values (?, 'c', '20240101000000')"),
+            m_kit->exec(QStringLiteral("insert into rdb_channels (id, name, changetime) values (?, "
+                                       "'c', '20240101000000')"),
                 {id});
         m_kit->exec(QStringLiteral("drop trigger if exists fail_second"));
     }
@@ -77,7 +81,9 @@ private Q_SLOTS:
     // Beside the desktop's per-user settings, never "/".
     void oldFolder()
     {
-        QCOMPARE(folder(), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/velmora-Player/"));
+        QCOMPARE(folder(),
+            QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
+                QStringLiteral("/velmora-Player/"));
     }
 
     void favouritesFile_data()
@@ -105,7 +111,8 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(QString, after);
         if (!before.isEmpty())
-            m_kit->exec(QStringLiteral("insert into rdb_favoriten (id) values (?)"), {before.toInt()});
+            m_kit->exec(
+                QStringLiteral("insert into rdb_favoriten (id) values (?)"), {before.toInt()});
         writeFile(QStringLiteral("radiofa.rdb"), bytes);
         writeFile(QStringLiteral("user_stations.rdb"), record("Eins", "http://a.example/s"));
         const OldDataImport::Outcome outcome = OldDataImport::doImport();
@@ -124,36 +131,47 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("skipped");
-        QTest::newRow("two records") << record("Eins", "http://a.example/s") + record("Zwei", "https://b.example/")
-                                     << true
-                                     << QStringList({"Eins|http://home.example/|3|2|http://a.example/s",
-                                            "Zwei|http://home.example/|3|2|https://b.example/"})
-                                     << 0;
-        QTest::newRow("piece without N") << QByteArray("<US>http://x/</US><UDSe>") + record("Eins", "http://a/")
-                                         << true << QStringList({"Eins|http://home.example/|3|2|http://a/"}) << 0;
-        QTest::newRow("< and & kept") << record("A & <B>", "http://a/?x=1&y=2") << true
-                                      << QStringList({"A & <B>|http://home.example/|3|2|http://a/?x=1&y=2"}) << 0;
-        QTest::newRow("zero byte ends the text")
-            << record("Eins", "http://a/") + QByteArray(1, '\0') + record("Zwei", "http://b/") << true
+        QTest::newRow("two records")
+            << record("Eins", "http://a.example/s") + record("Zwei", "https://b.example/") << true
+            << QStringList({"Eins|http://home.example/|3|2|http://a.example/s",
+                   "Zwei|http://home.example/|3|2|https://b.example/"})
+            << 0;
+        QTest::newRow("piece without N")
+            << QByteArray("<US>http://x/</US><UDSe>") + record("Eins", "http://a/") << true
             << QStringList({"Eins|http://home.example/|3|2|http://a/"}) << 0;
+        QTest::newRow("< and & kept")
+            << record("A & <B>", "http://a/?x=1&y=2") << true
+            << QStringList({"A & <B>|http://home.example/|3|2|http://a/?x=1&y=2"}) << 0;
+        QTest::newRow("zero byte ends the text")
+            << record("Eins", "http://a/") + QByteArray(1, '\0') + record("Zwei", "http://b/")
+            << true << QStringList({"Eins|http://home.example/|3|2|http://a/"}) << 0;
         QTest::newRow("Latin-1") << record("Caf\xe9", "http://a/") << true
-                                 << QStringList({QStringLiteral("Café|http://home.example/|3|2|http://a/")}) << 0;
+                                 << QStringList(
+                                        {QStringLiteral("Café|http://home.example/|3|2|http://a/")})
+                                 << 0;
         QTest::newRow("empty K and F") << record("Eins", "http://a/", "", "", "") << true
                                        << QStringList({"Eins||0|0|http://a/"}) << 0;
-        QTest::newRow("control characters dropped") << record("Ei\x01ns\n", "http://a/\t") << true
-                                                    << QStringList({"Eins|http://home.example/|3|2|http://a/"}) << 0;
-        QTest::newRow("mms skipped and counted") << record("Eins", "mms://a/") + record("Zwei", "http://b/")
-                                                 << true << QStringList({"Zwei|http://home.example/|3|2|http://b/"}) << 1;
+        QTest::newRow("control characters dropped")
+            << record("Ei\x01ns\n", "http://a/\t") << true
+            << QStringList({"Eins|http://home.example/|3|2|http://a/"}) << 0;
+        QTest::newRow("mms skipped and counted")
+            << record("Eins", "mms://a/") + record("Zwei", "http://b/") << true
+            << QStringList({"Zwei|http://home.example/|3|2|http://b/"}) << 1;
         QTest::newRow("SQL in the name stays text")
             << record("x'); DROP TABLE rdb_channels;--", "http://a/") << true
-            << QStringList({"x'); DROP TABLE rdb_channels;--|http://home.example/|3|2|http://a/"}) << 0;
-        QTest::newRow("missing closing tag") << QByteArray("<N>Eins<UH>h</UH><K>1</K><US>http://a/</US><F>1</F><UDSe>")
-                                             << false << QStringList() << 0;
-        QTest::newRow("reversed tags") << QByteArray("</N>Eins<N><UH>h</UH><K>1</K><US>http://a/</US><F>1</F><UDSe>")
-                                       << false << QStringList() << 0;
+            << QStringList({"x'); DROP TABLE rdb_channels;--|http://home.example/|3|2|http://a/"})
+            << 0;
+        QTest::newRow("missing closing tag")
+            << QByteArray("<N>Eins<UH>h</UH><K>1</K><US>http://a/</US><F>1</F><UDSe>") << false
+            << QStringList() << 0;
+        QTest::newRow("reversed tags")
+            << QByteArray("</N>Eins<N><UH>h</UH><K>1</K><US>http://a/</US><F>1</F><UDSe>") << false
+            << QStringList() << 0;
         QTest::newRow("empty name") << record("", "http://a/") << false << QStringList() << 0;
-        QTest::newRow("K not a number") << record("Eins", "http://a/", "h", "x") << false << QStringList() << 0;
-        QTest::newRow("name too long") << record(QByteArray(256, 'n'), "http://a/") << false << QStringList() << 0;
+        QTest::newRow("K not a number")
+            << record("Eins", "http://a/", "h", "x") << false << QStringList() << 0;
+        QTest::newRow("name too long")
+            << record(QByteArray(256, 'n'), "http://a/") << false << QStringList() << 0;
     }
     void ownStationsFile()
     {
@@ -177,7 +195,8 @@ private Q_SLOTS:
     void secondImportAddsNothing()
     {
         writeFile(QStringLiteral("radiofa.rdb"), ints({10, 20}));
-        writeFile(QStringLiteral("user_stations.rdb"), record("Eins", "http://a/") + record("Zwei", "http://b/"));
+        writeFile(QStringLiteral("user_stations.rdb"),
+            record("Eins", "http://a/") + record("Zwei", "http://b/"));
         OldDataImport::Outcome first = OldDataImport::doImport();
         QVERIFY(first.ok);
         QCOMPARE(first.stationsAdded, 2);
@@ -204,18 +223,23 @@ private Q_SLOTS:
     void failedStatementRollsBack()
     {
         m_kit->exec(QStringLiteral("insert into rdb_favoriten (id) values (30)"));
-        m_kit->exec(QStringLiteral("insert into rdb_user_stations (name, stream_url) values ('Alt', 'http://alt/')"));
+        m_kit->exec(QStringLiteral(
+            "insert into rdb_user_stations (name, stream_url) values ('Alt', 'http://alt/')"));
         m_kit->exec(QStringLiteral("create trigger fail_second before insert on rdb_user_stations "
                                    "when (select count(*) from rdb_user_stations) >= 2 "
                                    "begin select raise(abort, 'refused'); end"));
-        const QStringList favBefore = m_kit->rows(QStringLiteral("select * from rdb_favoriten order by id"));
-        const QStringList stBefore = m_kit->rows(QStringLiteral("select * from rdb_user_stations order by id"));
+        const QStringList favBefore =
+            m_kit->rows(QStringLiteral("select * from rdb_favoriten order by id"));
+        const QStringList stBefore =
+            m_kit->rows(QStringLiteral("select * from rdb_user_stations order by id"));
         writeFile(QStringLiteral("radiofa.rdb"), ints({10, 20}));
-        writeFile(QStringLiteral("user_stations.rdb"), record("Eins", "http://a/") + record("Zwei", "http://b/"));
+        writeFile(QStringLiteral("user_stations.rdb"),
+            record("Eins", "http://a/") + record("Zwei", "http://b/"));
         const OldDataImport::Outcome outcome = OldDataImport::doImport();
         QVERIFY(!outcome.ok);
         QCOMPARE(m_kit->rows(QStringLiteral("select * from rdb_favoriten order by id")), favBefore);
-        QCOMPARE(m_kit->rows(QStringLiteral("select * from rdb_user_stations order by id")), stBefore);
+        QCOMPARE(
+            m_kit->rows(QStringLiteral("select * from rdb_user_stations order by id")), stBefore);
         m_kit->exec(QStringLiteral("drop trigger fail_second"));
     }
 

@@ -28,11 +28,7 @@ private:
     std::unique_ptr<SettingsTestKit> m_kit;
     std::unique_ptr<QWidget> m_host;
 
-    template <typename Page>
-    Page *makePage()
-    {
-        return showPage<Page>(m_host);
-    }
+    template<typename Page> Page *makePage() { return showPage<Page>(m_host); }
 
     static void clearAutostart()
     {
@@ -55,11 +51,11 @@ private Q_SLOTS:
     void init()
     {
         clearAutostart();
-        m_kit->reset({QStringLiteral("CFG_General_Get_UpdateInfo"),
-                         QStringLiteral("CFG_Channel_Play_last_Channel"),
-                         QStringLiteral("CFG_Channel_Use_Big_Cache"),
-                         QStringLiteral("CFG_Channel_Use_HTTP_Stream"),
-                         QStringLiteral("PODCAST_ORDNER")},
+        m_kit->reset(
+            {QStringLiteral("CFG_General_Get_UpdateInfo"),
+                QStringLiteral("CFG_Channel_Play_last_Channel"),
+                QStringLiteral("CFG_Channel_Use_Big_Cache"),
+                QStringLiteral("CFG_Channel_Use_HTTP_Stream"), QStringLiteral("PODCAST_ORDNER")},
             {QStringLiteral("PODCAST_SETTING")});
     }
     void cleanup()
@@ -165,13 +161,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("checked");
-        QTest::newRow("missing") << "" << "newest";
-        QTest::newRow("0") << "0" << "newest";
-        QTest::newRow("1") << "1" << "all";
-        QTest::newRow("2") << "2" << "none";
-        QTest::newRow("5") << "5" << "newest";
-        QTest::newRow("text") << "abc" << "newest";
-        QTest::newRow("-1") << "-1" << "";
+        QTest::newRow("missing") << ""
+                                 << "newest";
+        QTest::newRow("0") << "0"
+                           << "newest";
+        QTest::newRow("1") << "1"
+                           << "all";
+        QTest::newRow("2") << "2"
+                           << "none";
+        QTest::newRow("5") << "5"
+                           << "newest";
+        QTest::newRow("text") << "abc"
+                              << "newest";
+        QTest::newRow("-1") << "-1"
+                            << "";
     }
     void podcastChoiceLoads()
     {
@@ -252,7 +255,8 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList({QString(), QDir::homePath()}));
         QCOMPARE(m_kit->writes(QStringLiteral("PODCAST_ORDNER")) > 0, stored);
         QCOMPARE(m_kit->plain(QStringLiteral("PODCAST_ORDNER")), stored ? answer : before);
-        QCOMPARE(page->folderRow()->errorLine()->isVisibleTo(page), kind == QLatin1String("belowfile"));
+        QCOMPARE(
+            page->folderRow()->errorLine()->isVisibleTo(page), kind == QLatin1String("belowfile"));
         if (stored)
             QCOMPARE(m_kit->enciphered(QStringLiteral("PODCAST_SETTING")), QStringLiteral("0"));
         grabWidget(page);

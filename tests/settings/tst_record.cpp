@@ -77,12 +77,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("quota");
-        QTest::newRow("start -5") << 0 << 5 << "5|0|0|0|0|1" << "0";
-        QTest::newRow("end +10") << 1 << 6 << "0|6|0|0|0|1" << "0";
-        QTest::newRow("split 700 MB") << 2 << 6 << "0|0|6|0|0|1" << "0";
-        QTest::newRow("WAV") << 3 << 1 << "0|0|0|1|0|1" << "0";
-        QTest::newRow("quality 2 VBR") << 4 << 3 << "0|0|0|0|3|1" << "0";
-        QTest::newRow("quota 80 GB") << 5 << 6 << "0|0|0|0|0|1" << "6";
+        QTest::newRow("start -5") << 0 << 5 << "5|0|0|0|0|1"
+                                  << "0";
+        QTest::newRow("end +10") << 1 << 6 << "0|6|0|0|0|1"
+                                 << "0";
+        QTest::newRow("split 700 MB") << 2 << 6 << "0|0|6|0|0|1"
+                                      << "0";
+        QTest::newRow("WAV") << 3 << 1 << "0|0|0|1|0|1"
+                             << "0";
+        QTest::newRow("quality 2 VBR") << 4 << 3 << "0|0|0|0|3|1"
+                                       << "0";
+        QTest::newRow("quota 80 GB") << 5 << 6 << "0|0|0|0|0|1"
+                                     << "6";
     }
     // Shown twice, then one combo changed: row 0 (its shut-down column untouched), the quota
     // and the folder are written once for that change.
@@ -126,8 +132,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("quality");
         QTest::addColumn<bool>("qualityShown");
         QTest::addColumn<QString>("description");
-        QTest::newRow("MP3 q0") << 0 << 0 << true << " TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL1_ANZEIGE";
-        QTest::newRow("MP3 q3") << 0 << 3 << true << " TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL2_VBR_ANZEIGE";
+        QTest::newRow("MP3 q0") << 0 << 0 << true
+                                << " TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL1_ANZEIGE";
+        QTest::newRow("MP3 q3") << 0 << 3 << true
+                                << " TEXT_POPUP_TIMER_SETTINGS_FORMAT_MP3_QUAL2_VBR_ANZEIGE";
         QTest::newRow("MP3 q12") << 0 << 12 << true << " ";
         QTest::newRow("WAV") << 1 << 3 << false << " ";
     }
@@ -237,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(askedStart, before);
         QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), stored ? answer : before);
         QCOMPARE(m_kit->writes() > 0, stored);
-        QCOMPARE(page->folderRow()->errorLine()->isVisibleTo(page), kind == QLatin1String("belowfile"));
+        QCOMPARE(
+            page->folderRow()->errorLine()->isVisibleTo(page), kind == QLatin1String("belowfile"));
         // A refused folder leaves the old one for the next save.
         page->quotaCombo()->setCurrentIndex(2);
         QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), stored ? answer : before);

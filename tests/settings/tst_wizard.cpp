@@ -42,7 +42,8 @@ private:
     std::unique_ptr<QWidget> m_main;
     QTemporaryDir m_recordings;
 
-    QPointer<CountingWizard> makeWizard(const QString &playerName = QStringLiteral("velmora-Player"))
+    QPointer<CountingWizard> makeWizard(
+        const QString &playerName = QStringLiteral("velmora-Player"))
     {
         m_kit->link->name = playerName;
         m_main = std::make_unique<QWidget>();
@@ -62,8 +63,9 @@ private:
     }
     QString row0() const
     {
-        return m_kit->rows(QStringLiteral("select aufnahme_format, format_setting from "
-                                          "pdb_recording_settings where sendungen_id=0"))
+        return m_kit
+            ->rows(QStringLiteral("select aufnahme_format, format_setting from "
+                                  "pdb_recording_settings where sendungen_id=0"))
             .value(0);
     }
     static void writeOldFiles()
@@ -108,7 +110,8 @@ private Q_SLOTS:
         m_kit->exec(QStringLiteral("delete from rdb_favoriten"));
         m_kit->exec(QStringLiteral("delete from rdb_user_stations"));
         m_kit->exec(QStringLiteral("delete from rdb_channels"));
-        m_kit->exec(QStringLiteral("insert into rdb_channels (id, name, changetime) values (10, 'c', '20240101000000')"));
+        m_kit->exec(QStringLiteral(
+            "insert into rdb_channels (id, name, changetime) values (10, 'c', '20240101000000')"));
         m_kit->db()->SetDBSettings(QStringLiteral("AUFNAHME_ORDNER"), m_recordings.path(), false);
         m_kit->reset({}, {QStringLiteral("ErsterStart")});
     }
@@ -180,7 +183,8 @@ private Q_SLOTS:
         QTest::mouseClick(wizard->forwardLabel(), Qt::LeftButton);
         QCOMPARE(wizard->currentPage(), page);
         if (page == 0)
-            QVERIFY(wizard->mailEdit()->accessibleName().endsWith(QStringLiteral(" Bitte eingeben")));
+            QVERIFY(
+                wizard->mailEdit()->accessibleName().endsWith(QStringLiteral(" Bitte eingeben")));
     }
 
     // Back on the first page changes only the labels; the last page's forward control reads
@@ -241,9 +245,10 @@ private Q_SLOTS:
     // the window closes at once.
     void saveWithoutNewsletterOrMp3()
     {
-        m_kit->exec(QStringLiteral("insert into pdb_recording_settings (sendungen_id, runterfahren, "
-                                   "anfang_verlaengern, ende_verlaengern, aufnahme_format, "
-                                   "format_setting, schneiden) values (0, 0, 0, 0, 1, 4, 0)"));
+        m_kit->exec(
+            QStringLiteral("insert into pdb_recording_settings (sendungen_id, runterfahren, "
+                           "anfang_verlaengern, ende_verlaengern, aufnahme_format, "
+                           "format_setting, schneiden) values (0, 0, 0, 0, 1, 4, 0)"));
         auto wizard = makeWizard();
         wizard->newsletterBox()->setChecked(false);
         wizard->mp3Box()->setChecked(false);
@@ -253,7 +258,8 @@ private Q_SLOTS:
         QTRY_VERIFY(wizard.isNull());
         QCOMPARE(row0(), QStringLiteral("1|4"));
         // In the form the folder helper gives it.
-        QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")), m_recordings.path() + QLatin1Char('/'));
+        QCOMPARE(m_kit->plain(QStringLiteral("AUFNAHME_ORDNER")),
+            m_recordings.path() + QLatin1Char('/'));
         QCOMPARE(m_kit->enciphered(QStringLiteral("ErsterStart")), QStringLiteral("nein"));
         QTest::qWait(200);
         QCOMPARE(newsletterRequests(), 0);
@@ -292,10 +298,12 @@ private Q_SLOTS:
         QVERIFY(wizard);
         QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), 10000);
         QCOMPARE(newsletterRequests(), 1);
-        QVERIFY(m_kit->service->service.requests(QStringLiteral("NewsletterAbo")).first().document
-                    .contains("anna@example.org"));
+        QVERIFY(m_kit->service->service.requests(QStringLiteral("NewsletterAbo"))
+                    .first()
+                    .document.contains("anna@example.org"));
         QCOMPARE(m_kit->writes(QStringLiteral("ErsterStart")), 1);
-        QCOMPARE(m_kit->rows(QStringLiteral("select name from rdb_user_stations")), QStringList({"Alt"}));
+        QCOMPARE(m_kit->rows(QStringLiteral("select name from rdb_user_stations")),
+            QStringList({"Alt"}));
         QCOMPARE(m_kit->rows(QStringLiteral("select id from rdb_favoriten")), QStringList({"10"}));
         QCOMPARE(row0(), QStringLiteral("0|0"));
     }
@@ -317,7 +325,8 @@ private Q_SLOTS:
         QTest::mouseClick(wizard->forwardLabel(), Qt::LeftButton);
         QTRY_VERIFY(wizard.isNull());
         QCOMPARE(failurePopups(), before + 1);
-        QCOMPARE(m_kit->rows(QStringLiteral("select count(*) from rdb_user_stations")), QStringList({"0"}));
+        QCOMPARE(m_kit->rows(QStringLiteral("select count(*) from rdb_user_stations")),
+            QStringList({"0"}));
         QCOMPARE(row0(), QStringLiteral("0|0"));
         QCOMPARE(m_kit->enciphered(QStringLiteral("ErsterStart")), QStringLiteral("nein"));
     }

@@ -87,11 +87,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("webBase");
         QTest::newRow("none") << QString() << QString() << "http://127.0.0.1:80/p"
                               << "http://127.0.0.1";
-        QTest::newRow("http") << "http" << "8080" << "http://127.0.0.1:8080/p"
+        QTest::newRow("http") << "http"
+                              << "8080"
+                              << "http://127.0.0.1:8080/p"
                               << "http://127.0.0.1:8080";
         QTest::newRow("https") << "https" << QString() << "https://127.0.0.1:443/p"
                                << "https://127.0.0.1";
-        QTest::newRow("https in capitals, own port") << "HTTPS" << "8443"
+        QTest::newRow("https in capitals, own port") << "HTTPS"
+                                                     << "8443"
                                                      << "https://127.0.0.1:8443/p"
                                                      << "https://127.0.0.1:8443";
     }

@@ -16,7 +16,10 @@ class AutostartTest : public QObject
     QTemporaryDir m_programs;
     QString m_program;
 
-    QString entry(const QString &name) const { return Autostart::folder() + QLatin1Char('/') + name; }
+    QString entry(const QString &name) const
+    {
+        return Autostart::folder() + QLatin1Char('/') + name;
+    }
 
     void write(const QString &name, const QByteArray &content)
     {
@@ -78,7 +81,8 @@ private Q_SLOTS:
 
     void everyMatchingEntryIsRemoved()
     {
-        write(QStringLiteral("velmora.desktop"), "[Desktop Entry]\nType=Application\n" + execLine(m_program));
+        write(QStringLiteral("velmora.desktop"),
+            "[Desktop Entry]\nType=Application\n" + execLine(m_program));
         // Another name, the program reached through a link.
         const QString link = m_programs.filePath(QStringLiteral("velmora-link"));
         QVERIFY(QFile::link(m_program, link));

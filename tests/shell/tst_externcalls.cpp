@@ -76,7 +76,8 @@ public:
     }
     void showPopup(const QString &title, const QString &, PopupKind kind) override
     {
-        calls << (kind == PopupKind::Notice ? QStringLiteral("notice(") : QStringLiteral("warning(")) +
+        calls << (kind == PopupKind::Notice ? QStringLiteral("notice(")
+                                            : QStringLiteral("warning(")) +
                 title + QLatin1Char(')');
     }
     void showDetails(int sendungId) override
@@ -138,9 +139,8 @@ class ExternCallsTest : public QObject
     // The planned rows of pdb_sendungen as "name|datum|dauer|status|channel".
     QStringList planned()
     {
-        return env.rows(
-            "select sendung_name, datum, dauer, status, channel_id from pdb_sendungen "
-            "where status = 1 order by id");
+        return env.rows("select sendung_name, datum, dauer, status, channel_id from pdb_sendungen "
+                        "where status = 1 order by id");
     }
 
 private Q_SLOTS:
@@ -197,31 +197,30 @@ private Q_SLOTS:
                                 << QStringList {"raise", kAskRecord, "playChannel(7)", "record"};
         QTest::newRow("record from a page") << "vlradio|recordchannel|7" << web
                                             << QStringList {"raise", "playChannel(7)", "record"};
-        QTest::newRow("custom url, four fields") << "vlradio|CUSTOMURL|" + stream + "|x" << local
-                                                 << raised;
+        QTest::newRow("custom url, four fields")
+            << "vlradio|CUSTOMURL|" + stream + "|x" << local << raised;
         QTest::newRow("custom url, five fields")
             << "vlradio|CUSTOMURL|" + stream + "|x|My Title " << local
             << QStringList {"raise", "playUrl(" + stream + ",My Title)"};
-        QTest::newRow("custom url from a page")
-            << "vlradio|CUSTOMURL|" + stream + "|x|T" << web
-            << QStringList {"raise", "playUrl(" + stream + ",T)"};
-        QTest::newRow("title with control characters")
-            << "vlradio|CUSTOMURL|" + stream + "|x|A\x01" "B\tC\x7f" << local
-            << QStringList {"raise", "playUrl(" + stream + ",ABC)"};
+        QTest::newRow("custom url from a page") << "vlradio|CUSTOMURL|" + stream +
+                "|x|T" << web << QStringList {"raise", "playUrl(" + stream + ",T)"};
+        QTest::newRow("title with control characters") << "vlradio|CUSTOMURL|" + stream +
+                "|x|A\x01"
+                "B\tC\x7f" << local << QStringList {"raise", "playUrl(" + stream + ",ABC)"};
         QTest::newRow("title of 10000 characters")
             << "vlradio|CUSTOMURL|" + stream + "|x|" + kLongTitle << local
             << QStringList {"raise", "playUrl(" + stream + "," + kLongTitle.left(200) + ")"};
-        QTest::newRow("file address") << "vlradio|CUSTOMURL|file:///etc/passwd|x|t" << local
-                                      << raised;
-        QTest::newRow("ftp address") << "vlradio|CUSTOMURL|ftp://127.0.0.1/x|x|t" << local
-                                     << raised;
-        QTest::newRow("address without host") << "vlradio|CUSTOMURL|http:///x|x|t" << local
-                                              << raised;
+        QTest::newRow("file address")
+            << "vlradio|CUSTOMURL|file:///etc/passwd|x|t" << local << raised;
+        QTest::newRow("ftp address")
+            << "vlradio|CUSTOMURL|ftp://127.0.0.1/x|x|t" << local << raised;
+        QTest::newRow("address without host")
+            << "vlradio|CUSTOMURL|http:///x|x|t" << local << raised;
         QTest::newRow("address too long")
             << "vlradio|CUSTOMURL|http://127.0.0.1/" + QString(3000, QLatin1Char('a')) + "|x|t"
             << local << raised;
-        QTest::newRow("podcast from a file") << "vlradio|podcast|file:///etc/passwd" << local
-                                             << raised;
+        QTest::newRow("podcast from a file")
+            << "vlradio|podcast|file:///etc/passwd" << local << raised;
         QTest::newRow("id with letters") << "vlradio|channelid|12abc" << local << raised;
         QTest::newRow("negative id") << "vlradio|channelid|-5" << local << raised;
         QTest::newRow("zero id") << "vlradio|channelid|0" << local << raised;
@@ -229,15 +228,16 @@ private Q_SLOTS:
         QTest::newRow("just above int") << "vlradio|channelid|2147483648" << local << raised;
         QTest::newRow("arabic digits") << "vlradio|channelid|\u0661\u0662" << local << raised;
         QTest::newRow("empty id") << "vlradio|channelid|" << local << raised;
-        QTest::newRow("quit") << "vlradio|quit" << local << QStringList {"raise", kAskQuit, "close"};
+        QTest::newRow("quit") << "vlradio|quit" << local
+                              << QStringList {"raise", kAskQuit, "close"};
         QTest::newRow("quit from a page") << "vlradio|quit" << web << raised;
         QTest::newRow("sleep from a page") << "vlradio|SystemToSleep" << web << raised;
         QTest::newRow("sleep") << "vlradio|SystemToSleep" << local
                                << QStringList {"raise", kAskSleep, "close"};
-        QTest::newRow("first word decides") << "vlradio|timer-channelid|7" << local
-                                            << QStringList {"raise", "playChannel(7)"};
-        QTest::newRow("timer with too few fields") << "vlradio|timer|a|7|20300501200000" << local
-                                                   << raised;
+        QTest::newRow("first word decides")
+            << "vlradio|timer-channelid|7" << local << QStringList {"raise", "playChannel(7)"};
+        QTest::newRow("timer with too few fields")
+            << "vlradio|timer|a|7|20300501200000" << local << raised;
         QTest::newRow("timer time of 13 digits")
             << "vlradio|timer|a|7|2030050120000|20300501210000" << local << raised;
         QTest::newRow("timer on 31 February")
@@ -268,8 +268,9 @@ private Q_SLOTS:
     void refusalsAreLoggedCutAndClean()
     {
         MessageCapture capture;
-        QVERIFY(run(QStringLiteral("vlradio|quit|\r\nforged line") + QString(5000, QLatin1Char('q')),
-            Source::WebPage));
+        QVERIFY(
+            run(QStringLiteral("vlradio|quit|\r\nforged line") + QString(5000, QLatin1Char('q')),
+                Source::WebPage));
         const QStringList seen = capture.containing(QStringLiteral("OnExternCallInt"));
         QCOMPARE(seen.size(), 2);
         QVERIFY(!seen.first().contains(QLatin1Char('\n')));
@@ -318,8 +319,8 @@ private Q_SLOTS:
         m_queue->OnExternCall(QStringLiteral("vlradio|channelid|2"));
         QTRY_COMPARE(done.size(), 2);
         QTest::qWait(200);
-        QCOMPARE(m_target->calls,
-            QStringList({"raise", "playChannel(1)", "raise", "playChannel(2)"}));
+        QCOMPARE(
+            m_target->calls, QStringList({"raise", "playChannel(1)", "raise", "playChannel(2)"}));
     }
 
     // A page in any browser can hand the desktop a "vlradio" link: what would subscribe,
@@ -373,7 +374,8 @@ private Q_SLOTS:
     void addressSecretsStayOutOfTheLog_data()
     {
         QTest::addColumn<QString>("text");
-        const QString address = QStringLiteral("http://hoerer:geheim@127.0.0.1:9/s?token=schluessel");
+        const QString address =
+            QStringLiteral("http://hoerer:geheim@127.0.0.1:9/s?token=schluessel");
         QTest::newRow("stream address") << "vlradio|CUSTOMURL|" + address + "|x|T";
         QTest::newRow("encoded separators") << "vlradio%7CCUSTOMURL%7C" + address + "%7Cx%7CT";
         QTest::newRow("podcast") << "vlradio|podcast|" + address;
@@ -396,7 +398,8 @@ private Q_SLOTS:
         }
         if (text.contains(QStringLiteral("CUSTOMURL"))) {
             QCOMPARE(m_target->calls,
-                QStringList({"raise", "playUrl(http://hoerer:geheim@127.0.0.1:9/s?token=schluessel,T)"}));
+                QStringList(
+                    {"raise", "playUrl(http://hoerer:geheim@127.0.0.1:9/s?token=schluessel,T)"}));
         }
     }
 
@@ -455,9 +458,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("row");
-        QTest::newRow("command line blank")
-            << "vlradio|timer|Jazz|7|20300501200000|20300501210000 "
-            << "Jazz|2030-05-01T20:00:00|3601|1|7";
+        QTest::newRow("command line blank") << "vlradio|timer|Jazz|7|20300501200000|20300501210000 "
+                                            << "Jazz|2030-05-01T20:00:00|3601|1|7";
         QTest::newRow("empty title")
             << "vlradio|timer||7|20300501200000|20300501210000"
             << "Radio Eins - Kultur, 20:00 Uhr|2030-05-01T20:00:00|3601|1|7";

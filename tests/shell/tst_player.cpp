@@ -74,7 +74,8 @@ private Q_SLOTS:
         const QByteArray dumpPath = "/download/db_dump/" +
             DbDump::fileName(settingOf(QStringLiteral("DB_VERSION"))).toUtf8();
         QTRY_VERIFY_WITH_TIMEOUT(!m_kit.service.requestsForPath(dumpPath).isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_kit.service.requests(QStringLiteral("VersionCheck")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_kit.service.requests(QStringLiteral("VersionCheck")).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!db_updater::runInFlight(), 30000);
     }
 
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QSignalSpy groups(FilterManager::instance(), &FilterManager::groupChanged);
         // The planned recordings list, as after a timer command.
         QVERIFY(m_player->selectNavItem(11, 13));
-        QTRY_COMPARE(FilterManager::instance()->currentGroup(), FilterManager::PlannedRecordingGroup);
+        QTRY_COMPARE(
+            FilterManager::instance()->currentGroup(), FilterManager::PlannedRecordingGroup);
         // An id the list does not show opens nothing.
         m_player->showDetails(987654);
         QTest::qWait(700);
@@ -98,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(m_player->skinVersion.version, QStringLiteral("3.03.7"));
         QCOMPARE(settingOf(QStringLiteral("SkinVersion")), QStringLiteral("3.03.7"));
         QCOMPARE(settingOf(QStringLiteral("PlayerVersion")), QStringLiteral("3.03.7"));
-        const QString active = PlayerHelpers::getPath(PlayerHelpers::SkinPath) +
-            QStringLiteral("liborvikSkin.so");
+        const QString active =
+            PlayerHelpers::getPath(PlayerHelpers::SkinPath) + QStringLiteral("liborvikSkin.so");
         QVERIFY(QFile::exists(active));
         // The window takes the skin's bounds.
         QCOMPARE(m_player->minimumSize(), QSize(930, 647));
@@ -197,7 +199,8 @@ private Q_SLOTS:
         m_player->OnExternCall(QStringLiteral("vlradio|quit"), ExternCommand::Source::WebPage);
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
         QCOMPARE(done.first().first().toString(), QStringLiteral("vlradio|quit"));
-        QCOMPARE(messages.containing(QStringLiteral("refused: not taken from a web page")).size(), 1);
+        QCOMPARE(
+            messages.containing(QStringLiteral("refused: not taken from a web page")).size(), 1);
         QVERIFY(m_player->isVisible());
         QCOMPARE(m_kit.quits, 0);
     }
@@ -330,15 +333,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("y");
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QPoint>("expected");
-        QTest::newRow("stored inside") << "100" << "200" << QRect(0, 0, 1600, 1200) << QPoint(100, 200);
+        QTest::newRow("stored inside") << "100"
+                                       << "200" << QRect(0, 0, 1600, 1200) << QPoint(100, 200);
         QTest::newRow("first run, area below a bar")
-            << "" << "" << QRect(0, 22, 1600, 1178) << QPoint(1, 23);
+            << ""
+            << "" << QRect(0, 22, 1600, 1178) << QPoint(1, 23);
         QTest::newRow("left edge zero: centred without the offset")
-            << "0" << "300" << QRect(0, 0, 1600, 1200) << QPoint((1600 - 930) / 2, (1200 - 647) / 2);
-        QTest::newRow("outside the screen") << "5000" << "40" << QRect(10, 10, 1600, 1200)
-                                            << QPoint(11, 11);
-        QTest::newRow("not a number") << "abc" << "12" << QRect(0, 0, 1600, 1200)
-                                      << QPoint((1600 - 930) / 2, (1200 - 647) / 2);
+            << "0"
+            << "300" << QRect(0, 0, 1600, 1200) << QPoint((1600 - 930) / 2, (1200 - 647) / 2);
+        QTest::newRow("outside the screen") << "5000"
+                                            << "40" << QRect(10, 10, 1600, 1200) << QPoint(11, 11);
+        QTest::newRow("not a number")
+            << "abc"
+            << "12" << QRect(0, 0, 1600, 1200) << QPoint((1600 - 930) / 2, (1200 - 647) / 2);
     }
 
     void placement()
@@ -405,13 +412,15 @@ private Q_SLOTS:
         QVERIFY(!m_player->isRecording());
         QVERIFY(!m_player->hasRecordings());
         QVERIFY(!m_player->hasProgrammDefined());
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {901, 3}));
+        QVERIFY(m_kit.exec(
+            QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {901, 3}));
         QVERIFY(m_player->isRecording());
         QVERIFY(m_player->hasRecordings());
         m_player->resetAktiveAufnahmen();
         QVERIFY(!m_player->isRecording());
         QVERIFY(m_player->hasRecordings());
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
+        QVERIFY(m_kit.exec(
+            QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {902, 1}));
         QVERIFY(m_player->hasProgrammDefined());
         QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
     }
@@ -469,9 +478,10 @@ private Q_SLOTS:
     void stationlessPlaysRunInTurn()
     {
         QVERIFY(m_kit.exec(QStringLiteral("delete from rdb_streams where channel_id in (71, 72)")));
-        const QByteArray answer = "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>20990101000000"
-                                  "</Timestamp><Page>1</Page><MorePages>0</MorePages><Stations>"
-                                  "</Stations><Channels></Channels><Streams></Streams></UpdateDBResp>";
+        const QByteArray answer =
+            "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>20990101000000"
+            "</Timestamp><Page>1</Page><MorePages>0</MorePages><Stations>"
+            "</Stations><Channels></Channels><Streams></Streams></UpdateDBResp>";
         m_kit.service.clearRecord();
         // When (on one clock) each request reached the service and the second play was asked
         // for; the first answer leaves the service two seconds after its request.
@@ -485,21 +495,23 @@ private Q_SLOTS:
         constexpr int kFirstAnswerMs = 2000;
         const auto times = std::make_shared<Times>();
         times->clock.start();
-        m_kit.service.onRequest(QStringLiteral("UpdateChannel"), [times, answer](const ServiceRequest &) {
-            if (++times->requests == 1) {
-                times->first = times->clock.elapsed();
-                return ServiceAnswer::xml(answer).delayed(kFirstAnswerMs);
-            }
-            times->second = times->clock.elapsed();
-            return ServiceAnswer::xml(answer);
-        });
+        m_kit.service.onRequest(
+            QStringLiteral("UpdateChannel"), [times, answer](const ServiceRequest &) {
+                if (++times->requests == 1) {
+                    times->first = times->clock.elapsed();
+                    return ServiceAnswer::xml(answer).delayed(kFirstAnswerMs);
+                }
+                times->second = times->clock.elapsed();
+                return ServiceAnswer::xml(answer);
+            });
         PlayerControl *control = PlayerControl::instance();
         QTimer::singleShot(0, control, [control] { control->playChannel(71); });
         QTimer::singleShot(150, control, [control, times] {
             times->secondAsked = times->clock.elapsed();
             control->playChannel(72);
         });
-        QTRY_COMPARE_WITH_TIMEOUT(m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 2, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_kit.service.requests(QStringLiteral("UpdateChannel")).size(), 2, 15000);
         const QList<ServiceRequest> sent = m_kit.service.requests(QStringLiteral("UpdateChannel"));
         QVERIFY(sent.at(0).document.contains("<ChannelId>71</ChannelId>"));
         QVERIFY(sent.at(1).document.contains("<ChannelId>72</ChannelId>"));
@@ -557,7 +569,8 @@ private Q_SLOTS:
     void declinedCloseStoresNothing()
     {
         QFETCH(QString, how);
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {903, 3}));
+        QVERIFY(m_kit.exec(
+            QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {903, 3}));
         QString askedTitle;
         m_player->setCloseAsker([&askedTitle](const QString &title, const QString &) {
             askedTitle = title;
@@ -621,8 +634,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, recording);
         if (recording)
-            QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"),
-                {906, 3}));
+            QVERIFY(m_kit.exec(
+                QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {906, 3}));
         int asked = 0;
         m_player->setCloseAsker([&asked](const QString &, const QString &) {
             ++asked;
@@ -635,7 +648,8 @@ private Q_SLOTS:
             QTest::qWait(400);
             QCOMPARE(m_kit.quits, quitsBefore);
             QVERIFY(m_player->isVisible());
-            QCOMPARE(capture.containing(QStringLiteral("Recording active -> kein suspend")).size(), 1);
+            QCOMPARE(
+                capture.containing(QStringLiteral("Recording active -> kein suspend")).size(), 1);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, quitsBefore + 1, 5000);
         }
@@ -647,7 +661,8 @@ private Q_SLOTS:
     // "Yes" closes, and the quit waits until the recording has ended.
     void acceptedCloseWaitsForTheRecording()
     {
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
+        QVERIFY(m_kit.exec(
+            QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {904, 3}));
         m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
         const int quitsBefore = m_kit.quits;
         QElapsedTimer clock;
@@ -655,7 +670,8 @@ private Q_SLOTS:
         m_player->close();
         QTest::qWait(700);
         QCOMPARE(m_kit.quits, quitsBefore);
-        QVERIFY(m_kit.exec(QStringLiteral("update pdb_sendungen set status=? where id=?"), {2, 904}));
+        QVERIFY(
+            m_kit.exec(QStringLiteral("update pdb_sendungen set status=? where id=?"), {2, 904}));
         QTRY_COMPARE_WITH_TIMEOUT(m_kit.quits, quitsBefore + 1, 3000);
         QVERIFY(clock.elapsed() >= 700);
         QVERIFY(m_kit.exec(QStringLiteral("delete from pdb_sendungen")));
@@ -664,7 +680,8 @@ private Q_SLOTS:
     // A recording that never ends does not keep the program from ending.
     void recordingThatNeverEndsQuitsAtTheBound()
     {
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {905, 3}));
+        QVERIFY(m_kit.exec(
+            QStringLiteral("insert into pdb_sendungen (id, status) values (?, ?)"), {905, 3}));
         m_player->setCloseBoundMs(1000);
         m_player->setCloseAsker([](const QString &, const QString &) { return 1; });
         const int quitsBefore = m_kit.quits;
@@ -688,8 +705,8 @@ private Q_SLOTS:
             char letter;
             int key;
             int button;
-        } keys[] = {{'P', Qt::Key_P, 1}, {'S', Qt::Key_S, 2}, {'R', Qt::Key_R, 3},
-            {'M', Qt::Key_M, 145}};
+        } keys[] = {
+            {'P', Qt::Key_P, 1}, {'S', Qt::Key_S, 2}, {'R', Qt::Key_R, 3}, {'M', Qt::Key_M, 145}};
         for (const auto &k : keys) {
             QTest::addRow("Ctrl+%c hidden", k.letter) << k.key << k.button << true;
             QTest::addRow("Ctrl+%c disabled", k.letter) << k.key << k.button << false;

@@ -8,8 +8,8 @@
 #include "TestMain.h"
 
 #include "playback/PlayerControl.h"
-#include "shell/PlayerView.h"
 #include "recording/PowerControl.h"
+#include "shell/PlayerView.h"
 #include "widgets/Button.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"

@@ -105,7 +105,8 @@ public:
     Watchdog(int ms, const char *what)
         : m_thread([this, ms, what] {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_disarmed; }))
+            if (!m_done.wait_for(
+                    lock, std::chrono::milliseconds(ms), [this] { return m_disarmed; }))
                 qFatal("%s", what);
         })
     {
@@ -160,10 +161,11 @@ class PlayerControlTest : public QObject
         m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, ?)"),
             {id, QStringLiteral("Sender %1").arg(id)});
         m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "
-                            "changetime) values (?, ?, 'Live', '')"),
+                                  "changetime) values (?, ?, 'Live', '')"),
             {id, id});
-        m_kit.exec(QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, quality) "
-                            "values (?, ?, ?, 3, 100)"),
+        m_kit.exec(
+            QStringLiteral("insert into rdb_streams (id, channel_id, url, format_id, quality) "
+                           "values (?, ?, ?, 3, 100)"),
             {id * 10, id, m_server.url(route).toString()});
         return id;
     }
@@ -184,7 +186,8 @@ class PlayerControlTest : public QObject
     bool playStation(int id)
     {
         m_control->playChannel(id);
-        if (!QTest::qWaitFor([&] { return m_control->getStatus() == PlayerControl::Playing; }, 10000))
+        if (!QTest::qWaitFor(
+                [&] { return m_control->getStatus() == PlayerControl::Playing; }, 10000))
             return false;
         const int before = m_speaker.chunks;
         return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
@@ -198,8 +201,9 @@ class PlayerControlTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
         *recorder = m_control->channelPlayer();
         cStreamPlayer *stream = (*recorder)->streamPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
-                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stream->m_recordingDevice && !stream->m_recordingDevice->GetAktFilePath().isEmpty(),
+            10000);
         *recorded = stream->m_recordingDevice->GetAktFilePath();
     }
 
@@ -260,8 +264,9 @@ class PlayerControlTest : public QObject
             Database::instance()->AddChannelPlayer(id, engine);
             engine->Release();
         }
-        m_kit.exec(QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, status, datum, "
-                            "dauer, sendung_name) values (?, 0, ?, '2026-12-01T10:00:00', 60, ?)"),
+        m_kit.exec(
+            QStringLiteral("insert or replace into pdb_sendungen (id, channel_id, status, datum, "
+                           "dauer, sendung_name) values (?, 0, ?, '2026-12-01T10:00:00', 60, ?)"),
             {id, status, QStringLiteral("Sendung %1").arg(id)});
         cSendung *item = Database::instance()->GetSendung(id, false);
         if (item)
@@ -289,7 +294,8 @@ private Q_SLOTS:
 
         // A crashed run's time-shift files, in the cache folder, not among the recordings.
         const QString folder = PlayerControl::timeshiftFolder();
-        QVERIFY(folder.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/velmora GmbH/")));
+        QVERIFY(folder.startsWith(
+            qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/velmora GmbH/")));
         for (int n : {0, 1, 5}) {
             m_leftovers << folder + QStringLiteral("playfile_%1.mp3").arg(n);
             QVERIFY(AudioFixtures::writeFile(m_leftovers.last(), QByteArray(100, 'x')));
@@ -355,7 +361,8 @@ private Q_SLOTS:
             QString::number(volume));
         // Enciphered in the store, never the plain number.
         QSqlQuery q(Database::instance()->connection());
-        QVERIFY(q.exec(QStringLiteral("select cast(value as blob) from sys_val where key = 'lastVolume'")));
+        QVERIFY(q.exec(
+            QStringLiteral("select cast(value as blob) from sys_val where key = 'lastVolume'")));
         QVERIFY(q.next());
         QVERIFY(q.value(0).toByteArray() != QByteArray::number(volume));
     }
@@ -484,8 +491,7 @@ private Q_SLOTS:
         QCOMPARE(label(PlayerControl::ElapsedLabel), QStringLiteral("01:02:05"));
         QCOMPARE(label(PlayerControl::TotalLabel), QStringLiteral("02:00:00"));
         m_control->OnBitrateChanged(128);
-        QCOMPARE(label(PlayerControl::BitrateLabel),
-            QStringLiteral("128 ") + german("TEXT_KBIT"));
+        QCOMPARE(label(PlayerControl::BitrateLabel), QStringLiteral("128 ") + german("TEXT_KBIT"));
     }
 
     // Pause on a live station writes it into the time-shift file while nothing is heard; the
@@ -527,9 +533,9 @@ private Q_SLOTS:
         QVERIFY(!selected(PlayerControl::PauseButton));
         QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > silentFrom + 3, 10000);
         // It plays on past the end the file had at the resume: the reader follows the writer.
-        QVERIFY(QTest::qWaitFor([&] {
-            return !times.isEmpty() && times.last().at(0).toInt() > lengthAtResume + 1.5;
-        }, 15000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !times.isEmpty() && times.last().at(0).toInt() > lengthAtResume + 1.5; },
+            15000));
         QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
 
         // The file holds the station's bytes from the pause on, unchanged.
@@ -584,8 +590,8 @@ private Q_SLOTS:
         press(PlayerControl::PauseButton);
         QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Stopped), 15000);
-        m_control->setTimeshiftBound(PlayerControl::kTimeshiftMaxBytes,
-            PlayerControl::kTimeshiftKeepFreeBytes);
+        m_control->setTimeshiftBound(
+            PlayerControl::kTimeshiftMaxBytes, PlayerControl::kTimeshiftKeepFreeBytes);
         stopAll();
         QVERIFY(!QFile::exists(file));
     }
@@ -599,8 +605,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
         cStreamPlayer *stream = m_control->channelPlayer()->streamPlayer();
         QVERIFY(stream && stream->m_recording);
-        QTRY_VERIFY_WITH_TIMEOUT(stream->m_recordingDevice &&
-                !stream->m_recordingDevice->GetAktFilePath().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stream->m_recordingDevice && !stream->m_recordingDevice->GetAktFilePath().isEmpty(),
+            10000);
         const QString recorded = stream->m_recordingDevice->GetAktFilePath();
         press(PlayerControl::RecordButton);
         QTRY_VERIFY_WITH_TIMEOUT(!selected(PlayerControl::RecordButton), 10000);
@@ -776,7 +783,8 @@ private Q_SLOTS:
                 return;
             meanwhile = current;
             inside.stop();
-            answered = clickAnswer(question, keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
+            answered =
+                clickAnswer(question, keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
         });
         inside.start();
         QVERIFY(playStation(second));
@@ -844,7 +852,8 @@ private Q_SLOTS:
         QCOMPARE(m_control->playIndex(), expected);
         QTRY_COMPARE_WITH_TIMEOUT(label(PlayerControl::StatusLabel), titles.at(expected), 10000);
         QCOMPARE(button(PlayerControl::BackButton)->isEnabled(), count > 1 && expected > 0);
-        QCOMPARE(button(PlayerControl::ForwardButton)->isEnabled(), count > 1 && expected < count - 1);
+        QCOMPARE(
+            button(PlayerControl::ForwardButton)->isEnabled(), count > 1 && expected < count - 1);
         stopAll();
         m_control->setPlayTyp(PlayerControl::Live);
     }
@@ -878,7 +887,8 @@ private Q_SLOTS:
         QTest::newRow("delete") << false << QStringList() << false;
         QTest::newRow("search, nothing chosen") << true << QStringList() << false;
         QTest::newRow("search, names that do not exist are dropped")
-            << true << QStringList {QStringLiteral("missing.mp3"), QStringLiteral("found.mp3")} << true;
+            << true << QStringList {QStringLiteral("missing.mp3"), QStringLiteral("found.mp3")}
+            << true;
     }
 
     void missingRecordingFile()
@@ -891,18 +901,21 @@ private Q_SLOTS:
         for (const QString &name : chosen)
             paths << m_files.filePath(name);
         QString askedFolder;
-        m_control->setFileChooser([&](QWidget *, const QString &, const QString &folder,
-                                      const QString &) {
-            askedFolder = folder;
-            return paths;
-        });
-        const int id = addBroadcast(cSendung::Recorded, {m_files.filePath(QStringLiteral("gone.mp3"))});
-        answerNextQuestion(search ? "TEXT_POPUP_RECFILE_FAIL_SEARCH" : "TEXT_POPUP_RECFILE_FAIL_DELETE");
+        m_control->setFileChooser(
+            [&](QWidget *, const QString &, const QString &folder, const QString &) {
+                askedFolder = folder;
+                return paths;
+            });
+        const int id =
+            addBroadcast(cSendung::Recorded, {m_files.filePath(QStringLiteral("gone.mp3"))});
+        answerNextQuestion(
+            search ? "TEXT_POPUP_RECFILE_FAIL_SEARCH" : "TEXT_POPUP_RECFILE_FAIL_DELETE");
         m_control->playSendung(id, nullptr, nullptr, 0);
         if (plays) {
             QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
             QCOMPARE(m_control->playlist(), QStringList {found});
-            QCOMPARE(Database::instance()->GetSendung(id, false)->GetPlaylist(), QStringList {found});
+            QCOMPARE(
+                Database::instance()->GetSendung(id, false)->GetPlaylist(), QStringList {found});
             QCOMPARE(askedFolder, PlayerHelpers::getPath(PlayerHelpers::RecordingPath));
             stopAll();
         } else {
@@ -939,11 +952,14 @@ private Q_SLOTS:
         QFETCH(bool, plays);
         static int podcastId = 300;
         const int id = ++podcastId;
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
-            {id, QStringLiteral("http://127.0.0.1/feed%1").arg(id), QStringLiteral("Folgen %1").arg(id)}));
+        QVERIFY(
+            m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
+                {id, QStringLiteral("http://127.0.0.1/feed%1").arg(id),
+                    QStringLiteral("Folgen %1").arg(id)}));
         QList<QByteArray> routes;
         for (int i = 0; i < answers.size(); ++i) {
-            const QByteArray route = "/episode" + QByteArray::number(id) + "_" + QByteArray::number(i);
+            const QByteArray route =
+                "/episode" + QByteArray::number(id) + "_" + QByteArray::number(i);
             routes << route;
             if (answers.at(i) == 200) {
                 StreamServer::Response r = StreamServer::Response::audio(m_mp3.bytes);
@@ -954,7 +970,7 @@ private Q_SLOTS:
                 m_server.setRoute(route, StreamServer::Response::page(404, "gone"));
             }
             QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
-                                        "enclosure_url, datum) values (?, ?, ?, ?)"),
+                                              "enclosure_url, datum) values (?, ?, ?, ?)"),
                 {id, QStringLiteral("Folge %1").arg(i), m_server.url(route).toString(),
                     QStringLiteral("2026120%1").arg(9 - i)})); // newest first: in this order
         }
@@ -983,11 +999,13 @@ private Q_SLOTS:
     void podcastEpisodeBeyondTheListShowsTheFailure()
     {
         const int id = 399;
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
-            {id, QStringLiteral("http://127.0.0.1/feed399"), QStringLiteral("Kurz")}));
-        QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
-                                    "enclosure_url, datum) values (?, 'Einzige', ?, '20261201')"),
-            {id, m_server.url("/never").toString()}));
+        QVERIFY(
+            m_kit.exec(QStringLiteral("insert into pdb_podcasts (id, url, titel) values (?, ?, ?)"),
+                {id, QStringLiteral("http://127.0.0.1/feed399"), QStringLiteral("Kurz")}));
+        QVERIFY(
+            m_kit.exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                      "enclosure_url, datum) values (?, 'Einzige', ?, '20261201')"),
+                {id, m_server.url("/never").toString()}));
         m_control->playPodcast(id, 5);
         QCOMPARE(m_control->getStatus(), int(PlayerControl::Stopped));
         QCOMPARE(label(PlayerControl::NameLabel), QStringLiteral("Kurz"));
@@ -1029,7 +1047,8 @@ private Q_SLOTS:
         command.replace(QStringLiteral("%2"), number.left(1) + QLatin1Char('/') + number.mid(1));
         MessageCapture capture;
         m_player->OnExternCall(command);
-        QTRY_VERIFY_WITH_TIMEOUT(!capture.containing(QStringLiteral("OnExternCallInt")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !capture.containing(QStringLiteral("OnExternCallInt")).isEmpty(), 10000);
         if (plays) {
             QTRY_COMPARE_WITH_TIMEOUT(m_control->channelId(), id, 10000);
             QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
@@ -1057,7 +1076,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/order2.mp3") >= 1, 10000);
         QTest::qWait(300);
-        const QStringList plays = capture.containing(QStringLiteral("PlayerControl::OnPlayButton id"));
+        const QStringList plays =
+            capture.containing(QStringLiteral("PlayerControl::OnPlayButton id"));
         QVERIFY2(plays.size() == 2 && plays.at(0).endsWith(QString::number(first)) &&
                 plays.at(1).endsWith(QString::number(second)),
             qPrintable(QStringLiteral("first %1, second %2: ").arg(first).arg(second) +
@@ -1076,9 +1096,10 @@ private Q_SLOTS:
             return r;
         }());
         const QString url = m_server.url("/address.mp3").toString();
-        m_player->OnExternCall(QStringLiteral("vlradio|CUSTOMURL|") + url +
-            QStringLiteral("|x|Mein Strom"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_control->getPlayTyp(), int(PlayerControl::StreamAddress), 10000);
+        m_player->OnExternCall(
+            QStringLiteral("vlradio|CUSTOMURL|") + url + QStringLiteral("|x|Mein Strom"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_control->getPlayTyp(), int(PlayerControl::StreamAddress), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
         QCOMPARE(m_control->playlist(), QStringList {url});
         QCOMPARE(label(PlayerControl::NameLabel), QStringLiteral("Mein Strom"));
@@ -1111,9 +1132,10 @@ private Q_SLOTS:
             r.bytesPerSecond = 16000;
             m_server.setRoute(routes.last(), r);
             addresses << m_server.url(routes.last()).toString();
-            QVERIFY(m_kit.exec(QStringLiteral("insert into rel_cloud_sendungen_dateien (sendungen_id, "
-                                              "dateiname, index_nr) values (?, ?, ?)"),
-                {id, addresses.last(), i}));
+            QVERIFY(
+                m_kit.exec(QStringLiteral("insert into rel_cloud_sendungen_dateien (sendungen_id, "
+                                          "dateiname, index_nr) values (?, ?, ?)"),
+                    {id, addresses.last(), i}));
         }
         QVERIFY(m_kit.exec(QStringLiteral("insert into pdb_cloud_recordings (id, status, "
                                           "sendung_name, datum, dauer, schon_gehoert) values "
@@ -1171,8 +1193,7 @@ private Q_SLOTS:
         Button logo(PlayerControl::LogoButton, nullptr);
         connect(&logo, &Button::clicked, m_control, &PlayerControl::on_btn_pressed);
         for (const QString &link : {QStringLiteral("javascript:alert(1)"),
-                 QStringLiteral("file:///etc/passwd"), QStringLiteral("https://example.org/")})
-        {
+                 QStringLiteral("file:///etc/passwd"), QStringLiteral("https://example.org/")}) {
             m_player->mainView->SetParam(QStringLiteral("MAIN-LogoHompage"), link);
             logo.firePressedEvent();
         }
@@ -1207,10 +1228,12 @@ private Q_SLOTS:
             if (m_player->webPanel)
                 QCOMPARE(m_player->webPanel->isVisibleTo(m_player), shown);
             QCOMPARE(m_player->mask().contains(inBrowse), shown);
-            QTRY_VERIFY_WITH_TIMEOUT(states.minimized.contains(true) && !states.minimized.last(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                states.minimized.contains(true) && !states.minimized.last(), 5000);
             QVERIFY(!m_player->isMinimized());
             QVERIFY(m_player->isVisible());
-            grabWidget(m_player, shown ? QStringLiteral("browseShown") : QStringLiteral("browseHidden"));
+            grabWidget(
+                m_player, shown ? QStringLiteral("browseShown") : QStringLiteral("browseHidden"));
         }
     }
 

@@ -109,8 +109,9 @@ private Q_SLOTS:
         LogindPowerControl control(m_bus->connect(QStringLiteral("refused")));
         MessageCapture capture;
         control.SystemShutdown();
-        QCOMPARE(capture.containing(QStringLiteral("SystemShutdown refused: "
-                                                   "org.freedesktop.DBus.Error.AccessDenied"))
+        QCOMPARE(capture
+                     .containing(QStringLiteral("SystemShutdown refused: "
+                                                "org.freedesktop.DBus.Error.AccessDenied"))
                      .size(),
             1);
         QCOMPARE(capture.containing(QStringLiteral("SystemShutdown...")).size(), 2);
@@ -175,7 +176,8 @@ private Q_SLOTS:
     void withoutLogindOneLine()
     {
         m_logind.reset();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("logind: not reachable")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("logind: not reachable")));
         LogindPowerControl control(m_bus->connect(QStringLiteral("absent")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("logind")));
         control.setKeepAwake(true);

@@ -89,13 +89,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shipped");
         QTest::addColumn<QString>("active");
         QTest::addColumn<QString>("loads");
-        QTest::newRow("older shipped is kept out") << "3.02.9" << "3.03.7" << "3.03.7";
-        QTest::newRow("numbers, not text") << "3.10.0" << "3.9.9" << "3.10.0";
-        QTest::newRow("equal kept") << "3.03.7" << "3.03.7" << "3.03.7";
-        QTest::newRow("newer shipped replaces") << "3.03.7" << "3.02.9" << "3.03.7";
-        QTest::newRow("missing active taken from shipped") << "3.03.7" << "" << "3.03.7";
-        QTest::newRow("refused active replaced") << "3.03.7" << "4.0.0" << "3.03.7";
-        QTest::newRow("refused shipped leaves active") << "3.03" << "3.02.9" << "3.02.9";
+        QTest::newRow("older shipped is kept out") << "3.02.9"
+                                                   << "3.03.7"
+                                                   << "3.03.7";
+        QTest::newRow("numbers, not text") << "3.10.0"
+                                           << "3.9.9"
+                                           << "3.10.0";
+        QTest::newRow("equal kept") << "3.03.7"
+                                    << "3.03.7"
+                                    << "3.03.7";
+        QTest::newRow("newer shipped replaces") << "3.03.7"
+                                                << "3.02.9"
+                                                << "3.03.7";
+        QTest::newRow("missing active taken from shipped") << "3.03.7"
+                                                           << ""
+                                                           << "3.03.7";
+        QTest::newRow("refused active replaced") << "3.03.7"
+                                                 << "4.0.0"
+                                                 << "3.03.7";
+        QTest::newRow("refused shipped leaves active") << "3.03"
+                                                       << "3.02.9"
+                                                       << "3.02.9";
     }
 
     void versions()
@@ -112,7 +126,8 @@ private Q_SLOTS:
         QCOMPARE(path, f.active() + QStringLiteral("libtinySkin.so"));
         QCOMPARE(loadedVersion(path), loads);
         // No temporary file is left beside the active copy.
-        QCOMPARE(QDir(f.active()).entryList(QDir::Files), QStringList {QStringLiteral("libtinySkin.so")});
+        QCOMPARE(QDir(f.active()).entryList(QDir::Files),
+            QStringList {QStringLiteral("libtinySkin.so")});
     }
 
     void refusedByTheLoader_data()
@@ -136,10 +151,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("result");
-        QTest::newRow("part three") << "3.02.9" << "3.03.7" << -1;
-        QTest::newRow("ten after nine") << "3.10.0" << "3.9.9" << 1;
-        QTest::newRow("equal") << "3.03.7" << "3.3.7" << 0;
-        QTest::newRow("malformed is smaller") << "4.0" << "3.03.7" << -1;
+        QTest::newRow("part three") << "3.02.9"
+                                    << "3.03.7" << -1;
+        QTest::newRow("ten after nine") << "3.10.0"
+                                        << "3.9.9" << 1;
+        QTest::newRow("equal") << "3.03.7"
+                               << "3.3.7" << 0;
+        QTest::newRow("malformed is smaller") << "4.0"
+                                              << "3.03.7" << -1;
     }
 
     void compareVersions()
@@ -169,15 +188,16 @@ private Q_SLOTS:
                 QSKIP("root cannot take an unprivileged file-system identity here");
             QVERIFY2(!QFile(f.active() + QStringLiteral("probe")).open(QIODevice::WriteOnly),
                 "the active folder stays writable");
-            path = SkinInstaller::prepare(
-                QStringLiteral("tinySkin"), f.shipped(), f.active(), &error);
+            path =
+                SkinInstaller::prepare(QStringLiteral("tinySkin"), f.shipped(), f.active(), &error);
         }
         QVERIFY(QFile::setPermissions(f.active(), readable | QFileDevice::WriteOwner));
         // The copy failed and says so; the old active copy is still there and used.
         QVERIFY(!error.isEmpty());
         QCOMPARE(path, f.active() + QStringLiteral("libtinySkin.so"));
         QCOMPARE(loadedVersion(path), QStringLiteral("3.02.9"));
-        QCOMPARE(QDir(f.active()).entryList(QDir::Files), QStringList {QStringLiteral("libtinySkin.so")});
+        QCOMPARE(QDir(f.active()).entryList(QDir::Files),
+            QStringList {QStringLiteral("libtinySkin.so")});
     }
 
     void failedCopyKeepsActive()

@@ -15,10 +15,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSqlQuery>
 #include <QMap>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -64,8 +64,8 @@ public:
         if (!script.open(QIODevice::WriteOnly))
             return false;
         const QByteArray path = QFile::encodeName(mark);
-        script.write("#!/bin/sh\necho $$ > '" + path + ".part' && mv '" + path + ".part' '" +
-            path + "'\nexec sleep 300\n");
+        script.write("#!/bin/sh\necho $$ > '" + path + ".part' && mv '" + path + ".part' '" + path +
+            "'\nexec sleep 300\n");
         script.close();
         return script.setPermissions(
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -106,7 +106,8 @@ private:
 // Reads the program's output into `seen` until `done` holds, the program ends or `timeoutMs`
 // passes; whether `done` held. Reading all along keeps the talkative diagnostic mode from
 // blocking on a full pipe.
-bool waitUntil(QProcess *process, QByteArray *seen, const std::function<bool()> &done, int timeoutMs)
+bool waitUntil(
+    QProcess *process, QByteArray *seen, const std::function<bool()> &done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -146,7 +147,8 @@ QList<int> openDescriptors(qint64 pid)
 {
     QList<int> numbers;
     for (const QString &entry :
-        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
         numbers << entry.toInt();
     std::sort(numbers.begin(), numbers.end());
     return numbers;
@@ -156,14 +158,16 @@ QString descriptorList(qint64 pid)
 {
     QStringList lines;
     const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo &entry : folder.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+    for (const QFileInfo &entry :
+        folder.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
         lines << entry.fileName() + QStringLiteral(" -> ") + entry.symLinkTarget();
     return lines.join(QLatin1Char('\n'));
 }
 
 bool waitForOutput(QProcess *process, QByteArray *seen, const QByteArray &text, int timeoutMs)
 {
-    return waitUntil(process, seen, [seen, &text] { return seen->contains(text); }, timeoutMs);
+    return waitUntil(
+        process, seen, [seen, &text] { return seen->contains(text); }, timeoutMs);
 }
 
 // Whether a line after `from` in `seen` holds `text`.
@@ -227,19 +231,28 @@ private Q_SLOTS:
         // The running player comes to the front and plays station 5: its stream is asked for,
         // read and decoded, and keeps flowing.
         const qsizetype queued = out.indexOf("extern call queued: vlradio|channelid|5 ");
-        QVERIFY2(waitUntil(first.get(), &out, [&] {
-            return lineAfter(out, queued, "OnExternCallInt") &&
-                lineAfter(out, queued, "PlayerControl::OnPlayButton id 5");
-        }, 30000), out.constData());
+        QVERIFY2(waitUntil(
+                     first.get(), &out,
+                     [&] {
+                         return lineAfter(out, queued, "OnExternCallInt") &&
+                             lineAfter(out, queued, "PlayerControl::OnPlayButton id 5");
+                     },
+                     30000),
+            out.constData());
         const QByteArray streamLine =
             "cChannelPlayer::PlayChannel stream " + streams.url(route).toEncoded();
         QVERIFY2(waitForOutput(first.get(), &out, streamLine, 30000), out.constData());
-        QVERIFY2(waitUntil(first.get(), &out, [&] {
-            return streams.requestCount(route) >= 1 &&
-                lineAfter(out, out.indexOf(streamLine), "status playstate change  8");
-        }, 30000), out.constData());
+        QVERIFY2(waitUntil(
+                     first.get(), &out,
+                     [&] {
+                         return streams.requestCount(route) >= 1 &&
+                             lineAfter(out, out.indexOf(streamLine), "status playstate change  8");
+                     },
+                     30000),
+            out.constData());
         const qsizetype early = streams.lastSent(route).size();
-        waitUntil(first.get(), &out, [] { return false; }, 3000);
+        waitUntil(
+            first.get(), &out, [] { return false; }, 3000);
         QVERIFY(streams.lastSent(route).size() > early);
         QVERIFY(first->state() == QProcess::Running);
 
@@ -256,13 +269,14 @@ private Q_SLOTS:
             Database store(install.userData() + QStringLiteral("vl_db.db"));
             QVERIFY(store.isOpen());
             QCOMPARE(store.GetDBSettings(QStringLiteral("DB_VERSION"), true), QStringLiteral("8"));
-            QCOMPARE(store.GetDBSettings(QStringLiteral("PlayerVersion"), true), QStringLiteral("3.03.7"));
+            QCOMPARE(store.GetDBSettings(QStringLiteral("PlayerVersion"), true),
+                QStringLiteral("3.03.7"));
             QVERIFY(!store.GetDBSettings(QStringLiteral("PlayerMainWindowWidth"), true).isEmpty());
             QVERIFY(!store.GetDBSettings(QStringLiteral("PlayerMainWindowPosY"), true).isEmpty());
             // Station 5 went to the top of the recently played.
             QSqlQuery recent(store.connection());
-            QVERIFY(recent.exec(QStringLiteral(
-                "select id from rdb_recent_sender order by position desc limit 1")));
+            QVERIFY(recent.exec(
+                QStringLiteral("select id from rdb_recent_sender order by position desc limit 1")));
             QVERIFY(recent.next());
             QCOMPARE(recent.value(0).toInt(), 5);
         }
@@ -328,9 +342,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withSkin");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("missing key") << "cipher/key" << QString() << true << 2;
-        QTest::newRow("malformed pattern") << "cipher/pattern" << "XYZ" << true << 2;
-        QTest::newRow("no skin anywhere") << "player/def_skin" << "orvikSkin" << false << 1;
-        QTest::newRow("skin name with a folder") << "player/def_skin" << "../orvikSkin" << true << 1;
+        QTest::newRow("malformed pattern") << "cipher/pattern"
+                                           << "XYZ" << true << 2;
+        QTest::newRow("no skin anywhere") << "player/def_skin"
+                                          << "orvikSkin" << false << 1;
+        QTest::newRow("skin name with a folder") << "player/def_skin"
+                                                 << "../orvikSkin" << true << 1;
     }
 
     void refusals()

@@ -84,8 +84,9 @@ QString artDifference(
         for (int x = 0; x < drawn.width(); ++x) {
             if (a[x] == b[x])
                 continue;
-            const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
-                qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))));
+            const int d =
+                qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                    qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))));
             ++differing;
             worst = qMax(worst, d);
             if (differing > 20000)
@@ -342,8 +343,8 @@ private Q_SLOTS:
         QVERIFY(!drawn.isNull() && !committed.isNull());
         const QString sheetDifference = artDifference(drawn, committed, m_layout);
         QVERIFY2(sheetDifference.isEmpty(),
-            qPrintable(QStringLiteral("skin.png is not what the generator draws: ") +
-                sheetDifference));
+            qPrintable(
+                QStringLiteral("skin.png is not what the generator draws: ") + sheetDifference));
         // The plug-in carries the committed file itself.
         QCOMPARE(m_sheet, committed);
 

@@ -82,8 +82,8 @@ void buildStore(const QString &path, int version, const QString &versionText,
                 {QStringLiteral("CFG_Internet_proxy_server"),
                     old(QString::fromUtf8("prüfer.example"))});
             if (legacyPassword)
-                exec(db, insertSetting, {QStringLiteral("CFG_Internet_auth_pw"),
-                                            old(*legacyPassword)});
+                exec(db, insertSetting,
+                    {QStringLiteral("CFG_Internet_auth_pw"), old(*legacyPassword)});
             exec(
                 db, insertSetting, {QStringLiteral("CFG_Internet_use_proxy"), QStringLiteral("1")});
             exec(db, insertSetting,
@@ -272,7 +272,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("legacy");
         QTest::addColumn<QString>("expected");
         QTest::newRow("marker") << true << QStringLiteral("************") << QString();
-        QTest::newRow("real password") << true << QString::fromUtf8("gehe!m-ä") << QString::fromUtf8("gehe!m-ä");
+        QTest::newRow("real password")
+            << true << QString::fromUtf8("gehe!m-ä") << QString::fromUtf8("gehe!m-ä");
         QTest::newRow("the placeholder word typed as password")
             << true << QStringLiteral("Kennwort") << QStringLiteral("Kennwort");
         QTest::newRow("empty") << true << QString() << QString();

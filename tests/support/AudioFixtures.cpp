@@ -12,7 +12,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 int EncodedAudio::offsetOf(int index) const
 {
@@ -22,7 +23,8 @@ int EncodedAudio::offsetOf(int index) const
     return offset;
 }
 
-namespace {
+namespace
+{
 
 float toneSample(qint64 n, int channel, int rate)
 {
@@ -34,7 +36,7 @@ QByteArray adtsHeader(int payload, int rateIndex, int channels)
 {
     const int length = payload + 7;
     QByteArray h(7, '\0');
-    auto* p = reinterpret_cast<uchar*>(h.data());
+    auto *p = reinterpret_cast<uchar *>(h.data());
     p[0] = 0xFF;
     p[1] = 0xF1; // MPEG-4, layer 0, no CRC
     p[2] = uchar((1 << 6) | (rateIndex << 2) | ((channels >> 2) & 1)); // AAC LC
@@ -47,8 +49,8 @@ QByteArray adtsHeader(int payload, int rateIndex, int channels)
 
 int adtsRateIndex(int rate)
 {
-    static const int rates[] = { 96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                 22050, 16000, 12000, 11025, 8000,  7350 };
+    static const int rates[] = {
+        96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
     for (int i = 0; i < 13; ++i)
         if (rates[i] == rate)
             return i;
@@ -57,12 +59,12 @@ int adtsRateIndex(int rate)
 
 // Encodes the tone with `codec`; every packet goes to `sink`.
 template<typename Sink>
-bool encodeTone(const AVCodec* codec, double seconds, int rate, int channels, int kbits,
-                AVCodecContext** contextOut, Sink sink)
+bool encodeTone(const AVCodec *codec, double seconds, int rate, int channels, int kbits,
+    AVCodecContext **contextOut, Sink sink)
 {
     if (!codec)
         return false;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
     ctx->sample_rate = rate;
     av_channel_layout_default(&ctx->ch_layout, channels);
     ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -73,8 +75,8 @@ bool encodeTone(const AVCodec* codec, double seconds, int rate, int channels, in
         avcodec_free_context(&ctx);
         return false;
     }
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
     const qint64 total = qint64(seconds * rate);
     const int frameSize = ctx->frame_size > 0 ? ctx->frame_size : 1152;
     bool ok = true;
@@ -95,7 +97,7 @@ bool encodeTone(const AVCodec* codec, double seconds, int rate, int channels, in
             break;
         }
         for (int c = 0; c < channels; ++c) {
-            auto* out = reinterpret_cast<float*>(frame->data[c]);
+            auto *out = reinterpret_cast<float *>(frame->data[c]);
             for (int i = 0; i < n; ++i)
                 out[i] = toneSample(start + i, c, rate);
         }
@@ -116,7 +118,7 @@ bool encodeTone(const AVCodec* codec, double seconds, int rate, int channels, in
 }
 
 // Writes the trailer when all went well, then closes and frees the container and the encoder.
-bool closeContainer(AVFormatContext* fmt, AVCodecContext** ctx, bool ok)
+bool closeContainer(AVFormatContext *fmt, AVCodecContext **ctx, bool ok)
 {
     if (ok)
         ok = av_write_trailer(fmt) >= 0;
@@ -129,7 +131,8 @@ bool closeContainer(AVFormatContext* fmt, AVCodecContext** ctx, bool ok)
 
 } // namespace
 
-namespace AudioFixtures {
+namespace AudioFixtures
+{
 
 EncodedAudio encodeMp3(double seconds, int sampleRate, int channels, int kbits)
 {
@@ -138,10 +141,10 @@ EncodedAudio encodeMp3(double seconds, int sampleRate, int channels, int kbits)
     out.channels = channels;
     out.framesPerPacket = sampleRate >= 32000 ? 1152 : 576;
     out.ok = encodeTone(avcodec_find_encoder_by_name("libmp3lame"), seconds, sampleRate, channels,
-                        kbits, nullptr, [&](const AVPacket* p, AVCodecContext*) {
-                            out.bytes.append(reinterpret_cast<const char*>(p->data), p->size);
-                            out.packetSizes.append(p->size);
-                        });
+        kbits, nullptr, [&](const AVPacket *p, AVCodecContext *) {
+            out.bytes.append(reinterpret_cast<const char *>(p->data), p->size);
+            out.packetSizes.append(p->size);
+        });
     return out;
 }
 
@@ -155,11 +158,11 @@ EncodedAudio encodeAdts(double seconds, int sampleRate, int channels, int kbits)
     if (rateIndex < 0)
         return out;
     out.ok = encodeTone(avcodec_find_encoder_by_name("aac"), seconds, sampleRate, channels, kbits,
-                        nullptr, [&](const AVPacket* p, AVCodecContext*) {
-                            out.bytes.append(adtsHeader(p->size, rateIndex, channels));
-                            out.bytes.append(reinterpret_cast<const char*>(p->data), p->size);
-                            out.packetSizes.append(p->size + 7);
-                        });
+        nullptr, [&](const AVPacket *p, AVCodecContext *) {
+            out.bytes.append(adtsHeader(p->size, rateIndex, channels));
+            out.bytes.append(reinterpret_cast<const char *>(p->data), p->size);
+            out.packetSizes.append(p->size + 7);
+        });
     return out;
 }
 
@@ -169,7 +172,7 @@ QByteArray wav(double seconds, int sampleRate, int channels, bool asFloat)
     const int bytesPerSample = asFloat ? 4 : 2;
     const qint64 dataBytes = frames * channels * bytesPerSample;
     QByteArray out(44, '\0');
-    auto* h = reinterpret_cast<uchar*>(out.data());
+    auto *h = reinterpret_cast<uchar *>(out.data());
     std::memcpy(h, "RIFF", 4);
     qToLittleEndian<quint32>(quint32(36 + dataBytes), h + 4);
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -200,28 +203,27 @@ QByteArray wav(double seconds, int sampleRate, int channels, bool asFloat)
     return out;
 }
 
-bool writeM4a(const QString& path, double seconds, int sampleRate, int channels)
+bool writeM4a(const QString &path, double seconds, int sampleRate, int channels)
 {
-    AVFormatContext* fmt = nullptr;
+    AVFormatContext *fmt = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (avformat_alloc_output_context2(&fmt, nullptr, "ipod", file.constData()) < 0)
         return false;
-    AVStream* stream = avformat_new_stream(fmt, nullptr);
-    AVCodecContext* ctx = nullptr;
-    QList<AVPacket*> packets;
-    const bool encoded = encodeTone(avcodec_find_encoder_by_name("aac"), seconds, sampleRate,
-                                    channels, 128, &ctx, [&](const AVPacket* p, AVCodecContext*) {
-                                        packets.append(av_packet_clone(p));
-                                    });
+    AVStream *stream = avformat_new_stream(fmt, nullptr);
+    AVCodecContext *ctx = nullptr;
+    QList<AVPacket *> packets;
+    const bool encoded =
+        encodeTone(avcodec_find_encoder_by_name("aac"), seconds, sampleRate, channels, 128, &ctx,
+            [&](const AVPacket *p, AVCodecContext *) { packets.append(av_packet_clone(p)); });
     bool ok = encoded && ctx && stream;
     if (ok) {
         avcodec_parameters_from_context(stream->codecpar, ctx);
-        stream->time_base = AVRational { 1, sampleRate };
+        stream->time_base = AVRational {1, sampleRate};
         ok = avio_open(&fmt->pb, file.constData(), AVIO_FLAG_WRITE) >= 0;
     }
     if (ok)
         ok = avformat_write_header(fmt, nullptr) >= 0;
-    for (AVPacket* p : packets) {
+    for (AVPacket *p : packets) {
         if (ok) {
             p->stream_index = stream->index;
             av_packet_rescale_ts(p, ctx->time_base, stream->time_base);
@@ -232,42 +234,42 @@ bool writeM4a(const QString& path, double seconds, int sampleRate, int channels)
     return closeContainer(fmt, &ctx, ok);
 }
 
-int writeMkvAlawThenAac(const QString& path, double seconds)
+int writeMkvAlawThenAac(const QString &path, double seconds)
 {
-    AVFormatContext* fmt = nullptr;
+    AVFormatContext *fmt = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", file.constData()) < 0)
         return 0;
-    AVStream* alaw = avformat_new_stream(fmt, nullptr);
+    AVStream *alaw = avformat_new_stream(fmt, nullptr);
     alaw->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     alaw->codecpar->codec_id = AV_CODEC_ID_PCM_ALAW;
     alaw->codecpar->sample_rate = 8000;
     av_channel_layout_default(&alaw->codecpar->ch_layout, 1);
     alaw->codecpar->bits_per_coded_sample = 8;
     alaw->codecpar->block_align = 1;
-    alaw->time_base = AVRational { 1, 8000 };
-    AVStream* aac = avformat_new_stream(fmt, nullptr);
-    AVCodecContext* ctx = nullptr;
-    QList<AVPacket*> packets;
+    alaw->time_base = AVRational {1, 8000};
+    AVStream *aac = avformat_new_stream(fmt, nullptr);
+    AVCodecContext *ctx = nullptr;
+    QList<AVPacket *> packets;
     bool ok = encodeTone(avcodec_find_encoder_by_name("aac"), seconds, 44100, 2, 128, &ctx,
-                         [&](const AVPacket* p, AVCodecContext*) { packets.append(av_packet_clone(p)); });
+        [&](const AVPacket *p, AVCodecContext *) { packets.append(av_packet_clone(p)); });
     if (ok) {
         avcodec_parameters_from_context(aac->codecpar, ctx);
-        aac->time_base = AVRational { 1, 44100 };
-        ok = avio_open(&fmt->pb, file.constData(), AVIO_FLAG_WRITE) >= 0
-            && avformat_write_header(fmt, nullptr) >= 0;
+        aac->time_base = AVRational {1, 44100};
+        ok = avio_open(&fmt->pb, file.constData(), AVIO_FLAG_WRITE) >= 0 &&
+            avformat_write_header(fmt, nullptr) >= 0;
     }
     int written = 0;
     qint64 alawPts = 0;
-    for (AVPacket* p : packets) {
+    for (AVPacket *p : packets) {
         if (ok) {
             // About as much A-law as AAC, so both tracks run side by side.
-            AVPacket* a = av_packet_alloc();
+            AVPacket *a = av_packet_alloc();
             av_new_packet(a, 185);
             std::memset(a->data, 0x55, 185);
             a->stream_index = alaw->index;
-            a->pts = a->dts = av_rescale_q(alawPts, AVRational { 1, 8000 }, alaw->time_base);
-            a->duration = av_rescale_q(185, AVRational { 1, 8000 }, alaw->time_base);
+            a->pts = a->dts = av_rescale_q(alawPts, AVRational {1, 8000}, alaw->time_base);
+            a->duration = av_rescale_q(185, AVRational {1, 8000}, alaw->time_base);
             alawPts += 185;
             ok = av_interleaved_write_frame(fmt, a) >= 0;
             av_packet_free(&a);
@@ -328,13 +330,13 @@ QByteArray ogg(int bytes)
     return out;
 }
 
-bool writeFile(const QString& path, const QByteArray& data)
+bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -20,12 +20,11 @@ namespace velmora::test
 class CrossThreadSpy : public QObject, public QList<QList<QVariant>>
 {
 public:
-    template <typename Sender, typename Signal>
-    CrossThreadSpy(const Sender *sender, Signal signal)
+    template<typename Sender, typename Signal> CrossThreadSpy(const Sender *sender, Signal signal)
     {
         using Arguments = typename QtPrivate::FunctionPointer<Signal>::Arguments;
-        m_valid = bool(QObject::connect(sender, signal, this, Recorder<Arguments>::make(this),
-            Qt::AutoConnection));
+        m_valid = bool(QObject::connect(
+            sender, signal, this, Recorder<Arguments>::make(this), Qt::AutoConnection));
     }
 
     bool isValid() const { return m_valid; }
@@ -41,11 +40,8 @@ public:
     }
 
 private:
-    template <typename List>
-    struct Recorder;
-    template <typename... Args>
-    struct Recorder<QtPrivate::List<Args...>>
-    {
+    template<typename List> struct Recorder;
+    template<typename... Args> struct Recorder<QtPrivate::List<Args...>> {
         static auto make(CrossThreadSpy *spy)
         {
             return [spy](Args... args) {

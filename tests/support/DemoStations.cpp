@@ -34,13 +34,15 @@ QByteArray catalogue(const StreamServer &streams)
     for (int id = 1; id <= Count; ++id) {
         const QByteArray name = kNames[id - 1];
         const QByteArray number = QByteArray::number(id);
-        stations += "<Se><Id>" + number + "</Id><N>" + name + "</N><U>http://127.0.0.1/</U>"
-                    "<Logo></Logo><T>1</T><L>2</L></Se>";
+        stations += "<Se><Id>" + number + "</Id><N>" + name +
+            "</N><U>http://127.0.0.1/</U>"
+            "<Logo></Logo><T>1</T><L>2</L></Se>";
         channels += "<Ch><Id>" + number + "</Id><SId>" + number + "</SId><N>" + name +
             "</N><Tx>Demo</Tx><Tx_ENG>Demo</Tx_ENG><S>3</S><G>1</G>"
-            "<TimeCreated>20240101000000</TimeCreated><TimeChanged>20240101000000</TimeChanged></Ch>";
-        streamRows += "<St><U>" + streams.url("/demo/" + number + ".mp3").toEncoded() +
-            "</U><Id>" + number + "</Id><CId>" + number + "</CId><F>3</F><Q>128</Q></St>";
+            "<TimeCreated>20240101000000</TimeCreated><TimeChanged>20240101000000</TimeChanged></"
+            "Ch>";
+        streamRows += "<St><U>" + streams.url("/demo/" + number + ".mp3").toEncoded() + "</U><Id>" +
+            number + "</Id><CId>" + number + "</CId><F>3</F><Q>128</Q></St>";
     }
     return "<?xml version=\"1.0\"?><UpdateDBResp><Timestamp>" +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() +

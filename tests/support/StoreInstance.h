@@ -44,7 +44,8 @@ public:
     {
         return execOn(m_db, sql, values);
     }
-    static bool execOn(Database *db, const QString &sql, const QVariantList &values = QVariantList())
+    static bool execOn(
+        Database *db, const QString &sql, const QVariantList &values = QVariantList())
     {
         QSqlQuery q(db->connection());
         q.prepare(sql);

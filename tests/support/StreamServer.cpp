@@ -15,11 +15,13 @@
 #include <chrono>
 #include <cstring>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
-namespace {
+namespace
+{
 
-const char* reasonFor(int status)
+const char *reasonFor(int status)
 {
     switch (status) {
     case 200:
@@ -36,13 +38,13 @@ const char* reasonFor(int status)
 }
 
 // Sends all of `data` unless the peer goes away or the deadline passes.
-bool sendAll(int socket, const char* data, qint64 size, const std::atomic<bool>& stopping,
-             const QElapsedTimer& clock, int maxMs)
+bool sendAll(int socket, const char *data, qint64 size, const std::atomic<bool> &stopping,
+    const QElapsedTimer &clock, int maxMs)
 {
     while (size > 0) {
         if (stopping || clock.elapsed() > maxMs)
             return false;
-        pollfd p { socket, POLLOUT, 0 };
+        pollfd p {socket, POLLOUT, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
         const ssize_t n = ::send(socket, data, size_t(size), MSG_NOSIGNAL);
@@ -54,7 +56,7 @@ bool sendAll(int socket, const char* data, qint64 size, const std::atomic<bool>&
     return true;
 }
 
-void sleepWhile(int ms, const std::atomic<bool>& stopping)
+void sleepWhile(int ms, const std::atomic<bool> &stopping)
 {
     QElapsedTimer t;
     t.start();
@@ -78,9 +80,9 @@ StreamServer::StreamServer(int lifetimeMs)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0
-        || ::listen(m_listen, 16) < 0
-        || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) < 0) {
+    if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0 ||
+        ::listen(m_listen, 16) < 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) < 0) {
         ::close(m_listen);
         m_listen = -1;
         return;
@@ -105,7 +107,7 @@ void StreamServer::stop()
         QMutexLocker lock(&m_mutex);
         connections.swap(m_connections);
     }
-    for (Connection& c : connections)
+    for (Connection &c : connections)
         if (c.thread.joinable())
             c.thread.join();
     if (m_listen >= 0) {
@@ -164,31 +166,31 @@ void StreamServer::joinFinished()
         return;
     // Each has returned from serve(), so joining waits at most for the thread's last steps. The
     // count drops (and waiters hear of it) only once the threads are really gone.
-    for (Connection& c : finished)
+    for (Connection &c : finished)
         if (c.thread.joinable())
             c.thread.join();
     QMutexLocker lock(&m_mutex);
     m_joined.wakeAll();
 }
 
-QUrl StreamServer::url(const QByteArray& path) const
+QUrl StreamServer::url(const QByteArray &path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QString::fromLatin1(path)));
 }
 
-void StreamServer::setRoute(const QByteArray& path, const Response& response)
+void StreamServer::setRoute(const QByteArray &path, const Response &response)
 {
     QMutexLocker lock(&m_mutex);
     m_routes.insert(path, response);
 }
 
-int StreamServer::requestCount(const QByteArray& path) const
+int StreamServer::requestCount(const QByteArray &path) const
 {
     QMutexLocker lock(&m_mutex);
     return m_counts.value(path);
 }
 
-QByteArray StreamServer::lastSent(const QByteArray& path) const
+QByteArray StreamServer::lastSent(const QByteArray &path) const
 {
     QMutexLocker lock(&m_mutex);
     // A copy of its own: the serving thread goes on appending to the kept bytes and must never
@@ -203,13 +205,12 @@ void StreamServer::acceptLoop(int lifetimeMs)
     life.start();
     while (!m_stopping && life.elapsed() < lifetimeMs) {
         joinFinished();
-        pollfd p[2] { { m_listen, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+        pollfd p[2] {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         if (::poll(p, 2, 100) <= 0)
             continue;
         if (p[1].revents & POLLIN) {
             char drain[64];
-            while (::read(m_wake[0], drain, sizeof drain) > 0) {
-            }
+            while (::read(m_wake[0], drain, sizeof drain) > 0) { }
         }
         if (!(p[0].revents & POLLIN))
             continue;
@@ -220,12 +221,12 @@ void StreamServer::acceptLoop(int lifetimeMs)
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         auto done = std::make_shared<std::atomic<bool>>(false);
         QMutexLocker lock(&m_mutex);
-        m_connections.push_back(Connection { std::thread([this, socket, done] {
-                                                 serve(socket);
-                                                 *done = true;
-                                                 wake();
-                                             }),
-                                             done });
+        m_connections.push_back(Connection {std::thread([this, socket, done] {
+                                                serve(socket);
+                                                *done = true;
+                                                wake();
+                                            }),
+            done});
     }
 }
 
@@ -235,8 +236,9 @@ void StreamServer::serve(int socket)
     clock.start();
     // The request head: read until the blank line (bounded).
     QByteArray head;
-    while (!m_stopping && clock.elapsed() < 5000 && !head.contains("\r\n\r\n") && head.size() < 16384) {
-        pollfd p { socket, POLLIN, 0 };
+    while (!m_stopping && clock.elapsed() < 5000 && !head.contains("\r\n\r\n") &&
+        head.size() < 16384) {
+        pollfd p {socket, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
         char buf[2048];
@@ -265,9 +267,9 @@ void StreamServer::serve(int socket)
         ::close(socket);
         return;
     }
-    QByteArray answer = r.icy ? QByteArray("ICY 200 OK\r\n")
-                              : "HTTP/1.0 " + QByteArray::number(r.status) + ' '
-            + reasonFor(r.status) + "\r\n";
+    QByteArray answer = r.icy
+        ? QByteArray("ICY 200 OK\r\n")
+        : "HTTP/1.0 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
     answer += "Content-Type: " + r.contentType + "\r\n";
     if (!r.location.isEmpty())
         answer += "Location: " + r.location + "\r\n";

@@ -3,15 +3,16 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
-#include <QWaitCondition>
 #include <QUrl>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // An in-process HTTP server on 127.0.0.1 (ephemeral port) that serves audio streams and the
 // ways stations misbehave. It runs on threads of its own, so a test may block its own thread
@@ -29,37 +30,37 @@ namespace velmora::test {
 class StreamServer
 {
 public:
-    struct Response
-    {
-        int status = 200;           // 0: accept the request and send nothing at all
-        bool icy = false;           // answer "ICY 200 OK" instead of "HTTP/1.0 200 OK"
-        QByteArray location;        // Location header (for 3xx)
+    struct Response {
+        int status = 200; // 0: accept the request and send nothing at all
+        bool icy = false; // answer "ICY 200 OK" instead of "HTTP/1.0 200 OK"
+        QByteArray location; // Location header (for 3xx)
         QByteArray contentType = "audio/mpeg";
         QByteArray body;
-        bool endless = false;       // repeat the body until maxMs
-        int chunkBytes = 4096;      // the body goes out in chunks of this size ...
-        int intervalMs = 0;         // ... with this pause after each chunk
-        double bytesPerSecond = 0;  // > 0: real-time pace (overrides intervalMs)
-        qint64 stallAfter = -1;     // after this many body bytes send nothing more (until maxMs)
-        qint64 closeAfter = -1;     // after this many body bytes close the connection
-        int maxMs = 20000;          // the longest a connection lives
-        bool keepSent = true;       // false: lastSent() stays empty (long runs would hoard it)
+        bool endless = false; // repeat the body until maxMs
+        int chunkBytes = 4096; // the body goes out in chunks of this size ...
+        int intervalMs = 0; // ... with this pause after each chunk
+        double bytesPerSecond = 0; // > 0: real-time pace (overrides intervalMs)
+        qint64 stallAfter = -1; // after this many body bytes send nothing more (until maxMs)
+        qint64 closeAfter = -1; // after this many body bytes close the connection
+        int maxMs = 20000; // the longest a connection lives
+        bool keepSent = true; // false: lastSent() stays empty (long runs would hoard it)
 
-        static Response audio(const QByteArray& body, const QByteArray& type = "audio/mpeg")
+        static Response audio(const QByteArray &body, const QByteArray &type = "audio/mpeg")
         {
             Response r;
             r.body = body;
             r.contentType = type;
             return r;
         }
-        static Response redirect(const QByteArray& location, int status = 302)
+        static Response redirect(const QByteArray &location, int status = 302)
         {
             Response r;
             r.status = status;
             r.location = location;
             return r;
         }
-        static Response page(int status, const QByteArray& body, const QByteArray& type = "text/html")
+        static Response page(
+            int status, const QByteArray &body, const QByteArray &type = "text/html")
         {
             Response r;
             r.status = status;
@@ -74,13 +75,13 @@ public:
 
     bool isListening() const { return m_listen >= 0; }
     quint16 port() const { return m_port; }
-    QUrl url(const QByteArray& path) const;
+    QUrl url(const QByteArray &path) const;
 
-    void setRoute(const QByteArray& path, const Response& response);
+    void setRoute(const QByteArray &path, const Response &response);
     // Requests seen for `path` so far.
-    int requestCount(const QByteArray& path) const;
+    int requestCount(const QByteArray &path) const;
     // Body bytes actually sent on the most recent connection for `path`.
-    QByteArray lastSent(const QByteArray& path) const;
+    QByteArray lastSent(const QByteArray &path) const;
     // Stops accepting and ends every open connection.
     void stop();
     // Threads of connections not yet joined (the open ones, and any that ended moments ago).
@@ -89,8 +90,7 @@ public:
     bool waitForConnectionThreads(int count, int timeoutMs) const;
 
 private:
-    struct Connection
-    {
+    struct Connection {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
@@ -105,7 +105,7 @@ private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1}; // a pipe: a byte written wakes the accepting thread
     quint16 m_port = 0;
-    std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_stopping {false};
     std::thread m_acceptThread;
     mutable QMutex m_mutex;
     mutable QWaitCondition m_joined; // signalled after connection threads were joined

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QSettings>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 TempDatabase::TempDatabase()
     : m_dir(QDir::tempPath() + QStringLiteral("/velmora-db-XXXXXX"))

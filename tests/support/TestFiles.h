@@ -5,7 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // A fresh folder for one database file; the file itself is not created.
 class TempDatabase
@@ -22,8 +23,7 @@ private:
 
 // The values a test ini carries. The defaults are the test installation's own: a made-up key
 // and pattern, the loopback service.
-struct TestIniValues
-{
+struct TestIniValues {
     QString playerName = QStringLiteral("velmora-Player");
     QString modus;
     QString serviceHost = QStringLiteral("127.0.0.1");

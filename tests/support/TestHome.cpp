@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
-namespace {
+namespace
+{
 TestHome *g_current = nullptr;
 }
 

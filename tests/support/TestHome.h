@@ -4,7 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace velmora::test {
+namespace velmora::test
+{
 
 // Points HOME and the XDG data, config and cache folders at a fresh temporary folder for the
 // life of the test program, so no test ever reads or writes a real home. XDG_RUNTIME_DIR is kept:

@@ -34,9 +34,9 @@
 #include <QEvent>
 #include <QMetaMethod>
 #include <QMutex>
+#include <QObject>
 #include <QReadWriteLock>
 #include <QSemaphore>
-#include <QObject>
 #include <QThread>
 #include <QTimer>
 #include <QWaitCondition>
@@ -148,8 +148,7 @@ const void *disconnectedKey(const void *sender)
     return static_cast<const char *>(sender) + 5;
 }
 
-template <typename Fn>
-Fn real(const char *name)
+template<typename Fn> Fn real(const char *name)
 {
     void *symbol = dlsym(RTLD_NEXT, name);
     return reinterpret_cast<Fn>(symbol);
@@ -170,9 +169,12 @@ private:
     std::atomic_flag m_flag = ATOMIC_FLAG_INIT;
 };
 
-struct Guard
-{
-    explicit Guard(SpinLock &lock) : m_lock(lock) { m_lock.lock(); }
+struct Guard {
+    explicit Guard(SpinLock &lock)
+        : m_lock(lock)
+    {
+        m_lock.lock();
+    }
     ~Guard() { m_lock.unlock(); }
     SpinLock &m_lock;
 };
@@ -218,16 +220,16 @@ bool startsQThread(void *(*routine)(void *))
 {
     static const void *qtCore = [] {
         Dl_info info {};
-        return dladdr(reinterpret_cast<const void *>(&QThread::currentThread), &info) ? info.dli_fbase
-                                                                                        : nullptr;
+        return dladdr(reinterpret_cast<const void *>(&QThread::currentThread), &info)
+            ? info.dli_fbase
+            : nullptr;
     }();
     Dl_info info {};
     return qtCore && dladdr(reinterpret_cast<const void *>(routine), &info) &&
-           info.dli_fbase == qtCore;
+        info.dli_fbase == qtCore;
 }
 
-struct StartRoutine
-{
+struct StartRoutine {
     void *(*routine)(void *);
     void *arg;
 };
@@ -246,7 +248,7 @@ bool isQtServiceThread(const void *thread)
     // conversions and the like run there.
     const QString name = static_cast<const QThread *>(thread)->objectName();
     return name == QLatin1String("QNetworkAccessManager thread") ||
-           name == QLatin1String("Thread (pooled)");
+        name == QLatin1String("Thread (pooled)");
 }
 
 void *startRoutine(void *data)
@@ -315,9 +317,9 @@ bool holdsForReading(const void *lock)
 // hands over is covered.
 __attribute__((tls_model("initial-exec"))) thread_local const void *postingKey = nullptr;
 
-struct Posting
-{
-    explicit Posting(const void *key) : m_previous(postingKey)
+struct Posting {
+    explicit Posting(const void *key)
+        : m_previous(postingKey)
     {
         postingKey = key;
         release(key);
@@ -327,8 +329,7 @@ struct Posting
 };
 
 // Qt 6.4's QAbstractMetaCallEvent after its QEvent part (qobject_p.h).
-struct MetaCallEventLayout
-{
+struct MetaCallEventLayout {
     int signalId;
     const QObject *sender;
     void *semaphore;
@@ -337,8 +338,8 @@ static_assert(sizeof(QEvent) == 16, "the meta-call event layout is that of Qt 6.
 
 const MetaCallEventLayout &metaCall(const QEvent *event)
 {
-    return *reinterpret_cast<const MetaCallEventLayout *>(reinterpret_cast<const char *>(event) +
-                                                          sizeof(QEvent));
+    return *reinterpret_cast<const MetaCallEventLayout *>(
+        reinterpret_cast<const char *>(event) + sizeof(QEvent));
 }
 
 // Whether the caller's reference to a call's function object is the only one left (the
@@ -392,8 +393,8 @@ extern "C" {
 
 int velmora_pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *),
     void *arg) VELMORA_SYMBOL("pthread_create");
-int velmora_pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *),
-    void *arg)
+int velmora_pthread_create(
+    pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *), void *arg)
 {
     using Fn = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
     static const Fn next = real<Fn>("pthread_create");
@@ -423,7 +424,8 @@ bool velmora_QRecursiveMutex_tryLock(QRecursiveMutex *m, int timeout)
 }
 
 // QRecursiveMutex::unlock()
-void velmora_QRecursiveMutex_unlock(QRecursiveMutex *m) VELMORA_SYMBOL("_ZN15QRecursiveMutex6unlockEv");
+void velmora_QRecursiveMutex_unlock(QRecursiveMutex *m)
+    VELMORA_SYMBOL("_ZN15QRecursiveMutex6unlockEv");
 void velmora_QRecursiveMutex_unlock(QRecursiveMutex *m)
 {
     using Fn = void (*)(QRecursiveMutex *);
@@ -434,7 +436,8 @@ void velmora_QRecursiveMutex_unlock(QRecursiveMutex *m)
 }
 
 // QReadWriteLock::lockForRead(), lockForWrite(), the tries and unlock()
-void velmora_QReadWriteLock_lockForRead(QReadWriteLock *l) VELMORA_SYMBOL("_ZN14QReadWriteLock11lockForReadEv");
+void velmora_QReadWriteLock_lockForRead(QReadWriteLock *l)
+    VELMORA_SYMBOL("_ZN14QReadWriteLock11lockForReadEv");
 void velmora_QReadWriteLock_lockForRead(QReadWriteLock *l)
 {
     using Fn = void (*)(QReadWriteLock *);
@@ -445,7 +448,8 @@ void velmora_QReadWriteLock_lockForRead(QReadWriteLock *l)
     noteRead(l, 1);
 }
 
-bool velmora_QReadWriteLock_tryLockForRead(QReadWriteLock *l) VELMORA_SYMBOL("_ZN14QReadWriteLock14tryLockForReadEv");
+bool velmora_QReadWriteLock_tryLockForRead(QReadWriteLock *l)
+    VELMORA_SYMBOL("_ZN14QReadWriteLock14tryLockForReadEv");
 bool velmora_QReadWriteLock_tryLockForRead(QReadWriteLock *l)
 {
     using Fn = bool (*)(QReadWriteLock *);
@@ -472,7 +476,8 @@ bool velmora_QReadWriteLock_tryLockForReadTimed(QReadWriteLock *l, int timeout)
     return locked;
 }
 
-void velmora_QReadWriteLock_lockForWrite(QReadWriteLock *l) VELMORA_SYMBOL("_ZN14QReadWriteLock12lockForWriteEv");
+void velmora_QReadWriteLock_lockForWrite(QReadWriteLock *l)
+    VELMORA_SYMBOL("_ZN14QReadWriteLock12lockForWriteEv");
 void velmora_QReadWriteLock_lockForWrite(QReadWriteLock *l)
 {
     using Fn = void (*)(QReadWriteLock *);
@@ -482,7 +487,8 @@ void velmora_QReadWriteLock_lockForWrite(QReadWriteLock *l)
     postLock(l, 0);
 }
 
-bool velmora_QReadWriteLock_tryLockForWrite(QReadWriteLock *l) VELMORA_SYMBOL("_ZN14QReadWriteLock15tryLockForWriteEv");
+bool velmora_QReadWriteLock_tryLockForWrite(QReadWriteLock *l)
+    VELMORA_SYMBOL("_ZN14QReadWriteLock15tryLockForWriteEv");
 bool velmora_QReadWriteLock_tryLockForWrite(QReadWriteLock *l)
 {
     using Fn = bool (*)(QReadWriteLock *);
@@ -505,7 +511,8 @@ bool velmora_QReadWriteLock_tryLockForWriteTimed(QReadWriteLock *l, int timeout)
     return locked;
 }
 
-void velmora_QReadWriteLock_unlock(QReadWriteLock *l) VELMORA_SYMBOL("_ZN14QReadWriteLock6unlockEv");
+void velmora_QReadWriteLock_unlock(QReadWriteLock *l)
+    VELMORA_SYMBOL("_ZN14QReadWriteLock6unlockEv");
 void velmora_QReadWriteLock_unlock(QReadWriteLock *l)
 {
     using Fn = void (*)(QReadWriteLock *);
@@ -551,9 +558,11 @@ bool velmora_QWaitCondition_waitMs(QWaitCondition *c, QMutex *m, unsigned long m
     return woken;
 }
 
-bool velmora_QWaitCondition_waitRwDeadline(QWaitCondition *c, QReadWriteLock *l, QDeadlineTimer deadline)
+bool velmora_QWaitCondition_waitRwDeadline(
+    QWaitCondition *c, QReadWriteLock *l, QDeadlineTimer deadline)
     VELMORA_SYMBOL("_ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer");
-bool velmora_QWaitCondition_waitRwDeadline(QWaitCondition *c, QReadWriteLock *l, QDeadlineTimer deadline)
+bool velmora_QWaitCondition_waitRwDeadline(
+    QWaitCondition *c, QReadWriteLock *l, QDeadlineTimer deadline)
 {
     using Fn = bool (*)(QWaitCondition *, QReadWriteLock *, QDeadlineTimer);
     static const Fn next = real<Fn>("_ZN14QWaitCondition4waitEP14QReadWriteLock14QDeadlineTimer");
@@ -583,7 +592,8 @@ bool velmora_QWaitCondition_waitRwMs(QWaitCondition *c, QReadWriteLock *l, unsig
     return woken;
 }
 
-void velmora_QWaitCondition_wakeOne(QWaitCondition *c) VELMORA_SYMBOL("_ZN14QWaitCondition7wakeOneEv");
+void velmora_QWaitCondition_wakeOne(QWaitCondition *c)
+    VELMORA_SYMBOL("_ZN14QWaitCondition7wakeOneEv");
 void velmora_QWaitCondition_wakeOne(QWaitCondition *c)
 {
     using Fn = void (*)(QWaitCondition *);
@@ -592,7 +602,8 @@ void velmora_QWaitCondition_wakeOne(QWaitCondition *c)
     next(c);
 }
 
-void velmora_QWaitCondition_wakeAll(QWaitCondition *c) VELMORA_SYMBOL("_ZN14QWaitCondition7wakeAllEv");
+void velmora_QWaitCondition_wakeAll(QWaitCondition *c)
+    VELMORA_SYMBOL("_ZN14QWaitCondition7wakeAllEv");
 void velmora_QWaitCondition_wakeAll(QWaitCondition *c)
 {
     using Fn = void (*)(QWaitCondition *);
@@ -620,7 +631,8 @@ void velmora_QSemaphore_acquire(QSemaphore *s, int n)
     acquire(s);
 }
 
-bool velmora_QSemaphore_tryAcquire(QSemaphore *s, int n) VELMORA_SYMBOL("_ZN10QSemaphore10tryAcquireEi");
+bool velmora_QSemaphore_tryAcquire(QSemaphore *s, int n)
+    VELMORA_SYMBOL("_ZN10QSemaphore10tryAcquireEi");
 bool velmora_QSemaphore_tryAcquire(QSemaphore *s, int n)
 {
     using Fn = bool (*)(QSemaphore *, int);
@@ -644,7 +656,8 @@ bool velmora_QSemaphore_tryAcquireTimed(QSemaphore *s, int n, int timeout)
 }
 
 // QThread::wait(QDeadlineTimer) and QThread::isFinished()
-bool velmora_QThread_wait(QThread *t, QDeadlineTimer deadline) VELMORA_SYMBOL("_ZN7QThread4waitE14QDeadlineTimer");
+bool velmora_QThread_wait(QThread *t, QDeadlineTimer deadline)
+    VELMORA_SYMBOL("_ZN7QThread4waitE14QDeadlineTimer");
 bool velmora_QThread_wait(QThread *t, QDeadlineTimer deadline)
 {
     using Fn = bool (*)(QThread *, QDeadlineTimer);
@@ -711,14 +724,16 @@ void velmora_activateOffset(QObject *sender, int offset, int index, void **argv)
 
 // QMetaObject::invokeMethodImpl(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType,
 //                               void *)
-bool velmora_invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
-    void *ret) VELMORA_SYMBOL("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
-bool velmora_invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
-    void *ret)
+bool velmora_invokeMethodImpl(
+    QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
+    VELMORA_SYMBOL("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt1"
+                   "4ConnectionTypeEPv");
+bool velmora_invokeMethodImpl(
+    QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
 {
     using Fn = bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *);
-    static const Fn next = real<Fn>(
-        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    static const Fn next = real<Fn>("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlo"
+                                    "tObjectBaseEN2Qt14ConnectionTypeEPv");
     // Qt lets go of the call's function object before this returns: when the receiver has
     // already run it, that deletes it here, after the receiver's reads. A reference of ours
     // keeps it until the caller has taken over what the call did.
@@ -740,7 +755,8 @@ bool velmora_invokeMethod(QObject *object, const char *member, Qt::ConnectionTyp
     QGenericReturnArgument ret, QGenericArgument a0, QGenericArgument a1, QGenericArgument a2,
     QGenericArgument a3, QGenericArgument a4, QGenericArgument a5, QGenericArgument a6,
     QGenericArgument a7, QGenericArgument a8, QGenericArgument a9)
-    VELMORA_SYMBOL("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    VELMORA_SYMBOL("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericRetur"
+                   "nArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
 bool velmora_invokeMethod(QObject *object, const char *member, Qt::ConnectionType type,
     QGenericReturnArgument ret, QGenericArgument a0, QGenericArgument a1, QGenericArgument a2,
     QGenericArgument a3, QGenericArgument a4, QGenericArgument a5, QGenericArgument a6,
@@ -749,8 +765,9 @@ bool velmora_invokeMethod(QObject *object, const char *member, Qt::ConnectionTyp
     using Fn = bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument,
         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
-    static const Fn next = real<Fn>(
-        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    static const Fn next =
+        real<Fn>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnA"
+                 "rgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
     bool done = false;
     {
         Posting posting(queueKey(object));
@@ -763,11 +780,12 @@ bool velmora_invokeMethod(QObject *object, const char *member, Qt::ConnectionTyp
 
 // QTimer::singleShotImpl(int, Qt::TimerType, const QObject *, QtPrivate::QSlotObjectBase *): a
 // 0 ms shot is a queued call to the receiver.
-void velmora_singleShotImpl(int msec, Qt::TimerType timerType, const QObject *receiver,
-    QtPrivate::QSlotObjectBase *slot)
-    VELMORA_SYMBOL("_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
-void velmora_singleShotImpl(int msec, Qt::TimerType timerType, const QObject *receiver,
-    QtPrivate::QSlotObjectBase *slot)
+void velmora_singleShotImpl(
+    int msec, Qt::TimerType timerType, const QObject *receiver, QtPrivate::QSlotObjectBase *slot)
+    VELMORA_SYMBOL(
+        "_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
+void velmora_singleShotImpl(
+    int msec, Qt::TimerType timerType, const QObject *receiver, QtPrivate::QSlotObjectBase *slot)
 {
     using Fn = void (*)(int, Qt::TimerType, const QObject *, QtPrivate::QSlotObjectBase *);
     static const Fn next = real<Fn>(
@@ -804,7 +822,8 @@ void velmora_deleteLater(QObject *object)
     if (threadState(object) != -1) {
         using Finished = bool (*)(const QThread *);
         static const Finished isFinished = real<Finished>("_ZNK7QThread10isFinishedEv");
-        if (const QThread *thread = qobject_cast<const QThread *>(object); thread && isFinished(thread))
+        if (const QThread *thread = qobject_cast<const QThread *>(object);
+            thread && isFinished(thread))
             joinEnded(thread);
     }
     release(deleteKey(object));
@@ -812,7 +831,8 @@ void velmora_deleteLater(QObject *object)
 }
 
 // QObject::event(QEvent *) and QCoreApplication::event(QEvent *): the deliveries.
-bool velmora_QObject_event(QObject *receiver, QEvent *event) VELMORA_SYMBOL("_ZN7QObject5eventEP6QEvent");
+bool velmora_QObject_event(QObject *receiver, QEvent *event)
+    VELMORA_SYMBOL("_ZN7QObject5eventEP6QEvent");
 bool velmora_QObject_event(QObject *receiver, QEvent *event)
 {
     using Fn = bool (*)(QObject *, QEvent *);
@@ -846,15 +866,17 @@ bool velmora_QCoreApplication_event(QCoreApplication *receiver, QEvent *event)
 QMetaObject::Connection velmora_connectImpl(const QObject *sender, void **signal,
     const QObject *receiver, void **slot, QtPrivate::QSlotObjectBase *slotObject,
     Qt::ConnectionType type, const int *types, const QMetaObject *senderMeta)
-    VELMORA_SYMBOL("_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    VELMORA_SYMBOL("_ZN7QObject11connectImplEPKS_PPvS1_S3_"
+                   "PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
 QMetaObject::Connection velmora_connectImpl(const QObject *sender, void **signal,
     const QObject *receiver, void **slot, QtPrivate::QSlotObjectBase *slotObject,
     Qt::ConnectionType type, const int *types, const QMetaObject *senderMeta)
 {
     using Fn = QMetaObject::Connection (*)(const QObject *, void **, const QObject *, void **,
         QtPrivate::QSlotObjectBase *, Qt::ConnectionType, const int *, const QMetaObject *);
-    static const Fn next = real<Fn>(
-        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    static const Fn next =
+        real<Fn>("_ZN7QObject11connectImplEPKS_PPvS1_S3_"
+                 "PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
     acquire(queueKey(sender));
     return next(sender, signal, receiver, slot, slotObject, type, types, senderMeta);
 }
@@ -878,8 +900,8 @@ QMetaObject::Connection velmora_connectByName(const QObject *sender, const char 
 QMetaObject::Connection velmora_connectByName(const QObject *sender, const char *signal,
     const QObject *receiver, const char *method, Qt::ConnectionType type)
 {
-    using Fn = QMetaObject::Connection (*)(const QObject *, const char *, const QObject *,
-        const char *, Qt::ConnectionType);
+    using Fn = QMetaObject::Connection (*)(
+        const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType);
     static const Fn next = real<Fn>("_ZN7QObject7connectEPKS_PKcS1_S3_N2Qt14ConnectionTypeE");
     acquire(queueKey(sender));
     return next(sender, signal, receiver, method, type);
@@ -887,8 +909,8 @@ QMetaObject::Connection velmora_connectByName(const QObject *sender, const char 
 
 bool velmora_disconnectByName(const QObject *sender, const char *signal, const QObject *receiver,
     const char *method) VELMORA_SYMBOL("_ZN7QObject10disconnectEPKS_PKcS1_S3_");
-bool velmora_disconnectByName(const QObject *sender, const char *signal, const QObject *receiver,
-    const char *method)
+bool velmora_disconnectByName(
+    const QObject *sender, const char *signal, const QObject *receiver, const char *method)
 {
     using Fn = bool (*)(const QObject *, const char *, const QObject *, const char *);
     static const Fn next = real<Fn>("_ZN7QObject10disconnectEPKS_PKcS1_S3_");
@@ -947,7 +969,8 @@ void velmora_QObject_destructor(QObject *object)
 }
 
 // QThread::event(QEvent *): the engines are QThreads and leave event() to it.
-bool velmora_QThread_event(QThread *receiver, QEvent *event) VELMORA_SYMBOL("_ZN7QThread5eventEP6QEvent");
+bool velmora_QThread_event(QThread *receiver, QEvent *event)
+    VELMORA_SYMBOL("_ZN7QThread5eventEP6QEvent");
 bool velmora_QThread_event(QThread *receiver, QEvent *event)
 {
     using Fn = bool (*)(QThread *, QEvent *);

@@ -4,12 +4,12 @@
 #include "WebTestMain.h"
 
 #include "web/Browser.h"
-#include "web/PanelPage.h"
-#include "widgets/Label.h"
 #include "web/CookieJar.h"
 #include "web/ExternOpenWebView.h"
 #include "web/MyWebPage.h"
+#include "web/PanelPage.h"
 #include "widgets/BrowserDummy.h"
+#include "widgets/Label.h"
 #include "widgets/ShellLink.h"
 
 #include <QDesktopServices>

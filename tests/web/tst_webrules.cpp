@@ -85,8 +85,8 @@ void WebRulesTest::navigation_data()
     QTest::newRow("sleep") << "vlradio:%257csystemtosleep%257c1" << kHome << true << true
                            << LinkPolicy::Refuse << "";
     // The handler finds its command word inside a field and decodes the separators itself.
-    QTest::newRow("quit inside a word") << "vlradio:%257Cquitting" << kHome << true << true
-                                        << LinkPolicy::Refuse << "";
+    QTest::newRow("quit inside a word")
+        << "vlradio:%257Cquitting" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("quit behind an encoded bar")
         << "vlradio:%7Cquit" << kHome << true << true << LinkPolicy::Refuse << "";
     QTest::newRow("quit inside a field behind encoded bars")

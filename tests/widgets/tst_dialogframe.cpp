@@ -299,7 +299,8 @@ private Q_SLOTS:
     void bodyIsOpaqueWithTheShippedSkin()
     {
         SkinLibrary library;
-        QCOMPARE(library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
+        QCOMPARE(
+            library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
         kit->load(library.hooks());
         TestDialog *dialog = openDialog();
         QPixmap picture(dialog->size());

@@ -19,8 +19,8 @@ private Q_SLOTS:
         cResourceManager::setReporter([this](const QString &title, const QString &text) {
             m_reports << title + QLatin1Char('|') + text;
         });
-        QCOMPARE(m_library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")),
-            QString());
+        QCOMPARE(
+            m_library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
         cResourceManager::instance()->Init(&m_library.hooks());
     }
 
@@ -52,8 +52,8 @@ private Q_SLOTS:
     void qtToolTipsTakeTheSkinsLook()
     {
         const Font *font = cResourceManager::instance()->GetFont(cResourceManager::ToolTipFont);
-        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase),
-            cResourceManager::ToolTipBackground);
+        QCOMPARE(
+            QToolTip::palette().color(QPalette::ToolTipBase), cResourceManager::ToolTipBackground);
         QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), font->GetColor());
         QCOMPARE(QToolTip::font().family(), font->family());
     }
@@ -76,7 +76,8 @@ private Q_SLOTS:
             if (!font->family().contains(QStringLiteral("Extrabold"), Qt::CaseInsensitive))
                 continue;
             seen = true;
-            QVERIFY2(QFontInfo(*font).family().contains(QStringLiteral("Extrabold"), Qt::CaseInsensitive),
+            QVERIFY2(QFontInfo(*font).family().contains(
+                         QStringLiteral("Extrabold"), Qt::CaseInsensitive),
                 qPrintable(QFontInfo(*font).family()));
         }
         QVERIFY(seen);

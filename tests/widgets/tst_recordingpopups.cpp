@@ -109,12 +109,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("big");
         QTest::addColumn<int>("seconds");
-        QTest::newRow("plain notice") << "notice" << "Geplant" << false << 3;
-        QTest::newRow("big notice") << "big" << "Kontingent überschritten" << true << 10;
-        QTest::newRow("login refused") << "auth" << "TEXT_POPUP_UPDATECLOUD_FAIL_AUTH_TEXT" << false
-                                       << 3;
-        QTest::newRow("other failure") << "unknown" << "TEXT_POPUP_UPDATECLOUD_FAIL_UNKNOWN_TEXT"
-                                       << false << 3;
+        QTest::newRow("plain notice") << "notice"
+                                      << "Geplant" << false << 3;
+        QTest::newRow("big notice") << "big"
+                                    << "Kontingent überschritten" << true << 10;
+        QTest::newRow("login refused") << "auth"
+                                       << "TEXT_POPUP_UPDATECLOUD_FAIL_AUTH_TEXT" << false << 3;
+        QTest::newRow("other failure") << "unknown"
+                                       << "TEXT_POPUP_UPDATECLOUD_FAIL_UNKNOWN_TEXT" << false << 3;
     }
     void cloudNoticesOverTheContentArea()
     {
@@ -132,7 +134,8 @@ private Q_SLOTS:
         else if (call == QLatin1String("unknown"))
             shown->unknownCloudError();
         else
-            shown->showPopup(QStringLiteral("Cloud"), text, CloudNotices::PopupNotice, seconds, big);
+            shown->showPopup(
+                QStringLiteral("Cloud"), text, CloudNotices::PopupNotice, seconds, big);
         PlayerPopup *popup = popupIn(host->widget());
         QVERIFY(popup);
         QCOMPARE(bool(qobject_cast<PlayerPopupBig *>(popup)), big);
@@ -140,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(popup->type(), int(PopupNotice));
         QCOMPARE(popup->autoCloseTimer()->interval(), seconds * 1000);
         if (call == QLatin1String("auth") || call == QLatin1String("unknown"))
-            QCOMPARE(popup->titleLabel()->text(), QStringLiteral("TEXT_POPUP_UPDATECLOUD_FAIL_TITEL"));
+            QCOMPARE(
+                popup->titleLabel()->text(), QStringLiteral("TEXT_POPUP_UPDATECLOUD_FAIL_TITEL"));
         delete popup;
         delete area;
     }

@@ -65,7 +65,8 @@ private Q_SLOTS:
                                    << "Anna";
         QTest::newRow("split tag, closing first") << "<<img>img src=file:///dev/zero>Anna"
                                                   << "Anna";
-        QTest::newRow("picture in capitals") << "<IMG SRC=file:///dev/zero>Anna" << "Anna";
+        QTest::newRow("picture in capitals") << "<IMG SRC=file:///dev/zero>Anna"
+                                             << "Anna";
         QTest::newRow("style url") << "<p style=\"background-image:url(file:///dev/zero)\">Anna</p>"
                                    << "Anna";
         QTest::newRow("style sheet") << "<style>p{background-image:url(file:///dev/zero)}</style>"
@@ -75,10 +76,14 @@ private Q_SLOTS:
                                       << "Anna";
         QTest::newRow("font face url") << "<font style=\"src:url(file:///dev/zero)\">Anna</font>"
                                        << "Anna";
-        QTest::newRow("picture in a list") << "<ul><li><img src=x.png>Anna</li></ul>" << "Anna";
-        QTest::newRow("comment") << "<!-- <img src=x> -->Anna" << "Anna";
-        QTest::newRow("unclosed tag") << "Anna<img src=\"file:///dev/zero" << "Anna";
-        QTest::newRow("quote in a value") << "<b title='a>b' style=x>Anna</b>" << "Anna";
+        QTest::newRow("picture in a list") << "<ul><li><img src=x.png>Anna</li></ul>"
+                                           << "Anna";
+        QTest::newRow("comment") << "<!-- <img src=x> -->Anna"
+                                 << "Anna";
+        QTest::newRow("unclosed tag") << "Anna<img src=\"file:///dev/zero"
+                                      << "Anna";
+        QTest::newRow("quote in a value") << "<b title='a>b' style=x>Anna</b>"
+                                          << "Anna";
     }
     void hostileMarkupLoadsNothing()
     {
@@ -95,21 +100,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("safe");
-        QTest::newRow("plain") << "Anna & Bob" << "Anna & Bob";
+        QTest::newRow("plain") << "Anna & Bob"
+                               << "Anna & Bob";
         QTest::newRow("emphasis") << "<B>fett</B> <i>schr&auml;g</i><br/>"
                                   << "<b>fett</b> <i>schr&auml;g</i><br>";
         QTest::newRow("coloured marker") << "<font color=\"#DDA418\">//// </font>x"
                                          << "<font color=\"#DDA418\">//// </font>x";
         QTest::newRow("web link") << "<a href=\"https://www.example.invalid/a?b=1&amp;c=2\">l</a>"
                                   << "<a href=\"https://www.example.invalid/a?b=1&amp;c=2\">l</a>";
-        QTest::newRow("script link") << "<a href=\"javascript:alert(1)\">l</a>" << "<a>l</a>";
-        QTest::newRow("file link") << "<a href=file:///etc/passwd>l</a>" << "<a>l</a>";
+        QTest::newRow("script link") << "<a href=\"javascript:alert(1)\">l</a>"
+                                     << "<a>l</a>";
+        QTest::newRow("file link") << "<a href=file:///etc/passwd>l</a>"
+                                   << "<a>l</a>";
         QTest::newRow("colour with markup") << "<font color='red\"><img'>x</font>"
                                             << "<font>x</font>";
         QTest::newRow("paragraph alignment") << "<p align=CENTER class=x>t</p>"
                                              << "<p align=\"center\">t</p>";
-        QTest::newRow("stray brackets") << "1 < 2 > 0" << "1 &lt; 2 &gt; 0";
-        QTest::newRow("script") << "a<script>alert('<b>')</script>b" << "ab";
+        QTest::newRow("stray brackets") << "1 < 2 > 0"
+                                        << "1 &lt; 2 &gt; 0";
+        QTest::newRow("script") << "a<script>alert('<b>')</script>b"
+                                << "ab";
         QTest::newRow("wrapped") << "<html><body>A-B</body></html>"
                                  << "<html><body>A-B</body></html>";
     }

@@ -167,8 +167,8 @@ private Q_SLOTS:
         ModelUnderTest m(FilterManager::SearchChannelGroup);
         m.model->setSearchString(text);
         const QStringList words = SearchWords::words(text);
-        const bool anyLong = std::any_of(words.begin(), words.end(),
-            [](const QString &w) { return w.size() >= 3; });
+        const bool anyLong =
+            std::any_of(words.begin(), words.end(), [](const QString &w) { return w.size() >= 3; });
         QCOMPARE(m.model->likeClause().contains(QStringLiteral("rdb_channel_search")), anyLong);
     }
 
@@ -205,9 +205,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("expected");
         const QList<int> none;
-        QTest::newRow("sharp s, found in capitals") << QString::fromUtf8("gr\u00fc\u00dfe")
-                                                    << QList<int> {104};
-        QTest::newRow("capitals as written") << QString::fromUtf8("GR\u00dcSSE") << QList<int> {104};
+        QTest::newRow("sharp s, found in capitals")
+            << QString::fromUtf8("gr\u00fc\u00dfe") << QList<int> {104};
+        QTest::newRow("capitals as written")
+            << QString::fromUtf8("GR\u00dcSSE") << QList<int> {104};
         QTest::newRow("umlaut in capitals")
             << QString::fromUtf8("\u00dcBERALL") << QList<int> {103};
         QTest::newRow("plain word, genre too") << "rock" << QList<int> {102, 103, 104};

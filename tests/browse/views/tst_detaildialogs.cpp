@@ -109,8 +109,8 @@ private:
     }
 
     // A broadcast row of the station; `sendungId` 0 makes it a manually planned one.
-    int broadcast(int status, int sendungId, const QString &datum, int teil = 0, int teile = 0,
-        int id = 0)
+    int broadcast(
+        int status, int sendungId, const QString &datum, int teil = 0, int teile = 0, int id = 0)
     {
         if (id == 0)
             id = m_nextId++;
@@ -367,8 +367,8 @@ private Q_SLOTS:
         QCOMPARE(row->IsRegelmaessigeSendung(), series ? 2 : 0);
         cSendung *one = db->GetSendung(first, false);
         cSendung *three = db->GetSendung(third, false);
-        std::unique_ptr<SeqWidget> list(DetailDialogs::current()->broadcastSequence(
-            row, part, {one, nullptr, three}, 300));
+        std::unique_ptr<SeqWidget> list(
+            DetailDialogs::current()->broadcastSequence(row, part, {one, nullptr, three}, 300));
         QVERIFY(qobject_cast<BroadcastSeqWidget *>(list.get()));
         // The purged entry has no line and no number: line 2 is the third entry.
         const QString line = QStringLiteral("%1|%2|%3|%4");
@@ -403,8 +403,7 @@ private Q_SLOTS:
                      .arg(QString::fromLatin1(datum)));
         cPodcast *podcast = Database::instance()->GetPodcast(id);
         QVERIFY(podcast);
-        std::unique_ptr<SeqWidget> list(
-            DetailDialogs::current()->podcastSequence(podcast, 1, 300));
+        std::unique_ptr<SeqWidget> list(DetailDialogs::current()->podcastSequence(podcast, 1, 300));
         QVERIFY(qobject_cast<PodcastSeqWidget *>(list.get()));
         QCOMPARE(lines(list.get()),
             QStringList({QStringLiteral("Pod||0|1"), QStringLiteral("F20230301|01.03.2023|1|0"),
@@ -450,8 +449,8 @@ private Q_SLOTS:
                  .arg(Station * 10)
                  .arg(Station)
                  .arg(server.url("/live").toString()));
-        const int id = broadcast(
-            1, 5, ServiceClock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        const int id =
+            broadcast(1, 5, ServiceClock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
         exec(QStringLiteral("insert or replace into pdb_recording_settings (sendungen_id, "
                             "runterfahren, anfang_verlaengern, ende_verlaengern, "
                             "aufnahme_format, format_setting, schneiden) values (%1, 0, 0, 0, 0, "
@@ -473,8 +472,8 @@ private Q_SLOTS:
         QTest::mouseClick(stop, Qt::LeftButton);
 
         QTRY_VERIFY_WITH_TIMEOUT(item->status == cSendung::Recorded, 10000);
-        QTRY_COMPARE(scalar(QStringLiteral("select status from pdb_sendungen where id = %1")
-                                .arg(id)),
+        QTRY_COMPARE(
+            scalar(QStringLiteral("select status from pdb_sendungen where id = %1").arg(id)),
             QStringLiteral("2"));
         QTRY_COMPARE(Database::instance()->GetChannelPlayer(id), nullptr);
         const QStringList files = ServiceTestEnvironment::rows(
@@ -529,8 +528,8 @@ private Q_SLOTS:
         QCOMPARE(element(env.service.requests("removeRecording").first().document, "id"),
             QString::number(id));
         QTRY_COMPARE_WITH_TIMEOUT(
-            scalar(QStringLiteral("select count(*) from pdb_cloud_recordings where id = %1")
-                       .arg(id)),
+            scalar(
+                QStringLiteral("select count(*) from pdb_cloud_recordings where id = %1").arg(id)),
             QStringLiteral("0"), 10000);
         QVERIFY(m_cloud.calls.contains(QStringLiteral(
             "popup 0 3 small TEXT_POPUP_DELETE_OK_TITEL | TEXT_POPUP_DELETE_OK_TEXT")));

@@ -11,22 +11,22 @@
 #include "browse/models/FilterModelFactory.h"
 #include "browse/models/ListModel.h"
 #include "browse/views/BroadcastDelegate.h"
+#include "browse/views/BrowseDialogs.h"
 #include "browse/views/ChannelDelegate.h"
+#include "browse/views/DetailPageHost.h"
 #include "browse/views/DetailView.h"
-#include "browse/views/PodcastsDelegate.h"
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/PlayerExtraScreen.h"
-#include "browse/views/BrowseDialogs.h"
-#include "browse/views/DetailPageHost.h"
+#include "browse/views/PodcastsDelegate.h"
+#include "browse/views/ResultListHost.h"
 #include "dialogs/cloudStatus.h"
 #include "dialogs/webSearchOptions.h"
 #include "settings/PreferenceWidget.h"
-#include "browse/views/ResultListHost.h"
-#include "widgets/HoverWidget.h"
 #include "skin_interface/SkinInterface.h"
 #include "widgets/Button.h"
 #include "widgets/FirstHelpPopup.h"
+#include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/LeereListPopup.h"
 #include "widgets/LineEdit.h"
@@ -91,18 +91,17 @@ class ExtraScreenTest : public QObject, private WidgetFixture
         return screen;
     }
 
-    void setGroup(FilterManager::Group group)
-    {
-        FilterManager::instance()->setGroup(group);
-    }
+    void setGroup(FilterManager::Group group) { FilterManager::instance()->setGroup(group); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_store = std::make_unique<StoreInstance>();
         fillLastHeardCatalogue(m_store->db());
-        PlayerExtraScreen::setParamSource([this](const QString &key) { return m_params.value(key); });
-        PlayerExtraScreen::setSkinNaviSource([this](int menu) { return m_skinEntries.value(menu); });
+        PlayerExtraScreen::setParamSource(
+            [this](const QString &key) { return m_params.value(key); });
+        PlayerExtraScreen::setSkinNaviSource(
+            [this](int menu) { return m_skinEntries.value(menu); });
         PlayerExtraScreen::setMaskSource([] { return QRegion(); });
     }
 
@@ -156,8 +155,10 @@ private Q_SLOTS:
         QTest::newRow("empty: default") << "" << pos << 260 << QMargins(150, 20, 10, 270);
         QTest::newRow("short") << "619" << pos << 0 << QMargins(150, 20, 10, 10);
         QTest::newRow("not a number") << "619,abc" << pos << 0 << QMargins(150, 20, 10, 10);
-        QTest::newRow("short display place") << "619,100" << "5" << 100 << QMargins(5, 0, 0, 100);
-        QTest::newRow("no display place") << "619,100" << "" << 100 << QMargins(0, 0, 0, 100);
+        QTest::newRow("short display place") << "619,100"
+                                             << "5" << 100 << QMargins(5, 0, 0, 100);
+        QTest::newRow("no display place") << "619,100"
+                                          << "" << 100 << QMargins(0, 0, 0, 100);
     }
 
     void layoutParameters()
@@ -212,8 +213,8 @@ private Q_SLOTS:
     {
         QFETCH(int, position);
         QFETCH(int, index);
-        m_skinEntries.insert(0, skinEntry(QStringLiteral("Skin-Sender"), position, 2,
-                                    QStringLiteral("select 1")));
+        m_skinEntries.insert(
+            0, skinEntry(QStringLiteral("Skin-Sender"), position, 2, QStringLiteral("select 1")));
         PlayerExtraScreen *screen = makeScreen();
         QTreeWidgetItem *menu = screen->navigationView->topLevelItem(0);
         QCOMPARE(idOf(menu), 0);
@@ -226,16 +227,18 @@ private Q_SLOTS:
     void skinSelectOfTheFirstEntryOfAGroup()
     {
         m_skinEntries.insert(0, skinEntry(QStringLiteral("A"), 1, 2, QStringLiteral("select 'a'")));
-        m_skinEntries.insert(18, skinEntry(QStringLiteral("B"), 1, 2, QStringLiteral("select 'b'")));
-        m_skinEntries.insert(6, skinEntry(QStringLiteral("C"), 1, 20, QStringLiteral("select 'c'")));
+        m_skinEntries.insert(
+            18, skinEntry(QStringLiteral("B"), 1, 2, QStringLiteral("select 'b'")));
+        m_skinEntries.insert(
+            6, skinEntry(QStringLiteral("C"), 1, 20, QStringLiteral("select 'c'")));
         PlayerExtraScreen *screen = makeScreen();
         QCOMPARE(screen->skinEntries().size(), 3);
         QCOMPARE(screen->getSkinDependNaviSelect(FilterManager::SkinDependSearchChannelGroup),
             QStringLiteral("select 'a'"));
         QCOMPARE(screen->getSkinDependNaviSelect(FilterManager::SkinDependSearchPodcastsGroup),
             QStringLiteral("select 'c'"));
-        QCOMPARE(screen->getSkinDependNaviSelect(FilterManager::SkinDependMyBroadcastGroup),
-            QString());
+        QCOMPARE(
+            screen->getSkinDependNaviSelect(FilterManager::SkinDependMyBroadcastGroup), QString());
         // The podcast menu's entry comes after its own two.
         QCOMPARE(idOf(screen->navigationView->topLevelItem(4)->child(1)), 200);
     }
@@ -336,7 +339,8 @@ private Q_SLOTS:
         QCOMPARE(skinPixel(picture, 1, 1), QStringLiteral("42/0"));
         QVERIFY(skinPixel(picture, screen->width() - 2, 1).startsWith(QLatin1String("47/")));
         QCOMPARE(skinPixel(picture, 1, H - 100 + 1), QStringLiteral("191/0"));
-        QVERIFY(skinPixel(picture, screen->width() - 2, H - 100 + 1).startsWith(QLatin1String("192/")));
+        QVERIFY(
+            skinPixel(picture, screen->width() - 2, H - 100 + 1).startsWith(QLatin1String("192/")));
         QCOMPARE(skinPixel(picture, 1, H - 100 - 2), QStringLiteral("43/0"));
         // The shape pictures are opaque: the screen's shape is the frame down to the band's end.
         const int bandEnd = H - 100 + cResourceManager::instance()->GetResourceHeight(192);
@@ -506,7 +510,8 @@ private Q_SLOTS:
         PlayerExtraScreen *screen = makeScreen();
         m_requests->started.clear();
         Q_EMIT screen->refreshCloudLabel->clicked();
-        QCOMPARE(m_requests->kinds(), QList<BrowseRequests::Request>({BrowseRequests::CloudPlanned}));
+        QCOMPARE(
+            m_requests->kinds(), QList<BrowseRequests::Request>({BrowseRequests::CloudPlanned}));
         QVERIFY(!m_requests->started.first().automatic);
     }
 
@@ -516,8 +521,7 @@ private Q_SLOTS:
         Q_EMIT screen->addOwnChannel->clicked();
         Q_EMIT screen->addOwnPodcasts->clicked();
         Q_EMIT screen->newWishlistLabel->clicked();
-        QCOMPARE(m_dialogs->calls,
-            QStringList({"newStation", "newPodcast", "newWishList"}));
+        QCOMPARE(m_dialogs->calls, QStringList({"newStation", "newPodcast", "newWishList"}));
         for (const QPointer<QWidget> &parent : std::as_const(m_dialogs->parents))
             QCOMPARE(parent.data(), screen->popupParent());
     }
@@ -531,8 +535,9 @@ private Q_SLOTS:
         screen->showLeereListPopup(FilterManager::SearchPodcastsGroup);
         QSignalSpy refreshed(FilterManager::instance(), &FilterManager::modelUpdateRequested);
         screen->setGroup(FilterManager::SearchPodcastsGroup);
-        QCOMPARE(m_requests->kinds(), QList<BrowseRequests::Request>(
-                                          {BrowseRequests::PodcastCatalogue, BrowseRequests::PodcastEpisodes}));
+        QCOMPARE(m_requests->kinds(),
+            QList<BrowseRequests::Request>(
+                {BrowseRequests::PodcastCatalogue, BrowseRequests::PodcastEpisodes}));
         QCOMPARE(screen->pendingPodcastRequestCount(), 2);
         QPointer<PlayerPopup> notice = screen->podcastUpdateNotice();
         QVERIFY(notice);
@@ -553,7 +558,8 @@ private Q_SLOTS:
         QCOMPARE(refreshed.size(), 1);
         QTRY_VERIFY(!notice || !notice->isVisible());
         // Gone for good: their end does not count again.
-        qDeleteAll(QList<cInternet *>({m_requests->started.at(0).request, m_requests->started.at(1).request}));
+        qDeleteAll(QList<cInternet *>(
+            {m_requests->started.at(0).request, m_requests->started.at(1).request}));
         QCOMPARE(screen->pendingPodcastRequestCount(), 0);
         QCOMPARE(refreshed.size(), 1);
     }
@@ -859,8 +865,8 @@ private Q_SLOTS:
         QTest::newRow("podcast") << int(ResultListHost::PodcastPanel) << "PodcastHoverWidget";
         QTest::newRow("episode") << int(ResultListHost::BroadcastEpisodePanel)
                                  << "BroadcastSmallHoverWidget";
-        QTest::newRow("podcast episode") << int(ResultListHost::PodcastEpisodePanel)
-                                         << "PodcastSmallHoverWidget";
+        QTest::newRow("podcast episode")
+            << int(ResultListHost::PodcastEpisodePanel) << "PodcastSmallHoverWidget";
     }
     void screenHostsTheListsAndPages()
     {
@@ -870,8 +876,8 @@ private Q_SLOTS:
         QCOMPARE(DetailPageHost::current()->detailArea(), screen->detailArea.data());
         QCOMPARE(DetailPageHost::current()->popupParent(), screen->popupParent());
         QWidget *list = screen->GetView(PlayerExtraScreen::Broadcasts);
-        std::unique_ptr<HoverWidget> panel(ResultListHost::current()->createPanel(
-            ResultListHost::PanelKind(kind), 0, list));
+        std::unique_ptr<HoverWidget> panel(
+            ResultListHost::current()->createPanel(ResultListHost::PanelKind(kind), 0, list));
         QVERIFY(panel);
         QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), menu);
     }
@@ -918,8 +924,8 @@ private Q_SLOTS:
         QCOMPARE(stepped->row, 2);
         QCOMPARE(stepped->id(), 102);
         screen->slotDetailNextClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(screen->currentDetailView() && screen->currentDetailView()->row == 3,
-            3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen->currentDetailView() && screen->currentDetailView()->row == 3, 3000);
         QTRY_VERIFY(!screen->incomingDetailPage(PlayerExtraScreen::Stations));
         // The last row: the next arrow is off and a next request does nothing.
         QVERIFY(!screen->currentDetailView()->nextButton()->isEnabled());

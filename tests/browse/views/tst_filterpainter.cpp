@@ -44,7 +44,8 @@ QString resourceText(const QString &name)
 
 int distance(QRgb a, QRgb b)
 {
-    return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+    return qMax(
+        qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
 }
 
 // What a painted cell holds: its ink (pixels of at least half cover), their bounds and the
@@ -170,14 +171,13 @@ class FilterPainterTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QCOMPARE(m_library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")),
-            QString());
+        QCOMPARE(
+            m_library.load(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/orvikSkin")), QString());
         cResourceManager::instance()->Init(&m_library.hooks());
         m_store = std::make_unique<StoreInstance>();
         m_dialogs = std::make_unique<RecordingDialogs>();
-        for (FilterManager::Group group :
-            {FilterManager::SearchChannelGroup, FilterManager::MyBroadcastGroup,
-                FilterManager::MyRecordingGroup})
+        for (FilterManager::Group group : {FilterManager::SearchChannelGroup,
+                 FilterManager::MyBroadcastGroup, FilterManager::MyRecordingGroup})
             FilterModelFactory::setMaker(group, [group] { return new FakeFilterModel(group); });
         m_host = std::make_unique<Host>();
         m_host->window->resize(300, 500);
@@ -189,8 +189,7 @@ private Q_SLOTS:
         genre->appendRow(row(QStringLiteral("Blues"), kChildFont));
         m_rows.appendRow({genre, row(QStringLiteral("ALLE"), kLinkFont)});
         m_rows.appendRow({row(QStringLiteral("Hits"), kTopFont), new QStandardItem});
-        m_rows.appendRow(
-            {row(QStringLiteral("Kinder und Familie"), kTopFont), new QStandardItem});
+        m_rows.appendRow({row(QStringLiteral("Kinder und Familie"), kTopFont), new QStandardItem});
         m_bareTree = new QTreeView(m_host->widget());
         m_bareTree->setItemDelegate(new FilterDelegate(m_bareTree));
         m_bareTree->setIndentation(8);
@@ -203,9 +202,8 @@ private Q_SLOTS:
     {
         if (PlayerExtraScreen::exists())
             delete PlayerExtraScreen::instance();
-        for (FilterManager::Group group :
-            {FilterManager::SearchChannelGroup, FilterManager::MyBroadcastGroup,
-                FilterManager::MyRecordingGroup})
+        for (FilterManager::Group group : {FilterManager::SearchChannelGroup,
+                 FilterManager::MyBroadcastGroup, FilterManager::MyRecordingGroup})
             FilterModelFactory::setMaker(group, {});
         m_host.reset();
         m_dialogs.reset();
@@ -218,13 +216,16 @@ private Q_SLOTS:
         const QString all = resourceText(QStringLiteral(":/filterview_style"));
         const QString search = resourceText(QStringLiteral(":/filterview_ebenen_style"));
         for (const QString &sheet : {all, search}) {
-            QVERIFY(sheet.contains(QLatin1String("QAbstractScrollArea { background: transparent; }")));
+            QVERIFY(
+                sheet.contains(QLatin1String("QAbstractScrollArea { background: transparent; }")));
             QVERIFY(sheet.contains(QLatin1String("QTreeView::item { color: #262526;")));
-            QVERIFY(sheet.contains(QLatin1String("QTreeView::item:hover, QTreeView::item:hover:active, "
-                                                 "QTreeView::item:hover:!active { color: #DDA418;")));
+            QVERIFY(
+                sheet.contains(QLatin1String("QTreeView::item:hover, QTreeView::item:hover:active, "
+                                             "QTreeView::item:hover:!active { color: #DDA418;")));
         }
-        QVERIFY(all.contains(QLatin1String("QTreeView::item:selected, QTreeView::item:selected:active, "
-                                           "QTreeView::item:selected:!active { color: #DDA418;")));
+        QVERIFY(
+            all.contains(QLatin1String("QTreeView::item:selected, QTreeView::item:selected:active, "
+                                       "QTreeView::item:selected:!active { color: #DDA418;")));
         // The station search colours only the row under the mouse.
         QVERIFY(!search.contains(QLatin1String(":selected")));
     }
@@ -235,10 +236,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resource");
         QTest::newRow("station search") << int(FilterManager::SearchChannelGroup)
                                         << QStringLiteral(":/filterview_ebenen_style");
-        QTest::newRow("own broadcasts") << int(FilterManager::MyBroadcastGroup)
-                                        << QStringLiteral(":/filterview_style");
-        QTest::newRow("recordings") << int(FilterManager::MyRecordingGroup)
-                                    << QStringLiteral(":/filterview_style");
+        QTest::newRow("own broadcasts")
+            << int(FilterManager::MyBroadcastGroup) << QStringLiteral(":/filterview_style");
+        QTest::newRow("recordings")
+            << int(FilterManager::MyRecordingGroup) << QStringLiteral(":/filterview_style");
     }
     void eachGroupGetsItsSheet()
     {
@@ -311,8 +312,10 @@ private Q_SLOTS:
         if (lit)
             QCOMPARE(m_bareTree->cursor().shape(), Qt::PointingHandCursor);
         // The font is left in the state it painted.
-        QCOMPARE(font(fontId)->status(), state & QStyle::State_Selected ? 3
-                : state & QStyle::State_MouseOver ? 1 : 0);
+        QCOMPARE(font(fontId)->status(),
+            state & QStyle::State_Selected        ? 3
+                : state & QStyle::State_MouseOver ? 1
+                                                  : 0);
     }
 
     // A title wider than the tree goes on in a second line, one font height lower; the row is
@@ -378,7 +381,6 @@ private Q_SLOTS:
             qPrintable(QString::number(darkest(picture, link), 16)));
         QCOMPARE(pixelsNear(picture, link, kLit), 0);
     }
-
 };
 
 VELMORA_TEST_MAIN(FilterPainterTest)

@@ -72,24 +72,24 @@ class NavigationTest : public QObject, private WidgetFixture
         m_tree = new NavigationView(type, host->widget());
         m_tree->setGeometry(0, 0, 150, 280);
         const QString none;
-        m_tree->addNavItem(QStringLiteral("Sender"), 0, QStringLiteral("Favoriten"), 1,
-            FilterManager::NoGroup);
-        m_tree->addNavItem(QStringLiteral("Sender"), 0, QStringLiteral("Zuletzt"), 3,
-            FilterManager::NoGroup);
-        m_tree->addNavItem(QStringLiteral("Sendungen"), 18, QStringLiteral("Meine"), 19,
-            FilterManager::NoGroup);
-        m_tree->addNavItem(QStringLiteral("Sendungen"), 18, QStringLiteral("Jetzt"), 20,
-            FilterManager::NoGroup);
-        m_tree->addNavItem(QStringLiteral("Sendungen"), 18, QStringLiteral("Suchen"), 23,
-            FilterManager::NoGroup);
+        m_tree->addNavItem(
+            QStringLiteral("Sender"), 0, QStringLiteral("Favoriten"), 1, FilterManager::NoGroup);
+        m_tree->addNavItem(
+            QStringLiteral("Sender"), 0, QStringLiteral("Zuletzt"), 3, FilterManager::NoGroup);
+        m_tree->addNavItem(
+            QStringLiteral("Sendungen"), 18, QStringLiteral("Meine"), 19, FilterManager::NoGroup);
+        m_tree->addNavItem(
+            QStringLiteral("Sendungen"), 18, QStringLiteral("Jetzt"), 20, FilterManager::NoGroup);
+        m_tree->addNavItem(
+            QStringLiteral("Sendungen"), 18, QStringLiteral("Suchen"), 23, FilterManager::NoGroup);
         m_tree->addNavItem(QStringLiteral("Impressum"), 38, none, 0, FilterManager::NoGroup);
         m_tree->show();
     }
 
     void clickItem(QTreeWidgetItem *item)
     {
-        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
-            m_tree->visualItemRect(item).center());
+        QTest::mouseClick(
+            m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualItemRect(item).center());
     }
 
 private Q_SLOTS:
@@ -308,8 +308,8 @@ private Q_SLOTS:
         QVERIFY(chosen.isValid() && other.isValid());
         QVERIFY(m_tree->indentation() > 4);
         const int x = m_tree->indentation() / 2;
-        QCOMPARE(picture.pixelColor(x, chosen.center().y()),
-            picture.pixelColor(x, other.center().y()));
+        QCOMPARE(
+            picture.pixelColor(x, chosen.center().y()), picture.pixelColor(x, other.center().y()));
     }
 
     void wordWrap_data()
@@ -319,8 +319,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hyphens");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("fits") << "Rock Radio" << 40 << true << QStringList({"Rock Radio"});
-        QTest::newRow("two lines") << "Rock Radio Eins" << 11 << true
-                                   << QStringList({"Rock Radio", "Eins"});
+        QTest::newRow("two lines")
+            << "Rock Radio Eins" << 11 << true << QStringList({"Rock Radio", "Eins"});
         QTest::newRow("long word stays whole") << "Donaudampfschifffahrt Radio" << 5 << true
                                                << QStringList({"Donaudampfschifffahrt", "Radio"});
         QTest::newRow("hyphen, tree") << "Pop-Rock" << 5 << true << QStringList({"Pop", "Rock"});
@@ -354,7 +354,8 @@ private Q_SLOTS:
         NavigationViewDelegate tree(0, nullptr);
         FilterDelegate filter(nullptr);
         QString copy = text;
-        QCOMPARE((hyphens ? tree.wordWrap(copy, metrics, width) : filter.wordWrap(copy, metrics, width)),
+        QCOMPARE(
+            (hyphens ? tree.wordWrap(copy, metrics, width) : filter.wordWrap(copy, metrics, width)),
             lines);
     }
 };

@@ -67,7 +67,8 @@ private Q_SLOTS:
         setUp();
         host->window->resize(500, 500);
         m_dialogs = std::make_unique<RecordingDialogs>();
-        Database::instance()->SetDBSettings(QStringLiteral("NavigationViewOption"), QString(), true);
+        Database::instance()->SetDBSettings(
+            QStringLiteral("NavigationViewOption"), QString(), true);
     }
 
     void cleanup()
