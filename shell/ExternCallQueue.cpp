@@ -293,7 +293,7 @@ void ExternCallQueue::OnSearchTimerLink(int)
     int plannedId = 0;
     if (status <= 399 && ok && context && !context->sendungen.isEmpty()) {
         // The search's answer has stored its items already and given each its row id.
-        cSendung *found = Database::instance()->GetSendung(context->sendungen.first()->id);
+        cSendung *found = Database::instance()->GetSendung(context->sendungen.first().id);
         if (found) {
             log(QStringLiteral("externcall OnSearchTimerLink gefunen id ") +
                 QString::number(found->id));
