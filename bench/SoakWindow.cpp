@@ -85,13 +85,19 @@ double perHour(const QList<Sample> &samples, double Sample::*value)
 }
 
 // Runs the event loop until `done` holds or `ms` passed; whether it holds.
+// Runs the event loop until `done` or `ms` have passed. The loop sleeps between events as the
+// program's own does; a tick wakes it to look at `done` again. (Processing events with a time
+// limit returns at once when none are queued, so such a loop would spin the main thread through
+// the whole soak and measure a busier program than the one users run.)
 bool waitFor(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(50);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
