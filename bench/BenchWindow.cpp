@@ -3,7 +3,6 @@
 #include "BenchHome.h"
 
 #include "core/AppConfig.h"
-#include "playback/MemoryArenas.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
 #include "shell/PlayerHosts.h"
@@ -23,7 +22,6 @@ BenchWindow::~BenchWindow() = default;
 
 void BenchWindow::prepareProcess()
 {
-    MemoryArenas::limit();
     if (getuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Browser::prepareEngine();

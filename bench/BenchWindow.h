@@ -27,8 +27,8 @@ public:
     BenchWindow();
     ~BenchWindow();
 
-    // Before the application object exists, as in the program: the allocator's arenas are
-    // limited and the web views draw as there; the web engine runs without its sandbox under root.
+    // Before the application object exists: the web views draw as in the program, and the web
+    // engine runs without its sandbox under root.
     static void prepareProcess();
 
     // The data folder with `values` (the skin is set here), the built skin plug-in and the

@@ -6,7 +6,6 @@
 #include "core/PlayerHelpers.h"
 #include "core/SingleInstance.h"
 #include "playback/EngineThreads.h"
-#include "playback/MemoryArenas.h"
 #include "playback/PlayerControl.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
@@ -66,8 +65,6 @@ int printUsage(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // Before any thread starts: threads must not get arenas of their own.
-    MemoryArenas::limit();
     if (asksForUsage(argc, argv))
         return printUsage(argc, argv);
     preferXcb(argc, argv);
