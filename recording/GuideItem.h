@@ -4,15 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 
-// One programme-guide broadcast as a guide answer brings it: the guide's columns of a row of
-// pdb_sendungen, named after their column as in cSendung, and nothing of a recording. A week of
-// guide holds a hundred thousand of them between the parser and the writer; a cSendung (a
-// QObject with its recording state) is made only for a row that is planned or shown.
-// A plain value: copied, kept and dropped on any thread.
-struct GuideItem {
-    // The row id, set by the writer once the answer is committed; 0 before.
-    int id = 0;
+// The guide's columns of a row of pdb_sendungen, named after their column: what a guide answer
+// says of a broadcast. Both the light guide record and the full broadcast record (cSendung)
+// hold them, so the parsers and writers fill either through the same names.
+struct GuideColumns {
     int channel_id = 0;
+    // 0 marks a manual recording that the user defined.
     int sendung_id = 0;
     int vorschau_id = 0;
     int genre = 0;
@@ -38,8 +35,19 @@ struct GuideItem {
     QString bild;
     QString bildquelle;
     QString bildfotograf;
-    // cSendung::Status; the writer sets Planned when it planned the row.
+    // cSendung::Status.
     int status = 0;
+};
+
+// One programme-guide broadcast as a guide answer brings it: its guide columns and the repeat
+// rule the answer gives, and nothing of a recording. A week of guide holds a hundred thousand of
+// them between the parser and the writer; a cSendung (a QObject with its recording state) is
+// made only for a row that is planned or shown. The writer sets status Planned when it planned
+// the row.
+// A plain value: copied, kept and dropped on any thread.
+struct GuideItem : GuideColumns {
+    // The row id, set by the writer once the answer is committed; 0 before.
+    int id = 0;
     int wiederholungs_art_details = 0;
     int wiederholungs_art = 0;
     QList<int> wiederholung_tage; // 0 = Monday .. 6 = Sunday

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/GuideItem.h"
 #include "recording/cRecordingSettings.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ class MAC_FileWrite;
 // Thread: every cached record belongs to the GUI thread, where all recording state is touched.
 // The maintenance thread loads and saves records of its own on its own connection; a record's
 // statements always run on the calling thread's connection. No locks.
-class cSendung : public QObject
+class cSendung : public QObject, public GuideColumns
 {
     Q_OBJECT
 
@@ -78,34 +79,6 @@ public:
 
     int id = 0;
     int m_groupId = 0;
-    int channel_id = 0;
-    // 0 marks a manual recording that the user defined.
-    int sendung_id = 0;
-    int vorschau_id = 0;
-    int genre = 0;
-    QString homepage;
-    QString datum; // "yyyy-MM-ddTHH:mm:ss"
-    int dauer = 0; // seconds
-    QString sendung_name;
-    QString sendung_beschreibung;
-    QString orig;
-    QString vorschau_headline;
-    QString vorschau_beschreibung;
-    int vorschau_anzahlteile = 0;
-    int vorschau_aktuellerteil = 0;
-    int vorschau_darstellungsart = 0;
-    int vorschau_istipp = 0;
-    QString inhalt_headline;
-    QString inhalt_beschreibung;
-    QString inhalt_interpret;
-    QString inhalt_jahr;
-    QString inhalt_mitwirkende;
-    QString inhalt_wo;
-    QString inhalt_interpretinfos;
-    QString bild;
-    QString bildquelle;
-    QString bildfotograf;
-    int status = 0;
     QStringList m_playlist;
     QStringList m_playlistTitles;
     bool m_playlistLoaded = false;
