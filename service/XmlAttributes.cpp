@@ -108,8 +108,12 @@ QString XmlTextCache::text(QByteArrayView utf8)
     Slot &slot = m_slots[hash & (m_slots.size() - 1)];
     if (slot.hash == hash && sameText(slot.text, utf8))
         return slot.text;
+    // The text the slot gives up was made long ago and is rarely still in the processor's cache:
+    // its header is fetched while the new text is made, instead of stalling the hand-over.
+    __builtin_prefetch(slot.text.data_ptr().d_ptr(), 1);
+    QString made = QString::fromUtf8(utf8);
     slot.hash = hash;
-    slot.text = QString::fromUtf8(utf8);
+    slot.text.swap(made);
     return slot.text;
 }
 

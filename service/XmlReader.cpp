@@ -11,7 +11,10 @@
 #endif
 #include <expat.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -142,18 +145,40 @@ struct XmlReader::Walk {
     // the document its last piece ended.
     QByteArray text;
     XML_Index textEnd = -1;
-    // The texts of the few names a document uses, made once each.
-    QHash<QByteArray, QString> names;
+    // The texts of the few names a document uses, made once each. A name keeps its place for the
+    // whole walk, so a text handed out stays valid while others are made; the last name seen per
+    // slot of `recent` is found without a look-up in `names`.
+    struct Name {
+        QByteArray utf8;
+        QString text;
+    };
+    std::vector<std::unique_ptr<Name>> nameStore;
+    QHash<QByteArray, const Name *> names;
+    std::array<const Name *, 64> recent {};
     XmlTextCache values;
     // Why the walk stopped when the parser itself found nothing wrong.
     QString ownError;
 
     const QString &nameText(QByteArrayView utf8)
     {
+        // FNV-1a over the name's few bytes.
+        quint32 hash = 2166136261u;
+        for (const char c : utf8)
+            hash = (hash ^ uchar(c)) * 16777619u;
+        const Name *&slot = recent[hash % recent.size()];
+        if (slot && slot->utf8.size() == utf8.size() &&
+            (utf8.isEmpty() || std::memcmp(slot->utf8.constData(), utf8.data(), utf8.size()) == 0))
+            return slot->text;
         const auto found = names.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-        if (found != names.constEnd())
-            return *found;
-        return *names.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+        if (found != names.constEnd()) {
+            slot = *found;
+        } else {
+            nameStore.push_back(
+                std::make_unique<Name>(Name {utf8.toByteArray(), QString::fromUtf8(utf8)}));
+            slot = nameStore.back().get();
+            names.insert(slot->utf8, slot);
+        }
+        return slot->text;
     }
 
     bool flushText()

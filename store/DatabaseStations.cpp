@@ -221,14 +221,15 @@ struct LinkTable {
 
 // Gives each listed channel exactly the links of its record (a channel listed twice, those of
 // its last record). A channel whose stored links are already those, in the same order, is left
-// as it is: a catalogue update rewrites only the links that changed.
+// as it is: a catalogue update rewrites only the links that changed. `storedNone` when the link
+// table holds no row, so that there is nothing to read.
 bool writeLinks(QSqlDatabase db, const QList<cChannel *> &channels, const QHash<qint64, int> &last,
-    const LinkTable &links)
+    const LinkTable &links, bool storedNone)
 {
     const QByteArray table(links.table);
     const QByteArray column(links.column);
     QHash<qint64, QList<int>> stored;
-    {
+    if (!storedNone) {
         SqlStatement read(db,
             "select channel_id, " + column + " from " + table +
                 " where channel_id in (select id from temp.catalogue_channel_ids) order by "
@@ -284,9 +285,10 @@ bool writeLinks(QSqlDatabase db, const QList<cChannel *> &channels, const QHash<
     return true;
 }
 
-bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
+// `storedNone` when both link tables hold no row.
+bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels, bool storedNone)
 {
-    if (!collectIds(db, channels))
+    if (!storedNone && !collectIds(db, channels))
         return false;
     QHash<qint64, int> last;
     for (int i = 0; i < channels.size(); ++i)
@@ -295,9 +297,10 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels)
         "relation_channel_genre", "genre_id", "genre", [](const cChannel &c) { return c.genres; }};
     const LinkTable languages {"relation_channel_sprachen", "sprachen_id", "language",
         [](const cChannel &c) { return c.sprachen; }};
-    const bool ok =
-        writeLinks(db, channels, last, genres) && writeLinks(db, channels, last, languages);
-    QSqlQuery(db).exec(QStringLiteral("delete from temp.catalogue_channel_ids"));
+    const bool ok = writeLinks(db, channels, last, genres, storedNone) &&
+        writeLinks(db, channels, last, languages, storedNone);
+    if (!storedNone)
+        QSqlQuery(db).exec(QStringLiteral("delete from temp.catalogue_channel_ids"));
     return ok;
 }
 
@@ -416,7 +419,9 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
                 return false;
             }
         }
-        if (n > 0 && !rebuildLinks(db, *list))
+        const bool linksNone = upkeep.wasEmpty(QStringLiteral("relation_channel_genre")) &&
+            upkeep.wasEmpty(QStringLiteral("relation_channel_sprachen"));
+        if (n > 0 && !rebuildLinks(db, *list, linksNone))
             return false;
     }
     // Deleted last: a channel both listed and deleted is gone.

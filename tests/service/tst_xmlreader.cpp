@@ -488,6 +488,45 @@ private Q_SLOTS:
         QVERIFY(!names.emptyIsNull);
         QVERIFY(names.absentIsNull);
     }
+
+    void manyNamesReadAsThemselves()
+    {
+        // More names than the reader keeps at hand, each new one met while the names of its own
+        // tag are in use: every tag still reads with exactly its own names.
+        struct Names : XmlHandler {
+            bool startElement(const QString &uri, const QString &local, const QString &q,
+                const XmlAttributes &) override
+            {
+                names << uri + QLatin1Char('|') + local + QLatin1Char('|') + q;
+                return true;
+            }
+            bool endElement(const QString &uri, const QString &local, const QString &q) override
+            {
+                names << QLatin1Char('/') + uri + QLatin1Char('|') + local + QLatin1Char('|') + q;
+                return true;
+            }
+            QStringList names;
+        } names;
+        QByteArray body = "<r>";
+        QStringList expected = {QStringLiteral("|r|r")};
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 300; ++i) {
+                const QByteArray n = QByteArray::number(i);
+                body += "<p" + n + ":e" + n + " xmlns:p" + n + "=\"urn:" + n + "\"><e" + n +
+                    "/></p" + n + ":e" + n + ">";
+                const QString s = QString::number(i);
+                const QString start = QStringLiteral("urn:%1|e%1|p%1:e%1").arg(s);
+                expected << start << QStringLiteral("|e%1|e%1").arg(s)
+                         << QStringLiteral("/|e%1|e%1").arg(s) << QLatin1Char('/') + start;
+            }
+        }
+        body += "</r>";
+        expected << QStringLiteral("/|r|r");
+        XmlReader reader;
+        reader.setHandler(&names);
+        QVERIFY2(reader.parse(decl(body)), qPrintable(reader.errorString()));
+        QCOMPARE(names.names, expected);
+    }
 };
 
 VELMORA_TEST_MAIN(XmlReaderTest)
