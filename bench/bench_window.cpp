@@ -5,10 +5,13 @@
 // prints the CPU seconds per minute of audio, the resident memory, the repaints per second of the
 // level display and of the whole window, and the web-engine processes running.
 //
-//   bench_window [seconds] [visible|minimised|hidden|player-only]
+//   bench_window [seconds] [visible|minimised|hidden|player-only|panel-closed]
 //
 // visible: the window as it starts, browse screen and web panel shown; player-only: the browse
-// screen (and with it the web panel) hidden; minimised and hidden: the window out of sight.
+// screen (and with it the web panel) hidden; minimised and hidden: the window out of sight;
+// panel-closed: the window as it starts when the last run rolled the web panel up; after the
+// figures the panel is opened and closed again, and the memory and web-engine processes of
+// each state are printed.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under a real X server, e.g.
 // xvfb-run -a bench_window 60.
 
@@ -16,6 +19,7 @@
 #include "BenchWindow.h"
 
 #include "shell/Player.h"
+#include "store/Database.h"
 #include "widgets/BrowserDummy.h"
 #include "widgets/SpectrumAnalyzer.h"
 
@@ -58,6 +62,14 @@ double statusMiB(const char *field)
         if (line.startsWith(key))
             return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
+}
+
+// The resident memory now, as "total (anonymous, file-backed)".
+QByteArray residentNow()
+{
+    return QByteArray::number(statusMiB("VmRSS"), 'f', 1) + " MiB (anonymous " +
+        QByteArray::number(statusMiB("RssAnon"), 'f', 1) + ", files " +
+        QByteArray::number(statusMiB("RssFile"), 'f', 1) + ")";
 }
 
 // Processes of the web engine whose parent is this process.
@@ -160,9 +172,11 @@ int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("visible");
-    if (!QStringList({"visible", "minimised", "hidden", "player-only"}).contains(mode)) {
-        std::fprintf(
-            stderr, "usage: bench_window [seconds] [visible|minimised|hidden|player-only]\n");
+    if (!QStringList({"visible", "minimised", "hidden", "player-only", "panel-closed"})
+             .contains(mode)) {
+        std::fprintf(stderr,
+            "usage: bench_window [seconds] "
+            "[visible|minimised|hidden|player-only|panel-closed]\n");
         return 2;
     }
     BenchHome home;
@@ -183,10 +197,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_window: the demo server did not start\n");
         return 1;
     }
-    // Player only: the browse screen (and the web panel in it) never shows.
+    // Player only: the browse screen (and the web panel in it) never shows. Panel closed: the
+    // panel stands rolled up as the window puts it when the last run left it so.
     Player *player = window.start(&app, &home, [&mode](Player *p) {
         if (mode == QLatin1String("player-only"))
             p->setBrowseScreenShown(false);
+        if (mode == QLatin1String("panel-closed") && p->webPanel) {
+            Database::instance()->SetDBSettings(
+                QStringLiteral("ExtraScreenBrowserExpanded"), QStringLiteral("false"), true);
+            p->webPanel->setClosed(true);
+        }
     });
     if (!player)
         return 1;
@@ -194,7 +214,8 @@ int main(int argc, char **argv)
 
     std::printf("platform %s, mode %s, %d s after a %d s warm-up\n",
         qPrintable(QGuiApplication::platformName()), qPrintable(mode), seconds, kWarmUpMs / 1000);
-    std::printf("web-engine processes at start: %d\n", webEngineProcesses());
+    std::printf("web-engine processes at start: %d, resident %s\n", webEngineProcesses(),
+        residentNow().constData());
     wait(kWarmUpMs);
     if (mode == QLatin1String("minimised"))
         player->showMinimized();
@@ -216,7 +237,7 @@ int main(int argc, char **argv)
     std::printf(
         "cpu: %.2f s per minute of audio (%.2f s in %.1f s)\n", cpu * 60.0 / wall, cpu, wall);
     std::printf(
-        "resident: %.1f MiB now, %.1f MiB at the peak\n", statusMiB("VmRSS"), statusMiB("VmHWM"));
+        "resident: %s now, %.1f MiB at the peak\n", residentNow().constData(), statusMiB("VmHWM"));
     std::printf(
         "repaints per second: level display %.1f, window background %.1f, all widgets %.1f\n",
         counter.levelDisplay / wall, counter.window / wall, counter.all / wall);
@@ -227,11 +248,17 @@ int main(int argc, char **argv)
     std::printf("events in the main thread: %.1f per second, most of them:\n", events / wall);
     printTop(PaintCounter::named(counter.byEvent, true), 10, wall, "events");
     std::printf("web-engine processes while playing: %d\n", webEngineProcesses());
+    if (mode == QLatin1String("panel-closed") && player->webPanel) {
+        player->webPanel->collapseBrowser();
+        wait(kWarmUpMs);
+        std::printf("web panel opened: resident %s, web-engine processes %d\n",
+            residentNow().constData(), webEngineProcesses());
+    }
     if (player->webPanel && player->webPanel->isVisible()) {
         player->webPanel->setClosed(true);
         wait(3000);
-        std::printf(
-            "web-engine processes 3 s after the web panel closed: %d\n", webEngineProcesses());
+        std::printf("web-engine processes 3 s after the web panel closed: %d, resident %s\n",
+            webEngineProcesses(), residentNow().constData());
     }
     std::fflush(stdout);
 

@@ -48,9 +48,15 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <malloc.h>
+
 namespace
 {
 Player *s_instance = nullptr;
+
+// How long after the window first shows the allocator hands its free pages back: the start-up's
+// lists, guide and pages have loaded by then.
+constexpr int kTrimAfterStartMs = 15000;
 
 // A layout parameter's numbers, missing parts read as 0 (a skin that passed the check has them).
 int part(const QList<int> &numbers, int index)
@@ -401,6 +407,10 @@ void Player::readyToStart()
         // The start-up status answer may have come before this connection: the lists then
         // follow now (nothing is asked while no quota is known).
         OnUpdateCloudRecordings();
+        // What the start-up built and dropped again (catalogue, lists, pictures) lies free in
+        // the allocator's arenas, which keep freed pages until asked: give them back once the
+        // start-up has settled.
+        QTimer::singleShot(kTrimAfterStartMs, this, [] { malloc_trim(0); });
         Q_EMIT shownAtStart();
     }
     qCDebug(lcShell) << "readyToStart";

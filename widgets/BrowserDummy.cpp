@@ -74,7 +74,9 @@ void BrowserDummy::init()
     AddChannelIdToUrl();
     if (auto *page = dynamic_cast<PageView *>(m_view))
         page->loadPage(m_url);
-    m_view->show();
+    // A rolled-up panel keeps its view hidden (and so starts no web engine) until it opens.
+    if (m_standsOpen)
+        m_view->show();
 }
 
 void BrowserDummy::AddChannelIdToUrl()
@@ -165,6 +167,7 @@ void BrowserDummy::expandBrowser()
     m_snapshot.fill(Qt::transparent);
     render(&m_snapshot, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     m_animating = true;
+    m_standsOpen = false;
     m_button->hide();
     m_view->hide();
     slide(QRect(QPoint(m_animationX, m_currentTop + m_animationY - height()), size()), false);
@@ -174,6 +177,7 @@ void BrowserDummy::collapseBrowser()
 {
     m_button->hide();
     m_animating = true;
+    m_standsOpen = false;
     slide(
         QRect(QPoint(m_animationX, ShellLink::instance()->browseScreenHeight() - height()), size()),
         true);
@@ -197,6 +201,7 @@ void BrowserDummy::slotCloseBrowser()
 void BrowserDummy::slotAnimationFinish()
 {
     m_animating = false;
+    m_standsOpen = true;
     m_view->show();
     m_button->show();
     setToggleText(tr("TEXT_BROWSER_SCHLIESSEN"));
@@ -208,6 +213,7 @@ void BrowserDummy::setClosed(bool closed)
     if (closed) {
         m_snapshot = QPixmap(size());
         m_snapshot.fill(Qt::transparent);
+        m_standsOpen = false;
         m_view->hide();
         // From the open position, so that a second call does not move the panel further up.
         const int top = m_openTop + m_animationY - height();
@@ -217,6 +223,7 @@ void BrowserDummy::setClosed(bool closed)
         move(x(), top);
         setToggleText(tr("TEXT_BROWSER_OEFFNEN"));
     } else {
+        m_standsOpen = true;
         m_view->show();
         m_currentTop = m_openTop;
         Q_EMIT MaskChanged();

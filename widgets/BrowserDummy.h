@@ -33,6 +33,8 @@ public:
 
     explicit BrowserDummy(QWidget *parent);
 
+    // Loads the page address into the web view; the view shows at once when the panel stands
+    // open, else when it is next opened.
     void init();
     void setClosed(bool closed);
     void setAnimationX(int x) { m_animationX = x; }
@@ -92,6 +94,9 @@ private:
     QPixmap m_mask;
     QPixmap m_snapshot;
     bool m_animating = false;
+    // The panel stands in the open position (not rolled up, not sliding): only then may its
+    // web view show, and with it the web engine start.
+    bool m_standsOpen = true;
     QWidget *m_view;
     QUrl m_url;
 };

@@ -414,8 +414,9 @@ void PlayerExtraScreen::createBackgroundImage()
 
     m_background = QPixmap(qMax(1, W), qMax(1, H));
     m_background.fill(Qt::transparent);
-    m_shapePixmap = QPixmap(qMax(1, W), qMax(1, H));
-    m_shapePixmap.fill(Qt::transparent);
+    // Needed only to find the shape: not kept (a window-sized picture).
+    QPixmap shapePicture(qMax(1, W), qMax(1, H));
+    shapePicture.fill(Qt::transparent);
 
     // The frame: corners, edges, the browser band and the centre, once in the shape pictures
     // (63 to 71) and once in the visible ones (42 to 50).
@@ -437,12 +438,12 @@ void PlayerExtraScreen::createBackgroundImage()
         rm->ResStretchBitmap(&p, w(43), yBottom, W - w(43) - w(48), h(46), f.bottom);
         rm->ResStretchBitmap(&p, w(44), T, W - w(44) - w(49), hMid, f.centre);
     };
-    paintFrame(m_shapePixmap, {63, 68, 66, 65, 70, 64, 69, 67, 71});
+    paintFrame(shapePicture, {63, 68, 66, 65, 70, 64, 69, 67, 71});
     paintFrame(m_background, {42, 47, 45, 44, 49, 43, 48, 46, 50});
 
     // The screen shows where its shape frame is opaque and, where the main view lies over it,
     // only inside the main view's own shape.
-    m_shape = QRegion(PlayerView::shapeOf(m_shapePixmap.toImage()));
+    m_shape = QRegion(PlayerView::shapeOf(shapePicture.toImage()));
     m_shape -= maskSource() ? maskSource()() : mainViewCut(this);
     if (m_shape.isEmpty())
         clearMask();

@@ -221,7 +221,6 @@ private:
     QHBoxLayout *m_mainLayout = nullptr;
     QList<skinDependNavi *> m_skinEntries;
     QPixmap m_background;
-    QPixmap m_shapePixmap;
     QRegion m_shape;
     int m_browserHeight = 0;
     int pendingDetailRow = 0;

@@ -8,3 +8,7 @@ foreach(t IN LISTS _web_tests)
     set_property(TEST web_${_base} APPEND PROPERTY ENVIRONMENT QT_SCALE_FACTOR=1)
     set_property(TEST web_${_base} APPEND PROPERTY LABELS web)
 endforeach()
+# The panel's start in the real main window loads the built skin plug-in and German texts.
+if(TARGET web_panelstart)
+    add_dependencies(web_panelstart orvikSkin velmora_i18n)
+endif()

@@ -71,6 +71,7 @@ private Q_SLOTS:
 
     void pageAddress_data();
     void pageAddress();
+    void initLoadsCompletedAddress_data();
     void initLoadsCompletedAddress();
     void queryCompletion_data();
     void queryCompletion();
@@ -145,21 +146,40 @@ void WebPanelTest::pageAddress()
     QVERIFY(AppConfig::instance().load().isEmpty());
 }
 
+void WebPanelTest::initLoadsCompletedAddress_data()
+{
+    QTest::addColumn<bool>("placedClosed");
+    QTest::newRow("open") << false;
+    QTest::newRow("rolled up") << true;
+}
+
+// The page address is completed and handed to the view at once; the view shows while the panel
+// stands open, and a rolled-up panel shows it (and so makes its page) only once it opens.
 void WebPanelTest::initLoadsCompletedAddress()
 {
+    QFETCH(bool, placedClosed);
     m_shell->station = 77;
     m_shell->params.insert(QStringLiteral("payURL"), QStringLiteral("https://skin.invalid/p?a=1"));
     BrowserDummy *panel = makePanel();
     auto *view = dynamic_cast<RecordingView *>(panel->webView());
     QVERIFY(view);
-    panel->setClosed(true);
-    QVERIFY(!view->isVisible());
+    panel->setClosed(placedClosed);
+    QCOMPARE(view->isVisible(), !placedClosed);
     panel->init();
-    QVERIFY(view->isVisible());
+    QCOMPARE(view->isVisible(), !placedClosed);
     QCOMPARE(view->loaded.size(), 1);
     QCOMPARE(view->loaded.first().toString(QUrl::FullyEncoded),
         QStringLiteral("https://skin.invalid/p?a=1&channel_id=77&player_version=3.0.1"
                        "&skin_key=blue%20sky"));
+    if (placedClosed) {
+        m_shell->browseHeight = 401;
+        panel->collapseBrowser();
+        // The opening slide moves a picture, not the live view.
+        QVERIFY(!view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isAnimating(), 5000);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->loaded.size(), 1);
+    }
 }
 
 void WebPanelTest::queryCompletion_data()
