@@ -601,10 +601,12 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
             "integer, tc integer)##SEQ##create temp table if not exists _temp_hits (id integer, "
             "station_name text, channel_name text, typ_id integer, land_id integer)##SEQ##drop "
             "table if exists temp._temp_hits_gate##SEQ##create temp table _temp_hits_gate as "
-            "select ok, iif(ok, 0, ( ") +
-        orderKept(filter) +
-        QStringLiteral(" ) and ( select count(*) from temp._temp_order ) = ( select count(*) "
-                       "from temp._temp_order_rows )) as kept_order from ( select count(*) > 0 "
+            "select ok, ") +
+        (orderedSelect.isEmpty() ? QStringLiteral("0")
+                                 : QStringLiteral("iif(ok, 0, ( ") + orderKept(filter) +
+                    QStringLiteral(" ) and ( select count(*) from temp._temp_order ) = ( select "
+                                   "count(*) from temp._temp_order_rows ))")) +
+        QStringLiteral(" as kept_order from ( select count(*) > 0 "
                        "as ok from "
                        "temp._temp_hits_state where filter = ") +
         SqlText::quoted(filter) + QStringLiteral(" and words in (") + texts.join(QLatin1Char(',')) +
@@ -612,7 +614,9 @@ QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
         QStringLiteral(" )##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
                        "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as ") +
         from(narrowedSelect, QStringLiteral("-ok")) + QStringLiteral(" union all ") +
-        from(orderedSelect, QStringLiteral("-kept_order")) + QStringLiteral(" union all ") +
+        (orderedSelect.isEmpty() ? QString()
+                                 : from(orderedSelect, QStringLiteral("-kept_order")) +
+                    QStringLiteral(" union all ")) +
         from(hitsSelect, QStringLiteral("(ok or kept_order) - 1")) +
         QStringLiteral("##SEQ##drop table if exists temp._temp_hits##SEQ##alter table "
                        "temp._temp_hits_next rename to _temp_hits##SEQ##") +
@@ -747,7 +751,8 @@ void ChannelSearchFilterModel::createQueryListModel()
             (like.isEmpty() ? QString() : QStringLiteral(" where ") + like);
         // The ordered rows a shorter text left hold the filter's channels with every value the
         // LIKE clause reads: the text is tested on them instead of the catalogue's tables, the
-        // word index narrowing as it does there.
+        // word index narrowing as it does there (not offered when the kept hits are expected to
+        // narrow: the catalogue stays the fallback).
         // The index's candidates are looked up by their noted rows; without candidates every
         // row is tested.
         ChannelLastHeardFilterModel::StationColumns ordered = keptStationColumns();
@@ -773,7 +778,7 @@ void ChannelSearchFilterModel::createQueryListModel()
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
                 keptValuesSelect(base, conditions.join(QStringLiteral(" and "))), filter, narrowed,
-                fromOrder, keptTexts) +
+                keptTexts.size() > 1 ? QString() : fromOrder, keptTexts) +
             QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
                            "station_name collate NOCASE,channel_name collate NOCASE");
     }

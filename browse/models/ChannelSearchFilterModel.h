@@ -36,7 +36,7 @@ public:
     // `hitsSelect` when, as the sequence runs, the kept hits are still those of `filter` and
     // one of `keptTexts` in an unchanged store; otherwise `orderedSelect` (the text's channels
     // among the ordered rows of _temp_order, with the same values) does when those rows are
-    // still the ones kept for `filter` in an unchanged store.
+    // still the ones kept for `filter` in an unchanged store (never when it is empty).
     static QString relevanceSequence(const QString &searchText, const QString &hitsSelect,
         const QString &filter, const QString &narrowedSelect, const QString &orderedSelect,
         const QStringList &keptTexts);
