@@ -248,8 +248,9 @@ void ChannelSearchFilterModel::createLike()
 {
     m_likeClause = ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true);
     // The index only narrows what the LIKE clause then tests: the rows listed stay the same.
-    const QString narrowed = StationSearchIndex::condition(
-        StationSearchIndex::candidateSelects(m_searchString), QStringLiteral("rdb_channels.id"));
+    m_candidateSelects = StationSearchIndex::candidateSelects(m_searchString);
+    const QString narrowed =
+        StationSearchIndex::condition(m_candidateSelects, QStringLiteral("rdb_channels.id"));
     if (!narrowed.isEmpty() && !m_likeClause.isEmpty())
         m_likeClause = narrowed + QStringLiteral(" and ") + m_likeClause;
 }
@@ -519,6 +520,21 @@ const QString kChangeMarks =
 const QString kUnchanged =
     QStringLiteral("dv = (select data_version from pragma_data_version) and tc = total_changes()");
 
+// The ordered rows the list keeps for a filter (see orderedListSequence), their note, and where
+// each channel stands among them (its row).
+const QString kOrderTables = QStringLiteral(
+    "create temp table if not exists _temp_order_state (filter text, dv integer, tc "
+    "integer)##SEQ##create temp table if not exists _temp_order (id integer, station_name text, "
+    "channel_name text, typ_id integer, land_id integer, description text)##SEQ##create temp "
+    "table if not exists _temp_order_rows (id integer primary key, pos integer)");
+
+// Whether the ordered rows kept are those of `filter` in an unchanged store (one row, 0 or 1).
+QString orderKept(const QString &filter)
+{
+    return QStringLiteral("select count(*) > 0 from temp._temp_order_state where filter = ") +
+        SqlText::quoted(filter) + QStringLiteral(" and ") + kUnchanged;
+}
+
 // Whether a word within another means its matches lie within the other's: umlauts give the LIKE
 // clause a second spelling that substrings do not carry over, and a NUL does not survive the
 // note of the kept text.
@@ -556,40 +572,54 @@ QString ChannelSearchFilterModel::keptValuesSelect(const QString &base, const QS
 
 QString ChannelSearchFilterModel::relevanceSequence(const QString &searchText,
     const QString &hitsSelect, const QString &filter, const QString &narrowedSelect,
-    const QStringList &keptTexts)
+    const QString &orderedSelect, const QStringList &keptTexts)
 {
     // Tables of this connection only: the shared store file is never written by a search, so
     // a catalogue writer holding its lock cannot stall the typing.
     //
-    // Whether the kept hits may narrow is settled when the sequence runs, not when it is built
-    // (a select may run again long after, the store changed meanwhile): a gate of one row, and
-    // each of the two hits selects reads only when the gate lets it (a LIMIT of 0 reads
-    // nothing). Whatever happened before (a failed step, another list), the note of the kept
-    // hits exists, so the gate compiles; the note is dropped before the hits change and
-    // written again once both tables stand (a failed step leaves none).
+    // Where the hits are read from is settled when the sequence runs, not when it is built (a
+    // select may run again long after, the store changed meanwhile): a gate of one row, and
+    // each of the three hits selects reads only when the gate lets it (a LIMIT of 0 reads
+    // nothing). The kept hits narrow when they are those of the filter and one of the kept
+    // texts; otherwise the ordered rows a shorter text left (the filter's channels with their
+    // values, read from the catalogue already) are tested when they are still those of the
+    // filter, each noted with its row; otherwise the catalogue is. Whatever happened before (a
+    // failed step, another list), the notes of the kept hits and rows exist, so the gate compiles;
+    // the note of the kept hits is dropped before the hits change and written again once both
+    // tables stand (a failed step leaves none).
     QStringList texts;
     for (const QString &text : keptTexts)
         texts << SqlText::quoted(text);
-    return QStringLiteral(
-               "drop table if exists temp._temp_table##SEQ##create temp table if not exists "
-               "_temp_hits_state (filter text, words text, dv integer, tc integer)##SEQ##create "
-               "temp table if not exists _temp_hits (id integer, station_name text, channel_name "
-               "text, typ_id integer, land_id integer)##SEQ##drop table if exists "
-               "temp._temp_hits_gate##SEQ##create temp table "
-               "_temp_hits_gate as select count(*) > 0 as ok from temp._temp_hits_state where "
-               "filter = ") +
+    auto from = [](const QString &select, const QString &limit) {
+        return QStringLiteral("select ") + kKeptColumns + QStringLiteral(" from ( ") + select +
+            QStringLiteral(" limit ( select ") + limit +
+            QStringLiteral(" from temp._temp_hits_gate ) )");
+    };
+    return QStringLiteral("drop table if exists temp._temp_table##SEQ##") + kOrderTables +
+        QStringLiteral(
+            "##SEQ##create temp table if not exists _temp_hits_state (filter text, words text, dv "
+            "integer, tc integer)##SEQ##create temp table if not exists _temp_hits (id integer, "
+            "station_name text, channel_name text, typ_id integer, land_id integer)##SEQ##drop "
+            "table if exists temp._temp_hits_gate##SEQ##create temp table _temp_hits_gate as "
+            "select ok, ") +
+        (orderedSelect.isEmpty() ? QStringLiteral("0")
+                                 : QStringLiteral("iif(ok, 0, ( ") + orderKept(filter) +
+                    QStringLiteral(" ) and ( select count(*) from temp._temp_order ) = ( select "
+                                   "count(*) from temp._temp_order_rows ))")) +
+        QStringLiteral(" as kept_order from ( select count(*) > 0 "
+                       "as ok from "
+                       "temp._temp_hits_state where filter = ") +
         SqlText::quoted(filter) + QStringLiteral(" and words in (") + texts.join(QLatin1Char(',')) +
         QStringLiteral(") and ") + kUnchanged +
-        QStringLiteral("##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
-                       "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as "
-                       "select ") +
-        kKeptColumns + QStringLiteral(" from ( ") + narrowedSelect +
-        QStringLiteral(" limit ( select -ok from temp._temp_hits_gate ) ) union all select ") +
-        kKeptColumns + QStringLiteral(" from ( ") + hitsSelect +
-        QStringLiteral(
-            " limit ( select ok - 1 from temp._temp_hits_gate ) )##SEQ##drop table if exists "
-            "temp._temp_hits##SEQ##alter table temp._temp_hits_next rename to "
-            "_temp_hits##SEQ##") +
+        QStringLiteral(" )##SEQ##drop table if exists temp._temp_hits_state##SEQ##drop table if "
+                       "exists temp._temp_hits_next##SEQ##create temp table _temp_hits_next as ") +
+        from(narrowedSelect, QStringLiteral("-ok")) + QStringLiteral(" union all ") +
+        (orderedSelect.isEmpty() ? QString()
+                                 : from(orderedSelect, QStringLiteral("-kept_order")) +
+                    QStringLiteral(" union all ")) +
+        from(hitsSelect, QStringLiteral("(ok or kept_order) - 1")) +
+        QStringLiteral("##SEQ##drop table if exists temp._temp_hits##SEQ##alter table "
+                       "temp._temp_hits_next rename to _temp_hits##SEQ##") +
         scoresStatement(searchText) +
         QStringLiteral("##SEQ##create temp table _temp_hits_state as select ") +
         SqlText::quoted(filter) + QStringLiteral(" as filter, ") + SqlText::quoted(searchText) +
@@ -607,25 +637,27 @@ QString ChannelSearchFilterModel::orderedListSequence(
     // keystroke costs more than the test itself. As with the kept hits, whether the kept order
     // still holds is settled when the sequence runs (a gate of one row): only when it does not
     // are the rows dropped and read again, in order. Rows that a text of its own lists are then
-    // read from the kept ones in their order.
+    // read from the kept ones in their order. Each channel's row is noted beside them
+    // (_temp_order_rows), so that a longer text finds the channels the word index names among
+    // them without reading all rows.
     ChannelLastHeardFilterModel::StationColumns columns = keptStationColumns();
     columns.description = QStringLiteral("h.description");
     const QString like = ChannelLastHeardFilterModel::stationLikeClause(searchText, true, columns);
-    return QStringLiteral(
-               "##SEQ##create temp table if not exists _temp_order_state (filter text, dv "
-               "integer, tc integer)##SEQ##create temp table if not exists _temp_order (id "
-               "integer, station_name text, channel_name text, typ_id integer, land_id integer, "
-               "description text)##SEQ##drop table if exists temp._temp_order_gate##SEQ##create "
-               "temp table _temp_order_gate as select count(*) > 0 as ok from "
-               "temp._temp_order_state where filter = ") +
-        SqlText::quoted(filter) + QStringLiteral(" and ") + kUnchanged +
-        QStringLiteral("##SEQ##delete from temp._temp_order where ( select ok from "
-                       "temp._temp_order_gate ) = 0##SEQ##insert into temp._temp_order select ") +
+    return QStringLiteral("##SEQ##") + kOrderTables +
+        QStringLiteral("##SEQ##drop table if exists temp._temp_order_gate##SEQ##create temp "
+                       "table _temp_order_gate as select ( ") +
+        orderKept(filter) +
+        QStringLiteral(" ) as ok##SEQ##delete from temp._temp_order where ( select ok from "
+                       "temp._temp_order_gate ) = 0##SEQ##delete from temp._temp_order_rows where "
+                       "id in ( select id from temp._temp_order_rows limit ( select ok - 1 from "
+                       "temp._temp_order_gate ) )##SEQ##insert into temp._temp_order select ") +
         kKeptColumns +
         QStringLiteral(", ( select description from rdb_channels where rdb_channels.id = v.id ) "
                        "from ( ") +
         keptValuesSelect(base, chosen) +
         QStringLiteral(" ) as v order by station_name collate NOCASE,channel_name collate NOCASE "
+                       "limit ( select ok - 1 from temp._temp_order_gate )##SEQ##insert or "
+                       "ignore into temp._temp_order_rows select id, rowid from temp._temp_order "
                        "limit ( select ok - 1 from temp._temp_order_gate )##SEQ##drop table if "
                        "exists temp._temp_order_state##SEQ##create temp table _temp_order_state "
                        "as select ") +
@@ -717,10 +749,36 @@ void ChannelSearchFilterModel::createQueryListModel()
         const QString narrowed = QStringLiteral("select ") + kKeptColumns +
             QStringLiteral(" from temp._temp_hits as h") +
             (like.isEmpty() ? QString() : QStringLiteral(" where ") + like);
+        // The ordered rows a shorter text left hold the filter's channels with every value the
+        // LIKE clause reads: the text is tested on them instead of the catalogue's tables, the
+        // word index narrowing as it does there (not offered when the kept hits are expected to
+        // narrow: the catalogue stays the fallback).
+        // The index's candidates are looked up by their noted rows; without candidates every
+        // row is tested.
+        ChannelLastHeardFilterModel::StationColumns ordered = keptStationColumns();
+        ordered.description = QStringLiteral("h.description");
+        const QString candidates =
+            StationSearchIndex::condition(m_candidateSelects, QStringLiteral("k.id"));
+        QStringList orderedTests = {candidates,
+            ChannelLastHeardFilterModel::stationLikeClause(m_searchString, true, ordered)};
+        orderedTests.removeAll(QString());
+        const QString fromOrder = QStringLiteral("select ") +
+            QStringList(
+                {QStringLiteral("h.id as id"), QStringLiteral("h.station_name as station_name"),
+                    QStringLiteral("h.channel_name as channel_name"),
+                    QStringLiteral("h.typ_id as typ_id"), QStringLiteral("h.land_id as land_id")})
+                .join(QStringLiteral(", ")) +
+            (candidates.isEmpty()
+                    ? QStringLiteral(" from temp._temp_order as h")
+                    : QStringLiteral(" from temp._temp_order_rows as k cross join temp._temp_order "
+                                     "as h on h.rowid = k.pos")) +
+            (orderedTests.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" where ") + orderedTests.join(QStringLiteral(" and ")));
         select = QStringLiteral("##SEQ##") +
             relevanceSequence(m_searchString,
                 keptValuesSelect(base, conditions.join(QStringLiteral(" and "))), filter, narrowed,
-                keptTexts) +
+                keptTexts.size() > 1 ? QString() : fromOrder, keptTexts) +
             QStringLiteral("##RESULT##select id from temp._temp_table order by relevanz desc,"
                            "station_name collate NOCASE,channel_name collate NOCASE");
     }

@@ -34,9 +34,12 @@ public:
     // chosen values) and the text are noted beside the hits with the store's change marks;
     // `narrowedSelect` (the text's channels among the kept hits, with the same values) replaces
     // `hitsSelect` when, as the sequence runs, the kept hits are still those of `filter` and
-    // one of `keptTexts` in an unchanged store.
+    // one of `keptTexts` in an unchanged store; otherwise `orderedSelect` (the text's channels
+    // among the ordered rows of _temp_order, with the same values) does when those rows are
+    // still the ones kept for `filter` in an unchanged store (never when it is empty).
     static QString relevanceSequence(const QString &searchText, const QString &hitsSelect,
-        const QString &filter, const QString &narrowedSelect, const QStringList &keptTexts);
+        const QString &filter, const QString &narrowedSelect, const QString &orderedSelect,
+        const QStringList &keptTexts);
     void closeCategory() override;
 
 public Q_SLOTS:
@@ -88,4 +91,6 @@ private:
     std::array<FilterItem *, 4> m_categoryItems {};
     std::array<FilterItem *, 2> m_savedGroupItems {};
     bool m_categoryOpen = false;
+    // The word index's candidate selects for the text (see StationSearchIndex).
+    QStringList m_candidateSelects;
 };

@@ -35,12 +35,18 @@ class TypingSearchTest : public QObject
     }
 
     // What a search from scratch lists for the model's text and chosen values: the model's
-    // select run again once the kept hits are forgotten.
+    // select run again once the kept hits and the kept ordered rows are forgotten (the ordered
+    // rows are kept again when a short text runs).
     QList<int> fromScratch(ModelUnderTest &m)
     {
+        const QString select = m.model->currentListModelSelect();
+        const bool scored =
+            !select.contains(QLatin1String("##RESULT##select id from temp._temp_order"));
         m_store->exec(QStringLiteral("drop table if exists temp._temp_hits_state"));
-        m.list->setQuery(m.model->currentListModelSelect(), FilterManager::SearchChannelGroup);
-        [&] { QVERIFY(!gateOpen()); }();
+        m_store->exec(QStringLiteral("drop table if exists temp._temp_order_state"));
+        m.list->setQuery(select, FilterManager::SearchChannelGroup);
+        if (scored)
+            [&] { QVERIFY(!gateOpen() && !keptOrderRead()); }();
         return m.ids();
     }
 
@@ -66,6 +72,14 @@ class TypingSearchTest : public QObject
             QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("elsewhere"));
+    }
+
+    // Whether the last scored search tested the ordered rows a short text left.
+    bool keptOrderRead()
+    {
+        const QVariantList kept =
+            m_store->column(QStringLiteral("select kept_order from temp._temp_hits_gate"));
+        return kept.size() == 1 && kept.first().toBool();
     }
 
     bool gateOpen()
@@ -128,9 +142,11 @@ private Q_SLOTS:
     }
 
     // Steps: "=text" typed and searched from the whole catalogue, ">text" typed and narrowed
-    // to the previous hits, "!sql" written on the list's own connection, "^sql" committed by
-    // another connection, "@=cell" or "@>cell" clicked in the tree (searched from the whole
-    // catalogue or narrowed, when the click runs the list again).
+    // to the previous hits, "~text" typed and searched among the ordered rows a short text
+    // left, "-text" a short text typed (listed in the order of the names), "!sql" written on
+    // the list's own connection, "^sql" committed by another connection, "@=cell", "@>cell",
+    // "@~cell" or "@-cell" clicked in the tree (searched as those, when the click runs the list
+    // again).
     void typing_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -170,6 +186,31 @@ private Q_SLOTS:
         QTest::newRow("a chosen language searches from scratch")
             << QStringList({"=rad", "@>2", "@=2/1", ">radi", ">radio", "@=2:1", ">radio", "=radi"})
             << QStringList();
+        QTest::newRow("after a short text, among its ordered rows")
+            << QStringList(
+                   {"-r", "-ro", "~roc", ">rock", ">rock ", ">rock r", "-ro", "~roc", ">rocky"})
+            << QStringList();
+        QTest::newRow("ordered rows answer every kind of value")
+            << QStringList({"-d", "~d d", "-d", "~priv", "-d", "~oest", "-d", "~engl", "-d", "~pop",
+                   "-d", "~rockig", "-d", "~natur", "-d", "~rock live"})
+            << QStringList();
+        QTest::newRow("umlauts among the ordered rows")
+            << QStringList({"-gr", QString::fromUtf8("~gr\u00fc"), "-gr",
+                   QString::fromUtf8("~GR\u00dcN"), "-\u00fc", QString::fromUtf8("~\u00fcber")})
+            << QStringList();
+        QTest::newRow("wildcards among the ordered rows")
+            << QStringList({"-r_", "~r_c", "-ro", "~ro%", "-ro", "~r%c"}) << QStringList();
+        QTest::newRow("a write after the short text searches the catalogue")
+            << QStringList({"-ro", "!update rdb_stations set name = 'Rock Natur' where id = 1040",
+                   "=roc", "-ro", "~roc"})
+            << QStringList({"update rdb_stations set name = 'Natur' where id = 1040"});
+        QTest::newRow("a commit elsewhere after the short text searches the catalogue")
+            << QStringList(
+                   {"-ro", "^update rdb_channels set name = 'Rock Wiese' where id = 101", "=roc"})
+            << QStringList({"update rdb_channels set name = 'Live' where id = 101"});
+        QTest::newRow("a chosen language keeps its own ordered rows")
+            << QStringList({"-ra", "@-2", "@-2/1", "~rad", ">radi", "@=2:1", ">radio"})
+            << QStringList();
     }
     void typing()
     {
@@ -199,10 +240,14 @@ private Q_SLOTS:
             }
             QVERIFY2(!m.listFailed(), qPrintable(step));
             // A click that leaves the list's select as it was does not run it again.
-            if (m.selects.size() > selects)
-                QVERIFY2(gateOpen() == (kind == QLatin1Char('>')), qPrintable(step));
-            else
+            if (m.selects.size() > selects) {
+                if (kind != QLatin1Char('-')) {
+                    QVERIFY2(gateOpen() == (kind == QLatin1Char('>')), qPrintable(step));
+                    QVERIFY2(keptOrderRead() == (kind == QLatin1Char('~')), qPrintable(step));
+                }
+            } else {
                 QVERIFY2(click, qPrintable(step));
+            }
             const QList<int> typed = m.ids();
             const bool chosen = m.model->currentListModelSelect().contains(
                 QLatin1String("relation_channel_sprachen where sprachen_id = "));
