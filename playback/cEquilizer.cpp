@@ -120,7 +120,7 @@ void cEquilizer::setGains(const float *gains)
         m_active.store(true, std::memory_order_release);
 }
 
-void cEquilizer::DoEffect(float *samples, int frames, int channels)
+void cEquilizer::DoEffect(float *samples, int frames, int channels, bool measureBands)
 {
     const int bands = m_bandCount;
     for (int j = 0; j < bands; ++j)
@@ -135,9 +135,16 @@ void cEquilizer::DoEffect(float *samples, int frames, int channels)
     for (int j = 0; j < bands; ++j)
         gain[j] = m_bandGain[j].load(std::memory_order_relaxed);
 
+    const bool runBands = active || measureBands;
+    if (runBands && m_bandsIdle) {
+        for (float &s : m_state)
+            s = 0.0f;
+    }
+    m_bandsIdle = !runBands;
+
     // The state holds two channels; further channels would share the second one's state.
     const int stateChannels = channels < 2 ? channels : 2;
-    for (int c = 0; c < channels; ++c) {
+    for (int c = 0; c < channels && runBands; ++c) {
         float *state = m_state + (c < stateChannels ? c : stateChannels - 1) * bands;
         float *x = samples + qsizetype(c) * frames;
         for (int i = 0; i < frames; ++i) {

@@ -42,8 +42,10 @@ public:
     // The stored form: ten values of 0 to 360 joined by ",", 180 meaning 0 dB. Fewer than ten
     // values leave every band flat; values after the tenth are ignored.
     void setBandValues(const QString &bandValues);
-    // In place on planar float samples, channel after channel.
-    void DoEffect(float *samples, int frames, int channels);
+    // In place on planar float samples, channel after channel. Without measureBands a flat
+    // equaliser leaves the bands out (the output is the same, the peaks read 0): nobody looks at
+    // the levels while the window is out of sight, and the bands are most of the work.
+    void DoEffect(float *samples, int frames, int channels, bool measureBands = true);
 
     float bandGain(int band) const;
     int centreFrequency(int band) const;
@@ -71,6 +73,8 @@ private:
     // Set once any band gain differs from 1; never cleared while the program runs, so a flat
     // setting after a shaped one still goes through the bands.
     std::atomic<bool> m_active {false};
+    // The bands were left out of the last chunk: their state is stale and starts again at rest.
+    bool m_bandsIdle = false;
     // The limiter's present gain (1 when it does nothing) and its step back towards 1 per frame.
     float m_limitGain = 1.0f;
     float m_limitRelease = 0.0f;

@@ -261,7 +261,9 @@ void cWavOutput::AddData()
         for (quint32 i = 0; i < frames; ++i)
             dst[i] = in[size_t(i) * channels + c];
     }
-    m_equilizer.DoEffect(planar, int(frames), int(channels));
+    QObject *receiver = m_eventReceiver;
+    const bool levelsWanted = receiver && m_levelsWanted.load(std::memory_order_relaxed);
+    m_equilizer.DoEffect(planar, int(frames), int(channels), levelsWanted);
     for (quint32 c = 0; c < channels; ++c) {
         const float *src = planar + size_t(c) * frames;
         for (quint32 i = 0; i < frames; ++i)
@@ -274,8 +276,7 @@ void cWavOutput::AddData()
             owner->OnTimeChange(int(m_streamer->mPlayedSeconds), int(m_streamer->mDurationSeconds));
     }
 
-    QObject *receiver = m_eventReceiver;
-    if (receiver && m_levelsWanted.load(std::memory_order_relaxed)) {
+    if (levelsWanted) {
         QList<int> levels;
         levels.reserve(cEquilizer::BandCount);
         for (int j = 0; j < cEquilizer::BandCount; ++j)

@@ -116,7 +116,7 @@ bool SpectrumAnalyzer::event(QEvent *event)
 void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int band5, int band6,
     int band7, int band8, int band9, int band10)
 {
-    // Off screen the fall rests; what it would have taken goes before the new values come.
+    // The steps of the fall due by now go before the new values come.
     catchUpDecay();
     const bool left = g_columnToggle;
     g_columnToggle = !g_columnToggle;
@@ -130,6 +130,7 @@ void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int 
         raise(2 * band + (left ? 0 : 1), pairs[band]);
     raise(16, band9);
     raise(17, band10);
+    m_sinceLevels.start();
     scheduleRepaint();
 }
 
@@ -141,18 +142,54 @@ bool SpectrumAnalyzer::onScreen() const
     return handle && handle->isExposed();
 }
 
+bool SpectrumAnalyzer::decayResting() const
+{
+    return m_decayRunning && !m_frameTimer.isActive() && !onScreen();
+}
+
 void SpectrumAnalyzer::scheduleRepaint()
 {
     // Off screen the levels go on changing; the window's next expose paints them as they are.
-    if (m_repaintArmed || !onScreen())
-        return;
-    const qint64 wait = m_sincePaint.isValid() ? MinRepaintMs - m_sincePaint.elapsed() : 0;
-    if (wait <= 0) {
-        update();
+    if (!onScreen()) {
+        m_frameTimer.stop();
         return;
     }
-    m_repaintArmed = true;
-    m_repaintTimer.start(int(wait), this);
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= MinRepaintMs) {
+        m_repaintPending = false;
+        update();
+    } else {
+        m_repaintPending = true;
+    }
+    armFrameTimer();
+}
+
+qint64 SpectrumAnalyzer::msToNextStep() const
+{
+    const qint64 due = DecayStartMs + m_stepsTaken * DecayStepMs;
+    return std::max<qint64>(0, due - m_fallClock.elapsed());
+}
+
+void SpectrumAnalyzer::armFrameTimer()
+{
+    if (!onScreen()) {
+        m_frameTimer.stop();
+        return;
+    }
+    qint64 wait = -1;
+    if (m_repaintPending)
+        wait = std::max<qint64>(0, MinRepaintMs - m_sincePaint.elapsed());
+    if (m_decayRunning && m_fallClock.isValid()) {
+        qint64 step = msToNextStep();
+        // While levels come in their own rhythm, the next one shows the step: the timer waits
+        // for it, and wakes the display itself only once they have stopped.
+        if (m_sinceLevels.isValid())
+            step = std::max<qint64>(step, LevelsGapMs - m_sinceLevels.elapsed());
+        wait = wait < 0 ? step : std::min(wait, step);
+    }
+    if (wait < 0)
+        m_frameTimer.stop();
+    else
+        m_frameTimer.start(int(wait), this);
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
@@ -163,51 +200,69 @@ bool SpectrumAnalyzer::anyLevelAboveZero() const
     return false;
 }
 
-// Both timers are kept, not made anew for each frame and step: this runs many times a second.
+// One timer for the paced repaint and the fall: kept, not made anew for each frame, as this
+// runs many times a second.
 void SpectrumAnalyzer::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_repaintTimer.timerId()) {
-        m_repaintTimer.stop();
-        m_repaintArmed = false;
-        if (onScreen())
-            update();
-    } else if (event->timerId() == m_decayTimer.timerId()) {
-        m_decayTimer.stop();
-        OnTimer();
-    } else {
+    if (event->timerId() != m_frameTimer.timerId()) {
         followWindow::timerEvent(event);
+        return;
     }
+    m_frameTimer.stop();
+    if (!onScreen())
+        return; // the fall rests until the display shows again
+    const std::array<int, ColumnCount> before = m_levels;
+    catchUpDecay();
+    if (m_levels != before)
+        m_repaintPending = true;
+    if (m_repaintPending && m_sincePaint.isValid() && m_sincePaint.elapsed() < MinRepaintMs) {
+        armFrameTimer();
+        return;
+    }
+    if (m_repaintPending) {
+        m_repaintPending = false;
+        update();
+    }
+    armFrameTimer();
 }
 
 void SpectrumAnalyzer::OnTimer()
 {
+    // One step of the fall, now: it counts as the next step due.
+    if (!m_fallClock.isValid()) {
+        m_fallClock.start();
+        m_stepsTaken = 0;
+    }
     m_decayRunning = true;
-    for (int &level : m_levels)
-        level = level > DecayStep ? level - DecayStep : 0;
+    ++m_stepsTaken;
+    lower(DecayStep);
     scheduleRepaint();
+}
+
+void SpectrumAnalyzer::lower(int fall)
+{
+    for (int &level : m_levels)
+        level = level > fall ? level - fall : 0;
     if (!anyLevelAboveZero()) {
         m_decayRunning = false;
-        m_decayTimer.stop();
-    } else if (!onScreen()) {
-        // Nobody sees the fall: it rests without a timer, and the next levels and the next
-        // paint make up for the time gone.
-        m_decayTimer.stop();
-        m_decayRested.start();
-        m_restedSteps = 0;
-    } else {
-        m_decayTimer.start(DecayStepMs, this);
+        m_fallClock.invalidate();
+        m_stepsTaken = 0;
     }
 }
 
 void SpectrumAnalyzer::catchUpDecay()
 {
-    if (!m_decayRested.isValid())
+    if (!m_decayRunning || !m_fallClock.isValid())
         return;
-    const qint64 steps = m_decayRested.elapsed() / DecayStepMs;
-    const int fall = int(std::min<qint64>((steps - m_restedSteps) * DecayStep, 100));
-    m_restedSteps = steps;
-    for (int &level : m_levels)
-        level = level > fall ? level - fall : 0;
+    const qint64 elapsed = m_fallClock.elapsed();
+    if (elapsed < DecayStartMs)
+        return;
+    const qint64 due = 1 + (elapsed - DecayStartMs) / DecayStepMs;
+    if (due <= m_stepsTaken)
+        return;
+    const int fall = int(std::min<qint64>((due - m_stepsTaken) * DecayStep, 100));
+    m_stepsTaken = due;
+    lower(fall);
 }
 
 void SpectrumAnalyzer::watchAncestors()
@@ -319,9 +374,8 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     if (m_takingBackdrop)
         return;
     m_sincePaint.start();
+    m_repaintPending = false;
     catchUpDecay();
-    const bool rested = m_decayRested.isValid();
-    m_decayRested.invalidate();
     if (m_background.isNull() && !size().isEmpty())
         sizeHint();
     // Off screen a change beneath waits for the next paint; the picture comes just after it.
@@ -348,8 +402,11 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     // highest band empty and would keep the other bars lit for ever.
     if (!anyLevelAboveZero()) {
         m_decayRunning = false;
-    } else if (!m_decayRunning || rested) {
+        m_fallClock.invalidate();
+    } else if (!m_decayRunning || !m_fallClock.isValid()) {
         m_decayRunning = true;
-        m_decayTimer.start(DecayStartMs, this);
+        m_fallClock.start();
+        m_stepsTaken = 0;
     }
+    armFrameTimer();
 }

@@ -15,11 +15,17 @@ class cOutputDevice;
 // The ten-band level display beside the transport controls: 18 columns (bands 1 to 8 two
 // columns each, fed in turn, bands 9 and 10 one each) that jump up with every level event the
 // speaker posts and fall by 5 % of the height every 100 ms. The speaker posts a level event for
-// every chunk it plays (about 40 a second); the display draws at most every MinRepaintMs, and
+// every chunk it plays (several a second); the display draws at most every MinRepaintMs, and
 // not at all while its window is not on screen (minimised, hidden or covered; the fall then
 // rests, and is made up for when the display shows again; while the window is minimised or
-// hidden the speaker posts no levels at all): each repaint of
-// the skinned window costs far more than the levels it shows. The columns' art is partly
+// hidden the speaker posts no levels at all): each repaint of the skinned window costs far more
+// than the levels it shows.
+//
+// The fall is reckoned by the clock from its start, and one timer wakes the display for
+// whatever is due next: a paced repaint or the next step of the fall. While level events keep
+// coming, each one shows the steps that have passed as well as the new levels, and the timer
+// waits for the next event instead of waking the program in between; once they stop (a pause,
+// the end) the steps show one by one every 100 ms. The columns' art is partly
 // transparent; rather than have the window paint every layer beneath it for each frame, the
 // display keeps a picture of what lies beneath (taken anew whenever a widget beneath paints)
 // and paints opaquely over it. The picture is taken between paints, never inside one.
@@ -39,6 +45,8 @@ public:
     static constexpr int DecayStepMs = 100;
     static constexpr int DecayStep = 5;
     static constexpr int MinRepaintMs = 40;
+    // Level events closer than this carry the fall along; after a longer gap the timer does.
+    static constexpr int LevelsGapMs = 150;
 
     explicit SpectrumAnalyzer(QWidget *parent);
     ~SpectrumAnalyzer() override;
@@ -53,7 +61,7 @@ public:
     int level(int column) const { return m_levels[size_t(column)]; }
     bool decayRunning() const { return m_decayRunning; }
     // The fall is under way but rests, without a timer, while the display is off screen.
-    bool decayResting() const { return m_decayRested.isValid(); }
+    bool decayResting() const;
     // The process-wide toggle that picks the column of a pair the next values feed.
     static bool columnToggle();
     static void setColumnToggle(bool toggle);
@@ -76,10 +84,16 @@ private:
     // Tells the speaker whether to post level events (not while the window is out of sight).
     void setLevelsWanted(bool wanted);
     bool anyLevelAboveZero() const;
-    // The steps of the fall that passed while it rested off screen.
+    // Takes the steps of the fall that are due by the clock and not yet taken.
     void catchUpDecay();
+    // Lowers every column by `fall`; the fall ends once all are down.
+    void lower(int fall);
     // update(), paced to MinRepaintMs and skipped while the window is not on screen.
     void scheduleRepaint();
+    // Sets the one timer for what is due next, or stops it when nothing is (or off screen).
+    void armFrameTimer();
+    // Milliseconds from now to the next step of the fall; the fall must be running.
+    qint64 msToNextStep() const;
     bool onScreen() const;
     // Watches the widgets beneath (the ancestors) for paints that change the backdrop.
     void watchAncestors();
@@ -92,13 +106,15 @@ private:
     std::array<QImage, ColumnCount> m_lit;
     mutable QPixmap m_background;
     bool m_decayRunning = false;
-    // Since when the fall rests off screen, and how many of its steps were taken meanwhile.
-    QElapsedTimer m_decayRested;
-    qint64 m_restedSteps = 0;
-    bool m_repaintArmed = false;
-    QBasicTimer m_repaintTimer;
-    QBasicTimer m_decayTimer;
+    // Since when the fall runs (its first step comes DecayStartMs after), and how many of its
+    // steps were taken.
+    QElapsedTimer m_fallClock;
+    qint64 m_stepsTaken = 0;
+    // A repaint waits for MinRepaintMs to pass since the last one.
+    bool m_repaintPending = false;
+    QBasicTimer m_frameTimer;
     QElapsedTimer m_sincePaint;
+    QElapsedTimer m_sinceLevels;
     QPixmap m_backdrop;
     bool m_backdropStale = true;
     bool m_backdropPending = false;

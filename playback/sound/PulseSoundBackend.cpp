@@ -15,7 +15,9 @@ namespace
 
 // How often a waiting call wakes up to look at its stop check and its time limit when no
 // callback comes; while the server plays, its write requests wake the writer chunk by chunk.
-constexpr pa_usec_t tickUsec = 250 * PA_USEC_PER_MSEC;
+// The tick runs on the main loop's thread and sets itself again there: set from the writer it
+// would first have to wake that thread.
+constexpr pa_usec_t tickUsec = 500 * PA_USEC_PER_MSEC;
 
 void streamSuccessCallback(pa_stream *, int, void *loop)
 {
@@ -64,11 +66,16 @@ void PulseSoundBackend::streamRequestCallback(pa_stream *, size_t, void *self)
 }
 
 void PulseSoundBackend::tickCallback(
-    pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
+    pa_mainloop_api *, pa_time_event *event, const struct timeval *, void *self)
 {
     auto *backend = static_cast<PulseSoundBackend *>(self);
-    backend->m_tickArmed = false;
-    backend->wake();
+    if (backend->m_waiters > 0) {
+        pa_context_rttime_restart(backend->m_context, event, pa_rtclock_now() + tickUsec);
+        backend->wake();
+    } else {
+        // Nobody waits: the tick rests until the next wait sets it again.
+        backend->m_tickArmed = false;
+    }
 }
 
 void PulseSoundBackend::wake()
@@ -78,14 +85,16 @@ void PulseSoundBackend::wake()
 
 void PulseSoundBackend::waitLocked()
 {
-    // The tick bounds the sleep: a server that stopped answering sends no callback at all. It
-    // is set again only once it has gone off: setting it wakes the main loop's thread, which
-    // for every wait would double that thread's work.
+    // The tick bounds the sleep: a server that stopped answering sends no callback at all.
+    // While someone waits it goes off every tickUsec and sets itself again; it is set from here
+    // only after it came to rest.
     if (m_tick && !m_tickArmed) {
         pa_context_rttime_restart(m_context, m_tick, pa_rtclock_now() + tickUsec);
         m_tickArmed = true;
     }
+    ++m_waiters;
     pa_threaded_mainloop_wait(m_loop);
+    --m_waiters;
 }
 
 void PulseSoundBackend::startConnect()
@@ -285,7 +294,11 @@ SoundBackend::Result PulseSoundBackend::write(
         if (room == size_t(-1))
             return Failed;
         room -= room % frameBytes;
-        if (room > 0) {
+        // Each write wakes the main loop's thread to send it: the rest goes in one piece once
+        // it fits. Half the stream's length always comes free as it plays.
+        const size_t half = m_targetBytes / 2 / frameBytes * frameBytes;
+        const size_t wanted = std::max(frameBytes, std::min<size_t>(bytes - accepted, half));
+        if (room >= wanted) {
             const size_t n = std::min<size_t>(room, bytes - accepted);
             if (pa_stream_write(m_stream, data + accepted, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return Failed;

@@ -68,6 +68,8 @@ private:
     pa_time_event *m_tick = nullptr;
     // Whether the tick is set to go off (read and written with the main loop locked).
     bool m_tickArmed = false;
+    // Calls sleeping in waitLocked() (read and written with the main loop locked).
+    int m_waiters = 0;
     QElapsedTimer m_connectClock;
     double m_bytesPerMs = 0.0;
     quint32 m_targetBytes = 0;

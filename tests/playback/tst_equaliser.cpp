@@ -89,6 +89,8 @@ private Q_SLOTS:
     void boostRaisesTheBandsCentreMoreThanDistantTones_data();
     void boostRaisesTheBandsCentreMoreThanDistantTones();
     void muteGivesZerosWhilePeaksAreMeasured();
+    void unmeasuredBandsLeaveTheOutputAlone_data();
+    void unmeasuredBandsLeaveTheOutputAlone();
     void outputIsLimitedBelowFullScale_data();
     void outputIsLimitedBelowFullScale();
     void activeFlagStaysOnceSet();
@@ -240,6 +242,41 @@ void EqualiserTest::muteGivesZerosWhilePeaksAreMeasured()
         eq.DoEffect(block.data(), 2048, 2);
         QVERIFY(rms(block.data(), 2048) > 0.1);
     }
+}
+
+void EqualiserTest::unmeasuredBandsLeaveTheOutputAlone_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("flat") << flatValues();
+    QTest::newRow("shaped") << bandValues(4, 300);
+}
+
+// Without measuring, a flat equaliser skips its bands and a shaped one still applies them: the
+// output is the same either way. Measuring again starts from bands at rest.
+void EqualiserTest::unmeasuredBandsLeaveTheOutputAlone()
+{
+    QFETCH(QString, stored);
+    cEquilizer measured(stored);
+    cEquilizer unmeasured(stored);
+    const bool shaped = unmeasured.isActive();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<float> a = tone(1000.0, 0.5, 2048);
+        std::vector<float> b = a;
+        measured.DoEffect(a.data(), 2048, 2);
+        unmeasured.DoEffect(b.data(), 2048, 2, false);
+        QCOMPARE(b, a);
+        QCOMPARE(unmeasured.level(4) > 0, shaped);
+    }
+    if (shaped)
+        return;
+
+    cEquilizer fresh(stored);
+    std::vector<float> a = tone(1000.0, 0.5, 2048);
+    std::vector<float> b = a;
+    fresh.DoEffect(a.data(), 2048, 2);
+    unmeasured.DoEffect(b.data(), 2048, 2);
+    for (int j = 0; j < cEquilizer::BandCount; ++j)
+        QCOMPARE(unmeasured.level(j), fresh.level(j));
 }
 
 void EqualiserTest::outputIsLimitedBelowFullScale_data()

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void burstOfLevelsPaintsAtFrameRate();
     void windowOffScreenPaintsNothing();
     void decayRestsOffScreenAndCatchesUp();
+    void fallKeepsItsPaceOnceLevelsStop();
+    void levelsComingOnCarryTheFall();
     void eventLists_data();
     void eventLists();
     void otherEventsAsPlainWidget();
@@ -251,6 +253,48 @@ void LevelDisplayTest::decayRestsOffScreenAndCatchesUp()
         qPrintable(QStringLiteral("%1 after %2").arg(display->level(17)).arg(rested)));
     QTRY_VERIFY(!display->decayResting());
     QVERIFY(display->decayRunning());
+}
+
+// After a pause (no more level events) the bars fall as before: 5 % every 100 ms, full height
+// to nothing in about two seconds.
+void LevelDisplayTest::fallKeepsItsPaceOnceLevelsStop()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    deliver(display, bands(0, 0, 100));
+    QTRY_VERIFY(display->decayRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(display->level(17) <= 50, 5000);
+    QVERIFY2(clock.elapsed() >= 9 * SpectrumAnalyzer::DecayStepMs,
+        qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(display->level(17) == 0, 5000);
+    QVERIFY2(clock.elapsed() >= 19 * SpectrumAnalyzer::DecayStepMs,
+        qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY(!display->decayRunning());
+}
+
+// Level events that keep coming show the fall's steps as they pass, without waiting for them.
+void LevelDisplayTest::levelsComingOnCarryTheFall()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    QTest::qWait(100);
+    deliver(display, bands(0, 0, 100));
+    QTRY_VERIFY(display->decayRunning());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10 * SpectrumAnalyzer::DecayStepMs) {
+        QTest::qWait(SpectrumAnalyzer::DecayStepMs / 2);
+        deliver(display, bands(0, 0, 1));
+    }
+    // At least nine steps of the fall lie behind the last event.
+    QVERIFY2(display->level(17) <= 100 - 9 * SpectrumAnalyzer::DecayStep,
+        qPrintable(QString::number(display->level(17))));
+    QVERIFY(display->level(17) > 0);
 }
 
 void LevelDisplayTest::eventLists_data()
