@@ -35,6 +35,16 @@ void deliver(SpectrumAnalyzer *display, const QList<int> &levels)
     QCoreApplication::sendPostedEvents(display, SpectrumChangedEvent::SpectrumChanged);
 }
 
+// Shows `display` and raises its column 17 to the top; true once the column has begun to fall.
+bool startFall(SpectrumAnalyzer *display)
+{
+    display->setPos(QPoint(0, 0));
+    display->show();
+    QTest::qWait(100);
+    deliver(display, bands(0, 0, 100));
+    return QTest::qWaitFor([display] { return display->decayRunning(); });
+}
+
 QList<int> allLevels(const SpectrumAnalyzer *display)
 {
     QList<int> out;
@@ -236,11 +246,7 @@ void LevelDisplayTest::windowOffScreenPaintsNothing()
 void LevelDisplayTest::decayRestsOffScreenAndCatchesUp()
 {
     auto *display = new SpectrumAnalyzer(host->widget());
-    display->setPos(QPoint(0, 0));
-    display->show();
-    QTest::qWait(100);
-    deliver(display, bands(0, 0, 100));
-    QTRY_VERIFY(display->decayRunning());
+    QVERIFY(startFall(display));
     host->widget()->showMinimized();
     QTRY_VERIFY(display->decayResting());
     const int rested = display->level(17);
@@ -280,11 +286,7 @@ void LevelDisplayTest::fallKeepsItsPaceOnceLevelsStop()
 void LevelDisplayTest::levelsComingOnCarryTheFall()
 {
     auto *display = new SpectrumAnalyzer(host->widget());
-    display->setPos(QPoint(0, 0));
-    display->show();
-    QTest::qWait(100);
-    deliver(display, bands(0, 0, 100));
-    QTRY_VERIFY(display->decayRunning());
+    QVERIFY(startFall(display));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10 * SpectrumAnalyzer::DecayStepMs) {
