@@ -6,8 +6,10 @@
 #include <QtTest>
 
 // The playback engines' threads (playback/EngineThreads.h) end after the tests and before the
-// test object, whose devices they may still use, and the application object go. Programs that
-// do not link the engines have no such function.
+// test object, whose devices they may still use, and the application object go. They end before
+// the test log closes too: an engine that writes a line while the log is taken down crashes the
+// program after all its tests passed. Programs that do not link the engines have no such
+// function.
 namespace EngineThreads
 {
 __attribute__((weak)) bool endAll(int timeoutMs);
@@ -34,10 +36,12 @@ __attribute__((weak)) bool endAll(int timeoutMs);
             app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
             QTEST_SET_MAIN_SOURCE_PATH                                                             \
             TestObject tc;                                                                         \
-            result = QTest::qExec(&tc, argc, argv);                                                \
+            QTest::qInit(&tc, argc, argv);                                                         \
+            result = QTest::qRun();                                                                \
             afterTests;                                                                            \
             if (EngineThreads::endAll)                                                             \
                 EngineThreads::endAll(15000);                                                      \
+            QTest::qCleanup();                                                                     \
         }                                                                                          \
         return result;                                                                             \
     }
