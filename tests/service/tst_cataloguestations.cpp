@@ -413,8 +413,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, phasesWritten);
         CatalogueAnswer::setThreading(CatalogueAnswer::Threading(threading));
         QList<int> phases;
-        const auto connection = connect(Database::instance(), &Database::updateProgress, this,
-            [&phases](int phase, int) {
+        const auto connection = connect(
+            Database::instance(), &Database::updateProgress, this, [&phases](int phase, int) {
                 if (!phases.contains(phase))
                     phases << phase;
             });
@@ -433,8 +433,7 @@ private Q_SLOTS:
         addThreadingColumn();
         QTest::addColumn<QString>("table");
         for (const char *table : {"rdb_channels", "rdb_streams"})
-            addThreadingRows(table,
-                [table](QTestData &row) { row << QString::fromLatin1(table); });
+            addThreadingRows(table, [table](QTestData &row) { row << QString::fromLatin1(table); });
     }
     void failedWriterRollsBackTheEarlierWriters()
     {
