@@ -4,7 +4,9 @@
 // Every answer counts only when it arrived whole (its root element closed) under the root element
 // of its exchange; an answer of another exchange is none of this one's. A failed exchange
 // (transport, empty or garbled answer, a failed page, a paging bound reached, a failed writer)
-// writes nothing more, stores no stamp and ends with requestOk false.
+// writes nothing more, stores no stamp and ends with requestOk false. The station catalogue is
+// read and written by CatalogueAnswer: its three writers share one transaction, so a failed
+// catalogue exchange leaves no row of its answer at all.
 
 #include "cInternet.h"
 
