@@ -4,8 +4,10 @@
 
 class Database;
 
-// A station catalogue answer parsed and written through the three station writers, as the
-// catalogue update does it; the seconds of each step. Main thread, on the store's own connection.
+// A station catalogue answer read and written as the catalogue update does it (CatalogueAnswer:
+// the parse on a thread of its own, the three writers in one transaction while it reads on); the
+// seconds of each side. The steps overlap: the parse's seconds run beside the writers'. Main
+// thread, on the store's own connection.
 class BenchCatalogue
 {
 public:
@@ -15,6 +17,7 @@ public:
         double stations = 0;
         double channels = 0;
         double streams = 0;
+        double commit = 0; // the one commit of all three writers
     };
 
     static Steps write(Database &db, const QByteArray &answer);

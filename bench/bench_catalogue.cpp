@@ -1,7 +1,8 @@
 // Station catalogue: a generated answer of 60,000 broadcasters, 60,000 channels and 120,000
-// streams parsed and written through the three station writers, once into an empty store and
-// once more over the same rows (every record then an update); prints seconds per step and the
-// peak memory of the process. Run from the build tree (build/bin/bench_catalogue).
+// streams read and written as the catalogue update does it, once into an empty store and once
+// more over the same rows (every record then an update); prints the seconds of the parse and of
+// each writer (the parse runs beside the writers, so they overlap), the total, and the peak
+// memory of the process. Run from the build tree (build/bin/bench_catalogue).
 
 #include "BenchCatalogue.h"
 #include "BenchMeter.h"
@@ -63,8 +64,8 @@ bool runOnce(Database &db, const QByteArray &answer, const char *label)
     total.start();
     const BenchCatalogue::Steps steps = BenchCatalogue::write(db, answer);
     std::printf("%-8s parse %6.2f s  broadcasters %6.2f s  channels %6.2f s  streams %6.2f s  "
-                "total %6.2f s  (%s)\n",
-        label, steps.parse, steps.stations, steps.channels, steps.streams,
+                "commit %6.2f s  total %6.2f s  (%s)\n",
+        label, steps.parse, steps.stations, steps.channels, steps.streams, steps.commit,
         BenchMeter::seconds(total), steps.ok ? "ok" : "FAILED");
     return steps.ok;
 }

@@ -4,10 +4,13 @@
 // Every answer counts only when it arrived whole (its root element closed) under the root element
 // of its exchange; an answer of another exchange is none of this one's. A failed exchange
 // (transport, empty or garbled answer, a failed page, a paging bound reached, a failed writer)
-// writes nothing more, stores no stamp and ends with requestOk false.
+// writes nothing more, stores no stamp and ends with requestOk false. The station catalogue is
+// read and written by CatalogueAnswer: its three writers share one transaction, so a failed
+// catalogue exchange leaves no row of its answer at all.
 
 #include "cInternet.h"
 
+#include "service/CatalogueAnswer.h"
 #include "service/DefineUpdateContext.h"
 #include "service/DefineXMLHandler.h"
 #include "service/RequestText.h"
@@ -163,30 +166,6 @@ void cInternet::sendCataloguePage()
     SendRequest(requestDocument(QStringLiteral("UpdateDB"), fields));
 }
 
-// Points a station parser at the lists and texts of the context.
-static void attachStationTargets(SenderXMLHandler &handler, StationUpdateContext *context)
-{
-    handler.senderList = &context->stations;
-    handler.channelList = &context->channels;
-    handler.streamList = &context->streams;
-    handler.ratingList = &context->ratings;
-    handler.timestampTarget = &context->timestamp;
-    handler.senderLogoBaseUrlTarget = &context->senderLogoBaseUrl;
-    handler.sendungLogoBaseUrlTarget = &context->sendungLogoBaseUrl;
-    handler.deletedSenderIds = &context->deletedStations;
-    handler.deletedChannelIds = &context->deletedChannels;
-    handler.deletedStreamIds = &context->deletedStreams;
-}
-
-// The three station writers in their order; each needs the one before to have stored its rows.
-static bool writeStations(StationUpdateContext *context)
-{
-    Database *db = Database::instance();
-    return db->UpdateSenderList(&context->stations, context->deletedStations) &&
-        db->UpdateChannelList(&context->channels, context->deletedChannels) &&
-        db->UpdateStreamList(&context->streams, context->deletedStreams);
-}
-
 void cInternet::DO_UpdateDB()
 {
     auto *context = builderContext<StationUpdateContext>();
@@ -208,29 +187,31 @@ void cInternet::DO_UpdateDB()
     context->emptyAnswersInARow = 0;
 
     QByteArray document = DeCrypt(body);
-    // A large catalogue page is tens of megabytes: neither its cipher text nor, once read, its
-    // text is kept beside the records on their way to the writers.
+    // A large catalogue page is tens of megabytes: its cipher text is not kept beside the
+    // records on their way to the writers, nor its text once read.
     body = QByteArray();
     if (document.isEmpty()) {
         endCatalogueRequest(false);
         return;
     }
-    SenderXMLHandler handler;
-    attachStationTargets(handler, context);
-    const bool read = parseAnswer(document, &handler, {kCatalogueRoot});
-    document = QByteArray();
-    if (!read) {
+    const int pageBefore = context->page;
+    const CatalogueAnswer::Outcome outcome = CatalogueAnswer::read(
+        std::move(document), {kCatalogueRoot}, context, Database::instance(), true);
+    if (outcome == CatalogueAnswer::Unusable) {
         log(QStringLiteral("DB_Update: page after %1 arrived cut or unusable; nothing written, "
                            "DB_Time stays")
-                .arg(context->page));
+                .arg(pageBefore));
         endCatalogueRequest(false);
         return;
     }
-    context->page = handler.page;
-    context->morePages = handler.morePages;
+    if (outcome == CatalogueAnswer::WriteFailed) {
+        log(QStringLiteral("DB_Update: writing the catalogue failed; DB_Time stays"));
+        endCatalogueRequest(false);
+        return;
+    }
     ++context->pagesReceived;
 
-    if (context->morePages > 0) {
+    if (outcome == CatalogueAnswer::MorePagesFollow) {
         if (context->pagesReceived >= g_maxCataloguePages.load()) {
             log(QStringLiteral("DB_Update: more than %1 pages; given up, DB_Time stays")
                     .arg(context->pagesReceived));
@@ -241,11 +222,6 @@ void cInternet::DO_UpdateDB()
         return;
     }
 
-    if (!writeStations(context)) {
-        log(QStringLiteral("DB_Update: writing the catalogue failed; DB_Time stays"));
-        endCatalogueRequest(false);
-        return;
-    }
     log(QStringLiteral("DB_Update komplett. Time: ") + context->timestamp);
     storeSetting("DB_Time", context->timestamp);
     if (!context->senderLogoBaseUrl.isEmpty())
@@ -277,12 +253,10 @@ void cInternet::DO_UpdateChannel()
         return;
     }
     responseData = document;
-    SenderXMLHandler handler;
-    attachStationTargets(handler, context);
     // One answer is the whole channel; paging values are not looked at. It comes in the form of
     // a catalogue page, under its own root or the catalogue's.
-    if (!parseAnswer(document, &handler, {QStringLiteral("UpdateChannelResp"), kCatalogueRoot}) ||
-        !writeStations(context)) {
+    if (CatalogueAnswer::read(document, {QStringLiteral("UpdateChannelResp"), kCatalogueRoot},
+            context, Database::instance(), false) != CatalogueAnswer::Written) {
         log(QStringLiteral("update channel failed; nothing written"));
         endCatalogueRequest(false);
         return;

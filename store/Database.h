@@ -149,7 +149,8 @@ public:
 
     // Station catalogue (store/DatabaseStations.cpp): `deletedIds` is the service's text of
     // deleted ids joined by ",". Each emits updateProgress(phase, percent) every tenth record,
-    // phase 0 broadcasters, 1 channels, 2 streams.
+    // phase 0 broadcasters, 1 channels, 2 streams. Each runs in a transaction of its own; a whole
+    // catalogue answer goes through CatalogueWrite instead, all three writers in one.
     bool UpdateSenderList(QList<cSender *> *list, const QString &deletedIds);
     bool UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds);
     bool UpdateStreamList(QList<cStream *> *list, const QString &deletedIds);
@@ -265,7 +266,15 @@ Q_SIGNALS:
     void listsChanged(Database::Lists lists);
 
 private:
+    friend class CatalogueWrite;
+
     enum class ReadResult { Found, Missing, Failed };
+
+    // The bodies of the three catalogue writers, inside a write transaction the caller holds on
+    // `db` (store/DatabaseStations.cpp).
+    bool writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QString &deletedIds);
+    bool writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const QString &deletedIds);
+    bool writeStreamRows(QSqlDatabase db, QList<cStream *> *list, const QString &deletedIds);
 
     static QString userDataFolder();
     static QString credentialService();

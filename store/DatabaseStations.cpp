@@ -8,6 +8,7 @@
 #include "playback/cStream.h"
 #include "store/BatchUpkeep.h"
 #include "store/BulkWriteMap.h"
+#include "store/CatalogueWrite.h"
 #include "store/Log.h"
 #include "store/SqlStatement.h"
 #include "store/StoreSchema.h"
@@ -306,18 +307,94 @@ bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels, bool store
 
 } // namespace
 
-// The three catalogue writers run in one transaction each, with the store's row-by-row upkeep
-// of their tables lifted for the batch (BatchUpkeep, SearchUpkeep). A record is inserted, or,
-// when its id is stored already, its row takes the record's values (a row that holds them
-// already is not written again).
+// The three catalogue writers run inside a write transaction (their own, or the one of a
+// CatalogueWrite for a whole answer), with the store's row-by-row upkeep of their tables lifted
+// for the batch (BatchUpkeep, SearchUpkeep). A record is inserted, or, when its id is stored
+// already, its row takes the record's values (a row that holds them already is not written
+// again).
+
+CatalogueWrite::CatalogueWrite(Database *store)
+    : m_store(store)
+    , m_db(store->connection())
+{
+    m_map = std::make_unique<BulkWriteMap>(m_db);
+    m_transaction = std::make_unique<WriteTransaction>(m_db);
+}
+
+// The transaction ends (rolled back when not committed) before the memory map is put back.
+CatalogueWrite::~CatalogueWrite()
+{
+    m_transaction.reset();
+    m_map.reset();
+}
+
+bool CatalogueWrite::isActive() const
+{
+    return !m_failed && m_transaction->isActive();
+}
+
+bool CatalogueWrite::stations(QList<cSender *> *list, const QString &deletedIds)
+{
+    if (!isActive())
+        return false;
+    if (!m_store->writeSenderRows(m_db, list, deletedIds))
+        rollback();
+    return isActive();
+}
+
+bool CatalogueWrite::channels(QList<cChannel *> *list, const QString &deletedIds)
+{
+    if (!isActive())
+        return false;
+    if (!m_store->writeChannelRows(m_db, list, deletedIds))
+        rollback();
+    return isActive();
+}
+
+bool CatalogueWrite::streams(QList<cStream *> *list, const QString &deletedIds)
+{
+    if (!isActive())
+        return false;
+    if (!m_store->writeStreamRows(m_db, list, deletedIds))
+        rollback();
+    return isActive();
+}
+
+bool CatalogueWrite::commit()
+{
+    if (!isActive()) {
+        rollback();
+        return false;
+    }
+    return m_transaction->commit();
+}
+
+void CatalogueWrite::rollback()
+{
+    m_failed = true;
+    m_transaction->rollback();
+}
 
 bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedIds)
 {
-    QSqlDatabase db = connection();
-    const BulkWriteMap map(db);
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
+    CatalogueWrite write(this);
+    return write.stations(list, deletedIds) && write.commit();
+}
+
+bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds)
+{
+    CatalogueWrite write(this);
+    return write.channels(list, deletedIds) && write.commit();
+}
+
+bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedIds)
+{
+    CatalogueWrite write(this);
+    return write.streams(list, deletedIds) && write.commit();
+}
+
+bool Database::writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QString &deletedIds)
+{
     BatchUpkeep upkeep(db, {QStringLiteral("rdb_stations")});
     if (!upkeep.begin())
         return false;
@@ -359,18 +436,11 @@ bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedId
         if (!search.finish())
             return false;
     }
-    if (!upkeep.finish())
-        return false;
-    return transaction.commit();
+    return upkeep.finish();
 }
 
-bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds)
+bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const QString &deletedIds)
 {
-    QSqlDatabase db = connection();
-    const BulkWriteMap map(db);
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
     BatchUpkeep upkeep(db,
         {QStringLiteral("rdb_channels"), QStringLiteral("relation_channel_genre"),
             QStringLiteral("relation_channel_sprachen")});
@@ -425,19 +495,12 @@ bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deleted
             return false;
     }
     // Deleted last: a channel both listed and deleted is gone.
-    if (!deleteRows(db, "rdb_channels", deletedIds, "rdb_channel_search") || !search.finish() ||
-        !upkeep.finish())
-        return false;
-    return transaction.commit();
+    return deleteRows(db, "rdb_channels", deletedIds, "rdb_channel_search") && search.finish() &&
+        upkeep.finish();
 }
 
-bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedIds)
+bool Database::writeStreamRows(QSqlDatabase db, QList<cStream *> *list, const QString &deletedIds)
 {
-    QSqlDatabase db = connection();
-    const BulkWriteMap map(db);
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
     BatchUpkeep upkeep(db, {QStringLiteral("rdb_streams")});
     if (!upkeep.begin() || !deleteRows(db, "rdb_streams", deletedIds))
         return false;
@@ -469,7 +532,5 @@ bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedId
             progress.report(k);
         }
     }
-    if (!upkeep.finish())
-        return false;
-    return transaction.commit();
+    return upkeep.finish();
 }

@@ -1,6 +1,7 @@
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
+#include "service/CatalogueAnswer.h"
 #include "service/cInternet.h"
 
 #include <QRegularExpression>
@@ -74,6 +75,38 @@ QByteArray wholeCatalogue()
     return p.document();
 }
 
+// A whole one-page answer of 30 stations, channels and streams: enough for every writer to
+// report progress while it writes.
+Page thirtyOfEach()
+{
+    Page p;
+    p.header = "<Timestamp>20240901000000</Timestamp><SenderlogoBaseUrl>http://new-logos/"
+               "</SenderlogoBaseUrl>";
+    for (int i = 1; i <= 30; ++i) {
+        p.stations += se(i);
+        p.channels += ch(i, "1,2");
+        p.streams += st(i, i);
+    }
+    return p;
+}
+
+// Each test runs the answer both ways: parsed on a thread of its own beside the writers, and
+// parsed and written in turns on the request's thread.
+void addThreadingColumn()
+{
+    QTest::addColumn<int>("threading");
+}
+
+void addThreadingRows(const char *name, const std::function<void(QTestData &)> &fill)
+{
+    for (const auto &[mode, label] :
+        {std::pair {CatalogueAnswer::Threading::Separate, "parse thread"},
+            std::pair {CatalogueAnswer::Threading::Inline, "one thread"}}) {
+        QTestData &row = QTest::addRow("%s, %s", name, label) << int(mode);
+        fill(row);
+    }
+}
+
 } // namespace
 
 class CatalogueStationsTest : public QObject
@@ -94,6 +127,7 @@ class CatalogueStationsTest : public QObject
 private Q_SLOTS:
     void init()
     {
+        CatalogueAnswer::setThreading(CatalogueAnswer::Threading::Auto);
         env.freshService();
         cInternet::setTransferTimeout(30000);
         cInternet::setCataloguePageLimits(1000, 5);
@@ -344,6 +378,107 @@ private Q_SLOTS:
         QCOMPARE(env.rows("select count(*) from rdb_streams"), QStringList("0"));
         QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240101000000"));
         QCOMPARE(env.setting("SenderLogoBaseUrl"), QStringLiteral("http://old-logos/"));
+    }
+
+    // The sections of the last page are written while it is read: an answer that turns out cut
+    // or unusable after its writers ran leaves the store as it was.
+    void unusableAnswerAfterWrittenSectionsWritesNothing_data()
+    {
+        addThreadingColumn();
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QList<int>>("phasesWritten");
+        const QByteArray whole = thirtyOfEach().document();
+        addThreadingRows("cut after the stations", [&](QTestData &row) {
+            row << whole.left(whole.indexOf("<Channels>") + 300) << QList<int> {0};
+        });
+        addThreadingRows("cut after the stations and channels", [&](QTestData &row) {
+            row << whole.left(whole.indexOf("<Streams>") + 300) << QList<int> {0, 1};
+        });
+        Page late = thirtyOfEach();
+        late.streams += "</Streams><Channels>" + ch(99) + "</Channels><Streams>";
+        addThreadingRows("a channel after the streams", [&](QTestData &row) {
+            row << late.document() << QList<int> {0, 1};
+        });
+        Page announced = thirtyOfEach();
+        announced.streams += "</Streams><UpdateDBResp><MorePages>1</MorePages></UpdateDBResp>"
+                             "<Streams>";
+        addThreadingRows("more pages announced after the records", [&](QTestData &row) {
+            row << announced.document() << QList<int> {0, 1};
+        });
+    }
+    void unusableAnswerAfterWrittenSectionsWritesNothing()
+    {
+        QFETCH(int, threading);
+        QFETCH(QByteArray, answer);
+        QFETCH(QList<int>, phasesWritten);
+        CatalogueAnswer::setThreading(CatalogueAnswer::Threading(threading));
+        QList<int> phases;
+        const auto connection = connect(
+            Database::instance(), &Database::updateProgress, this, [&phases](int phase, int) {
+                if (!phases.contains(phase))
+                    phases << phase;
+            });
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(answer));
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
+        disconnect(connection);
+        QVERIFY(!out.ok);
+        QCOMPARE(phases, phasesWritten);
+        expectNothingWritten();
+        QCOMPARE(env.rows("select count(*) from relation_channel_genre"), QStringList("0"));
+    }
+
+    // A writer that fails takes the rows of the writers before it with it.
+    void failedWriterRollsBackTheEarlierWriters_data()
+    {
+        addThreadingColumn();
+        QTest::addColumn<QString>("table");
+        for (const char *table : {"rdb_channels", "rdb_streams"})
+            addThreadingRows(table, [table](QTestData &row) { row << QString::fromLatin1(table); });
+    }
+    void failedWriterRollsBackTheEarlierWriters()
+    {
+        QFETCH(int, threading);
+        QFETCH(QString, table);
+        CatalogueAnswer::setThreading(CatalogueAnswer::Threading(threading));
+        env.exec(QStringLiteral("create trigger refuseRows before insert on %1 begin select "
+                                "raise(abort, 'refused'); end")
+                     .arg(table));
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(thirtyOfEach().document()));
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
+        env.exec("drop trigger refuseRows");
+        QVERIFY(!out.ok);
+        expectNothingWritten();
+        QCOMPARE(env.rows("select count(*) from relation_channel_genre"), QStringList("0"));
+    }
+
+    void pagedAnswerIsWrittenAsOne_data()
+    {
+        addThreadingColumn();
+        addThreadingRows("three pages", [](QTestData &) {});
+    }
+    void pagedAnswerIsWrittenAsOne()
+    {
+        QFETCH(int, threading);
+        CatalogueAnswer::setThreading(CatalogueAnswer::Threading(threading));
+        // A station of the last page deleted by the first page comes back (deleted first); a
+        // channel listed on the first page and deleted on the last is gone (deleted last).
+        Page p1 {1, 1, "<Timestamp>first</Timestamp>", se(1) + "<deleted><id>3</id></deleted>",
+            ch(1, "4") + ch(2), st(1, 1)};
+        Page p2 {2, 1, {}, se(2), ch(1, "5,6"), st(2, 2)};
+        Page p3 {3, 0, "<Timestamp>20240601000000</Timestamp>", se(3),
+            ch(3) + "<deleted><id>2</id></deleted>", st(3, 3)};
+        env.service.onRequest("UpdateDB",
+            QList<ServiceAnswer> {ServiceAnswer::xml(p1.document()),
+                ServiceAnswer::xml(p2.document()), ServiceAnswer::xml(p3.document())});
+        QVERIFY(runExchange([](cInternet *r) { r->UpdateDB(); }).ok);
+        QCOMPARE(env.rows("select id from rdb_stations order by id"),
+            QStringList({"1", "2", "3", "77"}));
+        QCOMPARE(env.rows("select id from rdb_channels order by id"), QStringList({"1", "3"}));
+        QCOMPARE(env.rows("select channel_id, genre_id from relation_channel_genre where "
+                          "channel_id = 1 order by rowid"),
+            QStringList({"1|5", "1|6"}));
+        QCOMPARE(env.rows("select id from rdb_streams order by id"), QStringList({"1", "2", "3"}));
+        QCOMPARE(env.setting("DB_Time"), QStringLiteral("20240601000000"));
     }
 
     void secondAnswerOfTheThreadWaitsForTheWriter()
