@@ -182,14 +182,24 @@ void SpectrumAnalyzer::armFrameTimer()
         qint64 step = msToNextStep();
         // While levels come in their own rhythm, the next one shows the step: the timer waits
         // for it, and wakes the display itself only once they have stopped.
-        if (m_sinceLevels.isValid())
-            step = std::max<qint64>(step, LevelsGapMs - m_sinceLevels.elapsed());
+        if (m_sinceLevels.isValid()) {
+            const qint64 gap = LevelsGapMs - m_sinceLevels.elapsed();
+            if (step < gap) {
+                // A step that falls due just after the wait for levels ends is shown with the
+                // steps before it, in one wake and one paint rather than two.
+                const qint64 next =
+                    step + ((gap - step + DecayStepMs - 1) / DecayStepMs) * DecayStepMs;
+                step = next - gap < MinRepaintMs ? next : gap;
+            }
+        }
         wait = wait < 0 ? step : std::min(wait, step);
     }
     if (wait < 0)
         m_frameTimer.stop();
     else
-        m_frameTimer.start(int(wait), this);
+        // Precise: a coarse timer may fire a few milliseconds early, find nothing due yet and
+        // have to wake the program again at once.
+        m_frameTimer.start(int(wait), Qt::PreciseTimer, this);
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
