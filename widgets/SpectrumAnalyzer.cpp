@@ -131,7 +131,23 @@ void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int 
     raise(16, band9);
     raise(17, band10);
     m_sinceLevels.start();
+    // Levels that move no column by a pixel (silence, or values below those shown) leave the
+    // picture as it is.
+    if (!m_repaintPending && showsCurrentLevels()) {
+        armFrameTimer();
+        return;
+    }
     scheduleRepaint();
+}
+
+bool SpectrumAnalyzer::showsCurrentLevels() const
+{
+    if (!m_drawnValid || m_drawnHeight != height())
+        return false;
+    for (int i = 0; i < ColumnCount; ++i)
+        if (m_drawn[size_t(i)] != m_levels[size_t(i)] * m_drawnHeight / 100)
+            return false;
+    return true;
 }
 
 bool SpectrumAnalyzer::onScreen() const
@@ -379,7 +395,7 @@ void SpectrumAnalyzer::takeBackdrop()
     m_takingBackdrop = false;
 }
 
-void SpectrumAnalyzer::paintEvent(QPaintEvent *)
+void SpectrumAnalyzer::paintEvent(QPaintEvent *event)
 {
     if (m_takingBackdrop)
         return;
@@ -400,9 +416,13 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawPixmap(0, 0, m_background);
     const int h = height();
+    // Only a paint of all the display shows leaves all of it showing these levels.
+    m_drawnHeight = h;
+    m_drawnValid = visibleRegion().subtracted(event->region()).isEmpty();
     int x = 0;
     for (int i = 0; i < ColumnCount; ++i) {
         const int d = m_levels[size_t(i)] * h / 100;
+        m_drawn[size_t(i)] = d;
         const int w = m_widths[size_t(i)];
         if (d > 0 && w > 0)
             painter.drawImage(QPoint(x, h - d), m_lit[size_t(i)], QRect(0, h - d, w, d));

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void fallKeepsItsPaceOnceLevelsStop();
     void levelsComingOnCarryTheFall();
     void everyTimerWakeShowsSomething();
+    void levelsThatMoveNothingRepaintNothing();
     void eventLists_data();
     void eventLists();
     void otherEventsAsPlainWidget();
@@ -335,6 +336,27 @@ void LevelDisplayTest::everyTimerWakeShowsSomething()
     // A timer event followed by another one, or by nothing, showed nothing.
     const int idle = seen.count(QStringLiteral("TT")) + (seen.endsWith(QLatin1Char('T')) ? 1 : 0);
     QVERIFY2(idle == 0, qPrintable(seen));
+}
+
+// Silence (or levels below those shown) leaves the picture as it is: no repaint for it.
+void LevelDisplayTest::levelsThatMoveNothingRepaintNothing()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    PaintCounter counter(display);
+    QTRY_VERIFY(counter.paints > 0);
+    QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+    const int before = counter.paints;
+    for (int i = 0; i < 5; ++i) {
+        deliver(display, bands(0, 0, 0));
+        deliver(display, QList<int>());
+        QTest::qWait(SpectrumAnalyzer::MinRepaintMs + 10);
+    }
+    QCOMPARE(counter.paints, before);
+    // Levels that do move a column are shown.
+    deliver(display, bands(50, 0, 0));
+    QTRY_VERIFY(counter.paints > before);
 }
 
 void LevelDisplayTest::eventLists_data()
