@@ -131,7 +131,23 @@ void SpectrumAnalyzer::setLevel(int band1, int band2, int band3, int band4, int 
     raise(16, band9);
     raise(17, band10);
     m_sinceLevels.start();
+    // Levels that move no column by a pixel (silence, or values below those shown) leave the
+    // picture as it is.
+    if (!m_repaintPending && showsCurrentLevels()) {
+        armFrameTimer();
+        return;
+    }
     scheduleRepaint();
+}
+
+bool SpectrumAnalyzer::showsCurrentLevels() const
+{
+    if (!m_drawnValid || m_drawnHeight != height())
+        return false;
+    for (int i = 0; i < ColumnCount; ++i)
+        if (m_drawn[size_t(i)] != m_levels[size_t(i)] * m_drawnHeight / 100)
+            return false;
+    return true;
 }
 
 bool SpectrumAnalyzer::onScreen() const
@@ -182,14 +198,24 @@ void SpectrumAnalyzer::armFrameTimer()
         qint64 step = msToNextStep();
         // While levels come in their own rhythm, the next one shows the step: the timer waits
         // for it, and wakes the display itself only once they have stopped.
-        if (m_sinceLevels.isValid())
-            step = std::max<qint64>(step, LevelsGapMs - m_sinceLevels.elapsed());
+        if (m_sinceLevels.isValid()) {
+            const qint64 gap = LevelsGapMs - m_sinceLevels.elapsed();
+            if (step < gap) {
+                // A step that falls due just after the wait for levels ends is shown with the
+                // steps before it, in one wake and one paint rather than two.
+                const qint64 next =
+                    step + ((gap - step + DecayStepMs - 1) / DecayStepMs) * DecayStepMs;
+                step = next - gap < MinRepaintMs ? next : gap;
+            }
+        }
         wait = wait < 0 ? step : std::min(wait, step);
     }
     if (wait < 0)
         m_frameTimer.stop();
     else
-        m_frameTimer.start(int(wait), this);
+        // Precise: a coarse timer may fire a few milliseconds early, find nothing due yet and
+        // have to wake the program again at once.
+        m_frameTimer.start(int(wait), Qt::PreciseTimer, this);
 }
 
 bool SpectrumAnalyzer::anyLevelAboveZero() const
@@ -369,7 +395,7 @@ void SpectrumAnalyzer::takeBackdrop()
     m_takingBackdrop = false;
 }
 
-void SpectrumAnalyzer::paintEvent(QPaintEvent *)
+void SpectrumAnalyzer::paintEvent(QPaintEvent *event)
 {
     if (m_takingBackdrop)
         return;
@@ -390,9 +416,13 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawPixmap(0, 0, m_background);
     const int h = height();
+    // Only a paint of all the display shows leaves all of it showing these levels.
+    m_drawnHeight = h;
+    m_drawnValid = visibleRegion().subtracted(event->region()).isEmpty();
     int x = 0;
     for (int i = 0; i < ColumnCount; ++i) {
         const int d = m_levels[size_t(i)] * h / 100;
+        m_drawn[size_t(i)] = d;
         const int w = m_widths[size_t(i)];
         if (d > 0 && w > 0)
             painter.drawImage(QPoint(x, h - d), m_lit[size_t(i)], QRect(0, h - d, w, d));

@@ -84,6 +84,8 @@ private:
     // Tells the speaker whether to post level events (not while the window is out of sight).
     void setLevelsWanted(bool wanted);
     bool anyLevelAboveZero() const;
+    // The last paint drew every column at the height its level gives now.
+    bool showsCurrentLevels() const;
     // Takes the steps of the fall that are due by the clock and not yet taken.
     void catchUpDecay();
     // Lowers every column by `fall`; the fall ends once all are down.
@@ -102,6 +104,10 @@ private:
     void takeBackdrop();
 
     std::array<int, ColumnCount> m_levels {};
+    // The lit height of each column as last drawn, and the display's height then.
+    std::array<int, ColumnCount> m_drawn {};
+    int m_drawnHeight = 0;
+    bool m_drawnValid = false;
     mutable std::array<int, ColumnCount> m_widths {};
     std::array<QImage, ColumnCount> m_lit;
     mutable QPixmap m_background;

@@ -264,6 +264,29 @@ private Q_SLOTS:
         QCOMPARE(holes, 0);
     }
 
+    // Silence reaches the level display as levels of nothing: with its bars down it has nothing
+    // new to show, and repaints nothing for them.
+    void levelDisplayRepaintsNothingForSilence()
+    {
+        auto *display = m_player->findChild<SpectrumAnalyzer *>();
+        QVERIFY(display);
+        QTRY_VERIFY_WITH_TIMEOUT(!display->decayRunning(), 5000);
+        int paints = 0;
+        auto *counter = new PaintSpy(display, &paints);
+        const auto done = qScopeGuard([counter] { delete counter; });
+        display->update();
+        QTRY_VERIFY(paints > 0);
+        QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+        const int before = paints;
+        for (int i = 0; i < 5; ++i) {
+            display->setLevel(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            QTest::qWait(SpectrumAnalyzer::MinRepaintMs + 10);
+        }
+        QCOMPARE(paints, before);
+        display->setLevel(80, 70, 60, 50, 40, 30, 20, 10, 60, 40);
+        QTRY_VERIFY(paints > before);
+    }
+
     // The options pane's button shows below the player and opens the settings.
     void optionsPaneOpensFromItsButton()
     {

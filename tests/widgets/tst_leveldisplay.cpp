@@ -100,6 +100,8 @@ private Q_SLOTS:
     void decayRestsOffScreenAndCatchesUp();
     void fallKeepsItsPaceOnceLevelsStop();
     void levelsComingOnCarryTheFall();
+    void everyTimerWakeShowsSomething();
+    void levelsThatMoveNothingRepaintNothing();
     void eventLists_data();
     void eventLists();
     void otherEventsAsPlainWidget();
@@ -297,6 +299,64 @@ void LevelDisplayTest::levelsComingOnCarryTheFall()
     QVERIFY2(display->level(17) <= 100 - 9 * SpectrumAnalyzer::DecayStep,
         qPrintable(QString::number(display->level(17))));
     QVERIFY(display->level(17) > 0);
+}
+
+// The display's timer wakes the program only for what it then shows: levels coming in bursts
+// with gaps between them, then the fall to the end. A wake that finds nothing due yet costs a
+// wake of the whole program for nothing.
+void LevelDisplayTest::everyTimerWakeShowsSomething()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    QVERIFY(startFall(display));
+    // What the display gets, in order: 'T' a timer event, 'P' a paint.
+    QString seen;
+    struct Recorder : QObject {
+        QString *seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer)
+                seen->append(QLatin1Char('T'));
+            else if (event->type() == QEvent::Paint)
+                seen->append(QLatin1Char('P'));
+            return false;
+        }
+    } recorder;
+    recorder.seen = &seen;
+    display->installEventFilter(&recorder);
+    for (int burst = 0; burst < 6; ++burst) {
+        deliver(display, bands(90, 60, 80));
+        QTest::qWait(3);
+        deliver(display, bands(90, 60, 80));
+        QTest::qWait(250);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!display->decayRunning(), 5000);
+    QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+    display->removeEventFilter(&recorder);
+    QVERIFY(seen.contains(QLatin1Char('T')));
+    // A timer event followed by another one, or by nothing, showed nothing.
+    const int idle = seen.count(QStringLiteral("TT")) + (seen.endsWith(QLatin1Char('T')) ? 1 : 0);
+    QVERIFY2(idle == 0, qPrintable(seen));
+}
+
+// Silence (or levels below those shown) leaves the picture as it is: no repaint for it.
+void LevelDisplayTest::levelsThatMoveNothingRepaintNothing()
+{
+    auto *display = new SpectrumAnalyzer(host->widget());
+    display->setPos(QPoint(0, 0));
+    display->show();
+    PaintCounter counter(display);
+    QTRY_VERIFY(counter.paints > 0);
+    QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+    const int before = counter.paints;
+    for (int i = 0; i < 5; ++i) {
+        deliver(display, bands(0, 0, 0));
+        deliver(display, QList<int>());
+        QTest::qWait(SpectrumAnalyzer::MinRepaintMs + 10);
+    }
+    QCOMPARE(counter.paints, before);
+    // Levels that do move a column are shown.
+    deliver(display, bands(50, 0, 0));
+    QTRY_VERIFY(counter.paints > before);
 }
 
 void LevelDisplayTest::eventLists_data()
