@@ -147,6 +147,16 @@ private Q_SLOTS:
         QVERIFY(!page->browser());
         QVERIFY(m_player->findChildren<QWebEngineView *>().isEmpty());
     }
+
+    // With the page gone, the engine keeps one helper process to start the next page's renderer
+    // from (the engine ends it only with the program), and no second one.
+    void closedPanelLeavesOneEngineHelper()
+    {
+        QVERIFY(m_player);
+        auto *page = qobject_cast<PanelPage *>(m_player->webPanel->webView());
+        QVERIFY(page && !page->browser());
+        QCOMPARE(engineProcesses(), 1);
+    }
 };
 
 VELMORA_WEB_TEST_MAIN(PanelStartTest)
