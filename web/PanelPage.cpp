@@ -66,16 +66,9 @@ void PanelPage::onLoading(const QWebEngineLoadingInfo &info)
     }
     m_notice->setText(tr("TEXT_BROWSER_SEITE_FEHLT"));
     m_notice->setGeometry(rect().adjusted(20, 0, -20, 0));
+    m_browser->hide();
     m_notice->show();
     m_notice->raise();
-    // The failed page goes rather than waiting hidden behind the notice: a hidden live view
-    // keeps its renderer, and now and then the engine's compositor went on ticking 60 times a
-    // second for it. The address is loaded anew when the slot is next shown. Deleted later: the
-    // page is still emitting.
-    Browser *gone = m_browser;
-    m_browser = nullptr;
-    gone->hide();
-    gone->deleteLater();
 }
 
 void PanelPage::showEvent(QShowEvent *event)

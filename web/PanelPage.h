@@ -14,8 +14,7 @@ class QWebEngineLoadingInfo;
 // only while the slot is shown and has an address, and goes again when the panel hides it (the
 // closing slide, a closed panel, a hidden browse screen). Showing it again loads the page anew.
 // A page that cannot be shown (no connection, or the server answers with an error status) gives
-// way to a short notice in the skin's font instead of the engine's bare error text; its view
-// goes, and the address is tried again when the slot is next shown.
+// way to a short notice in the skin's font instead of the engine's bare error text.
 //
 // Thread: GUI thread only.
 class PanelPage : public QWidget, public PageView
