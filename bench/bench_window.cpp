@@ -64,12 +64,26 @@ double statusMiB(const char *field)
     return -1;
 }
 
-// The resident memory now, as "total (anonymous, file-backed)".
+// The proportional set size in MiB: file pages shared with other processes (the web engine's
+// helpers map the engine's library too) counted by share.
+double proportionalMiB()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The resident memory now, as "total (anonymous, file-backed; proportional)".
 QByteArray residentNow()
 {
     return QByteArray::number(statusMiB("VmRSS"), 'f', 1) + " MiB (anonymous " +
         QByteArray::number(statusMiB("RssAnon"), 'f', 1) + ", files " +
-        QByteArray::number(statusMiB("RssFile"), 'f', 1) + ")";
+        QByteArray::number(statusMiB("RssFile"), 'f', 1) + "; proportional " +
+        QByteArray::number(proportionalMiB(), 'f', 1) + ")";
 }
 
 // Processes of the web engine whose parent is this process.

@@ -58,6 +58,15 @@ int Browser::releaseAll()
 
 void Browser::prepareEngine()
 {
+    // The engine forks its renderers from one helper process (the zygote, sandboxed where the
+    // system allows). A second zygote would only serve helpers that run without a sandbox, and
+    // ours needs none (its network and drawing run inside this process); left out, one process
+    // fewer stays with us from the panel's first opening to the program's end.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-unsandboxed-zygote")) {
+        flags += flags.isEmpty() ? "" : " ";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--no-unsandboxed-zygote");
+    }
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
         qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         return;

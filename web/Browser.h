@@ -25,7 +25,8 @@ public:
     // is shown; the program calls it once at start.
     static void installAsPanelView();
 
-    // Chooses how the web views draw; the program calls it before the application exists.
+    // Chooses how the web views draw and which helper processes the engine keeps (one zygote,
+    // not two); the program calls it before the application exists.
     // The pages are drawn in software and the window composed like any other: composing the
     // whole skinned window through OpenGL for one small page cost a playing radio a third of a
     // core on machines without a GPU (and loaded the GL driver at start). QT_QUICK_BACKEND or

@@ -51,6 +51,12 @@ int main(int argc, char **argv)
         return 1;
     }
     DemoStations::answerCatalogue(service, streams);
+    // The web panel's page: a still page, as the service's partner page is when nothing moves.
+    service.onPath("/partner/radio-orvik-vevarero/addie_pay",
+        ServiceAnswer::plain("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>velmora"
+                             "</title></head><body style=\"background:#fff;font:13px sans-serif\">"
+                             "<p>velmora demo</p></body></html>",
+            "text/html"));
 
     // Ends with the script that started it.
     const pid_t parent = getppid();

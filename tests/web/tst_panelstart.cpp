@@ -24,8 +24,9 @@ using namespace velmora::test;
 namespace
 {
 
-// The web engine's helper processes started by this test program.
-int engineProcesses()
+// The web engine's helper processes started by this test program; with a `type`, only those of
+// that type ("--type=zygote").
+int engineProcesses(const QByteArray &type = QByteArray())
 {
     int count = 0;
     const QByteArray self = QByteArray::number(qint64(getpid()));
@@ -39,7 +40,10 @@ int engineProcesses()
         // "pid (name) state ppid ...": the name may hold blanks, the last ")" ends it.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.value(1) == self && cmdline.readAll().contains("QtWebEngineProcess"))
+        // The engine rewrites its helpers' command lines into one text: searched as a whole.
+        const QByteArray arguments = cmdline.readAll();
+        if (rest.value(1) == self && arguments.contains("QtWebEngineProcess") &&
+            (type.isEmpty() || arguments.contains(type)))
             ++count;
     }
     return count;
@@ -146,6 +150,16 @@ private Q_SLOTS:
         QVERIFY(panel->currentTop() < panel->openTop());
         QVERIFY(!page->browser());
         QVERIFY(m_player->findChildren<QWebEngineView *>().isEmpty());
+    }
+
+    // With the page gone, the engine keeps one zygote to start the next page's renderer from
+    // (the engine ends it only with the program), and no second one.
+    void closedPanelLeavesOneZygote()
+    {
+        QVERIFY(m_player);
+        auto *page = qobject_cast<PanelPage *>(m_player->webPanel->webView());
+        QVERIFY(page && !page->browser());
+        QCOMPARE(engineProcesses(QByteArrayLiteral("--type=zygote")), 1);
     }
 };
 
