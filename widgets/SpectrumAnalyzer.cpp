@@ -14,6 +14,12 @@ namespace
 
 bool g_columnToggle = false;
 
+// The lit height of a column at `level` (0–100) in a display `height` pixels high.
+int litHeight(int level, int height)
+{
+    return level * height / 100;
+}
+
 } // namespace
 
 SpectrumAnalyzer::SpectrumAnalyzer(QWidget *parent)
@@ -145,7 +151,7 @@ bool SpectrumAnalyzer::showsCurrentLevels() const
     if (!m_drawnValid || m_drawnHeight != height())
         return false;
     for (int i = 0; i < ColumnCount; ++i)
-        if (m_drawn[size_t(i)] != m_levels[size_t(i)] * m_drawnHeight / 100)
+        if (m_drawn[size_t(i)] != litHeight(m_levels[size_t(i)], m_drawnHeight))
             return false;
     return true;
 }
@@ -421,7 +427,7 @@ void SpectrumAnalyzer::paintEvent(QPaintEvent *event)
     m_drawnValid = visibleRegion().subtracted(event->region()).isEmpty();
     int x = 0;
     for (int i = 0; i < ColumnCount; ++i) {
-        const int d = m_levels[size_t(i)] * h / 100;
+        const int d = litHeight(m_levels[size_t(i)], h);
         m_drawn[size_t(i)] = d;
         const int w = m_widths[size_t(i)];
         if (d > 0 && w > 0)
