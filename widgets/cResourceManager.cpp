@@ -64,10 +64,12 @@ void cResourceManager::report(const QString &title, const QString &text) const
 void cResourceManager::Init(const SKIN_HOOKS *hooks)
 {
     m_hooks = hooks;
+    m_pieces.fill(QImage());
+    m_sheetRect = QRect();
+    std::unique_ptr<QImage> sheet;
     if (hooks && hooks->getResourceImage)
-        m_sheet.reset(hooks->getResourceImage());
-    if (!m_sheet || m_sheet->isNull()) {
-        m_sheet.reset();
+        sheet.reset(hooks->getResourceImage());
+    if (!sheet || sheet->isNull()) {
         report(QCoreApplication::translate("cResourceManager", "TEXT_SKIN_SHEET_TITLE"),
             QCoreApplication::translate("cResourceManager", "TEXT_SKIN_SHEET_NOT_LOADED"));
         return;
@@ -75,6 +77,14 @@ void cResourceManager::Init(const SKIN_HOOKS *hooks)
     if (hooks->getResourceRect) {
         for (unsigned int id = 0; id < ResourceCount; ++id)
             m_rects[id] = hooks->getResourceRect(id);
+    }
+    // Only the defined pictures are kept, each cut out once; the sheet itself goes. Most of
+    // the sheet is space between pictures, so this holds well under half its memory.
+    m_sheetRect = sheet->rect();
+    for (unsigned int id = 0; id < ResourceCount; ++id) {
+        QRect rect;
+        if (definedRect(id, &rect) && rect.intersects(m_sheetRect))
+            m_pieces[id] = sheet->copy(rect);
     }
     if (hooks->getFontDescription) {
         for (unsigned int id = 0; id < FontCount; ++id)
@@ -132,11 +142,12 @@ QRect cResourceManager::buttonFrame(const QRect &rect, int state) const
 }
 
 void cResourceManager::drawSheetPart(
-    QPainter *painter, const QRectF &target, const QRect &source) const
+    QPainter *painter, const QRectF &target, unsigned long id, const QRect &source) const
 {
-    if (!m_sheet || source.width() <= 0 || source.height() <= 0)
+    const QImage &piece = m_pieces[id];
+    if (piece.isNull() || source.width() <= 0 || source.height() <= 0)
         return;
-    const QRect inside = source & m_sheet->rect();
+    const QRect inside = source & m_sheetRect;
     if (inside.isEmpty())
         return;
     // The share of the source that lies on the sheet, mapped into the same share of the target.
@@ -144,23 +155,23 @@ void cResourceManager::drawSheetPart(
     const qreal sy = target.height() / source.height();
     const QRectF part(target.x() + (inside.x() - source.x()) * sx,
         target.y() + (inside.y() - source.y()) * sy, inside.width() * sx, inside.height() * sy);
-    painter->drawImage(part, *m_sheet, QRectF(inside));
+    painter->drawImage(part, piece, QRectF(inside.translated(-m_rects[id].topLeft())));
 }
 
 QImage cResourceManager::GetResourceImage(unsigned long id) const
 {
     QRect rect;
-    if (!m_sheet || !definedRect(id, &rect))
+    if (!definedRect(id, &rect))
         return QImage();
-    return m_sheet->copy(rect);
+    return m_pieces[id];
 }
 
 QImage cResourceManager::GetResourceBtnImage(unsigned long id, int n) const
 {
     QRect rect;
-    if (!m_sheet || !definedRect(id, &rect))
+    if (!definedRect(id, &rect) || m_pieces[id].isNull())
         return QImage();
-    return m_sheet->copy(buttonFrame(rect, n));
+    return m_pieces[id].copy(buttonFrame(rect, n).translated(-rect.topLeft()));
 }
 
 void cResourceManager::ResDrawBitmap(QPainter *painter, int x, int y, unsigned long id) const
@@ -168,7 +179,7 @@ void cResourceManager::ResDrawBitmap(QPainter *painter, int x, int y, unsigned l
     QRect rect;
     if (!definedRect(id, &rect))
         return;
-    drawSheetPart(painter, QRectF(x, y, rect.width(), rect.height()), rect);
+    drawSheetPart(painter, QRectF(x, y, rect.width(), rect.height()), id, rect);
 }
 
 void cResourceManager::ResStretchBitmap(
@@ -177,7 +188,7 @@ void cResourceManager::ResStretchBitmap(
     QRect rect;
     if (!definedRect(id, &rect))
         return;
-    drawSheetPart(painter, QRectF(x, y, w, h), rect);
+    drawSheetPart(painter, QRectF(x, y, w, h), id, rect);
 }
 
 void cResourceManager::ResDrawButton(
@@ -187,7 +198,7 @@ void cResourceManager::ResDrawButton(
     if (!definedRect(id, &rect))
         return;
     const QRect frame = buttonFrame(rect, state);
-    drawSheetPart(painter, QRectF(x, y, frame.width(), frame.height()), frame);
+    drawSheetPart(painter, QRectF(x, y, frame.width(), frame.height()), id, frame);
 }
 
 void cResourceManager::ResStretchButton(
@@ -196,7 +207,7 @@ void cResourceManager::ResStretchButton(
     QRect rect;
     if (!definedRect(id, &rect))
         return;
-    drawSheetPart(painter, QRectF(x, y, w, h), buttonFrame(rect, state));
+    drawSheetPart(painter, QRectF(x, y, w, h), id, buttonFrame(rect, state));
 }
 
 void cResourceManager::ResDrawAnim(
@@ -210,7 +221,7 @@ void cResourceManager::ResDrawAnim(
         frame = 0;
     const int frameWidth = rect.width() / count;
     const QRect source(rect.left() + frame * frameWidth, rect.top(), frameWidth, rect.height());
-    drawSheetPart(painter, QRectF(x, y, frameWidth, rect.height()), source);
+    drawSheetPart(painter, QRectF(x, y, frameWidth, rect.height()), id, source);
 }
 
 void cResourceManager::ResDrawText(QPainter *painter, int x, int y, const QString &text, int fontId)

@@ -15,8 +15,8 @@
 class QPainter;
 struct SKIN_HOOKS;
 
-// The skin's store: the sheet image, its 370 source rectangles and 60 fonts, copied out of the
-// plug-in once per skin load, and the drawing and measuring operations every skinned control
+// The skin's store: the pictures of the sheet, its 370 source rectangles and 60 fonts, copied out
+// of the plug-in once per skin load, and the drawing and measuring operations every skinned control
 // uses. A resource the skin does not define (left edge -1), and any id outside the tables,
 // draws nothing and measures 0 x 0.
 //
@@ -62,7 +62,7 @@ public:
 
     // The stored source rectangle; an empty one for an id outside the table.
     QRect resourceRect(unsigned long id) const;
-    bool hasSheet() const { return m_sheet && !m_sheet->isNull(); }
+    bool hasSheet() const { return m_sheetRect.isValid(); }
 
 private:
     void applyToolTipLook() const;
@@ -72,13 +72,18 @@ private:
     // The rectangle of a defined resource, or false (undefined or outside the table).
     bool definedRect(unsigned long id, QRect *rect) const;
     QRect buttonFrame(const QRect &rect, int state) const;
-    // Draws the part of `source` that lies on the sheet into the matching part of `target`.
-    void drawSheetPart(QPainter *painter, const QRectF &target, const QRect &source) const;
+    // Draws the part of `source` (sheet coordinates, within resource `id`) that lies on the
+    // sheet into the matching part of `target`.
+    void drawSheetPart(
+        QPainter *painter, const QRectF &target, unsigned long id, const QRect &source) const;
     void report(const QString &title, const QString &text) const;
 
     const SKIN_HOOKS *m_hooks = nullptr;
     std::array<QRect, ResourceCount> m_rects;
-    std::unique_ptr<QImage> m_sheet;
+    // Each defined resource's picture, cut out of the sheet (transparent where its rectangle
+    // reaches past the sheet), and the sheet's own bounds.
+    std::array<QImage, ResourceCount> m_pieces;
+    QRect m_sheetRect;
     std::array<Font, FontCount> m_fonts;
     // Handed out for a font id outside the table.
     Font m_fallbackFont;
