@@ -87,7 +87,13 @@ void Label::setFitToSize(bool fit, qreal smallest)
     fitText();
 }
 
-bool Label::fits(const QFont &font) const
+void Label::setOneLineFirst(bool oneLineFirst)
+{
+    m_oneLineFirst = oneLineFirst;
+    fitText();
+}
+
+bool Label::fits(const QFont &font, bool wrap) const
 {
     QRect area = contentsRect();
     // The text starts past the indent (the room of a picture at its side).
@@ -103,13 +109,13 @@ bool Label::fits(const QFont &font) const
         document.setDefaultFont(font);
         document.setDocumentMargin(0);
         document.setHtml(shown);
-        if (wordWrap())
+        if (wrap)
             document.setTextWidth(area.width());
         return document.idealWidth() <= area.width() + 0.5 &&
             document.size().height() <= area.height() + 0.5;
     }
     const QFontMetrics metrics(font);
-    if (!wordWrap())
+    if (!wrap)
         return metrics.horizontalAdvance(shown) <= area.width() &&
             metrics.height() <= area.height();
     // Laid out as the label breaks it, at its words: no line wider than the label (a word
@@ -132,18 +138,29 @@ bool Label::fits(const QFont &font) const
 
 bool Label::textFits() const
 {
-    return fits(font());
+    return fits(font(), wordWrap());
+}
+
+qreal Label::largestFittingScale(bool wrap) const
+{
+    qreal scale = 1.0;
+    while (scale > m_smallestScale && !fits(scaledFont(scale), wrap))
+        scale -= 0.05;
+    return std::max(scale, m_smallestScale);
 }
 
 void Label::fitText()
 {
     if (!m_fitToSize || !m_font)
         return;
-    // Steps of a twentieth of the size; the largest scale that fits, else the smallest.
-    qreal scale = 1.0;
-    while (scale > m_smallestScale && !fits(scaledFont(scale)))
-        scale -= 0.05;
-    scale = std::max(scale, m_smallestScale);
+    qreal scale = 0;
+    if (m_oneLineFirst && wordWrap()) {
+        scale = largestFittingScale(false);
+        if (!fits(scaledFont(scale), false))
+            scale = largestFittingScale(true);
+    } else {
+        scale = largestFittingScale(wordWrap());
+    }
     if (!qFuzzyCompare(scale, m_fontScale) || font() != scaledFont(scale)) {
         m_fontScale = scale;
         QLabel::setFont(scaledFont(scale));

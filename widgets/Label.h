@@ -60,6 +60,9 @@ public:
     // Long German texts in places laid out for short ones stay whole.
     static constexpr qreal MinFontScale = 0.6;
     void setFitToSize(bool fit, qreal smallest = MinFontScale);
+    // With fitting and word wrap on: the text first takes a smaller scale on one line, and
+    // wraps only where no scale down to the smallest holds it on one (a title, say).
+    void setOneLineFirst(bool oneLineFirst);
     // Whether the text, as drawn now, fits the label's contents rectangle.
     bool textFits() const;
 
@@ -99,10 +102,13 @@ protected:
 private:
     // The own font at the current scale.
     QFont scaledFont(qreal scale) const;
-    bool fits(const QFont &font) const;
+    bool fits(const QFont &font, bool wrap) const;
+    // The largest scale in twentieths from 1 down whose text fits, else the smallest.
+    qreal largestFittingScale(bool wrap) const;
     void fitText();
 
     qreal m_fontScale = 1.0;
     bool m_fitToSize = false;
     qreal m_smallestScale = MinFontScale;
+    bool m_oneLineFirst = false;
 };

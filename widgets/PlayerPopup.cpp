@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -69,6 +70,12 @@ PlayerPopup::PlayerPopup(
     // The skin's title face is large for the popup's width: long German titles take down to
     // kTitleSmallest of its size (still larger than the message) before they wrap.
     m_titleLabel->setFitToSize(true, kTitleSmallest);
+    m_titleLabel->setOneLineFirst(true);
+    // The title's last line stands on the base line of the full-size face whatever size it
+    // took: a smaller face, with less room below its base line, would sink onto the message.
+    const int lift = QFontMetrics(*m_titleLabel->ownFont()).descent() -
+        QFontMetrics(m_titleLabel->font()).descent();
+    m_titleLabel->move(m_titleLabel->x(), m_titleLabel->y() - std::max(0, lift));
     m_titleLabel->setFocusPolicy(Qt::NoFocus);
     m_titleLabel->setAccessibleName(title + text);
 

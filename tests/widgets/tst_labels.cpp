@@ -219,6 +219,41 @@ private Q_SLOTS:
         QCOMPARE(l->sizeHint(), metrics.size(Qt::TextSingleLine, QStringLiteral("Text")));
     }
 
+    // A fitted label with word wrap: a title takes a smaller size on one line before it wraps;
+    // other texts wrap at full size first. Widths are shares of the text's full-size width.
+    void oneLineFirstShrinksBeforeWrapping_data()
+    {
+        QTest::addColumn<qreal>("widthShare");
+        QTest::addColumn<bool>("oneLineFirst");
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("wrapping first: wraps at full size") << 0.85 << false << false << false;
+        QTest::newRow("one line first: one line, smaller") << 0.85 << true << true << true;
+        QTest::newRow("one line first: too long even at the smallest size: wraps")
+            << 0.45 << true << false << false;
+    }
+    void oneLineFirstShrinksBeforeWrapping()
+    {
+        QFETCH(qreal, widthShare);
+        QFETCH(bool, oneLineFirst);
+        QFETCH(bool, oneLine);
+        QFETCH(bool, shrunk);
+        const QString text = QStringLiteral("Alpha Beta Gamma");
+        auto *l = new Label(kFont, text, host->widget());
+        const QFontMetrics full(*l->ownFont());
+        l->setGeometry(
+            10, 10, qRound(full.horizontalAdvance(text) * widthShare), full.height() * 4);
+        l->setOneLineFirst(oneLineFirst);
+        l->setFitToSize(true, 0.6);
+        l->show();
+
+        QVERIFY(l->textFits());
+        const bool shownOnOneLine =
+            QFontMetrics(l->font()).horizontalAdvance(text) <= l->contentsRect().width();
+        QCOMPARE(shownOnOneLine, oneLine);
+        QCOMPARE(l->fontScale() < 1.0, shrunk);
+    }
+
     void backgroundStripFollowsStatus_data()
     {
         QTest::addColumn<int>("status");

@@ -106,11 +106,20 @@ void TextsFitTest::messageTitlesFit()
 {
     const QStringList keys = catalogueKeys(QStringLiteral("TEXT_POPUP_[A-Z0-9_]*_TITE?LE?"));
     QVERIFY(keys.size() > 50);
-    QStringList cut;
+    QStringList cut, sunk;
+    QList<int> baseLines;
     for (const QString &key : keys) {
         auto *popup = new PlayerPopup(translated(key), QString(), PopupNotice, host->widget(), 0);
-        if (!popup->titleLabel()->textFits())
+        Label *title = popup->titleLabel();
+        if (!title->textFits())
             cut << key + QStringLiteral(" \"") + translated(key) + QLatin1Char('"');
+        // Every title's last line stands on one base line, clear of the message below: a title
+        // drawn smaller does not sink onto it.
+        const int baseLine = title->geometry().bottom() + 1 - QFontMetrics(title->font()).descent();
+        if (baseLines.isEmpty() || baseLines.first() != baseLine)
+            baseLines << baseLine;
+        if (baseLine >= popup->textLabel()->y())
+            sunk << key + QStringLiteral(" \"") + translated(key) + QLatin1Char('"');
         if (key == QLatin1String("TEXT_POPUP_CLOUD_DOWNLOAD_FAILED_TITEL")) {
             QTest::qWait(700); // the fade in
             grabWidget(popup, QStringLiteral("long"));
@@ -118,6 +127,8 @@ void TextsFitTest::messageTitlesFit()
         delete popup;
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    QCOMPARE(baseLines.size(), 1);
+    QVERIFY2(sunk.isEmpty(), qPrintable(sunk.join(QStringLiteral(", "))));
 }
 
 void TextsFitTest::messageTextsFit_data()
