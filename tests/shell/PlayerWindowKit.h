@@ -80,6 +80,19 @@ public:
             QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), owner));
     }
 
+    // prepare() for the window as the program runs it: `power` in place of the machine's power
+    // control (a test never sleeps or powers off the machine) and the program's hosts installed.
+    // False when preparing failed.
+    bool prepareWithHosts(QObject *owner, PowerControl *power)
+    {
+        PowerControl::install(power);
+        prepare(owner);
+        if (QTest::currentTestFailed())
+            return false;
+        installHosts();
+        return true;
+    }
+
     // prepare() and showWindow() for a test that needs nothing in place before the window: the
     // window, or null when either failed.
     Player *prepareAndShow(QObject *owner)

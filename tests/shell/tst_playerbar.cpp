@@ -172,11 +172,8 @@ class PlayerBarTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        PowerControl::install(&m_power);
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
+        if (!m_kit.prepareWithHosts(this, &m_power))
             return;
-        m_kit.installHosts();
         // One item of every kind and state the main view's action panel offers actions for.
         for (int station : {kStation, kFavourite}) {
             QVERIFY(m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) "

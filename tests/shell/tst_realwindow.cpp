@@ -200,11 +200,8 @@ class RealWindowTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        PowerControl::install(&m_power);
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
+        if (!m_kit.prepareWithHosts(this, &m_power))
             return;
-        m_kit.installHosts();
         // A favourite station, a finished recording of it and a subscribed podcast with one
         // episode: one row in each kind of list.
         QVERIFY(PlayerWindowKit::seedListRows(kStation, kRecording, kPodcast));

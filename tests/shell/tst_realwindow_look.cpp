@@ -187,11 +187,8 @@ class RealWindowLookTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        PowerControl::install(&m_power);
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
+        if (!m_kit.prepareWithHosts(this, &m_power))
             return;
-        m_kit.installHosts();
         QVERIFY(PlayerWindowKit::seedListRows(kStation, kRecording, kPodcast));
         Database::instance()->SetDBSettings(
             QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
