@@ -4,6 +4,7 @@
 #include "store/Log.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 
 const char *const CatalogueTranslator::kCatalogueContext = "velmora";
@@ -43,7 +44,21 @@ CatalogueTranslator *CatalogueTranslator::installInterfaceLanguage(
     const QString &path, QObject *owner)
 {
     CatalogueTranslator *translator = installCatalogue(path, owner);
-    if (translator)
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!translator)
+        return nullptr;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own texts in German as well (the folder chooser, a field's context menu, the web
+    // panel's menu), from Qt's translations where the system has them. They go with the
+    // catalogue's translator.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &name : {QStringLiteral("qtbase_de"), QStringLiteral("qtwebengine_de")}) {
+        auto *qt = new QTranslator(translator);
+        if (!qt->load(name, folder) || !QCoreApplication::installTranslator(qt)) {
+            Log::instance()->writeToFile(
+                QStringLiteral("no Qt catalogue %1 in %2, Qt's own texts stay English")
+                    .arg(name, folder));
+            delete qt;
+        }
+    }
     return translator;
 }

@@ -35,7 +35,9 @@ public:
     // What the program does at start: installs the catalogue as above and, when it loaded,
     // makes German the default locale, so that day and month names read by QLocale() match the
     // German texts whatever the system's language (without the catalogue the texts are keys and
-    // the system's locale stays).
+    // the system's locale stays). With the catalogue, Qt's own German texts (its dialogs and
+    // menus) are installed too, where the system has Qt's translations; they belong to the
+    // returned translator and go with it.
     static CatalogueTranslator *installInterfaceLanguage(
         const QString &path = cataloguePath(), QObject *owner = nullptr);
 };

@@ -512,13 +512,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withCatalogue");
         QTest::addColumn<QString>("december");
-        QTest::newRow("catalogue") << true << "Dezember";
-        QTest::newRow("no catalogue") << false << "December";
+        QTest::addColumn<QString>("lookIn");
+        QTest::newRow("catalogue") << true << "Dezember"
+                                   << "Suchen in:";
+        QTest::newRow("no catalogue") << false << "December"
+                                      << "Look in:";
     }
     void interfaceLanguageSetsTheLocale()
     {
         QFETCH(bool, withCatalogue);
         QFETCH(QString, december);
+        QFETCH(QString, lookIn);
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QString path = withCatalogue ? CatalogueTranslator::cataloguePath()
@@ -530,10 +534,19 @@ private Q_SLOTS:
         const QString expectedDay =
             (withCatalogue ? QLocale(QLocale::German) : QLocale(QLocale::English))
                 .dayName(QDate::currentDate().addDays(2).dayOfWeek(), QLocale::ShortFormat);
+        // Qt's own folder chooser speaks the program's language.
+        const QString qtText = QCoreApplication::translate("QFileDialog", "Look in:");
+        const bool loaded = installed.translator;
+        delete installed.translator;
+        installed.translator = nullptr;
+        const QString qtTextAfter = QCoreApplication::translate("QFileDialog", "Look in:");
         QLocale::setDefault(before);
-        QCOMPARE(bool(installed.translator), withCatalogue);
+        QCOMPARE(loaded, withCatalogue);
         QCOMPARE(month, december);
         QVERIFY2(day.startsWith(expectedDay), qPrintable(day + " / " + expectedDay));
+        QCOMPARE(qtText, lookIn);
+        // Qt's texts went with the catalogue.
+        QCOMPARE(qtTextAfter, QStringLiteral("Look in:"));
     }
 
     // The caller's own context wins over the catalogue's; the catalogue's is the fall-back.
