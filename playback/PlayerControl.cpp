@@ -524,8 +524,12 @@ void PlayerControl::OnPlayButton()
         OnTimeChangedQueued(0, 0);
         switch (m_playTyp) {
         case Live: {
-            cChannel *station =
-                m_channelId ? Database::instance()->GetChannel(m_channelId) : nullptr;
+            // No station chosen yet (a fresh start): nothing to play or to fetch.
+            if (!m_channelId) {
+                setButtonState(PlayButton, 0);
+                break;
+            }
+            cChannel *station = Database::instance()->GetChannel(m_channelId);
             if (station) {
                 bar()->showItemPanel(m_channelId, m_playTyp);
                 setLabel(NameLabel, PlayerHelpers::unicodeToString(station->GetSenderName()));

@@ -60,8 +60,11 @@ bool cUserDefinedStation::Save()
     q.bindValue(QStringLiteral(":url"), stream_url);
     if (!q.exec())
         return false;
-    if (id == 0)
+    if (id == 0) {
         id = q.lastInsertId().toInt();
+        // The favourites' tree shows its own-stations entry only while there is one.
+        Database::instance()->announceListsChanged();
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/animPicture.h"
 #include "widgets/cResourceManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -319,7 +320,23 @@ void ConfigWizard::slotBack()
     m_forward->setFixedWidth(m_forward->getTextWidth() + 2);
     m_forward->setChecked(false);
     renewLabels();
-    focusNextChild();
+    focusNextInWizard();
+}
+
+void ConfigWizard::focusNextInWizard()
+{
+    // The next control of the wizard's own chain, past the close button: a Return meant for the
+    // page just shown must never land on the button and end the first run unsaved.
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = m_forward;
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w == m_closeButton || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 void ConfigWizard::slotNext()
@@ -349,7 +366,7 @@ void ConfigWizard::slotNext()
         ++m_page;
         if (m_page < max_page)
             m_stack->setCurrentIndex(m_page);
-        focusNextChild();
+        focusNextInWizard();
     }
     if (m_page == max_page) {
         runFinalSave();

@@ -87,6 +87,7 @@ private:
     void showImportOutcome(const OldDataImport::Outcome &outcome);
     void renewLabels();
     void refreshSettings();
+    void focusNextInWizard();
 
     bool m_done = false;
     bool m_saving = false;

@@ -87,6 +87,21 @@ private Q_SLOTS:
                 QStringLiteral("http://second/")}));
     }
 
+    // A new station announces the shown lists once (the favourites' tree may gain its own
+    // stations' entry); saving it again does not.
+    void newStationAnnouncesTheShownLists()
+    {
+        ListChangeSpy refreshes(m_store->db());
+        cUserDefinedStation station;
+        station.name = QStringLiteral("Neu");
+        QVERIFY(station.Save());
+        QCOMPARE(refreshes.count(), 1);
+        QVERIFY(refreshes.allOnOwnThread());
+        station.name = QStringLiteral("Umbenannt");
+        QVERIFY(station.Save());
+        QCOMPARE(refreshes.count(), 1);
+    }
+
     void loadOfMissingRowFails()
     {
         cUserDefinedStation station;

@@ -205,6 +205,29 @@ private Q_SLOTS:
         QCOMPARE(wizard->forwardLabel()->text(), QStringLiteral("TEXT_SETTINGS_FIRST_FORWARD"));
     }
 
+    // Return on the forward link leaves the focus on the new page, never on the close button:
+    // a second Return goes on with the page instead of ending the first run unsaved.
+    void returnKeepsToThePages()
+    {
+        auto wizard = makeWizard();
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        for (int page = 1; page <= 2; ++page) {
+            wizard->forwardLabel()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(wizard->forwardLabel(), Qt::Key_Return);
+            QCOMPARE(wizard->currentPage(), page);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY(focus != wizard->closeButton());
+            QVERIFY(wizard->pages()->currentWidget()->isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key_Return);
+            QVERIFY(!wizard.isNull());
+            QCOMPARE(wizard->currentPage(), page);
+        }
+        QVERIFY(wizard->mp3Box()->isChecked());
+        QCOMPARE(m_kit->enciphered(QStringLiteral("ErsterStart")), QString());
+    }
+
     // The close button on the first page stores ErsterStart (enciphered) and nothing else.
     void closeOnFirstPage()
     {

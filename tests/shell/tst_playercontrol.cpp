@@ -341,6 +341,19 @@ private Q_SLOTS:
         m_control->setPlayTyp(PlayerControl::Live);
     }
 
+    // Play before any station was chosen (a fresh start): nothing to play, so nothing is asked
+    // of the service and the play button does not stay lit.
+    void playWithoutAStationLeavesTheButtonOff()
+    {
+        QCOMPARE(m_control->channelId(), 0);
+        QCOMPARE(m_control->getPlayTyp(), int(PlayerControl::Live));
+        press(PlayerControl::PlayButton);
+        QTest::qWait(200);
+        QVERIFY(!selected(PlayerControl::PlayButton));
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Stopped));
+        QVERIFY(m_player->findChildren<PlayerPopup *>().isEmpty());
+    }
+
     void volumeSetsGainAndIsStored_data()
     {
         QTest::addColumn<int>("volume");
