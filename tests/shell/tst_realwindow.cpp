@@ -273,7 +273,14 @@ private Q_SLOTS:
         const auto done = qScopeGuard([counter] { delete counter; });
         display->update();
         QTRY_VERIFY(paints > 0);
-        QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+        // Until no paint has come for a while (a loaded machine delivers them late).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const int seen = paints;
+                QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+                return paints == seen;
+            },
+            10000));
         const int before = paints;
         for (int i = 0; i < 5; ++i) {
             display->setLevel(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);

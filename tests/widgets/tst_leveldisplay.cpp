@@ -65,6 +65,17 @@ public:
         return false;
     }
     int paints = 0;
+    // Waits until no paint has come for a while (a loaded machine delivers the first ones late).
+    bool settled(int quietMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const int seen = paints;
+                QTest::qWait(quietMs);
+                return paints == seen;
+            },
+            10000);
+    }
 };
 
 class FocusShell : public ShellLink
@@ -229,9 +240,10 @@ void LevelDisplayTest::windowOffScreenPaintsNothing()
 {
     auto *display = new SpectrumAnalyzer(host->widget());
     display->setPos(QPoint(0, 0));
-    display->show();
-    QTest::qWait(100);
     PaintCounter counter(display);
+    display->show();
+    QVERIFY(counter.settled(100));
+    const int before = counter.paints;
     host->widget()->showMinimized();
     for (int i = 0; i < 10; ++i) {
         deliver(display, bands(50, 0, 0));
@@ -239,7 +251,7 @@ void LevelDisplayTest::windowOffScreenPaintsNothing()
     }
     display->OnTimer();
     QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
-    QCOMPARE(counter.paints, 0);
+    QCOMPARE(counter.paints, before);
     QCOMPARE(std::max(display->level(0), display->level(1)), 45);
 }
 
@@ -295,10 +307,12 @@ void LevelDisplayTest::levelsComingOnCarryTheFall()
         QTest::qWait(SpectrumAnalyzer::DecayStepMs / 2);
         deliver(display, bands(0, 0, 1));
     }
-    // At least nine steps of the fall lie behind the last event.
+    // At least nine steps of the fall lie behind the last event; the fall goes on (unless a
+    // loaded machine held the loop up until the whole fall was due).
     QVERIFY2(display->level(17) <= 100 - 9 * SpectrumAnalyzer::DecayStep,
         qPrintable(QString::number(display->level(17))));
-    QVERIFY(display->level(17) > 0);
+    if (clock.elapsed() < 18 * SpectrumAnalyzer::DecayStepMs)
+        QVERIFY(display->level(17) > 0);
 }
 
 // The display's timer wakes the program only for what it then shows: levels coming in bursts
@@ -349,7 +363,7 @@ void LevelDisplayTest::levelsThatMoveNothingRepaintNothing()
     display->show();
     PaintCounter counter(display);
     QTRY_VERIFY(counter.paints > 0);
-    QTest::qWait(2 * SpectrumAnalyzer::MinRepaintMs);
+    QVERIFY(counter.settled(2 * SpectrumAnalyzer::MinRepaintMs));
     const int before = counter.paints;
     for (int i = 0; i < 5; ++i) {
         deliver(display, bands(0, 0, 0));
