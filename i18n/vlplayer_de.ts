@@ -867,7 +867,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_OPEN_FOLDER</source>
-        <translation>Ordner öffnen</translation>
+        <translation>Zum Ordner</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_PODABO</source>

@@ -108,6 +108,20 @@ class RealWindowLookTest : public QObject
         return cut;
     }
 
+    // The action names under `root` drawn at less than `smallest` of their skin size: a name
+    // shrunk that far next to names at full size is hard to read.
+    static QStringList shrunkTexts(QWidget *root, const QString &where, qreal smallest)
+    {
+        QStringList shrunk;
+        for (Label *label : root->findChildren<Label *>()) {
+            if (label->isVisibleTo(root->window()) && !label->text().isEmpty() &&
+                label->fontScale() < smallest)
+                shrunk << where + QStringLiteral(": ") + describe(label, label->text()) +
+                        QStringLiteral(" at %1 of its size").arg(label->fontScale());
+        }
+        return shrunk;
+    }
+
     // The width the text of `label` takes, as the label lays it out.
     static qreal textWidth(const Label *label)
     {
@@ -256,7 +270,8 @@ private Q_SLOTS:
             };
             if (QTest::qWaitFor(
                     [&] { return panel() && panel()->geometry() == panel()->openRect(); }, 3000)) {
-                cut << cutTexts(panel(), where + QStringLiteral(" row panel"));
+                cut << cutTexts(panel(), where + QStringLiteral(" row panel"))
+                    << shrunkTexts(panel(), where + QStringLiteral(" row panel"), 0.85);
                 saveToGallery(
                     panel()->grab().toImage(), QStringLiteral("%1_%2_panel").arg(menu).arg(entry));
             }
