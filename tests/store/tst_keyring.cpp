@@ -121,8 +121,8 @@ private Q_SLOTS:
     {
         KeychainCredentialStore store(kService);
         Answer written;
-        store.startWrite(QStringLiteral("CFG_Internet_cloud_pw"), QStringLiteral("geheim"),
-            written.done());
+        store.startWrite(
+            QStringLiteral("CFG_Internet_cloud_pw"), QStringLiteral("geheim"), written.done());
         QTRY_VERIFY_WITH_TIMEOUT(written.came, 15000);
         QCOMPARE(written.result, CredentialStore::Result::Ok);
         Answer read;
@@ -165,8 +165,8 @@ private Q_SLOTS:
     {
         KeychainCredentialStore store(kService);
         Answer written;
-        store.startWrite(QStringLiteral("CFG_Internet_auth_pw"), QStringLiteral("p"),
-            written.done());
+        store.startWrite(
+            QStringLiteral("CFG_Internet_auth_pw"), QStringLiteral("p"), written.done());
         QTRY_VERIFY_WITH_TIMEOUT(written.came, 15000);
         QCOMPARE(written.result, CredentialStore::Result::Ok);
 
