@@ -19,8 +19,10 @@
 #include "recording/PowerControl.h"
 #include "recording/RecordingNotices.h"
 #include "shell/PlayerView.h"
+#include "store/Database.h"
 #include "widgets/BrowserDummy.h"
 #include "widgets/Button.h"
+#include "widgets/Fader.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
@@ -535,6 +537,33 @@ private Q_SLOTS:
         for (const char *topic :
             {"start", "sender", "aufnahme", "podcasts", "cloud", "einstellungen"})
             QVERIFY2(text.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(topic))), topic);
+    }
+
+    // A password the key ring did not give: one notice for the run, and only where the login
+    // that needs it is switched on.
+    void unreadablePasswordIsSaidOnce()
+    {
+        Database *db = Database::instance();
+        const auto notices = [this] { return m_player->findChildren<PlayerPopup *>().size(); };
+        const auto restore = qScopeGuard([db, this] {
+            db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), false);
+            for (PlayerPopup *notice : m_player->findChildren<PlayerPopup *>())
+                notice->close();
+        });
+        const qsizetype before = notices();
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"), false);
+        Q_EMIT db->passwordUnreadable(Database::ProxyPasswordKey, true);
+        QCOMPARE(notices(), before);
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
+        Q_EMIT db->passwordUnreadable(Database::CloudPasswordKey, true);
+        QCOMPARE(notices(), before + 1);
+        PlayerPopup *notice = m_player->findChildren<PlayerPopup *>().last();
+        QTRY_VERIFY(notice->isVisible());
+        // Seen once it has faded in.
+        QTRY_VERIFY(!notice->findChild<Fader *>()->isRunning());
+        grabAsShown(QStringLiteral("keyring-notice"));
+        Q_EMIT db->passwordUnreadable(Database::CloudPasswordKey, false);
+        QCOMPARE(notices(), before + 1);
     }
 
     // "velmora --help" prints the usage and ends, without a display or a running player.
