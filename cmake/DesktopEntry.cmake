@@ -1,5 +1,6 @@
 # The desktop entry that puts velmora in the menus and makes it the handler of "vlradio" links,
-# and its icons in the hicolor theme.
+# its icons in the hicolor theme, the software centres' description (AppStream) and the manual
+# pages.
 #
 # The entry is made at configure time; only its Exec line waits for the install step, because
 # `cmake --install --prefix …` may put the program somewhere else than the configured prefix and
@@ -23,3 +24,7 @@ foreach(size 16 32 48 128 256 512)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME velmora.png)
 endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/shell/velmora.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/man/velmora.1 ${CMAKE_SOURCE_DIR}/docs/man/velmoraTimer.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

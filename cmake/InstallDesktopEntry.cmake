@@ -14,10 +14,6 @@ set(VELMORA_DESKTOP_EXEC "${_program}")
 configure_file("${VELMORA_ENTRY_IN}" "${VELMORA_ENTRY_OUT}" @ONLY)
 file(INSTALL "${VELMORA_ENTRY_OUT}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${VELMORA_DATADIR}/applications")
 
-# The handler cache learns the "vlradio" scheme; without the tool the desktop finds the entry
-# on its next scan.
-find_program(_update_desktop_database update-desktop-database)
-if(_update_desktop_database)
-    execute_process(COMMAND "${_update_desktop_database}" -q
-        "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${VELMORA_DATADIR}/applications")
-endif()
+# The desktop's handler cache (mimeinfo.cache) is the desktop's to refresh: a file written here
+# would be in no install manifest and stay behind when velmora is removed. Desktops rescan the
+# folder by themselves; `update-desktop-database` refreshes it at once.

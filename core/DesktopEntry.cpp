@@ -1,5 +1,30 @@
 #include "core/DesktopEntry.h"
 
+QString DesktopEntry::stringValue(const QString &text)
+{
+    QString value;
+    value.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            value += QLatin1String("\\\\");
+            break;
+        case '\n':
+            value += QLatin1String("\\n");
+            break;
+        case '\t':
+            value += QLatin1String("\\t");
+            break;
+        case '\r':
+            value += QLatin1String("\\r");
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
+}
+
 QString DesktopEntry::quotedExecArgument(const QString &program)
 {
     QString quoted;

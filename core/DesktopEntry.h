@@ -14,6 +14,8 @@ public:
     // characters that are special inside them escaped, the string-level backslash escape applied
     // on top and "%" doubled, so any path survives the launcher's parsing unchanged.
     static QString quotedExecArgument(const QString &program);
+    // `text` as a string value (TryExec, Name): the backslash and line breaks escaped.
+    static QString stringValue(const QString &text);
 
     // The keys of the file's "[Desktop Entry]" group with their values, string escapes (\s, \n,
     // \t, \r, \\) undone. Localised keys ("Name[de]") are kept under their full name.

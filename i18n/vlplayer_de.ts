@@ -694,6 +694,10 @@ E-Mail: kontakt@beispiel.invalid</translation>
         <translation>Webseite des Radiodienstes öffnen</translation>
     </message>
     <message>
+        <source>TEXT_MAIN_NO_DISPLAY</source>
+        <translation>velmora braucht eine grafische Arbeitsumgebung, es wurde aber keine Anzeige gefunden (DISPLAY oder WAYLAND_DISPLAY).</translation>
+    </message>
+    <message>
         <source>TEXT_MAIN_USAGE</source>
         <translation>Aufruf: velmora [BEFEHL]
 
@@ -702,6 +706,7 @@ Ohne Befehl startet das Programm; läuft es schon, kommt sein Fenster nach vorn.
 
 Optionen:
   -h, --help    diese Hilfe zeigen und beenden
+  --version     die Version zeigen und beenden
 
 Befehle (vlradio-Adressen, Felder durch „|“ getrennt):
   vlradio://|channelid|NR|                    den Sender NR spielen
@@ -1475,6 +1480,14 @@ Umgebungsvariablen:
     <message>
         <source>TEXT_POPUP_PODABO_OK_TITEL</source>
         <translation>Abonniert</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_KEYRING_READ_FAIL_TITEL</source>
+        <translation>Passwort nicht gelesen</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_KEYRING_READ_FAIL_TEXT</source>
+        <translation>Das gespeicherte Passwort ist nicht lesbar: der Schlüsselbund ist gesperrt oder antwortet nicht. Bitte entsperren oder das Passwort in den Einstellungen neu eingeben.</translation>
     </message>
     <message>
         <source>TEXT_POPUP_PODCAST_ABO_FAIL_TEXT</source>

@@ -17,14 +17,35 @@ PasswordSaver::PasswordSaver(LineEdit *field, Label *errorLine, const QString &k
     connect(&m_timer, &QTimer::timeout, this, &PasswordSaver::flush);
     connect(m_field, &LineEdit::textEdited, this, [this] { m_timer.start(); });
     connect(m_field, &LineEdit::editingFinished, this, &PasswordSaver::flush);
+    Database *db = Database::instance();
+    connect(db, &Database::passwordStored, this, &PasswordSaver::onStored);
+    connect(db, &Database::passwordRead, this, &PasswordSaver::onRead);
 }
 
 void PasswordSaver::load()
 {
     m_timer.stop();
-    m_stored = Database::instance()->GetDBSettings(m_key, true);
+    Database *db = Database::instance();
+    m_stored = db->GetDBSettings(m_key, true);
     const QSignalBlocker block(m_field);
     m_field->setText(m_stored);
+    m_errorLine->setVisible(db->passwordUnread(m_key));
+}
+
+void PasswordSaver::onRead(const QString &key)
+{
+    // Typed meanwhile: the user's value is the newer one.
+    if (key != m_key || m_field->text() != m_stored || m_timer.isActive())
+        return;
+    load();
+}
+
+void PasswordSaver::onStored(const QString &key, bool ok)
+{
+    if (key != m_key)
+        return;
+    m_errorLine->setVisible(!ok);
+    Q_EMIT written(ok);
 }
 
 void PasswordSaver::clear()
@@ -42,10 +63,9 @@ bool PasswordSaver::flush()
     const QString value = m_field->text();
     if (value == m_stored)
         return true;
-    const bool ok = Database::instance()->SetDBSettings(m_key, value, true);
-    // The value holds for this run either way; a failure is not retried at every keystroke.
+    // The value holds for this run either way, so it counts as stored before the credential
+    // store answers: a failure is not retried at every keystroke, and a flush while the write
+    // waits (the cloud page's status timer) does not write it twice.
     m_stored = value;
-    m_errorLine->setVisible(!ok);
-    Q_EMIT written(ok);
-    return ok;
+    return Database::instance()->SetDBSettings(m_key, value, true);
 }

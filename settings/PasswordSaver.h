@@ -8,10 +8,12 @@ class Label;
 class LineEdit;
 
 // Writes one password field to the settings store, which keeps passwords in the desktop's
-// credential store only. Every write there may wait on the credential service (it runs a local
-// event loop), so a password is written only when it differs from the one last stored, once
-// editing ends or 800 ms after the last keystroke, and never because the page was loaded. When
-// the store cannot keep it, the line under the field says so (it holds for this run only).
+// credential store only. The credential service may take its time to answer (an unlock prompt),
+// and the page goes on meanwhile, so a password is written only when it differs from the one
+// last handed to the store, once editing ends or 800 ms after the last keystroke, and never
+// because the page was loaded; a value on its way is not written again. When the store cannot
+// keep it, or could not read the stored one, the line under the field says so. A stored password
+// whose read answers after the page was filled fills the field then, unless the user typed.
 // Nothing here logs the password.
 //
 // Thread: GUI thread only.
@@ -28,15 +30,20 @@ public:
     void load();
     // Empties the field and removes the stored password (when one was stored).
     void clear();
-    // Writes the field now when it differs from what was stored; true when nothing failed.
+    // Writes the field now when it differs from what was stored; false when the store refused it
+    // at once. A later answer comes with written().
     bool flush();
     // A write waits for the quiet time.
     bool isPending() const { return m_timer.isActive(); }
 
 Q_SIGNALS:
+    // The store's answer to a write of this field's password.
     void written(bool ok);
 
 private:
+    void onStored(const QString &key, bool ok);
+    void onRead(const QString &key);
+
     LineEdit *m_field;
     Label *m_errorLine;
     QString m_key;

@@ -137,6 +137,9 @@ bool Player::init()
     playerVersion = {
         QStringLiteral("3.03.7"), QStringLiteral("0"), QStringLiteral("velmora-Player")};
     Database *db = Database::instance();
+    // The passwords are still being read from the key ring: a failed read is said when it ends.
+    connect(db, &Database::passwordUnreadable, this, &Player::OnPasswordUnreadable,
+        Qt::UniqueConnection);
     db->setVersionInfo(&playerVersion, 0, QString(), QString(), QString());
     db->SetDBSettings(QStringLiteral("PlayerVersion"), playerVersion.version, true);
     Log::instance()->writeToFile(QStringLiteral("Starting new Player session"));

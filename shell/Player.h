@@ -226,6 +226,9 @@ public Q_SLOTS:
     // podcasts shown and their list refreshed. Or its feed could not be read: a notice.
     void OnPodcastInserted();
     void OnPodcastFailed();
+    // A stored password could not be read (locked key ring, none answering): said once a run,
+    // when the proxy or cloud login that needs it is switched on.
+    void OnPasswordUnreadable(const QString &key, bool locked);
     // The dump check has ended: the start-up synchronisation run starts, its version answer
     // leads to doVersionCheck and its end to db_updateReady.
     void startStartupSyncRun();
@@ -282,6 +285,7 @@ private:
     // recordingForKeepAwake()'s answer, with the engines it was taken with; stale once the
     // store announces changed recordings (from any thread).
     std::atomic<bool> m_recordingStale {true};
+    bool m_toldPasswordUnreadable = false;
     bool m_recordingKnown = false;
     QList<int> m_recordingEngines;
     int m_keepAwakeQueries = 0;

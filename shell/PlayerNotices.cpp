@@ -156,6 +156,25 @@ void Player::OnPodcastFailed()
         PopupNotice, parent, 3);
 }
 
+void Player::OnPasswordUnreadable(const QString &key, bool locked)
+{
+    Database *db = Database::instance();
+    const bool inUse = key == Database::CloudPasswordKey
+        ? db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"))
+        : db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy")) &&
+            db->GetDBSettingsBool(QStringLiteral("CFG_Internet_use_auth"));
+    Log::instance()->writeToFile(QStringLiteral("password of ") + key +
+        (locked ? QStringLiteral(" not read: the key ring is locked")
+                : QStringLiteral(" not read: the key ring does not answer")));
+    if (!inUse || m_toldPasswordUnreadable)
+        return;
+    m_toldPasswordUnreadable = true;
+    QWidget *parent =
+        PlayerExtraScreen::exists() ? PlayerExtraScreen::instance()->popupParent() : this;
+    new PlayerPopup(tr("TEXT_POPUP_KEYRING_READ_FAIL_TITEL"),
+        tr("TEXT_POPUP_KEYRING_READ_FAIL_TEXT"), PopupNotice, parent, 0);
+}
+
 void Player::UpdateChannelOnPlay(int channelId)
 {
     auto *popup = new PlayerPopup(QStringLiteral("Achtung"),

@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTranslator>
 #include <QtDebug>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -42,12 +44,47 @@ void preferXcb(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-bool asksForUsage(int argc, char **argv)
+// The program's version, as the application object reports it.
+const char kVersion[] = "3.0";
+
+bool asksFor(int argc, char **argv, const char *option, const char *shortOption = nullptr)
 {
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+        if (qstrcmp(argv[i], option) == 0 || (shortOption && qstrcmp(argv[i], shortOption) == 0))
             return true;
     return false;
+}
+
+// "velmora 3.0" on standard output, with no display, settings or running player needed.
+int printVersion()
+{
+    std::printf("velmora %s\n", kVersion);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Qt ends a program whose window system cannot be reached with an abort and a hint to reinstall
+// it. While the application object is made, that end is turned into the program's own words and
+// exit code 1; every other message goes where it went before.
+QtMessageHandler g_previousHandler = nullptr;
+const char kNoDisplayText[] = QT_TRANSLATE_NOOP("velmora", "TEXT_MAIN_NO_DISPLAY");
+
+void noDisplayHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        QTranslator catalogue;
+        QString text;
+        if (catalogue.load(CatalogueTranslator::cataloguePath()))
+            text = catalogue.translate(CatalogueTranslator::kCatalogueContext, kNoDisplayText);
+        if (text.isEmpty())
+            text = QStringLiteral("velmora needs a graphical desktop, and none could be reached "
+                                  "(DISPLAY or WAYLAND_DISPLAY).");
+        const QByteArray line = "velmora: " + text.toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 // The usage on standard output: needs no display, no settings and no running player.
@@ -65,12 +102,16 @@ int printUsage(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (asksForUsage(argc, argv))
+    if (asksFor(argc, argv, "--help", "-h"))
         return printUsage(argc, argv);
+    if (asksFor(argc, argv, "--version"))
+        return printVersion();
     preferXcb(argc, argv);
     // How the web views draw must be settled before the application exists.
     Browser::prepareEngine();
+    g_previousHandler = qInstallMessageHandler(noDisplayHandler);
     myapplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
 
     const QString problem = AppConfig::instance().load();
     if (!problem.isEmpty()) {
@@ -81,7 +122,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(playerName);
     QCoreApplication::setOrganizationName(QStringLiteral("velmora GmbH"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("velmora.invalid"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.0"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     PlayerHosts::useProgramStyle();
     QIcon icon;
     for (const char *size : {"512", "256", "128", "48", "32", "16"}) {

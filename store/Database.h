@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/CredentialStore.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -7,10 +9,12 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -21,7 +25,6 @@ class cPodcastFolge;
 class cSendung;
 struct GuideItem;
 class cChannelPlayer;
-class CredentialStore;
 class cSender;
 class cStream;
 struct cDefine;
@@ -81,10 +84,21 @@ public:
     // Stores `value`; false when the last statement failed or, for a password, when no credential
     // store accepted it (the value is then kept for this run only and never written to the file).
     // Passwords are stored from the GUI thread; from another thread they are kept for the run.
+    // A password holds for the run at once; the credential store's answer may come later (a key
+    // ring waiting for its unlock prompt): then this returns true and passwordStored() tells the
+    // outcome. passwordStored() comes for every password write, answered at once or not.
     bool SetDBSettings(const QString &key, const QString &value, bool encrypted);
     // Flags are plain "1" and "0"; anything else reads false.
     bool GetDBSettingsBool(const QString &key);
     bool SetDBSettingsBool(const QString &key, bool value);
+
+    // The two passwords are read from the credential store when the store opens, both at once and
+    // without waiting: until a read has answered, the GUI thread reads what is known so far (an
+    // older version's row, or nothing), and other threads wait for the answer.
+    bool passwordPending(const QString &key) const;
+    // The credential store could not give the stored password (locked, no answer), and none
+    // was set since.
+    bool passwordUnread(const QString &key) const;
 
     // --- entity caches (defined with the record classes in DatabaseCaches.cpp) -----------------
     cChannel *GetChannel(int id);
@@ -264,6 +278,12 @@ Q_SIGNALS:
     // Lists over stored data are due for a refresh; always emitted on the GUI thread. The
     // browse panel's filter manager listens.
     void listsChanged(Database::Lists lists);
+    // The credential store answered the read of a password that was pending (GUI thread).
+    void passwordRead(const QString &key);
+    // The read of a password failed: the key ring is locked, or no store answered (GUI thread).
+    void passwordUnreadable(const QString &key, bool locked);
+    // The credential store's answer to a password write; false: kept for this run only.
+    void passwordStored(const QString &key, bool ok);
 
 private:
     friend class CatalogueWrite;
@@ -310,6 +330,11 @@ private:
     QString passwordValue(const QString &key);
     bool storePassword(const QString &key, const QString &value);
     void loadPasswords();
+    // The credential store's answer to the read started at open, with the older version's row
+    // of the key when there was one (GUI thread).
+    void takePasswordRead(const QString &key, CredentialStore::Result result, QString value,
+        bool hasLegacy, const QByteArray &legacyBytes);
+    void deleteLegacyPasswordRow(const QString &key);
 
     QString m_fileName;
     QString m_connectionName;
@@ -346,7 +371,12 @@ private:
     // value it selected before the write.
     QHash<QString, QString> settingsCache;
     QHash<QString, QString> m_passwords;
+    QSet<QString> m_unreadPasswords;
     quint64 m_settingsWrites = 0;
+    // The password reads not yet answered. Taken after db_settings_mutex where both are held.
+    mutable QMutex m_pendingMutex;
+    QSet<QString> m_pendingReads;
+    QWaitCondition m_pendingAnswered;
 
     QTimer updateModelsTimer;
 };

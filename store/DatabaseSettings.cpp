@@ -7,10 +7,14 @@
 #include "store/SettingsCodec.h"
 #include "store/WriteTransaction.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <memory>
 
 namespace
 {
@@ -29,6 +33,10 @@ void logLine(const QString &text)
 {
     Log::instance()->writeToFile(text);
 }
+
+// How long another thread waits for a password read still on its way: longer than the desktop
+// credential store's own time-out, which answers the read in any case.
+constexpr int kPendingReadWaitMs = 25000;
 
 } // namespace
 
@@ -166,96 +174,195 @@ bool Database::isPasswordKey(const QString &key) const
     return key == ProxyPasswordKey || key == CloudPasswordKey;
 }
 
-QString Database::passwordValue(const QString &key)
+bool Database::passwordPending(const QString &key) const
+{
+    QMutexLocker lock(&m_pendingMutex);
+    return m_pendingReads.contains(key);
+}
+
+bool Database::passwordUnread(const QString &key) const
 {
     QMutexLocker lock(&db_settings_mutex);
+    return m_unreadPasswords.contains(key);
+}
+
+QString Database::passwordValue(const QString &key)
+{
+    if (QThread::currentThread() != thread()) {
+        // A request on another thread needs the real password; the GUI thread answers the read
+        // within the credential store's own time-out, so this wait has its bound too.
+        QMutexLocker lock(&m_pendingMutex);
+        QDeadlineTimer deadline(kPendingReadWaitMs);
+        while (m_pendingReads.contains(key)) {
+            if (!m_pendingAnswered.wait(&m_pendingMutex, deadline))
+                break;
+        }
+    }
+    QMutexLocker lock(&db_settings_mutex);
     return m_passwords.value(key);
+}
+
+void Database::deleteLegacyPasswordRow(const QString &key)
+{
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("delete from sys_val where key=:key"));
+    q.bindValue(QStringLiteral(":key"), key);
+    if (!q.exec())
+        logLine(QStringLiteral("store: cannot remove the old row of ") + key);
 }
 
 bool Database::storePassword(const QString &key, const QString &value)
 {
     {
-        // Whatever the credential store answers, the new value holds for this run.
+        // Whatever the credential store answers, the new value holds for this run, also over a
+        // read still on its way.
         QMutexLocker lock(&db_settings_mutex);
         m_passwords.insert(key, value);
+        m_unreadPasswords.remove(key);
+        QMutexLocker pending(&m_pendingMutex);
+        if (m_pendingReads.remove(key))
+            m_pendingAnswered.wakeAll();
     }
 
-    QSqlDatabase db = connection();
-    auto deleteLegacyRow = [&db, &key]() {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("delete from sys_val where key=:key"));
-        q.bindValue(QStringLiteral(":key"), key);
-        q.exec();
-    };
+    if (!m_credentials || QThread::currentThread() != thread()) {
+        if (!m_credentials)
+            logLine(QStringLiteral("store: no credential store; ") + key +
+                QStringLiteral(" is kept for this run only"));
+        else
+            logLine(QStringLiteral("store: ") + key +
+                QStringLiteral(" set outside the GUI thread is kept for this run only"));
+        // A cleared password takes an older version's row with it in any case, so it cannot
+        // come back at the next start.
+        if (value.isEmpty())
+            deleteLegacyPasswordRow(key);
+        if (QThread::currentThread() == thread())
+            Q_EMIT passwordStored(key, false);
+        return false;
+    }
 
-    CredentialStore::Result result = CredentialStore::Result::Failed;
-    if (!m_credentials) {
-        logLine(QStringLiteral("store: no credential store; ") + key +
-            QStringLiteral(" is kept for this run only"));
-    } else if (QThread::currentThread() != thread()) {
-        logLine(QStringLiteral("store: ") + key +
-            QStringLiteral(" set outside the GUI thread is kept for this run only"));
-    } else {
-        result = value.isEmpty() ? m_credentials->remove(key) : m_credentials->write(key, value);
-        if (result == CredentialStore::Result::Failed)
+    // The answer may come at once (then it is returned) or later (then true, and the signal).
+    auto answered = std::make_shared<bool>(false);
+    auto accepted = std::make_shared<bool>(true);
+    QPointer<Database> self(this);
+    const CredentialStore::Done done = [self, key, value, answered, accepted](
+                                           CredentialStore::Result result, const QString &) {
+        *answered = true;
+        if (!self)
+            return;
+        const bool ok =
+            result == CredentialStore::Result::Ok || result == CredentialStore::Result::NotFound;
+        *accepted = ok;
+        if (!ok)
             logLine(QStringLiteral("store: the credential store did not take ") + key +
+                (result == CredentialStore::Result::Locked ? QStringLiteral(" (key ring locked)")
+                                                           : QString()) +
                 QStringLiteral("; it is kept for this run only"));
-    }
-
-    // A row of an older version goes once the credential store holds the new value; a cleared
-    // password takes the old row with it in any case, so it cannot come back at the next start.
-    if (result != CredentialStore::Result::Failed || value.isEmpty())
-        deleteLegacyRow();
-    return result != CredentialStore::Result::Failed;
+        // A row of an older version goes once the credential store holds the new value; a
+        // cleared password takes the old row with it in any case.
+        if (ok || value.isEmpty())
+            self->deleteLegacyPasswordRow(key);
+        Q_EMIT self->passwordStored(key, ok);
+    };
+    if (value.isEmpty())
+        m_credentials->startRemove(key, done);
+    else
+        m_credentials->startWrite(key, value, done);
+    return *answered ? *accepted : true;
 }
 
 void Database::loadPasswords()
 {
     QSqlDatabase db = connection();
-    for (const QString &key : {ProxyPasswordKey, CloudPasswordKey}) {
-        QString value;
-        CredentialStore::Result result = CredentialStore::Result::Failed;
-        if (m_credentials)
-            result = m_credentials->read(key, &value);
-
-        QByteArray legacyBytes;
-        const bool hasLegacy = readSettingBytes(db, key, &legacyBytes) == ReadResult::Found;
-        auto deleteLegacyRow = [&db, &key]() {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("delete from sys_val where key=:key"));
-            q.bindValue(QStringLiteral(":key"), key);
-            if (!q.exec())
-                logLine(QStringLiteral("store: cannot remove the old row of ") + key);
-        };
-
-        switch (result) {
-        case CredentialStore::Result::Ok:
-            // The credential store holds the newer value; an older row is left over.
-            if (hasLegacy)
-                deleteLegacyRow();
-            break;
-        case CredentialStore::Result::NotFound:
-            if (hasLegacy) {
-                value = SettingsCodec::decode(legacyBytes, true);
-                if (value.isEmpty() ||
-                    m_credentials->write(key, value) == CredentialStore::Result::Ok)
-                    deleteLegacyRow();
-                else
-                    logLine(QStringLiteral("store: ") + key +
-                        QStringLiteral(" stays in the database until the credential store "
-                                       "takes it"));
-            }
-            break;
-        case CredentialStore::Result::Failed:
-            if (m_credentials)
-                logLine(QStringLiteral("store: the credential store does not answer; ") + key +
-                    QStringLiteral(" cannot be read from it"));
-            if (hasLegacy)
-                value = SettingsCodec::decode(legacyBytes, true);
-            break;
-        }
-
+    const QStringList keys {ProxyPasswordKey, CloudPasswordKey};
+    struct Legacy {
+        bool found = false;
+        QByteArray bytes;
+    };
+    QHash<QString, Legacy> legacy;
+    for (const QString &key : keys) {
+        Legacy row;
+        row.found = readSettingBytes(db, key, &row.bytes) == ReadResult::Found;
+        legacy.insert(key, row);
         QMutexLocker lock(&db_settings_mutex);
-        m_passwords.insert(key, value);
+        // Until the credential store answers, an older version's row stands in.
+        m_passwords.insert(key, row.found ? SettingsCodec::decode(row.bytes, true) : QString());
+        QMutexLocker pending(&m_pendingMutex);
+        m_pendingReads.insert(key);
     }
+    // Both reads start before either is answered: a key ring that hangs costs one time-out.
+    QPointer<Database> self(this);
+    for (const QString &key : keys) {
+        const Legacy row = legacy.value(key);
+        if (!m_credentials) {
+            takePasswordRead(key, CredentialStore::Result::Failed, QString(), row.found, row.bytes);
+            continue;
+        }
+        m_credentials->startRead(
+            key, [self, key, row](CredentialStore::Result result, const QString &value) {
+                if (self)
+                    self->takePasswordRead(key, result, value, row.found, row.bytes);
+            });
+    }
+}
+
+void Database::takePasswordRead(const QString &key, CredentialStore::Result result, QString value,
+    bool hasLegacy, const QByteArray &legacyBytes)
+{
+    switch (result) {
+    case CredentialStore::Result::Ok:
+        // The credential store holds the newer value; an older row is left over.
+        if (hasLegacy)
+            deleteLegacyPasswordRow(key);
+        break;
+    case CredentialStore::Result::NotFound:
+        if (hasLegacy) {
+            value = SettingsCodec::decode(legacyBytes, true);
+            if (value.isEmpty()) {
+                deleteLegacyPasswordRow(key);
+            } else {
+                QPointer<Database> self(this);
+                m_credentials->startWrite(
+                    key, value, [self, key](CredentialStore::Result written, const QString &) {
+                        if (!self)
+                            return;
+                        if (written == CredentialStore::Result::Ok)
+                            self->deleteLegacyPasswordRow(key);
+                        else
+                            logLine(QStringLiteral("store: ") + key +
+                                QStringLiteral(" stays in the database until the credential "
+                                               "store takes it"));
+                    });
+            }
+        }
+        break;
+    case CredentialStore::Result::Failed:
+    case CredentialStore::Result::Locked:
+        // Without a credential store there is nothing to read: the passwords hold for the run.
+        if (m_credentials && result == CredentialStore::Result::Locked)
+            logLine(QStringLiteral("store: the key ring is locked; ") + key +
+                QStringLiteral(" cannot be read from it"));
+        else if (m_credentials)
+            logLine(QStringLiteral("store: the credential store does not answer; ") + key +
+                QStringLiteral(" cannot be read from it"));
+        if (hasLegacy)
+            value = SettingsCodec::decode(legacyBytes, true);
+        break;
+    }
+
+    const bool unread = m_credentials &&
+        (result == CredentialStore::Result::Failed || result == CredentialStore::Result::Locked);
+    {
+        QMutexLocker lock(&db_settings_mutex);
+        QMutexLocker pending(&m_pendingMutex);
+        // A password set meanwhile is newer than what the read found.
+        if (!m_pendingReads.remove(key))
+            return;
+        m_passwords.insert(key, value);
+        if (unread)
+            m_unreadPasswords.insert(key);
+        m_pendingAnswered.wakeAll();
+    }
+    if (unread)
+        Q_EMIT passwordUnreadable(key, result == CredentialStore::Result::Locked);
+    Q_EMIT passwordRead(key);
 }

@@ -44,6 +44,12 @@ QStringList switchedOffLines(const QByteArray &existing)
     return kept;
 }
 
+QString autostartFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/autostart");
+}
+
 } // namespace
 
 bool mac_player_da()
@@ -58,8 +64,7 @@ bool mac_do_autostart()
 
 bool mac_do_autostart(const QString &program)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/autostart");
+    const QString folder = autostartFolder();
     const QString path = folder + QStringLiteral("/velmoraTimer.desktop");
 
     QByteArray existing;
@@ -73,6 +78,9 @@ bool mac_do_autostart(const QString &program)
                                      "Name=velmoraTimer\n"
                                      "Exec=") +
         DesktopEntry::quotedExecArgument(QDir(program).absolutePath()) +
+        // A desktop skips the entry once the program is gone (removed without velmoraTimer
+        // having seen it), instead of failing to start it at every login.
+        QStringLiteral("\nTryExec=") + DesktopEntry::stringValue(QDir(program).absolutePath()) +
         QStringLiteral("\nTerminal=false\nNoDisplay=true\n");
     for (const QString &line : switchedOffLines(existing))
         content += line + QLatin1Char('\n');
@@ -84,6 +92,34 @@ bool mac_do_autostart(const QString &program)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
         qCWarning(lcTimer) << "velmoraTimer: cannot write the login item" << path
+                           << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString mac_player_program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/velmora");
+}
+
+bool mac_drop_autostart()
+{
+    return mac_drop_autostart(QCoreApplication::applicationFilePath());
+}
+
+bool mac_drop_autostart(const QString &program)
+{
+    const QString path = autostartFolder() + QStringLiteral("/velmoraTimer.desktop");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString exec = DesktopEntry::mainGroup(file.readAll()).value(QStringLiteral("Exec"));
+    file.close();
+    if (DesktopEntry::execProgram(exec) != QDir(program).absolutePath())
+        return false;
+    if (!file.remove()) {
+        qCWarning(lcTimer) << "velmoraTimer: cannot remove the login item" << path
                            << file.errorString();
         return false;
     }

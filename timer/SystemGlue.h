@@ -20,6 +20,15 @@ bool mac_player_da();
 bool mac_do_autostart();
 bool mac_do_autostart(const QString &program);
 
+// The player this helper starts: "velmora" beside its own executable.
+QString mac_player_program();
+
+// Removes the login item when it starts `program` (this executable by default), so a helper
+// whose player was removed stops coming back at every login. An entry that starts another
+// program is left alone. Returns true when the file was removed.
+bool mac_drop_autostart();
+bool mac_drop_autostart(const QString &program);
+
 // Follows the machine's sleep and wake through logind on the system bus and asks the wake
 // helper to wake the machine before the next planned recording.
 SleepWatcher *mac_register_fileNotifications(QObject *parent);

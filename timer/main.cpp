@@ -8,6 +8,7 @@
 #include "timer/VelmoraTimer.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTranslator>
 #include <QtDebug>
 
@@ -55,6 +56,15 @@ int main(int argc, char **argv)
             return 0;
         for (const QString &name : SingleInstance::enrolled(id))
             SingleInstance::sendMessage(name, message);
+        return 0;
+    }
+
+    // Removed with the player (or the player alone): nothing is left to start, so the login item
+    // goes too and no later login brings this helper back.
+    if (!QFileInfo(mac_player_program()).isExecutable()) {
+        qCWarning(lcTimer).noquote() << "velmoraTimer: the player" << mac_player_program()
+                                     << "is gone; the login item is removed and nothing is watched";
+        mac_drop_autostart();
         return 0;
     }
 

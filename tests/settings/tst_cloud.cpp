@@ -70,6 +70,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        m_kit->store->credentials().setHolding(false);
+        m_kit->store->credentials().release();
         m_kit->store->credentials().setAvailable(true);
         m_kit->db()->SetDBSettings(Database::CloudPasswordKey, QString(), true);
         for (const QString &table : cloudTables())
@@ -206,6 +208,32 @@ private Q_SLOTS:
         m_kit->store->credentials().setAvailable(false);
         QTest::keyClicks(page->passwordField(), QStringLiteral("secret"));
         QTRY_VERIFY_WITH_TIMEOUT(page->passwordError()->isVisibleTo(page), 3000);
+        QVERIFY(!m_kit->hasRow(Database::CloudPasswordKey));
+    }
+
+    // A key ring that waits (an unlock prompt) and then refuses: the page goes on meanwhile, the
+    // status request's flush does not write the password a second time, and the line shows
+    // once the refusal comes.
+    void waitingWriteIsWrittenOnce()
+    {
+        m_kit->db()->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
+        auto *page = makePage();
+        page->loadSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
+        MemoryCredentialStore &store = m_kit->store->credentials();
+        store.setHolding(true);
+        const int calls = store.calls();
+        const int requests = m_requests;
+        QTest::keyClicks(page->passwordField(), QStringLiteral("secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_requests > requests, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isStatusRequestPending(), 5000);
+        QCOMPARE(store.held(), 1);
+        QCOMPARE(store.calls(), calls + 1);
+        QVERIFY(!page->passwordError()->isVisibleTo(page));
+        store.setAvailable(false);
+        store.release();
+        QVERIFY(page->passwordError()->isVisibleTo(page));
+        QCOMPARE(store.calls(), calls + 1);
         QVERIFY(!m_kit->hasRow(Database::CloudPasswordKey));
     }
 

@@ -19,8 +19,10 @@
 #include "recording/PowerControl.h"
 #include "recording/RecordingNotices.h"
 #include "shell/PlayerView.h"
+#include "store/Database.h"
 #include "widgets/BrowserDummy.h"
 #include "widgets/Button.h"
+#include "widgets/Fader.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
@@ -537,6 +539,33 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(topic))), topic);
     }
 
+    // A password the key ring did not give: one notice for the run, and only where the login
+    // that needs it is switched on.
+    void unreadablePasswordIsSaidOnce()
+    {
+        Database *db = Database::instance();
+        const auto notices = [this] { return m_player->findChildren<PlayerPopup *>().size(); };
+        const auto restore = qScopeGuard([db, this] {
+            db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), false);
+            for (PlayerPopup *notice : m_player->findChildren<PlayerPopup *>())
+                notice->close();
+        });
+        const qsizetype before = notices();
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_proxy"), false);
+        Q_EMIT db->passwordUnreadable(Database::ProxyPasswordKey, true);
+        QCOMPARE(notices(), before);
+        db->SetDBSettingsBool(QStringLiteral("CFG_Internet_use_cloud"), true);
+        Q_EMIT db->passwordUnreadable(Database::CloudPasswordKey, true);
+        QCOMPARE(notices(), before + 1);
+        PlayerPopup *notice = m_player->findChildren<PlayerPopup *>().last();
+        QTRY_VERIFY(notice->isVisible());
+        // Seen once it has faded in.
+        QTRY_VERIFY(!notice->findChild<Fader *>()->isRunning());
+        grabAsShown(QStringLiteral("keyring-notice"));
+        Q_EMIT db->passwordUnreadable(Database::CloudPasswordKey, false);
+        QCOMPARE(notices(), before + 1);
+    }
+
     // "velmora --help" prints the usage and ends, without a display or a running player.
     void helpOptionPrintsTheUsage()
     {
@@ -563,6 +592,59 @@ private Q_SLOTS:
             QVERIFY2(usage.contains(QLatin1String(part)), part);
         QVERIFY(!usage.contains(QLatin1String("TEXT_")));
     }
+
+    // "velmora --version" answers like --help: no display, no settings, no running player.
+    void versionOptionPrintsTheVersion()
+    {
+        QProcess process;
+        startAlone(&process, {QStringLiteral("--version")}, false);
+        QVERIFY(finished(&process));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("velmora 3.0\n"));
+    }
+
+    // Started from a terminal without a display: the program's own words and exit code 1, not
+    // Qt's abort with its hint to reinstall.
+    void withoutADisplayItSaysSo()
+    {
+        QProcess process;
+        startAlone(&process, {}, true);
+        QVERIFY(finished(&process));
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("velmora braucht eine grafische Arbeitsumgebung")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("Reinstalling")), qPrintable(said));
+    }
+
+private:
+    // The program copied into a folder of its own, with a home of its own; without a display
+    // when `noDisplay`, else offscreen.
+    void startAlone(QProcess *process, const QStringList &arguments, bool noDisplay)
+    {
+        m_alone = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_alone->isValid());
+        const QString program = m_alone->path() + QStringLiteral("/velmora");
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_PROGRAM), program));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), m_alone->path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_alone->path());
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), QStringLiteral(VELMORA_BUILD_DATA_DIR));
+        if (!noDisplay)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(env);
+        process->start(program, arguments);
+    }
+
+    static bool finished(QProcess *process)
+    {
+        const bool ended = process->waitForFinished(20000);
+        if (!ended)
+            process->kill();
+        return ended && process->exitStatus() == QProcess::NormalExit;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_alone;
 };
 
 VELMORA_TEST_MAIN(RealWindowTest)

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/MemoryCredentialStore.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -342,6 +343,112 @@ private Q_SLOTS:
         QVERIFY(db.SetDBSettings(Database::ProxyPasswordKey, QString(), true));
         QVERIFY(!m_credentials->contains(Database::ProxyPasswordKey));
         QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), QString());
+    }
+
+    // A key ring that waits for an unlock prompt holds nothing up: both reads are on their way
+    // before either is answered, the GUI thread reads what is known meanwhile, and the answers
+    // fill the values in.
+    void passwordReadsStartTogetherAndAnswerLater()
+    {
+        m_credentials->write(Database::ProxyPasswordKey, QStringLiteral("proxy-pw"));
+        m_credentials->write(Database::CloudPasswordKey, QStringLiteral("cloud-pw"));
+        m_credentials->setHolding(true);
+        Database db(m_file->path(), m_credentials.get());
+        QSignalSpy read(&db, &Database::passwordRead);
+        QCOMPARE(m_credentials->heldReads(), 2);
+        QVERIFY(db.passwordPending(Database::ProxyPasswordKey));
+        QVERIFY(db.passwordPending(Database::CloudPasswordKey));
+        QCOMPARE(db.GetDBSettings(Database::CloudPasswordKey, true), QString());
+
+        m_credentials->release();
+        QCOMPARE(read.count(), 2);
+        QVERIFY(!db.passwordPending(Database::CloudPasswordKey));
+        QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("proxy-pw"));
+        QCOMPARE(db.GetDBSettings(Database::CloudPasswordKey, true), QStringLiteral("cloud-pw"));
+        QVERIFY(!db.passwordUnread(Database::CloudPasswordKey));
+    }
+
+    // A request on another thread needs the real password: it waits for the read's answer.
+    void otherThreadWaitsForAPendingRead()
+    {
+        m_credentials->write(Database::CloudPasswordKey, QStringLiteral("wartet"));
+        m_credentials->setHolding(true);
+        Database db(m_file->path(), m_credentials.get());
+        QString seen;
+        QThread *reader = QThread::create(
+            [&db, &seen]() { seen = db.GetDBSettings(Database::CloudPasswordKey, true); });
+        reader->start();
+        QVERIFY(!reader->wait(200)); // still waiting for the key ring
+        m_credentials->release();
+        QVERIFY(reader->wait(10000));
+        delete reader;
+        QCOMPARE(seen, QStringLiteral("wartet"));
+    }
+
+    // A password typed while the read is on its way is the newer one.
+    void passwordSetDuringThePendingReadWins()
+    {
+        m_credentials->write(Database::ProxyPasswordKey, QStringLiteral("alt"));
+        m_credentials->setHolding(true);
+        Database db(m_file->path(), m_credentials.get());
+        QVERIFY(db.SetDBSettings(Database::ProxyPasswordKey, QStringLiteral("neu"), true));
+        m_credentials->release();
+        QCOMPARE(db.GetDBSettings(Database::ProxyPasswordKey, true), QStringLiteral("neu"));
+        QCOMPARE(m_credentials->value(Database::ProxyPasswordKey), QStringLiteral("neu"));
+    }
+
+    // A locked key ring, or one that does not answer, is no "no password": the store says so,
+    // once for each key, and an older version's row still stands in.
+    void unreadablePasswordIsReported_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("locked") << true;
+        QTest::newRow("no answer") << false;
+    }
+
+    void unreadablePasswordIsReported()
+    {
+        QFETCH(bool, locked);
+        {
+            Database db(m_file->path(), m_credentials.get());
+            insertRow(db, Database::CloudPasswordKey, expectedEnciphered(QStringLiteral("alt7")));
+        }
+        if (locked)
+            m_credentials->setLocked(true);
+        else
+            m_credentials->setAvailable(false);
+        m_credentials->setHolding(true);
+        Database db(m_file->path(), m_credentials.get());
+        QSignalSpy unreadable(&db, &Database::passwordUnreadable);
+        m_credentials->release();
+        QCOMPARE(unreadable.count(), 2);
+        for (const QList<QVariant> &call : std::as_const(unreadable))
+            QCOMPARE(call.at(1).toBool(), locked);
+        QVERIFY(db.passwordUnread(Database::CloudPasswordKey));
+        QCOMPARE(db.GetDBSettings(Database::CloudPasswordKey, true), QStringLiteral("alt7"));
+        // The old row stays until the key ring takes the password.
+        QCOMPARE(rows(db, Database::CloudPasswordKey).size(), 1);
+        // Typing a password ends the "unread" state.
+        QVERIFY(db.SetDBSettings(Database::CloudPasswordKey, QStringLiteral("neu"), true));
+        QVERIFY(!db.passwordUnread(Database::CloudPasswordKey));
+    }
+
+    // A write that waits for the key ring returns at once; its answer comes by signal.
+    void passwordWriteAnswersLater()
+    {
+        m_credentials->setHolding(true);
+        Database db(m_file->path(), m_credentials.get());
+        m_credentials->release();
+        QSignalSpy stored(&db, &Database::passwordStored);
+        QVERIFY(db.SetDBSettings(Database::CloudPasswordKey, QStringLiteral("w1"), true));
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(db.GetDBSettings(Database::CloudPasswordKey, true), QStringLiteral("w1"));
+        m_credentials->setAvailable(false);
+        m_credentials->release();
+        QCOMPARE(stored.count(), 1);
+        QCOMPARE(stored.at(0).at(0).toString(), Database::CloudPasswordKey);
+        QCOMPARE(stored.at(0).at(1).toBool(), false);
+        QCOMPARE(db.GetDBSettings(Database::CloudPasswordKey, true), QStringLiteral("w1"));
     }
 
     void otherThreadsReadPasswordsFromMemory()

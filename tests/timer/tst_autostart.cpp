@@ -38,10 +38,12 @@ ino_t inode()
     return ::stat(QFile::encodeName(entryPath()).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The entry for a program whose path needs no escapes: its quoted Exec word without the quotes
+// is the TryExec value.
 QByteArray expected(const QByteArray &exec, const QByteArray &extra = QByteArray())
 {
     return "[Desktop Entry]\nType=Application\nName=velmoraTimer\nExec=" + exec +
-        "\nTerminal=false\nNoDisplay=true\n" + extra;
+        "\nTryExec=" + exec.mid(1, exec.size() - 2) + "\nTerminal=false\nNoDisplay=true\n" + extra;
 }
 
 } // namespace
@@ -123,6 +125,28 @@ private Q_SLOTS:
         const ino_t written = inode();
         QVERIFY(!mac_do_autostart(QStringLiteral("/opt/velmora/bin/velmoraTimer")));
         QCOMPARE(inode(), written);
+    }
+
+    // The entry names the helper for TryExec too, so a desktop skips it once the helper is gone.
+    void tryExecNamesTheProgramUnquoted()
+    {
+        QVERIFY(mac_do_autostart(QStringLiteral("/home/a b/x\\y/velmoraTimer")));
+        const QHash<QString, QString> group = DesktopEntry::mainGroup(readEntry());
+        QCOMPARE(
+            group.value(QStringLiteral("TryExec")), QStringLiteral("/home/a b/x\\y/velmoraTimer"));
+        QCOMPARE(DesktopEntry::execProgram(group.value(QStringLiteral("Exec"))),
+            QStringLiteral("/home/a b/x\\y/velmoraTimer"));
+    }
+
+    // Only an entry that starts this helper is removed.
+    void dropRemovesOnlyItsOwnEntry()
+    {
+        QVERIFY(!mac_drop_autostart(QStringLiteral("/opt/velmora/bin/velmoraTimer")));
+        QVERIFY(mac_do_autostart(QStringLiteral("/usr/bin/velmoraTimer")));
+        QVERIFY(!mac_drop_autostart(QStringLiteral("/opt/velmora/bin/velmoraTimer")));
+        QVERIFY(QFileInfo::exists(entryPath()));
+        QVERIFY(mac_drop_autostart(QStringLiteral("/usr/bin/velmoraTimer")));
+        QVERIFY(!QFileInfo::exists(entryPath()));
     }
 
     void unwritableFolderIsLogged()

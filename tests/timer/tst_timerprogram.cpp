@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -254,6 +255,31 @@ private Q_SLOTS:
         QCOMPARE(p->state(), QProcess::Running);
         QVERIFY(quit(planned, p));
         SqlConnection::remove(connection);
+    }
+
+    // A helper whose player was removed ends at once and takes its login item with it.
+    void missingPlayerDropsTheLoginItem()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString timer = bin.filePath(QStringLiteral("velmoraTimer"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_TIMER_PROGRAM), timer));
+        const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+        const QString entryPath = config + QStringLiteral("/autostart/velmoraTimer.desktop");
+        QDir().mkpath(QFileInfo(entryPath).path());
+        QFile entry(entryPath);
+        QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write("[Desktop Entry]\nType=Application\nName=velmoraTimer\nExec=" +
+            DesktopEntry::quotedExecArgument(timer).toUtf8() + "\n");
+        entry.close();
+
+        QProcess *p = start(*m_main, {}, timer);
+        QVERIFY(p->waitForFinished(15000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY2(log(p).contains("is gone"), log(p).constData());
+        QVERIFY(!QFileInfo::exists(entryPath));
+        QVERIFY(!SingleInstance::isListening(m_main->serverName()));
     }
 
     // Without a display the notice goes to the log; the program ends and creates nothing.
