@@ -426,8 +426,7 @@ QString cPodcast::decodeFeed(const QByteArray &bytes)
     while (start < bytes.size() && QChar::isSpace(uchar(bytes.at(start))) &&
         uchar(bytes.at(start)) < 0x80)
         ++start;
-    const QByteArray body =
-        bytes.mid(start, 3) == "\xEF\xBB\xBF" ? bytes.mid(start + 3) : bytes;
+    const QByteArray body = bytes.mid(start, 3) == "\xEF\xBB\xBF" ? bytes.mid(start + 3) : bytes;
     QTextCodec *codec = nullptr;
     const qsizetype declaration = body.indexOf("<?xml");
     if (declaration >= 0) {
@@ -569,7 +568,8 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         return;
     }
     if (channel < 0) {
-        r.errorMessage = QStringLiteral("No channel element found in the RSS element of the XML tree.");
+        r.errorMessage =
+            QStringLiteral("No channel element found in the RSS element of the XML tree.");
         return;
     }
     r.isFeed = true;
@@ -660,8 +660,8 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         if (given.isRelative() && !address.isEmpty())
             address = base.resolved(given).toString(QUrl::FullyEncoded);
         if (!isWebAddress(QUrl(address))) {
-            qCDebug(lcRecording)
-                << "     FOLGE skipped, not an http or https address:" << written.left(200);
+            qCDebug(lcRecording) << "     FOLGE skipped, not an http or https address:"
+                                 << written.left(200);
             continue;
         }
         if (seen.contains(address))
@@ -670,8 +670,8 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         if (isStored(address))
             continue;
         const QString datum = ParseRSSDateFormat(tree->itemText(item, FeedTree::PubDate));
-        fresh.push_back(
-            {item, enclosure, address, datum, QDate::fromString(datum, QStringLiteral("yyyyMMdd"))});
+        fresh.push_back({item, enclosure, address, datum,
+            QDate::fromString(datum, QStringLiteral("yyyyMMdd"))});
     }
 
     // The newest first, undated ones last, each day in document order; so many and no more.

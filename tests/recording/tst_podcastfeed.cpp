@@ -465,15 +465,15 @@ private Q_SLOTS:
             << "<image><title>Bild</title><url>http://home.example/l.png</url></image>" + episode
             << "%1" << QString() << "http://home.example/l.png";
         QTest::newRow("own title after the items")
-            << QString() << episode + "<title>Eigener Titel</title>" << "Eigener Titel"
-            << QString() << QString();
-        QTest::newRow("empty own title") << QString() << "<title> </title>" + episode << "%1"
-                                         << QString() << QString();
-        QTest::newRow("a known name stays")
-            << QStringLiteral("Aus dem Katalog") << episode << "Aus dem Katalog" << QString()
-            << QString();
+            << QString() << episode + "<title>Eigener Titel</title>"
+            << "Eigener Titel" << QString() << QString();
+        QTest::newRow("empty own title")
+            << QString() << "<title> </title>" + episode << "%1" << QString() << QString();
+        QTest::newRow("a known name stays") << QStringLiteral("Aus dem Katalog") << episode
+                                            << "Aus dem Katalog" << QString() << QString();
         QTest::newRow("own description after the items")
-            << QString() << episode + "<title>T</title><description>Kanal</description>" << "T"
+            << QString() << episode + "<title>T</title><description>Kanal</description>"
+            << "T"
             << "Kanal" << QString();
         QTest::newRow("an item's image is no logo")
             << QString()
@@ -491,9 +491,11 @@ private Q_SLOTS:
         cPodcast podcast;
         podcast.url = QStringLiteral("http://feed.example/own.xml");
         podcast.titel = known;
-        QVERIFY2(podcast.ParseRSS(QString::fromUtf8("<rss><channel>" + channel + "</channel></rss>")),
+        QVERIFY2(
+            podcast.ParseRSS(QString::fromUtf8("<rss><channel>" + channel + "</channel></rss>")),
             qPrintable(podcast.lastErrorMessage));
-        const QString expected = titel.contains(QLatin1String("%1")) ? titel.arg(podcast.url) : titel;
+        const QString expected =
+            titel.contains(QLatin1String("%1")) ? titel.arg(podcast.url) : titel;
         QCOMPARE(podcast.titel, expected);
         QCOMPARE(podcast.description, description);
         QCOMPARE(podcast.logo, logo);
@@ -580,11 +582,11 @@ private Q_SLOTS:
                                        << "http://feeds.example/media/ep.mp3";
         QTest::newRow("up a folder") << feedUrl << "../all/ep.mp3"
                                      << "http://feeds.example/all/ep.mp3";
-        QTest::newRow("without scheme") << QStringLiteral("https://feeds.example/f")
-                                        << "//cdn.example/ep.mp3"
-                                        << "https://cdn.example/ep.mp3";
-        QTest::newRow("blanks around, blank inside")
-            << feedUrl << " ep 5.mp3 " << "http://feeds.example/show/ep%205.mp3";
+        QTest::newRow("without scheme")
+            << QStringLiteral("https://feeds.example/f") << "//cdn.example/ep.mp3"
+            << "https://cdn.example/ep.mp3";
+        QTest::newRow("blanks around, blank inside") << feedUrl << " ep 5.mp3 "
+                                                     << "http://feeds.example/show/ep%205.mp3";
         QTest::newRow("another scheme") << feedUrl << "ftp://cdn.example/ep.mp3" << QString();
     }
     void relativeEnclosureIsTheFeeds()
@@ -594,9 +596,8 @@ private Q_SLOTS:
         QFETCH(QString, url);
         cPodcast podcast;
         podcast.url = feedUrl;
-        QVERIFY(podcast.ParseRSS(QString::fromUtf8(
-            feed("<item><title>R</title><enclosure url=\"" + written.toUtf8() +
-                "\" type=\"audio/mpeg\"/></item>"))));
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed("<item><title>R</title><enclosure url=\"" +
+            written.toUtf8() + "\" type=\"audio/mpeg\"/></item>"))));
         if (url.isEmpty()) {
             QCOMPARE(podcast.GetFolgen().size(), 0);
             return;
@@ -625,21 +626,22 @@ private Q_SLOTS:
         QCOMPARE(podcast.titel, QStringLiteral("Der Titel"));
         QCOMPARE(podcast.homepage, QStringLiteral("http://home.example/"));
         QCOMPARE(podcast.logo, QStringLiteral("http://home.example/logo.png"));
-        QCOMPARE(m_store
-                     ->scalar(QStringLiteral("select logo from pdb_podcasts where id = ?"),
-                         {podcast.id})
-                     .toString(),
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select logo from pdb_podcasts where id = ?"), {podcast.id})
+                .toString(),
             QStringLiteral("http://home.example/logo.png"));
         QCOMPARE(podcast.GetFolgen().size(), 1);
-        QCOMPARE(podcast.GetFolgen().first()->enclosure_url, QStringLiteral("http://e.example/b.mp3"));
+        QCOMPARE(
+            podcast.GetFolgen().first()->enclosure_url, QStringLiteral("http://e.example/b.mp3"));
         QCOMPARE(podcast.GetFolgen().first()->titel, QStringLiteral("Folge 1"));
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(),
-            2);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 2);
 
         // The same feed without the blanks adds nothing.
         QVERIFY(podcast.ParseRSS(QString::fromUtf8(QByteArray(text).replace("  http", "http"))));
-        QCOMPARE(m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(),
-            2);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 2);
     }
 
     void billionLaughsFailsQuickly()
