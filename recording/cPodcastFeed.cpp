@@ -44,6 +44,9 @@ bool isWebAddress(const QUrl &url)
         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// An item's day of publication as "yyyyMMdd" (see ParseRSSDateFormat), without a trace.
+QString dayOfPublication(const QString &pubDate);
+
 // Whether an enclosure is the episode's sound or film, by its type, else by its address.
 bool isMediaEnclosure(const QXmlStreamAttributes &attributes)
 {
@@ -669,7 +672,8 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         seen.insert(address);
         if (isStored(address))
             continue;
-        const QString datum = ParseRSSDateFormat(tree->itemText(item, FeedTree::PubDate));
+        // Traced for the items stored only: a long feed has more.
+        const QString datum = dayOfPublication(tree->itemText(item, FeedTree::PubDate));
         fresh.push_back({item, enclosure, address, datum,
             QDate::fromString(datum, QStringLiteral("yyyyMMdd"))});
     }
@@ -731,7 +735,8 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         episode.datum = f.datum;
         episode.description = tree->itemText(f.item, FeedTree::Description);
         qCDebug(lcRecording) << "     FOLGE:" << episode.enclosure_url.left(200)
-                             << episode.enclosure_mime_type << episode.enclosure_size;
+                             << episode.enclosure_mime_type << episode.enclosure_size
+                             << episode.datum;
         episode.bindRow(insert);
         if (!insert.exec()) {
             qCDebug(lcRecording) << "cPodcast::ParseRSS" << insert.lastError().text();
@@ -776,6 +781,16 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
 
 QString cPodcast::ParseRSSDateFormat(const QString &pubDate)
 {
+    const QString result = dayOfPublication(pubDate);
+    qCDebug(lcRecording) << result << " - " << pubDate;
+    return result;
+}
+
+namespace
+{
+
+QString dayOfPublication(const QString &pubDate)
+{
     // ISO 8601, as Atom and some RSS feeds write it: the day as written, the time and the zone
     // ignored as in the RSS form.
     const QString trimmed = pubDate.trimmed();
@@ -791,11 +806,8 @@ QString cPodcast::ParseRSSDateFormat(const QString &pubDate)
         (trimmed.size() == 10 || trimmed.at(10) == QLatin1Char('T') ||
             trimmed.at(10) == QLatin1Char('t') || trimmed.at(10) == QLatin1Char(' '))) {
         const QDate day = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (day.isValid()) {
-            const QString result = day.toString(QStringLiteral("yyyyMMdd"));
-            qCDebug(lcRecording) << result << " - " << pubDate;
-            return result;
-        }
+        if (day.isValid())
+            return day.toString(QStringLiteral("yyyyMMdd"));
     }
     QString rest = pubDate;
     const int comma = rest.indexOf(QLatin1Char(','));
@@ -834,9 +846,10 @@ QString cPodcast::ParseRSSDateFormat(const QString &pubDate)
                                .arg(year, 4, 10, QLatin1Char('0'))
                                .arg(month, 2, 10, QLatin1Char('0'))
                                .arg(day, 2, 10, QLatin1Char('0'));
-    qCDebug(lcRecording) << result << " - " << pubDate;
     return result;
 }
+
+} // namespace
 
 void cPodcast::startAutomaticDownloads()
 {
