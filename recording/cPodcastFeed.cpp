@@ -745,15 +745,17 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
     }
     insert.finish();
     known.finish();
-    // Only what the feed says: the subscription and the ratings belong to the user and the
-    // service, and may change while a feed is read.
+    // Only the feed's address and what the feed says: the subscription and the ratings belong
+    // to the user and the service, and may change while a feed is read.
     QSqlQuery row(db);
     ok = ok &&
         row.prepare(QStringLiteral(
-            "update pdb_podcasts set titel = :titel, description = :description, homepage = "
+            "update pdb_podcasts set url = :url, titel = :titel, description = :description, "
+            "homepage = "
             ":homepage, logo = :logo, folgen_count = (select count(*) from pdb_podcast_folgen "
             "where podcast_id = :id) where id = :id"));
     if (ok) {
+        row.bindValue(QStringLiteral(":url"), r.url.isNull() ? QStringLiteral("") : r.url);
         row.bindValue(QStringLiteral(":titel"), r.titel.isNull() ? QStringLiteral("") : r.titel);
         row.bindValue(QStringLiteral(":description"),
             r.description.isNull() ? QStringLiteral("") : r.description);

@@ -871,6 +871,27 @@ private Q_SLOTS:
         QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
     }
 
+    // A reading runs beside the window: it writes the feed's address and what the feed says,
+    // never the subscription or the ratings, which the user or the service may change meanwhile.
+    void readingKeepsTheSubscriptionAndRatings()
+    {
+        QVERIFY(m_store->exec(QStringLiteral(
+            "insert into pdb_podcasts (id, url, titel, podcast_status, ratingsum, ratingcount) "
+            "values (1000009, 'http://feed.example/beside', 'Alt', 1, 6, 2)")));
+        cPodcast podcast;
+        QVERIFY(podcast.Load(1000009));
+        // Unsubscribed and rated in the store since the podcast was loaded.
+        QVERIFY(
+            m_store->exec(QStringLiteral("update pdb_podcasts set podcast_status = 0, "
+                                         "ratingsum = 10, ratingcount = 3 where id = 1000009")));
+        QVERIFY(
+            podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/beside.mp3"), "Neu"))));
+        QCOMPARE(m_store->column(QStringLiteral("select titel || '|' || podcast_status || '|' || "
+                                                "ratingsum || '|' || ratingcount || '|' || "
+                                                "folgen_count from pdb_podcasts")),
+            QVariantList({QStringLiteral("Neu|0|10|3|1")}));
+    }
+
     // A feed of more new items than one reading stores: the newest are stored first, the older
     // ones with the next reading; nothing stored before goes, neither a row nor its file.
     void longFeedStoresTheNewestItemsFirst()
