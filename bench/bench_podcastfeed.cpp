@@ -1,10 +1,14 @@
 // Podcast feeds: a generated RSS feed of 8,000 items and about 5,000,000 bytes (the most a feed
-// fetch takes) decoded, read and stored with all its episodes into an empty store, then read
-// again (every item then known); prints seconds per step and the peak memory of the process,
-// and for comparison the time `xmllint --noout` takes to check the same file. Then a hostile
-// feed of the same size: 380,000 items nested in one another.
+// fetch takes) decoded, read and stored into an empty store (the newest 5,000 episodes), then
+// read again (the other 3,000) and a third time (every item then known); prints seconds per step
+// and the peak memory of the process, and for comparison the time `xmllint --noout` takes to
+// check the same file. Then a hostile feed of the same size: 380,000 items nested in one another.
+// Last, a feed of 5,000,000 bytes and about 100,000 items fetched from a loopback server as the
+// program fetches it, read off the window's thread: prints the longest pause of a 10 ms timer on
+// the window's thread meanwhile.
 // Run from the build tree (build/bin/bench_podcastfeed). Targets: one reading and storing within
-// 1 s, peak memory within 100 MB; the nested feed within 2 s.
+// 1 s, peak memory within 100 MB; the nested feed within 2 s; the window's timer never pauses
+// 100 ms or more.
 
 #include "BenchHome.h"
 #include "BenchMeter.h"
@@ -14,9 +18,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -66,6 +74,82 @@ QByteArray generateNestedFeed()
     return out;
 }
 
+// As many flat items as the fetch limit allows: more than one reading stores.
+QByteArray generateWideFeed()
+{
+    QByteArray out = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Breit</title>";
+    const QByteArray end = "</channel></rss>";
+    out.reserve(FeedBytes);
+    for (int i = 0;; ++i) {
+        const QByteArray item = "<item><enclosure url=\"http://media.example/w/" +
+            QByteArray::number(i) + ".mp3\"/></item>";
+        if (out.size() + item.size() + end.size() > FeedBytes)
+            break;
+        out += item;
+    }
+    return out + end;
+}
+
+// Serves `body` to every request on loopback, as a plain HTTP answer.
+class FeedServer : public QTcpServer
+{
+public:
+    explicit FeedServer(const QByteArray &body)
+        : m_body(body)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\n"
+                                  "Content-Length: " +
+                        QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n");
+                    socket->write(m_body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+private:
+    QByteArray m_body;
+};
+
+// Fetches and reads the wide feed as the program does; the longest pause of the window's
+// timer in ms, -1 when the reading failed.
+qint64 readWhileTicking(const QByteArray &feed, int *episodes)
+{
+    FeedServer server(feed);
+    cPodcast podcast;
+    podcast.url = QStringLiteral("http://127.0.0.1:%1/wide.xml").arg(server.serverPort());
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    QEventLoop loop;
+    bool read = false;
+    QObject::connect(&podcast, &cPodcast::podcastsInserted, &loop, [&] {
+        read = true;
+        loop.quit();
+    });
+    QObject::connect(&podcast, &cPodcast::podcastsFaild, &loop, &QEventLoop::quit);
+    clock.start();
+    ticks.start();
+    podcast.LoadFromUrl();
+    loop.exec();
+    ticks.stop();
+    *episodes = podcast.GetFolgenCount();
+    return read ? longest : -1;
+}
+
 bool readOnce(cPodcast &podcast, const QByteArray &feed, const char *label)
 {
     BenchMeter::resetPeakMemory();
@@ -112,6 +196,7 @@ int main(int argc, char *argv[])
     podcast.url = QStringLiteral("http://podcast.example/feed.xml");
     const bool fresh = readOnce(podcast, feed, "fresh");
     const bool again = readOnce(podcast, feed, "again");
+    const bool known = readOnce(podcast, feed, "known");
 
     const QByteArray nested = generateNestedFeed();
     std::printf("nested feed of %d items, %d bytes\n", NestedItems, int(nested.size()));
@@ -127,5 +212,12 @@ int main(int argc, char *argv[])
         std::printf("xmllint --noout: not available (libxml2-utils)\n");
     else
         std::printf("xmllint --noout: %.2f s (exit %d)\n", BenchMeter::seconds(peer), code);
-    return fresh && again && deepRead ? 0 : 1;
+
+    const QByteArray wide = generateWideFeed();
+    int wideEpisodes = 0;
+    const qint64 pause = readWhileTicking(wide, &wideEpisodes);
+    std::printf("fetched feed of %d bytes: longest pause of the window's timer %lld ms, episodes "
+                "%d  (%s)\n",
+        int(wide.size()), pause, wideEpisodes, pause >= 0 ? "ok" : "FAILED");
+    return fresh && again && known && deepRead && pause >= 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +17,8 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -228,7 +231,17 @@ void cPodcast::LoadFolgen()
         qCDebug(lcRecording) << "cPodcast::LoadFolgen" << id << folgen.size();
     }
     m_retiredFolgen = aside + running.values();
-    std::stable_sort(folgen.begin(), folgen.end(), myLessThan);
+    // In myLessThan's order, with each day read once: a long list is loaded on the window's
+    // thread.
+    std::vector<std::pair<QDate, cPodcastFolge *>> byDay;
+    byDay.reserve(size_t(folgen.size()));
+    for (cPodcastFolge *folge : std::as_const(folgen))
+        byDay.emplace_back(QDate::fromString(folge->datum, QStringLiteral("yyyyMMdd")), folge);
+    std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) {
+        return a.first.isValid() && (!b.first.isValid() || a.first > b.first);
+    });
+    for (qsizetype i = 0; i < folgen.size(); ++i)
+        folgen[i] = byDay[size_t(i)].second;
     newFolgenCount = -1;
 }
 

@@ -8,6 +8,7 @@
 
 class cInternet;
 class cPodcastFolge;
+class QThread;
 
 // The month abbreviations feeds write in their item dates: English, then German.
 constexpr int ANZAHL_MONATE = 24;
@@ -21,8 +22,11 @@ extern const char *const MONATE[ANZAHL_MONATE];
 // or a reader belongs to its creator. A podcast owns the episodes of its list.
 //
 // Feeds: LoadFromUrl fetches the RSS feed (http and https only, one fetch at a time), reads it in
-// the charset its declaration names and stores the podcast with every item not seen before in one
-// transaction, then starts the downloads the podcast setting asks for.
+// the charset its declaration names and stores the podcast with the items not seen before (the
+// newest MaxNewEpisodesPerRead of them) in one transaction, then starts the downloads the podcast
+// setting asks for. A fetched feed is read and stored on a thread of its own, on that thread's
+// connection, so a long feed never holds up the window; the podcast takes the result when the
+// reading has ended.
 //
 // Thread: GUI thread (the cache moves podcasts loaded elsewhere there). LoadFromUrl may be called
 // from any thread; it is queued to the podcast's thread.
@@ -50,6 +54,11 @@ public:
     // answer's Location takes less.
     static constexpr qint64 FeedLimit = 5000000;
     static constexpr qint64 RedirectFeedLimit = 200000;
+    // Items not seen before that one reading stores, the newest first; the older ones come with
+    // later readings. Real feeds reach a few thousand items (a daily show over ten years is
+    // 3,650), so a real feed is stored whole at its first reading, while a feed of 100,000
+    // items under the fetch limit adds no more rows per reading than the list can show.
+    static constexpr int MaxNewEpisodesPerRead = 5000;
 
     cPodcast();
     ~cPodcast() override;
@@ -115,10 +124,11 @@ public:
     void SetGenre(const QString &ids);
     QString GetSprachenString();
 
-    // Reads a feed's text; false (with the error record filled) when it is no RSS 2.0 feed or
-    // storing failed. Runs the automatic downloads either way.
+    // Reads a feed's text on the calling thread; false (with the error record filled) when it is
+    // no RSS 2.0 feed or storing failed. Runs the automatic downloads either way.
     bool ParseRSS(const QString &text);
-    // An item's RSS date ("Sun, 05 Mai 13 08:00:00 +0200") as "yyyyMMdd".
+    // An item's RSS date ("Sun, 05 Mai 13 08:00:00 +0200") or ISO 8601 date
+    // ("2003-12-13T18:30:02Z") as "yyyyMMdd".
     static QString ParseRSSDateFormat(const QString &pubDate);
     void StoreParseXMLErrorData(int line, int column, const QString &message);
     void ResetLastErrorData();
@@ -126,7 +136,7 @@ public:
     static QString decodeFeed(const QByteArray &body);
 
 public Q_SLOTS:
-    // Starts a feed fetch; ignored while one runs.
+    // Starts a feed fetch; ignored while one runs or its feed is being read.
     void LoadFromUrl();
     void ReceivedData();
     // Subscribes, or (after asking) unsubscribes.
@@ -137,6 +147,15 @@ Q_SIGNALS:
     void podcastsFaild();
 
 private:
+    // One reading of a feed: the podcast as it was when it began, and what came of it.
+    struct FeedReading;
+    FeedReading readingOfThis() const;
+    // Reads and stores a feed on the calling thread's connection; touches no podcast object.
+    static void readFeed(FeedReading &reading, const QString &text);
+    // Takes a reading's result over; whether the feed was read and stored.
+    bool applyReading(const FeedReading &reading);
+    void startReading(const QByteArray &body);
+
     // Inserts or updates the row on a transaction the caller holds open.
     bool saveRow(QSqlDatabase db, bool *inserted);
     // Saves every loaded episode on a transaction the caller holds open.
@@ -149,4 +168,6 @@ private:
     // Episodes dropped from the list while their download still runs; freed at a later reload
     // once their transfer has ended.
     QList<cPodcastFolge *> m_retiredFolgen;
+    // The thread reading the fetched feed, or null.
+    QThread *m_feedReader = nullptr;
 };

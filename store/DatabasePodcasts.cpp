@@ -179,6 +179,11 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
             return false;
         if (!run(mark, QStringLiteral("marking the episodes of unsubscribed podcasts")))
             return false;
+        // Addresses are compared and stored trimmed, also against rows stored with blanks.
+        bool blankKeysRead = false;
+        const QSet<QString> blankKeys = cPodcastFolge::blankKeyAddresses(db, &blankKeysRead);
+        if (!blankKeysRead)
+            return false;
 
         const int n = list ? int(list->size()) : 0;
         for (int k = 1; k <= n; ++k) {
@@ -188,17 +193,21 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
                     prune, QStringLiteral("pruning the episodes of podcast %1").arg(f->podcast_id)))
                 return false;
             // The address is the episode's key: one row per address.
-            known.bindValue(QStringLiteral(":url"), f->enclosure_url);
-            if (!run(known, QStringLiteral("looking up an episode")))
-                return false;
-            const bool stored = known.next();
-            known.finish();
+            const QString address = f->enclosure_url.trimmed();
+            bool stored = blankKeys.contains(address);
+            if (!stored) {
+                known.bindValue(QStringLiteral(":url"), address);
+                if (!run(known, QStringLiteral("looking up an episode")))
+                    return false;
+                stored = known.next();
+                known.finish();
+            }
             if (!stored) {
                 insert.bindValue(QStringLiteral(":podcast_id"), f->podcast_id);
                 insert.bindValue(QStringLiteral(":titel"), f->titel);
                 insert.bindValue(QStringLiteral(":description"), f->description);
                 insert.bindValue(QStringLiteral(":datum"), f->datum);
-                insert.bindValue(QStringLiteral(":enclosure_url"), f->enclosure_url);
+                insert.bindValue(QStringLiteral(":enclosure_url"), address);
                 insert.bindValue(QStringLiteral(":enclosure_size"), f->enclosure_size);
                 insert.bindValue(QStringLiteral(":enclosure_mime_type"), f->enclosure_mime_type);
                 if (!run(insert,

@@ -30,6 +30,35 @@ bool startsWith(const QByteArray &data, const char *tag)
     return data.startsWith(tag);
 }
 
+// The whole size of the ID3v2 tag whose header is at p (10 bytes), footer included; 0 when
+// the bytes are no tag header. Strict, as it is looked for in the middle of audio.
+qint64 id3v2TagSize(const uint8_t *p)
+{
+    if (p[0] != 'I' || p[1] != 'D' || p[2] != '3' || p[3] < 2 || p[3] > 4 || p[4] == 0xFF ||
+        (p[5] & 0x0F) || ((p[6] | p[7] | p[8] | p[9]) & 0x80))
+        return 0;
+    const qint64 body =
+        (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | qint64(p[9]);
+    return 10 + body + ((p[5] & 0x10) ? 10 : 0);
+}
+
+// Whether the MP3 frame at p (size bytes available) is the Xing, Info or VBRI frame an encoder
+// puts before a file's audio: it describes the file (its length, its seek table) and decodes
+// to silence, so it is no part of a stream or of a recording cut from it.
+bool isInfoFrame(const uint8_t *p, int size, const AudioFrameHeader &h)
+{
+    if (h.kind != AudioFrameHeader::MpegAudio || h.layer != 3)
+        return false;
+    const bool mono = h.channelConfig == 3;
+    const int sideInfo = h.version == 1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const int crc = (p[1] & 1) ? 0 : 2;
+    auto tagAt = [p, size](int offset, const char *tag) {
+        return offset + 4 <= size && std::memcmp(p + offset, tag, 4) == 0;
+    };
+    const int xing = 4 + crc + sideInfo;
+    return tagAt(xing, "Xing") || tagAt(xing, "Info") || tagAt(4 + 32, "VBRI");
+}
+
 } // namespace
 
 AudioStreamParser::AudioStreamParser(
@@ -56,7 +85,7 @@ int AudioStreamParser::ParseBytes(const void *data, quint32 size)
     const auto *bytes = static_cast<const uint8_t *>(data);
     switch (mState) {
     case Framed:
-        feedFramed(bytes, int(size), false);
+        feedFramedGated(bytes, int(size), false);
         deliver();
         return NoError;
     case Pcm:
@@ -74,6 +103,7 @@ int AudioStreamParser::ParseBytes(const void *data, quint32 size)
 void AudioStreamParser::Flush()
 {
     if (mState == Framed) {
+        feedFramedGated(nullptr, 0, true);
         feedFramed(nullptr, 0, true);
         deliver();
     }
@@ -114,7 +144,11 @@ int AudioStreamParser::probe()
         const auto *p = reinterpret_cast<const uint8_t *>(mPending.constData());
         const int size = mPending.size();
 
-        if (startsWith(mPending, "ID3")) {
+        // Container formats are recognised at the start of the stream only: the same
+        // signature inside other bytes (a file embedded in a WavPack or APE stream) is no
+        // stream of that kind, however the reads happen to split the bytes.
+        const bool atStart = mJunk == 0;
+        if (atStart && startsWith(mPending, "ID3")) {
             if (size < 10)
                 return NoError;
             if ((p[6] | p[7] | p[8] | p[9]) & 0x80) {
@@ -127,7 +161,7 @@ int AudioStreamParser::probe()
                 continue;
             }
         }
-        if (startsWith(mPending, "OggS") || startsWith(mPending, "fLaC")) {
+        if (atStart && (startsWith(mPending, "OggS") || startsWith(mPending, "fLaC"))) {
             mFormat = AudioFormatDescription();
             mFormat.mFormatID = startsWith(mPending, "OggS") ? audioFourCC('O', 'g', 'g', 'S')
                                                              : audioFourCC('f', 'L', 'a', 'C');
@@ -136,7 +170,7 @@ int AudioStreamParser::probe()
             becomeReady();
             return NoError;
         }
-        if (startsWith(mPending, "RIFF")) {
+        if (atStart && startsWith(mPending, "RIFF")) {
             if (size < 12)
                 return NoError;
             if (std::memcmp(p + 8, "WAVE", 4) == 0) {
@@ -146,10 +180,35 @@ int AudioStreamParser::probe()
             }
         }
 
-        // Look for a frame header that the next header confirms.
+        // Look for a frame header that the next header confirms, no further into the stream
+        // than the junk bound.
         int drop = std::max(0, size - int(AudioFrameHeader::kMaxHeaderBytes) + 1);
         bool waiting = false;
+        bool tagFound = false;
+        const qint64 limit = kMaxJunkBytes - mJunk;
         for (int i = 0; i + 4 <= size; ++i) {
+            if (i > limit) {
+                drop = i;
+                break;
+            }
+            if (p[i] == 'I') {
+                // An ID3v2 tag after other bytes is dropped as a leading one is.
+                if (size - i < 10) {
+                    if (std::memcmp(p + i, "ID3", 3) == 0) {
+                        drop = i;
+                        break;
+                    }
+                    continue;
+                }
+                const qint64 tag = id3v2TagSize(p + i);
+                if (tag > 0) {
+                    drop = i;
+                    mSkip = tag;
+                    tagFound = true;
+                    break;
+                }
+                continue;
+            }
             if (p[i] != 0xFF)
                 continue;
             const AudioFrameHeader h = AudioFrameHeader::parse(p + i, size_t(size - i));
@@ -173,12 +232,16 @@ int AudioStreamParser::probe()
                 qCDebug(lcPlayback) << "AudioStreamParser: dropped" << (mJunk + i)
                                     << "bytes before the first frame";
             mJunk += i;
+            // A leading Xing/Info frame is dropped with the packets; the stream's format and
+            // bit rate are the audio's.
+            const bool info = isInfoFrame(p + i, size - i, h);
             mPending.remove(0, i);
-            startFramed(h);
+            startFramed(info ? n : h);
             if (mState == Framed) {
                 const QByteArray rest = mPending;
                 mPending.clear();
-                feedFramed(reinterpret_cast<const uint8_t *>(rest.constData()), rest.size(), false);
+                feedFramedGated(
+                    reinterpret_cast<const uint8_t *>(rest.constData()), int(rest.size()), false);
                 deliver();
             } else {
                 mPending.clear();
@@ -192,6 +255,10 @@ int AudioStreamParser::probe()
             mState = Failed;
             mPending.clear();
             return NotAudio;
+        }
+        if (tagFound) {
+            qCDebug(lcPlayback) << "AudioStreamParser: skipping ID3 tag of" << mSkip << "bytes";
+            continue;
         }
         Q_UNUSED(waiting);
         return NoError;
@@ -241,6 +308,9 @@ int AudioStreamParser::parseWavHeader()
                     mChannelMask = layout.u.mask;
                 av_channel_layout_uninit(&layout);
             }
+            // What follows the data chunk (a list or tag chunk) is no sound. A size of 0 or
+            // all ones is a stream that did not know its length.
+            mPcmLeft = chunkSize == 0 || chunkSize == 0xFFFFFFFFu ? -1 : qint64(chunkSize);
             const QByteArray rest = mPending.mid(pos + 8);
             mPending.clear();
             becomeReady();
@@ -322,8 +392,77 @@ void AudioStreamParser::startFramed(const AudioFrameHeader &first)
     becomeReady();
 }
 
+void AudioStreamParser::feedFramedGated(const uint8_t *data, int size, bool flush)
+{
+    // The frame parsers take bytes between frames for part of a frame (FFmpeg's ADTS parser
+    // even reads a frame header into a song's ID3v1 trailer), so only whole frames reach them:
+    // each header says where the next one begins. What lies at that place instead is a tag,
+    // dropped whole, or other bytes, dropped up to the next header of the stream.
+    QByteArray work = mGateCarry;
+    mGateCarry.clear();
+    if (size > 0)
+        work.append(reinterpret_cast<const char *>(data), size);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(work.constData());
+    const int n = int(work.size());
+    QByteArray frames;
+    int pos = 0;
+    int dropped = 0;
+    while (pos < n) {
+        if (mSkip > 0) {
+            const int skip = int(std::min<qint64>(mSkip, n - pos));
+            pos += skip;
+            mSkip -= skip;
+            continue;
+        }
+        if (mFrameLeft > 0) {
+            const int take = int(std::min<qint64>(mFrameLeft, n - pos));
+            frames.append(reinterpret_cast<const char *>(bytes + pos), take);
+            pos += take;
+            mFrameLeft -= take;
+            continue;
+        }
+        // A frame boundary: decided on kBoundaryBytes, whatever the reads' sizes.
+        const int available = n - pos;
+        if (available < kBoundaryBytes && !flush) {
+            mGateCarry = work.mid(pos);
+            break;
+        }
+        const uint8_t *p = bytes + pos;
+        const AudioFrameHeader h = AudioFrameHeader::parse(p, size_t(available));
+        if (h.isValid() && h.kind == mFirstHeader.kind && (mInSync || h.sameStream(mFirstHeader))) {
+            mFrameLeft = h.frameLength;
+            mInSync = true;
+            continue;
+        }
+        const qint64 tag = available >= 10 ? id3v2TagSize(p) : 0;
+        if (tag > 0 || (available >= 3 && std::memcmp(p, "TAG", 3) == 0)) {
+            // A song's ID3v1 trailer, the next song's ID3v2 tag.
+            mSkip = tag > 0 ? tag : 128;
+            qCDebug(lcPlayback) << "AudioStreamParser: dropping a tag of" << mSkip
+                                << "bytes between frames";
+            continue;
+        }
+        mInSync = false;
+        ++dropped;
+        ++pos;
+    }
+    if (dropped > 0)
+        qCDebug(lcPlayback) << "AudioStreamParser: dropped" << dropped << "bytes between frames";
+    feedFramed(reinterpret_cast<const uint8_t *>(frames.constData()), int(frames.size()), false);
+}
+
+bool AudioStreamParser::audioFrameIn(const uint8_t *data, int size) const
+{
+    const AudioFrameHeader h = AudioFrameHeader::parse(data, size_t(size));
+    return h.isValid() && h.kind == mFirstHeader.kind && h.frameLength == size &&
+        !isInfoFrame(data, size, h);
+}
+
 void AudioStreamParser::feedFramed(const uint8_t *data, int size, bool flush)
 {
+    // No bytes means the end to the frame parser.
+    if (size <= 0 && !flush)
+        return;
     // The parser may read a little beyond the data it is given.
     std::vector<uint8_t> padded(size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     if (size > 0)
@@ -342,18 +481,13 @@ void AudioStreamParser::feedFramed(const uint8_t *data, int size, bool flush)
             left -= used;
         }
         if (outSize > 0) {
-            if (flush) {
-                // What the parser still holds at the end is a frame cut short (or a trailing
-                // tag): hand it out only when its header says it is complete.
-                const AudioFrameHeader h = AudioFrameHeader::parse(out, size_t(outSize));
-                if (h.isValid() && h.frameLength == outSize && h.sameStream(mFirstHeader))
-                    collectPacket(out, outSize);
-                else
-                    qCDebug(lcPlayback) << "AudioStreamParser: dropped an incomplete last frame of"
-                                        << outSize << "bytes";
-            } else {
+            // What the parser still holds at the end may be a frame cut short: like every
+            // packet it is handed out only when it is a whole frame of audio.
+            if (audioFrameIn(out, outSize))
                 collectPacket(out, outSize);
-            }
+            else
+                qCDebug(lcPlayback) << "AudioStreamParser: dropped" << outSize
+                                    << (flush ? "bytes at the end" : "bytes that are no audio");
         }
         if (flush) {
             if (outSize == 0)
@@ -369,6 +503,11 @@ void AudioStreamParser::feedPcm(const uint8_t *data, int size)
     const int frameBytes = int(mFormat.mBytesPerFrame);
     if (frameBytes <= 0)
         return;
+    if (mPcmLeft >= 0) {
+        const int take = int(std::min<qint64>(size, mPcmLeft));
+        mPcmLeft -= take;
+        size = take;
+    }
     mPending.append(reinterpret_cast<const char *>(data), size);
     const int whole = mPending.size() / frameBytes * frameBytes;
     if (whole <= 0)

@@ -15,11 +15,15 @@ struct AVCodecContext;
 //
 // It recognises the stream by its content: MP3 and ADTS AAC by two consecutive frame headers
 // (an ID3v2 tag or other bytes before the first frame are dropped, so the first packet begins
-// at a frame sync), linear PCM in a RIFF/WAVE header, and Ogg and FLAC as formats of their own
-// that the engine does not decode. Once the format is known it reports
-// ReadyToProducePackets; from then on every call hands the complete packets it found to the
-// packets callback, in one chunk per call. The packets laid end to end are the stream's bytes
-// from the first frame on; a packet left incomplete when the data ends is never handed out.
+// at a frame sync), and, only at the very start of the stream (after leading ID3v2 tags),
+// linear PCM in a RIFF/WAVE header and Ogg and FLAC as formats of their own that the engine
+// does not decode. Once the format is known it reports ReadyToProducePackets; from then on
+// every call hands the complete packets it found to the packets callback, in one chunk per
+// call. The packets laid end to end are the stream's audio frames from the first frame on: tags
+// between songs (ID3v2 tags, ID3v1 trailers), other bytes between frames and the silent
+// Xing/Info/VBRI frame that describes a file are no audio and are dropped; a packet left
+// incomplete when the data ends is never handed out. Linear PCM ends with its data chunk.
+// The outcome does not depend on how the bytes are split into calls.
 //
 // Threads: one object is used by one thread at a time (the opening thread, then the engine
 // thread); callbacks run synchronously inside ParseBytes() and Flush().
@@ -61,6 +65,10 @@ private:
     void becomeReady();
     void startFramed(const AudioFrameHeader &first);
     void feedFramed(const uint8_t *data, int size, bool flush);
+    // Hands the frame parser the stream's frames alone, without what lies between them.
+    void feedFramedGated(const uint8_t *data, int size, bool flush);
+    // Whether a packet of the frame parser is one whole frame of audio (not a Xing frame).
+    bool audioFrameIn(const uint8_t *data, int size) const;
     void feedPcm(const uint8_t *data, int size);
     void collectPacket(const uint8_t *data, int size);
     void deliver();
@@ -71,7 +79,13 @@ private:
 
     State mState = Probing;
     QByteArray mPending; // bytes not yet recognised, or a partial PCM frame
+    // Enough bytes to tell, at a frame boundary, a frame header from a tag.
+    static constexpr int kBoundaryBytes = 10;
+    QByteArray mGateCarry; // the bytes at a frame boundary, fewer than kBoundaryBytes
+    qint64 mFrameLeft = 0; // bytes of the current frame still to hand to the frame parser
+    bool mInSync = true; // the last boundary held a frame or a tag
     qint64 mSkip = 0; // bytes of an ID3 tag still to drop
+    qint64 mPcmLeft = -1; // sample bytes the data chunk still holds; -1 when it does not say
     qint64 mJunk = 0; // bytes dropped while looking for the first frame
     AudioFormatDescription mFormat;
     quint64 mChannelMask = 0;

@@ -273,9 +273,11 @@ bool MAC_FileWrite::writeWavHeader(quint64 dataBytes)
     putLE32(h + 54, data);
     if (!mFile.seek(0))
         return false;
-    if (mFile.write(h, kWavHeaderSize) != kWavHeaderSize)
-        return false;
-    return mFile.seek(kWavHeaderSize + qint64(dataBytes));
+    const bool written = mFile.write(h, kWavHeaderSize) == kWavHeaderSize;
+    if (written)
+        mHeaderSize = qint64(dataBytes);
+    // The samples go on where they ended, whatever became of the header.
+    return mFile.seek(kWavHeaderSize + qint64(dataBytes)) && written;
 }
 
 void MAC_FileWrite::closeFile()
@@ -387,6 +389,10 @@ void MAC_FileWrite::AddData()
     }
     if (f.mSampleRate > 0)
         mLength = qint64(double(mFramesWritten) / f.mSampleRate);
+    if (mFormat == FormatWav && mSize.load() - mHeaderSize >= kWavHeaderEveryBytes &&
+        !writeWavHeader(quint64(mSize.load())))
+        qCDebug(lcPlayback) << "MAC_FileWrite: the WAV header of" << mUsedPath
+                            << "could not be brought up to date";
     if (mLength > mLastLength) {
         mLastLength = mLength;
         Q_EMIT FileSizeChanged();

@@ -19,7 +19,9 @@
 // (a reconnect lands on the station's other stream) the packets go on in a new file beside
 // the first, announced by FileOpened().
 // Format 2 (data key 1) stores the engine's samples as a WAV file of 32-bit float, 44100 Hz,
-// stereo; its header sizes are written when the file is switched or closed. A WAV file asks
+// stereo; its header sizes are brought up to date every kWavHeaderEveryBytes of samples, when
+// the file is synced, switched or closed, so a file cut off by a crash or a power loss reads as
+// (nearly) all it holds. A WAV file asks
 // for its next name (NewFileNameNeeded()) at 1,950,000,000 bytes and never grows beyond
 // 2,000,000,000: without a new name it stops with Error(2).
 // The length in seconds counts the frames written. A file that cannot be created or written
@@ -38,6 +40,8 @@ public:
     static constexpr qint64 kWavAskForNextPart = 1950000000;
     static constexpr qint64 kWavMaxFileSize = 2000000000;
     static constexpr int kWavHeaderSize = 58;
+    // Two seconds of the engine's samples.
+    static constexpr qint64 kWavHeaderEveryBytes = 2 * 352800;
 
     // The packet writer (data key 0); bitrate, sample rate and vbr are kept, not used.
     MAC_FileWrite(const char *path, int format, int bitrate, int samplerate, bool vbr);
@@ -110,6 +114,7 @@ private:
     int mSampleRate = 0;
     bool mVbr = false;
     std::atomic<qint64> mSize {0}; // bytes of samples or packets in the current file
+    qint64 mHeaderSize = 0; // the sample bytes the WAV header states
     std::atomic<qint64> mLength {0}; // whole seconds of the current file
     qint64 mLastLength = 0; // the length last announced by FileSizeChanged()
     quint64 mFramesWritten = 0;

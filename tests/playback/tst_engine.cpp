@@ -30,17 +30,29 @@ struct ParsedPackets {
     QList<QByteArray> packets;
     QList<int> chunkPacketCounts;
     bool ready = false;
+    bool notAudio = false;
+    quint32 formatId = 0;
+    quint32 bitRateAtReady = 0;
+    QByteArray pcm; // linear PCM comes without packet descriptions
 
-    static void onProperty(void *self, AudioStreamParser *, int property)
+    static void onProperty(void *self, AudioStreamParser *parser, int property)
     {
-        if (property == AudioStreamParser::ReadyToProducePackets)
-            static_cast<ParsedPackets *>(self)->ready = true;
+        auto *p = static_cast<ParsedPackets *>(self);
+        if (property == AudioStreamParser::ReadyToProducePackets) {
+            p->ready = true;
+            p->formatId = parser->DataFormat().mFormatID;
+            p->bitRateAtReady = parser->BitRateValue();
+        }
     }
-    static void onPackets(
-        void *self, quint32, quint32 count, const void *data, const AudioPacketDescription *descs)
+    static void onPackets(void *self, quint32 bytes, quint32 count, const void *data,
+        const AudioPacketDescription *descs)
     {
         auto *p = static_cast<ParsedPackets *>(self);
         p->chunkPacketCounts.append(int(count));
+        if (!descs) {
+            p->pcm.append(static_cast<const char *>(data), int(bytes));
+            return;
+        }
         for (quint32 i = 0; i < count; ++i)
             p->packets.append(QByteArray(static_cast<const char *>(data) + descs[i].mStartOffset,
                 int(descs[i].mDataByteSize)));
@@ -58,8 +70,11 @@ ParsedPackets parseInChunks(const QByteArray &bytes, int chunk)
 {
     ParsedPackets out;
     AudioStreamParser parser(&out, &ParsedPackets::onProperty, &ParsedPackets::onPackets);
-    for (int pos = 0; pos < bytes.size(); pos += chunk)
-        parser.ParseBytes(bytes.constData() + pos, quint32(qMin(chunk, int(bytes.size()) - pos)));
+    for (int pos = 0; pos < bytes.size(); pos += chunk) {
+        if (parser.ParseBytes(bytes.constData() + pos,
+                quint32(qMin(chunk, int(bytes.size()) - pos))) == AudioStreamParser::NotAudio)
+            out.notAudio = true;
+    }
     parser.Flush();
     return out;
 }
@@ -82,6 +97,14 @@ QByteArray undecodableWav()
     auto *h = reinterpret_cast<uchar *>(w.data());
     qToLittleEndian<quint16>(5, h + 32); // block align
     qToLittleEndian<quint16>(20, h + 34); // bits
+    return w;
+}
+
+// A RIFF/WAVE header with a few silent samples, as it lies inside another file.
+QByteArray embeddedWav()
+{
+    QByteArray w = AudioFixtures::wav(0.01);
+    w.replace(44, w.size() - 44, QByteArray(w.size() - 44, '\0'));
     return w;
 }
 
@@ -110,6 +133,14 @@ private Q_SLOTS:
     void firstPacketStartsAtFrameSync_data();
     void firstPacketStartsAtFrameSync();
     void incompleteLastFrameIsDropped();
+    void infoFrameIsNoPacket_data();
+    void infoFrameIsNoPacket();
+    void tagsBetweenSongsAreNoPackets_data();
+    void tagsBetweenSongsAreNoPackets();
+    void formatDoesNotDependOnTheReads_data();
+    void formatDoesNotDependOnTheReads();
+    void wavStopsAtItsDataChunk_data();
+    void wavStopsAtItsDataChunk();
     void serverVariantEndsInItsStatus_data();
     void serverVariantEndsInItsStatus();
     void silentServerTimesOutAfterTenSeconds();
@@ -273,6 +304,161 @@ void EngineTest::incompleteLastFrameIsDropped()
         const QByteArray cut = audio.bytes.left(audio.bytes.size() - last / 2);
         const ParsedPackets parsed = parseInChunks(cut, 1000);
         QCOMPARE(parsed.joined(), audio.bytes.left(audio.bytes.size() - last));
+    }
+}
+
+void EngineTest::infoFrameIsNoPacket_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<bool>("id3");
+    QTest::addColumn<int>("chunk");
+    for (const char *tag : {"Xing", "Info", "VBRI"})
+        for (int chunk : {1, 1000})
+            for (bool id3 : {false, true})
+                QTest::addRow("%s%s in %d-byte reads", tag, id3 ? " after an ID3 tag" : "", chunk)
+                    << QByteArray(tag) << id3 << chunk;
+}
+
+// The frame that describes a file is no sound: neither the decoder, a recording nor the bit
+// rate shown sees it.
+void EngineTest::infoFrameIsNoPacket()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(bool, id3);
+    QFETCH(int, chunk);
+    const EncodedAudio audio = encoded("mp3", 1.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    const QByteArray info =
+        AudioFixtures::mp3InfoFrame(audio.bytes.left(audio.packetSizes[0]), tag.constData(), 64);
+    const QByteArray stream =
+        (id3 ? AudioFixtures::id3Tag(200) : QByteArray()) + info + audio.bytes;
+    const ParsedPackets parsed = parseInChunks(stream, chunk);
+    QVERIFY(parsed.ready);
+    QCOMPARE(parsed.formatId, quint32(AudioFormatId::Mp3));
+    QCOMPARE(parsed.bitRateAtReady, quint32(128000));
+    QCOMPARE(parsed.packets.size(), audio.packetSizes.size());
+    QCOMPARE(parsed.packets, framesOf(audio));
+}
+
+void EngineTest::tagsBetweenSongsAreNoPackets_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("chunk");
+    for (const char *codec : {"mp3", "aac"})
+        for (const char *between : {"ID3v1", "ID3v2", "ID3v1 and ID3v2", "next file"})
+            for (int chunk : {1, 7, 4096})
+                QTest::addRow("%s, %s, %d-byte reads", codec, between, chunk)
+                    << QString::fromLatin1(codec) << QString::fromLatin1(between) << chunk;
+}
+
+// A stream that plays one file after another carries each file's tags: a song's ID3v1
+// trailer, the next song's ID3v2 tag (a UTF-16 title reads like a frame sync) and its Xing
+// frame. None of it is a packet.
+void EngineTest::tagsBetweenSongsAreNoPackets()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, between);
+    QFETCH(int, chunk);
+    const EncodedAudio first = encoded(codec, 0.5);
+    const EncodedAudio second = encoded(codec, 0.7);
+    if (!first.ok || !second.ok)
+        QSKIP("encoder not available");
+    QByteArray tags;
+    if (between.contains(QLatin1String("ID3v1")) || between == QLatin1String("next file"))
+        tags += AudioFixtures::id3v1Trailer("First song");
+    if (between.contains(QLatin1String("ID3v2")) || between == QLatin1String("next file"))
+        tags += AudioFixtures::id3v2Utf16Title(QStringLiteral("A second song"));
+    if (between == QLatin1String("next file") && codec == QLatin1String("mp3"))
+        tags += AudioFixtures::mp3InfoFrame(second.bytes.left(second.packetSizes[0]), "Info");
+    const ParsedPackets parsed = parseInChunks(first.bytes + tags + second.bytes, chunk);
+    QVERIFY(parsed.ready);
+    QCOMPARE(parsed.packets, framesOf(first) + framesOf(second));
+}
+
+void EngineTest::formatDoesNotDependOnTheReads_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<quint32>("formatId");
+    QTest::addColumn<QByteArray>("packets"); // laid end to end
+    const EncodedAudio audio = encoded("mp3", 1.0);
+    const QByteArray none;
+    QTest::newRow("WAVE inside other bytes, then MP3")
+        << AudioFixtures::junk(500) + embeddedWav() + audio.bytes << true
+        << quint32(AudioFormatId::Mp3) << audio.bytes;
+    QTest::newRow("Ogg inside other bytes, then MP3")
+        << AudioFixtures::junk(500) + AudioFixtures::ogg(300) + audio.bytes << true
+        << quint32(AudioFormatId::Mp3) << audio.bytes;
+    QTest::newRow("WAVE inside other bytes only")
+        << AudioFixtures::junk(3000) + embeddedWav() + AudioFixtures::junk(70000) << false
+        << quint32(0) << none;
+    QTest::newRow("MP3 beyond the bound of other bytes")
+        << AudioFixtures::junk(70000) + audio.bytes << false << quint32(0) << none;
+    QTest::newRow("WAVE at the start")
+        << AudioFixtures::wav(0.1) << true << quint32(AudioFormatId::LinearPcm) << none;
+}
+
+// The format is found in the stream's bytes, not in where a read happened to end: every
+// chunking gives the outcome of reading the stream whole.
+void EngineTest::formatDoesNotDependOnTheReads()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, ready);
+    QFETCH(quint32, formatId);
+    QFETCH(QByteArray, packets);
+    if (!encoded("mp3", 0.1).ok)
+        QSKIP("encoder not available");
+    const ParsedPackets whole = parseInChunks(stream, int(stream.size()));
+    QCOMPARE(whole.ready, ready);
+    QCOMPARE(whole.formatId, formatId);
+    QCOMPARE(whole.joined(), packets);
+    QCOMPARE(whole.notAudio, !ready);
+    // Reads of every size, and reads that end at every place around the embedded header.
+    QList<int> chunks {1, 8, 333, 4096};
+    for (int chunk = 495; chunk <= 510; ++chunk)
+        chunks << chunk;
+    for (int chunk : std::as_const(chunks)) {
+        const ParsedPackets parsed = parseInChunks(stream, chunk);
+        const QByteArray where = QByteArray::number(chunk) + "-byte reads";
+        QVERIFY2(parsed.ready == whole.ready, where.constData());
+        QVERIFY2(parsed.formatId == whole.formatId, where.constData());
+        QVERIFY2(parsed.joined() == whole.joined(), where.constData());
+        QVERIFY2(parsed.pcm == whole.pcm, where.constData());
+        QVERIFY2(parsed.notAudio == whole.notAudio, where.constData());
+    }
+}
+
+void EngineTest::wavStopsAtItsDataChunk_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QByteArray>("samples");
+    const QByteArray wav = AudioFixtures::wav(0.2);
+    const QByteArray samples = wav.mid(44);
+    // A tag chunk after the samples, as editors write it.
+    QByteArray list("LIST", 4);
+    char size[4];
+    qToLittleEndian<quint32>(200, size);
+    list.append(size, 4);
+    list.append("INFOINAM", 8);
+    list.append(QByteArray(192, '\x7f'));
+    QTest::newRow("tag chunk after the data") << wav + list << samples;
+    QByteArray open = wav;
+    qToLittleEndian<quint32>(0, open.data() + 40);
+    QTest::newRow("a data size of 0 says nothing") << open << samples;
+}
+
+void EngineTest::wavStopsAtItsDataChunk()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QByteArray, samples);
+    for (int chunk : {1000, int(stream.size())}) {
+        const ParsedPackets parsed = parseInChunks(stream, chunk);
+        QVERIFY(parsed.ready);
+        QCOMPARE(parsed.formatId, quint32(AudioFormatId::LinearPcm));
+        QCOMPARE(parsed.pcm.size(), samples.size());
+        QCOMPARE(parsed.pcm, samples);
     }
 }
 

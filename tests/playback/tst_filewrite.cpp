@@ -84,6 +84,8 @@ private Q_SLOTS:
     void mp3RecordingEqualsServedFramesFromAttachPoint();
     void recordingSkipsJunkAndPartialLastFrame();
     void wavRecordingHoldsTheDecodedSamples();
+    void cutOffWavStatesWhatItHolds();
+    void recordingHoldsOnlyTheSongsFrames();
     void splitPartsConcatenateToTheWhole_data();
     void splitPartsConcatenateToTheWhole();
 
@@ -481,6 +483,68 @@ void FileWriteTest::wavRecordingHoldsTheDecodedSamples()
     rig.engine->RemoveOutputDevice(&pcm);
     QVERIFY(pcm.bytes().size() > 44100 * 8);
     QCOMPARE(wavData(file), pcm.bytes());
+}
+
+// A WAV recording that never closes (a crash, a kill, a power loss) still describes the
+// samples it holds: its header keeps up with them, a few seconds behind at most.
+void FileWriteTest::cutOffWavStatesWhatItHolds()
+{
+    FakeSource source;
+    MAC_FileWrite writer(QFile::encodeName(path("cut.wav")).constData(), 2);
+    writer.Init();
+    for (int i = 0; i < 50; ++i)
+        feed(writer, source, pcmBytes(4410)); // 5 s in tenths
+    // What a reader finds on disk now, before any close.
+    const QByteArray file = AudioFixtures::readFile(path("cut.wav"));
+    const qint64 held = file.size() - MAC_FileWrite::kWavHeaderSize;
+    QCOMPARE(held, qint64(50 * 4410 * 8));
+    const quint32 stated = le32(file, 54);
+    QVERIFY2(stated > 0 && stated <= held && held - stated < MAC_FileWrite::kWavHeaderEveryBytes,
+        qPrintable(QStringLiteral("%1 of %2 bytes stated").arg(stated).arg(held)));
+    QCOMPARE(stated % 8, quint32(0));
+    QCOMPARE(le32(file, 4), stated + quint32(MAC_FileWrite::kWavHeaderSize - 8));
+    QCOMPARE(le32(file, 46), stated / 8); // frames
+    // The samples still follow the header in order.
+    QCOMPARE(file.mid(MAC_FileWrite::kWavHeaderSize, 4410 * 8), pcmBytes(4410));
+    writer.DeInit();
+    const QByteArray closed = AudioFixtures::readFile(path("cut.wav"));
+    QCOMPARE(le32(closed, 54), quint32(held));
+}
+
+// A station that plays files one after another sends each file's tags and its Xing frame
+// between the songs; the recording holds the songs' frames alone, the length the decoder sees
+// is theirs, and the bit rate shown is the audio's, not the Xing frame's.
+void FileWriteTest::recordingHoldsOnlyTheSongsFrames()
+{
+    const EncodedAudio first = AudioFixtures::encodeMp3(1.0);
+    const EncodedAudio second = AudioFixtures::encodeMp3(1.5);
+    if (!first.ok || !second.ok)
+        QSKIP("encoder not available");
+    const QByteArray served = AudioFixtures::id3Tag(300) +
+        AudioFixtures::mp3InfoFrame(first.bytes.left(first.packetSizes[0]), "Xing", 32) +
+        first.bytes + AudioFixtures::id3v1Trailer("One") +
+        AudioFixtures::id3v2Utf16Title(QStringLiteral("Another")) +
+        AudioFixtures::mp3InfoFrame(second.bytes.left(second.packetSizes[0]), "Info", 32) +
+        second.bytes;
+    StreamServer server;
+    server.setRoute("/songs", StreamServer::Response::audio(served));
+    const QString file = path("songs.mp3");
+    auto *writer = new MAC_FileWrite(QFile::encodeName(file).constData(), 1, 128, 44100, false);
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    EngineRig rig;
+    rig.owner.recording = true;
+    rig.engine->SetOutputDevice(&pcm);
+    rig.engine->SetOutputDevice(writer);
+    QVERIFY(rig.play(server.url("/songs")));
+    QVERIFY(rig.owner.waitForStatus(CAudioPlay::StatusEnded, 20000));
+    QVERIFY(rig.finish());
+    rig.engine->RemoveOutputDevice(writer);
+    delete writer;
+    rig.engine->RemoveOutputDevice(&pcm);
+    QCOMPARE(AudioFixtures::readFile(file), first.bytes + second.bytes);
+    QCOMPARE(qint64(pcm.bytes().size() / 8), first.decodedFrames() + second.decodedFrames());
+    QVERIFY(!rig.owner.bitrates().isEmpty());
+    QCOMPARE(rig.owner.bitrates().first(), 128);
 }
 
 void FileWriteTest::splitPartsConcatenateToTheWhole_data()

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -396,8 +397,6 @@ private Q_SLOTS:
         QTest::newRow("no channel")
             << "<rss><title>t</title></rss>"
             << "No channel element found in the RSS element of the XML tree.";
-        QTest::newRow("no title") << "<rss><channel><link>x</link></channel></rss>"
-                                  << "XML Parser error: No title element found.";
         QTest::newRow("malformed") << "<rss><channel><title>t</channel></rss>" << QString();
     }
     void brokenFeedsAreRefused()
@@ -422,6 +421,227 @@ private Q_SLOTS:
         QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed(QByteArray()))));
         QCOMPARE(podcast.lastErrorMessage, QString());
         QCOMPARE(podcast.errorHandler.line, QString());
+    }
+
+    // What some hosts send: a line break, blanks or a byte-order mark before the declaration.
+    void declarationAfterWhiteSpaceOrByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("line break") << QByteArray("\n");
+        QTest::newRow("blanks and tabs") << QByteArray("\r\n  \t\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("line break, then byte-order mark") << QByteArray("\n\xEF\xBB\xBF");
+        QTest::newRow("byte-order mark, then line break") << QByteArray("\xEF\xBB\xBF\r\n");
+    }
+    void declarationAfterWhiteSpaceOrByteOrderMark()
+    {
+        QFETCH(QByteArray, before);
+        // Latin-1 as declared, so the declaration must still be found and obeyed.
+        const QByteArray body = before +
+            feed(item("http://e.example/ws.mp3"), "K\xe4se",
+                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+        cPodcast podcast;
+        podcast.url = serve("/leading", body);
+        QVERIFY2(fetch(podcast), qPrintable(podcast.lastErrorMessage));
+        QCOMPARE(podcast.titel, QStringLiteral("K\u00e4se"));
+        QCOMPARE(episodeRows(podcast.id), 1);
+    }
+
+    // The podcast's name and description are the channel's own; an episode's stay the episode's.
+    void channelFieldsAreItsOwn_data()
+    {
+        QTest::addColumn<QString>("known"); // the podcast's name before the reading
+        QTest::addColumn<QByteArray>("channel");
+        QTest::addColumn<QString>("titel"); // %1: the feed's address
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("logo");
+        const QByteArray episode = "<item><title>Episode</title><description>Folgentext"
+                                   "</description><enclosure url=\"http://e.example/own.mp3\" "
+                                   "type=\"audio/mpeg\"/></item>";
+        QTest::newRow("title only in an item")
+            << QString() << episode << "%1" << QString() << QString();
+        QTest::newRow("title only in the image")
+            << QString()
+            << "<image><title>Bild</title><url>http://home.example/l.png</url></image>" + episode
+            << "%1" << QString() << "http://home.example/l.png";
+        QTest::newRow("own title after the items")
+            << QString() << episode + "<title>Eigener Titel</title>"
+            << "Eigener Titel" << QString() << QString();
+        QTest::newRow("empty own title")
+            << QString() << "<title> </title>" + episode << "%1" << QString() << QString();
+        QTest::newRow("a known name stays") << QStringLiteral("Aus dem Katalog") << episode
+                                            << "Aus dem Katalog" << QString() << QString();
+        QTest::newRow("own description after the items")
+            << QString() << episode + "<title>T</title><description>Kanal</description>"
+            << "T"
+            << "Kanal" << QString();
+        QTest::newRow("an item's image is no logo")
+            << QString()
+            << QByteArray("<title>T</title><item><image><url>http://e.example/ep.png</url>"
+                          "</image><enclosure url=\"http://e.example/own.mp3\"/></item>")
+            << "T" << QString() << QString();
+    }
+    void channelFieldsAreItsOwn()
+    {
+        QFETCH(QString, known);
+        QFETCH(QByteArray, channel);
+        QFETCH(QString, titel);
+        QFETCH(QString, description);
+        QFETCH(QString, logo);
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/own.xml");
+        podcast.titel = known;
+        QVERIFY2(
+            podcast.ParseRSS(QString::fromUtf8("<rss><channel>" + channel + "</channel></rss>")),
+            qPrintable(podcast.lastErrorMessage));
+        const QString expected =
+            titel.contains(QLatin1String("%1")) ? titel.arg(podcast.url) : titel;
+        QCOMPARE(podcast.titel, expected);
+        QCOMPARE(podcast.description, description);
+        QCOMPARE(podcast.logo, logo);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select titel from pdb_podcasts where id = ?"),
+                         {podcast.id})
+                     .toString(),
+            expected);
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        if (channel.contains("Folgentext")) {
+            QCOMPARE(podcast.GetFolgen().first()->titel, QStringLiteral("Episode"));
+            QCOMPARE(podcast.GetFolgen().first()->description, QStringLiteral("Folgentext"));
+        }
+    }
+
+    // A nested item's fields belong to it, not to the item around it.
+    void nestedItemFieldsAreTheirOwn()
+    {
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/nested");
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(
+            feed("<item><item><title>Innen</title><enclosure url=\"http://e.example/in.mp3\"/>"
+                 "</item><enclosure url=\"http://e.example/out.mp3\"/></item>"))));
+        QMap<QString, QString> titles;
+        for (const cPodcastFolge *f : podcast.GetFolgen())
+            titles.insert(f->enclosure_url, f->titel);
+        QCOMPARE(titles.value(QStringLiteral("http://e.example/in.mp3")), QStringLiteral("Innen"));
+        QCOMPARE(titles.value(QStringLiteral("http://e.example/out.mp3")), QString(""));
+        QCOMPARE(titles.size(), 2);
+    }
+
+    // An episode's media is its sound or film, not the picture beside it.
+    void mediaEnclosureIsChosen_data()
+    {
+        QTest::addColumn<QByteArray>("enclosures");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("picture first, then audio")
+            << QByteArray("<enclosure url=\"http://e.example/cover.jpg\" type=\"image/jpeg\"/>"
+                          "<enclosure url=\"http://e.example/ep.mp3\" type=\"audio/mpeg\"/>")
+            << "http://e.example/ep.mp3";
+        QTest::newRow("without types: by the address")
+            << QByteArray("<enclosure url=\"http://e.example/cover.jpg?size=big\"/>"
+                          "<enclosure url=\"http://e.example/ep.m4a?token=1\"/>")
+            << "http://e.example/ep.m4a?token=1";
+        QTest::newRow("video") << QByteArray("<enclosure url=\"http://e.example/c.png\" "
+                                             "type=\"image/png\"/><enclosure "
+                                             "url=\"http://e.example/ep\" type=\"video/mp4\"/>")
+                               << "http://e.example/ep";
+        QTest::newRow("audio first stays")
+            << QByteArray("<enclosure url=\"http://e.example/a.mp3\" type=\"Audio/MPEG\"/>"
+                          "<enclosure url=\"http://e.example/b.ogg\" type=\"audio/ogg\"/>")
+            << "http://e.example/a.mp3";
+        QTest::newRow("no sound: the first")
+            << QByteArray("<enclosure url=\"http://e.example/a.pdf\" type=\"application/pdf\"/>"
+                          "<enclosure url=\"http://e.example/b.jpg\"/>")
+            << "http://e.example/a.pdf";
+        QTest::newRow("without address, then audio")
+            << QByteArray("<enclosure type=\"audio/mpeg\"/>"
+                          "<enclosure url=\"http://e.example/c.mp3\" type=\"audio/mpeg\"/>")
+            << "http://e.example/c.mp3";
+    }
+    void mediaEnclosureIsChosen()
+    {
+        QFETCH(QByteArray, enclosures);
+        QFETCH(QString, url);
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/media");
+        QVERIFY(podcast.ParseRSS(
+            QString::fromUtf8(feed("<item><title>Mit Bild</title>" + enclosures + "</item>"))));
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QCOMPARE(podcast.GetFolgen().first()->enclosure_url, url);
+        QCOMPARE(episodeRows(podcast.id), 1);
+    }
+
+    void relativeEnclosureIsTheFeeds_data()
+    {
+        QTest::addColumn<QString>("feedUrl");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("url"); // empty: skipped
+        const QString feedUrl = QStringLiteral("http://feeds.example/show/feed.xml");
+        QTest::newRow("beside the feed") << feedUrl << "example.mp3"
+                                         << "http://feeds.example/show/example.mp3";
+        QTest::newRow("from the root") << feedUrl << "/media/ep.mp3"
+                                       << "http://feeds.example/media/ep.mp3";
+        QTest::newRow("up a folder") << feedUrl << "../all/ep.mp3"
+                                     << "http://feeds.example/all/ep.mp3";
+        QTest::newRow("without scheme")
+            << QStringLiteral("https://feeds.example/f") << "//cdn.example/ep.mp3"
+            << "https://cdn.example/ep.mp3";
+        QTest::newRow("blanks around, blank inside") << feedUrl << " ep 5.mp3 "
+                                                     << "http://feeds.example/show/ep%205.mp3";
+        QTest::newRow("another scheme") << feedUrl << "ftp://cdn.example/ep.mp3" << QString();
+    }
+    void relativeEnclosureIsTheFeeds()
+    {
+        QFETCH(QString, feedUrl);
+        QFETCH(QString, written);
+        QFETCH(QString, url);
+        cPodcast podcast;
+        podcast.url = feedUrl;
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed("<item><title>R</title><enclosure url=\"" +
+            written.toUtf8() + "\" type=\"audio/mpeg\"/></item>"))));
+        if (url.isEmpty()) {
+            QCOMPARE(podcast.GetFolgen().size(), 0);
+            return;
+        }
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QCOMPARE(podcast.GetFolgen().first()->enclosure_url, url);
+    }
+
+    // Blanks around addresses, the logo and titles are no part of them; an episode stored with
+    // blanks around its address (by an earlier version) is not stored a second time.
+    void blanksAroundAddressesAndTitlesAreDropped()
+    {
+        QVERIFY(m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, titel, "
+                                             "enclosure_url) values (77, 'alt', "
+                                             "' http://e.example/old.mp3 ')")));
+        const QByteArray text = "<rss><channel><title>  Der Titel \n</title><link> "
+                                "http://home.example/ </link><image><url>\n    "
+                                "http://home.example/logo.png\n</url></image>"
+                                "<item><title> Folge 1 </title><enclosure url=\"  "
+                                "http://e.example/b.mp3 \" type=\"audio/mpeg\"/></item>"
+                                "<item><title>Alt</title><enclosure "
+                                "url=\"http://e.example/old.mp3\"/></item></channel></rss>";
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/blanks");
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(text)));
+        QCOMPARE(podcast.titel, QStringLiteral("Der Titel"));
+        QCOMPARE(podcast.homepage, QStringLiteral("http://home.example/"));
+        QCOMPARE(podcast.logo, QStringLiteral("http://home.example/logo.png"));
+        QCOMPARE(
+            m_store
+                ->scalar(QStringLiteral("select logo from pdb_podcasts where id = ?"), {podcast.id})
+                .toString(),
+            QStringLiteral("http://home.example/logo.png"));
+        QCOMPARE(podcast.GetFolgen().size(), 1);
+        QCOMPARE(
+            podcast.GetFolgen().first()->enclosure_url, QStringLiteral("http://e.example/b.mp3"));
+        QCOMPARE(podcast.GetFolgen().first()->titel, QStringLiteral("Folge 1"));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 2);
+
+        // The same feed without the blanks adds nothing.
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(QByteArray(text).replace("  http", "http"))));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen")).toInt(), 2);
     }
 
     void billionLaughsFailsQuickly()
@@ -480,6 +700,18 @@ private Q_SLOTS:
                                  << "20000000";
         QTest::newRow("garbage") << "irgendwann"
                                  << "20000000";
+        QTest::newRow("ISO 8601, UTC") << "2003-12-13T18:30:02Z"
+                                       << "20031213";
+        QTest::newRow("ISO 8601, offset") << "2003-12-13T18:30:02+01:00"
+                                          << "20031213";
+        QTest::newRow("ISO 8601, the day as written") << "2003-12-13T23:30:02-05:00"
+                                                      << "20031213";
+        QTest::newRow("ISO 8601, fractions and blanks") << " 2013-05-05T08:00:00.250Z "
+                                                        << "20130505";
+        QTest::newRow("ISO 8601, day only") << "2013-05-05"
+                                            << "20130505";
+        QTest::newRow("ISO 8601, no such day") << "2013-13-45T08:00:00Z"
+                                               << "20000000";
     }
     void itemDates()
     {
@@ -495,11 +727,12 @@ private Q_SLOTS:
         QVERIFY(
             podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/none.mp3", "ohne", "") +
                 item("http://e.example/old.mp3", "alt", "Mon, 31 Dec 2012 08:00:00 GMT") +
-                item("http://e.example/new.mp3", "neu", "Sun, 05 Mai 13 08:00:00 +0200")))));
+                item("http://e.example/new.mp3", "neu", "Sun, 05 Mai 13 08:00:00 +0200") +
+                item("http://e.example/iso.mp3", "iso", "2013-01-15T10:00:00Z")))));
         QStringList titles;
         for (const cPodcastFolge *f : podcast.GetFolgen())
             titles << f->titel;
-        QCOMPARE(titles, QStringList({"neu", "alt", "ohne"}));
+        QCOMPARE(titles, QStringList({"neu", "iso", "alt", "ohne"}));
     }
 
     void automaticDownloadsFollowTheSetting_data()
@@ -635,6 +868,135 @@ private Q_SLOTS:
         again.url = podcast.url;
         QVERIFY(again.ParseRSS(QString::fromUtf8(feed(item("http://e.example/own1.mp3")))));
         QCOMPARE(again.GetFolgen().size(), 1);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+    }
+
+    // A reading runs beside the window: it writes the feed's address and what the feed says,
+    // never the subscription or the ratings, which the user or the service may change meanwhile.
+    void readingKeepsTheSubscriptionAndRatings()
+    {
+        QVERIFY(m_store->exec(QStringLiteral(
+            "insert into pdb_podcasts (id, url, titel, podcast_status, ratingsum, ratingcount) "
+            "values (1000009, 'http://feed.example/beside', 'Alt', 1, 6, 2)")));
+        cPodcast podcast;
+        QVERIFY(podcast.Load(1000009));
+        // Unsubscribed and rated in the store since the podcast was loaded.
+        QVERIFY(
+            m_store->exec(QStringLiteral("update pdb_podcasts set podcast_status = 0, "
+                                         "ratingsum = 10, ratingcount = 3 where id = 1000009")));
+        QVERIFY(
+            podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/beside.mp3"), "Neu"))));
+        QCOMPARE(m_store->column(QStringLiteral("select titel || '|' || podcast_status || '|' || "
+                                                "ratingsum || '|' || ratingcount || '|' || "
+                                                "folgen_count from pdb_podcasts")),
+            QVariantList({QStringLiteral("Neu|0|10|3|1")}));
+    }
+
+    // A feed of more new items than one reading stores: the newest are stored first, the older
+    // ones with the next reading; nothing stored before goes, neither a row nor its file.
+    void longFeedStoresTheNewestItemsFirst()
+    {
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), "2", true));
+        cPodcast podcast;
+        podcast.url = QStringLiteral("http://feed.example/long");
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed(item("http://e.example/kept.mp3")))));
+        const QString folder = PlayerHelpers::getPath(PlayerHelpers::PodcastPath) + "long/";
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "kept.mp3";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QVERIFY(m_store->exec(
+            QStringLiteral("update pdb_podcast_folgen set datei_pfad = ? where enclosure_url = "
+                           "'http://e.example/kept.mp3'"),
+            {file}));
+
+        // Days in shuffled order, a few items without one; the stored item is gone from it.
+        const int cap = cPodcast::MaxNewEpisodesPerRead;
+        const int dated = cap + 1000;
+        const QDate first(2000, 1, 1);
+        QByteArray items;
+        for (int k = 0; k < dated; ++k) {
+            const int day = int(qint64(k) * 7919 % dated);
+            items += "<item><pubDate>" + first.addDays(day).toString(Qt::ISODate).toLatin1() +
+                "</pubDate><enclosure url=\"http://e.example/d" + QByteArray::number(day) +
+                ".mp3\"/></item>";
+            if (k % 1000 == 0)
+                items += "<item><enclosure url=\"http://e.example/u" + QByteArray::number(k) +
+                    ".mp3\"/></item>";
+        }
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed(items))));
+        QCOMPARE(episodeRows(podcast.id), 1 + cap);
+        // The newest days, down to the cap.
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select min(datum) from pdb_podcast_folgen where "
+                                             "podcast_id = ? and enclosure_url like '%/d%'"),
+                         {podcast.id})
+                     .toString(),
+            first.addDays(dated - cap).toString(QStringLiteral("yyyyMMdd")));
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select count(*) from pdb_podcast_folgen where "
+                                             "enclosure_url like '%/u%'"))
+                     .toInt(),
+            0);
+        QCOMPARE(podcast.GetFolgenCount(), 1 + cap);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select folgen_count from pdb_podcasts where id = ?"),
+                         {podcast.id})
+                     .toInt(),
+            1 + cap);
+
+        // The next reading brings the rest, undated ones last.
+        QVERIFY(podcast.ParseRSS(QString::fromUtf8(feed(items))));
+        QCOMPARE(episodeRows(podcast.id), 1 + dated + dated / 1000);
+        QCOMPARE(m_store
+                     ->scalar(QStringLiteral("select datei_pfad from pdb_podcast_folgen where "
+                                             "enclosure_url = 'http://e.example/kept.mp3'"))
+                     .toString(),
+            file);
+        QVERIFY(QFile::exists(file));
+        QFile::remove(file);
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
+    }
+
+    // A fetched feed as long as the fetch allows is read and stored off the window's thread: a
+    // timer there keeps its pace meanwhile (the bound is generous for loaded machines; the
+    // benchmark measures the real gap).
+    void windowAnswersWhileALongFeedIsRead()
+    {
+        QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), "2", true));
+        QByteArray items;
+        items.reserve(int(cPodcast::FeedLimit));
+        for (int k = 0; items.size() < int(cPodcast::FeedLimit) - 200; ++k)
+            items += "<item><enclosure url=\"http://e.example/" + QByteArray::number(k) +
+                ".mp3\"/></item>";
+        const QByteArray body = feed(items.left(items.lastIndexOf("<item>")));
+        QVERIFY(body.size() <= cPodcast::FeedLimit);
+        cPodcast podcast;
+        podcast.url = serve("/long", body);
+        QSignalSpy inserted(&podcast, &cPodcast::podcastsInserted);
+        QSignalSpy failed(&podcast, &cPodcast::podcastsFaild);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        connect(&ticks, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = qMax(longestGap, now - last);
+            last = now;
+        });
+        clock.start();
+        ticks.start();
+        podcast.LoadFromUrl();
+        QVERIFY(QTest::qWaitFor([&] { return inserted.size() + failed.size() > 0; }, 60000));
+        ticks.stop();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(episodeRows(podcast.id), cPodcast::MaxNewEpisodesPerRead);
+        qInfo("longest pause of the window's timer: %lld ms", longestGap);
+        QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("%1 ms").arg(longestGap)));
         QVERIFY(m_store->db()->SetDBSettings(QStringLiteral("PODCAST_SETTING"), QString(), true));
     }
 

@@ -220,6 +220,24 @@ private Q_SLOTS:
                 "9|T|D|2013-05-05|orphan|100|audio/mpeg|0|", "2||||stored|||1|/p/s"}));
     }
 
+    // An address is its text without the blanks around it, also against a row an earlier
+    // version stored with them: no episode is stored twice for a blank.
+    void episodeAddressesAreTrimmed()
+    {
+        m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url, podcast_status) values "
+                                     "(2, 'b', 1)"));
+        m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url, "
+                                     "schon_gehoert) values (2, ' http://e/old.mp3\n', 1)"));
+        Owned<cPodcastFolge> list;
+        list << folge(2, QStringLiteral("http://e/old.mp3"))
+             << folge(2, QStringLiteral("  http://e/new.mp3 "))
+             << folge(2, QStringLiteral("http://e/new.mp3"));
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QCOMPARE(rows(QStringLiteral("select enclosure_url from pdb_podcast_folgen order by "
+                                     "enclosure_url")),
+            QStringList({" http://e/old.mp3\n", "http://e/new.mp3"}));
+    }
+
     void progressLines_data()
     {
         QTest::addColumn<int>("count");

@@ -330,6 +330,69 @@ QByteArray ogg(int bytes)
     return out;
 }
 
+QByteArray mp3InfoFrame(const QByteArray &firstFrame, const char *tag, int kbits)
+{
+    static const int kMpeg1Layer3Kbits[15] = {
+        0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int kMpeg1Rates[3] = {44100, 48000, 32000};
+    int index = 1;
+    while (index < 14 && kMpeg1Layer3Kbits[index] < kbits)
+        ++index;
+    QByteArray frame = firstFrame.left(4);
+    // The bit rate index, the frame's own sample rate, no padding.
+    frame[2] = char((index << 4) | (uchar(frame[2]) & 0x0C));
+    const int rate = kMpeg1Rates[(uchar(frame[2]) >> 2) & 3];
+    const int length = 144 * kMpeg1Layer3Kbits[index] * 1000 / rate;
+    frame.append(QByteArray(length - 4, '\0'));
+    const bool mono = (uchar(frame[3]) >> 6) == 3;
+    const int crc = (uchar(frame[1]) & 1) ? 0 : 2;
+    const int at = qstrcmp(tag, "VBRI") == 0 ? 36 : 4 + crc + (mono ? 17 : 32);
+    frame.replace(at, 4, tag, 4);
+    // Flags or version, then a frame count and a byte count that a player would believe.
+    char numbers[12];
+    qToBigEndian<quint32>(3, numbers);
+    qToBigEndian<quint32>(2583, numbers + 4);
+    qToBigEndian<quint32>(1080000, numbers + 8);
+    frame.replace(at + 4, 12, numbers, 12);
+    return frame;
+}
+
+QByteArray id3v1Trailer(const QByteArray &title)
+{
+    QByteArray trailer("TAG");
+    trailer.append(title.left(30).leftJustified(30, '\0'));
+    trailer.append(QByteArray("Artist").leftJustified(30, '\0'));
+    trailer.append(QByteArray("Album").leftJustified(30, '\0'));
+    trailer.append("2024");
+    trailer.append(QByteArray(30, '\0'));
+    trailer.append(char(0xFF)); // no genre
+    return trailer;
+}
+
+QByteArray id3v2Utf16Title(const QString &title)
+{
+    QByteArray text("\x01\xFF\xFE", 3);
+    for (const QChar c : title) {
+        text.append(char(c.unicode() & 0xFF));
+        text.append(char(c.unicode() >> 8));
+    }
+    QByteArray frame("TIT2");
+    char size[4];
+    qToBigEndian<quint32>(quint32(text.size()), size);
+    frame.append(size, 4);
+    frame.append("\0\0", 2);
+    frame.append(text);
+    const int body = frame.size() + 64;
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    tag.append(char((body >> 21) & 0x7F));
+    tag.append(char((body >> 14) & 0x7F));
+    tag.append(char((body >> 7) & 0x7F));
+    tag.append(char(body & 0x7F));
+    tag.append(frame);
+    tag.append(QByteArray(64, '\0'));
+    return tag;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);

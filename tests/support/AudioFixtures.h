@@ -45,6 +45,14 @@ QByteArray id3Tag(int paddingBytes = 300);
 QByteArray junk(int bytes);
 // The start of an Ogg stream: pages with the capture pattern and arbitrary content.
 QByteArray ogg(int bytes);
+// The silent frame an MP3 encoder writes before a file's audio to describe it: `tag` is
+// "Xing", "Info" or "VBRI". It has the sample rate, mode and protection of `firstFrame` (an
+// MPEG-1 layer 3 frame) and the bit rate `kbits`.
+QByteArray mp3InfoFrame(const QByteArray &firstFrame, const char *tag, int kbits = 64);
+// A song's ID3v1 trailer: 128 bytes from "TAG" on.
+QByteArray id3v1Trailer(const QByteArray &title);
+// An ID3v2.3 tag with a UTF-16 title: its byte-order mark reads like a frame sync.
+QByteArray id3v2Utf16Title(const QString &title);
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 
