@@ -56,6 +56,15 @@ public:
     virtual bool PlayLocalStream(const QString &path, bool newStart);
     virtual void SeekTo(int position);
 
+    // Why the last PlayStream() failed: the answer may be a playlist (or nothing was asked
+    // at all), nothing usable came back (no connection, an error status, silence), or the
+    // stream is of a format the program does not play.
+    enum OpenFailure { FailedNotAudio = 0, FailedNoAnswer, FailedUnplayable };
+
+    // The last failure of this start came from streams of a format the program does not play:
+    // trying them again is of no use.
+    bool lastFailureUnplayable() const { return m_unplayable; }
+
     // Replaces the playlist with the entries of `text`; relative entries are resolved against
     // `base`, the address the playlist came from.
     void ParsePlaylist(const QString &text, const QUrl &base = QUrl());
@@ -140,6 +149,8 @@ Q_SIGNALS:
 
 protected:
     void InitPlayer();
+    // Fetches `url` as a playlist (its answer arrives in ReceivedData()).
+    void fetchPlaylist(const QString &url);
     bool ownerStopping() const;
     // A new source opens: its bit rate and figures are not known yet.
     void forgetSourceFigures();
@@ -152,6 +163,9 @@ protected:
 
     // A playlist download of the current start is running; its answer is wanted.
     bool m_playlistPending = false;
+    // Set by PlayStream() when it fails; see OpenFailure.
+    OpenFailure m_openFailure = FailedNotAudio;
+    bool m_unplayable = false;
 
 private:
     mutable QMutex m_figuresMutex;

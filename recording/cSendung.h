@@ -289,6 +289,8 @@ private:
     // This airing could not be recorded (the station stayed unreachable, or no audio came): it
     // is no longer planned, while a rule anchored on it and the rule's other airings stay.
     void markAiringFailed();
+    // The planned end (with its post-roll) has passed.
+    bool airingOver() const;
     // Creates an engine for this broadcast, registered as its only holder, and plays the
     // station on it with its reports going to WaitForReadyForRecording.
     cChannelPlayer *startEngine();

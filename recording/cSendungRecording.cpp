@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace
 {
@@ -39,9 +41,6 @@ cSendung::EngineFactory &engineFactory()
     static cSendung::EngineFactory factory;
     return factory;
 }
-
-// Three failed connections of any kind end a timed start.
-constexpr int kMaxFailedStarts = 2;
 
 } // namespace
 
@@ -196,9 +195,11 @@ void cSendung::WaitForReadyForRecording(int code)
     switch (code) {
     case 3:
     case 4:
-    case 11:
+    case 11: {
         ++m_failedStarts;
-        if (m_failedStarts > kMaxFailedStarts) {
+        // A station that is down for a while may come back during its airing: the attempts go
+        // on until the planned end, and only then is the recording given up.
+        if (airingOver()) {
             log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, sender nihct "
                                "erreichbar! id") +
                 idText(id));
@@ -207,15 +208,30 @@ void cSendung::WaitForReadyForRecording(int code)
             return;
         }
         if (code == 11)
-            return; // the engine reconnects by itself
+            return; // the engine reconnects by itself, with its own pauses
         log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, nochmal versuchen... id") +
             idText(id));
         if (engine) {
             disconnect(engine, nullptr, this, nullptr);
             db->RemoveChannelPlayer(id);
         }
-        playOnEngine(startEngine());
+        // The engine gave up; a new one follows after the pause a reconnect would make.
+        QPointer<cSendung> self(this);
+        QTimer::singleShot(cChannelPlayer::retryPauseMs(m_failedStarts), this, [self] {
+            if (!self || self->m_deleted || Database::instance()->GetChannelPlayer(self->id))
+                return;
+            if (self->airingOver()) {
+                log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, sender nihct "
+                                   "erreichbar! id") +
+                    idText(self->id));
+                self->AbortTimer(false);
+                self->markAiringFailed();
+                return;
+            }
+            self->playOnEngine(self->startEngine());
+        });
         return;
+    }
 
     case 0: {
         if (!engine)
@@ -247,6 +263,11 @@ void cSendung::WaitForReadyForRecording(int code)
         log(QStringLiteral("noch kein AUDIO_BEGIN_REPLAY id") + idText(id));
         return;
     }
+}
+
+bool cSendung::airingOver() const
+{
+    return m_stop.isValid() && ServiceClock::now() >= m_stop;
 }
 
 MAC_FileWrite *cSendung::PrepareAutoRecording(cChannel *channel)
