@@ -209,7 +209,7 @@ bool MAC_HTTPRead::Open(const char *address)
 
 bool MAC_HTTPRead::OpenURL(const char *address, int)
 {
-    mOpenOutcome = OpenNoAnswer;
+    mOpenOutcome = OpenNotTried;
     if (!Open(address))
         return false;
     Init();

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_store = std::make_unique<StoreInstance>();
+        cChannelPlayer::setRetryPauses([](int) { return 20; });
         clock()->timer()->stop();
         RecordingNotices::install(&m_notices);
         PowerControl::install(&m_power);
@@ -95,6 +96,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        cChannelPlayer::setRetryPauses(nullptr);
         ServiceClock::setNow(QDateTime());
         resetModelSlots();
     }
@@ -485,6 +487,8 @@ private Q_SLOTS:
             ServiceClock::setNow(at(20, 0));
             item(anchor)->StartTimer();
             clock()->OnTimer();
+            // Tried during the airing, given up once it is over.
+            ServiceClock::setNow(at(22, 0));
             QTRY_COMPARE(item(anchor)->status, int(cSendung::GuideEntry));
             QTRY_VERIFY(!Database::instance()->GetChannelPlayer(anchor));
         } else {
@@ -621,7 +625,6 @@ private Q_SLOTS:
         QFETCH(bool, afterTheEnd);
         QFETCH(bool, cancelled);
         QFETCH(int, engines);
-        cChannelPlayer::setRetryPauses([](int) { return 0; });
         EngineFactoryScope factory([] { return new SilentChannelPlayer(true); });
         const int id = plan();
         ServiceClock::setNow(at(20, 0));
@@ -636,7 +639,6 @@ private Q_SLOTS:
             if (code == 3 || code == 4)
                 QTRY_VERIFY(cancelled || Database::instance()->GetChannelPlayer(id));
         }
-        cChannelPlayer::setRetryPauses(nullptr);
         QCOMPARE(factory.made(), engines);
         QCOMPARE(s->status, cancelled ? 0 : 1);
         QCOMPARE(Database::instance()->GetChannelPlayer(id) == nullptr, cancelled);

@@ -142,6 +142,7 @@ private Q_SLOTS:
         m_store = std::make_unique<StoreInstance>();
         ServiceClock::setNow(QDateTime());
         cInternet::setTransferTimeout(3000);
+        cChannelPlayer::setRetryPauses([](int) { return 200; });
         RecordingNotices::install(&m_notices);
         m_mp3 = AudioFixtures::encodeMp3(2.0);
         m_aac = AudioFixtures::encodeAdts(2.0);
@@ -364,11 +365,13 @@ private Q_SLOTS:
         QVERIFY2(total > 9 && total < 11, qPrintable(QString::number(total)));
     }
 
-    void stationThatFailsIsUnplanned()
+    // Tried again and again during its airing; once the airing is over without the station,
+    // the plan is given up.
+    void stationThatStaysDownUntilTheEndIsUnplanned()
     {
         StreamServer server;
         server.setRoute("/gone", StreamServer::Response::page(404, "gone"));
-        const int id = plan(server, "/gone", 0, 600);
+        const int id = plan(server, "/gone", 0, 4);
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::GuideEntry, 30000);
         QVERIFY(server.requestCount("/gone") >= 3);
         QCOMPARE(
