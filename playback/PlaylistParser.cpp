@@ -185,8 +185,7 @@ void PlaylistParser::parseM3u(const QStringList &lines, QStringList *raw)
         // Comments indented by a careless editor are still comments; an answer that is no
         // playlist (a page, a feed, another list format) has lines that are no entries.
         if (!line.trimmed().startsWith(QLatin1Char('#')) &&
-            (isAddressOrPath(line) ||
-                isAddressOrPath(PlayerHelpers::Url_Decode(line.trimmed()))))
+            (isAddressOrPath(line) || isAddressOrPath(PlayerHelpers::Url_Decode(line.trimmed()))))
             raw->append(line);
     }
 }

@@ -28,8 +28,7 @@ private Q_SLOTS:
             << QByteArray("[PlayList]\nFILE1=http://h.test/a\nfile2=http://h.test/b\n") << none
             << QStringList {"http://h.test/a", "http://h.test/b"};
         QTest::newRow("pls: without header falls through to m3u")
-            << QByteArray("NumberOfEntries=1\nFile1=a/x\n") << none
-            << QStringList {"File1=a/x"};
+            << QByteArray("NumberOfEntries=1\nFile1=a/x\n") << none << QStringList {"File1=a/x"};
         QTest::newRow("pls: empty value is an empty entry")
             << QByteArray("[playlist]\nFile1=\nFile2=http://h.test/b\n") << none
             << QStringList {"", "http://h.test/b"};
@@ -98,8 +97,8 @@ private Q_SLOTS:
             << QByteArray("#EXTM3U\nhttp://h.test/a\nWelcome to our radio\n/music/b.mp3\n"
                           "My Music/Song One.mp3\nsong.ogg\nwww.h.test/c\nand/or so\n")
             << none
-            << QStringList {"http://h.test/a", "/music/b.mp3", "My Music/Song One.mp3",
-                   "song.ogg", "www.h.test/c"};
+            << QStringList {"http://h.test/a", "/music/b.mp3", "My Music/Song One.mp3", "song.ogg",
+                   "www.h.test/c"};
         QTest::newRow("entry escapes undone")
             << QByteArray("http%3A%2F%2Fh.test%2Fa\n") << none << QStringList {"http://h.test/a"};
         QTest::newRow("entry with unsafe escape emptied")
