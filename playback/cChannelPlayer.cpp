@@ -597,6 +597,8 @@ void cChannelPlayer::retryAfterFailure(int code)
             StreamAddress::forLog(m_url));
         m_reconnectCount = 0;
         m_unplayableStreams.clear();
+        // A recording that ends here lacks the rest of its airing.
+        m_streamLost = true;
         Q_EMIT StatusChanged(4);
         stopRecordingOnStreamPlayer();
         return;

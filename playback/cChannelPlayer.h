@@ -128,8 +128,8 @@ public:
     // Replaces the pauses (tests shorten them); null brings the default back. Any thread;
     // every engine reads them at each failure.
     static void setRetryPauses(std::function<int(int attempt)> pauses);
-    // The stream failed and has not come back yet: the engine waits for its next attempt or
-    // makes it. A recording that stops now lacks the rest of its airing.
+    // The stream failed and has not come back yet: the engine waits for its next attempt,
+    // makes it, or gave up. A recording that stops now lacks the rest of its airing.
     bool streamLost() const { return m_streamLost.load(); }
 
     // Milliseconds of a steady clock; the statistics and buffering clocks read it (tests hand in

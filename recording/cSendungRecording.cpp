@@ -404,6 +404,14 @@ void cSendung::StoreStoppedRecording()
         markAiringFailed();
         return;
     }
+    // The station went away during the airing and had not come back when it ended: the files
+    // hold less than the time from start to stop.
+    const cChannelPlayer *engine = Database::instance()->GetChannelPlayer(id);
+    if (engine && engine->streamLost()) {
+        MarkRecordingIncomplete();
+        Database::instance()->RecordingChanged(id);
+        return;
+    }
 
     QSqlQuery q(Database::instance()->connection());
     q.prepare(QStringLiteral("update pdb_sendungen set dauer = :dauer, status = :status where "

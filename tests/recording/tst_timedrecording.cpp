@@ -384,6 +384,30 @@ private Q_SLOTS:
         QVERIFY(fileRows(*m_store, id).isEmpty());
     }
 
+    // The station goes away in the middle of the airing and is still gone at its end: the
+    // recording ends then, and counts as recorded with the seconds its files hold.
+    void stationLostUntilTheEndLeavesAnIncompleteRecording()
+    {
+        StreamServer server;
+        server.setRoute("/fading", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int id = plan(server, "/fading", 0, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fileRows(*m_store, id).isEmpty() &&
+                cSendung::audioSeconds(fileRows(*m_store, id).first()) >= 2,
+            15000);
+        server.takeDown("/fading", 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        int held = 0;
+        for (const QString &file : fileRows(*m_store, id))
+            held += cSendung::audioSeconds(file);
+        const int dauer =
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt();
+        QCOMPARE(dauer, held);
+        QVERIFY2(dauer >= 2 && dauer < 7, qPrintable(QString::number(dauer)));
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+    }
+
     void streamThatClosesReconnectsAndThePartsStayPlayable()
     {
         StreamServer server;
