@@ -597,6 +597,8 @@ void cChannelPlayer::retryAfterFailure(int code)
             StreamAddress::forLog(m_url));
         m_reconnectCount = 0;
         m_unplayableStreams.clear();
+        // Later reports of the same attempt (a 9 is followed by the failed open) change nothing.
+        m_pendingRetry = m_requestGeneration;
         // A recording that ends here lacks the rest of its airing.
         m_streamLost = true;
         Q_EMIT StatusChanged(4);
@@ -620,6 +622,10 @@ void cChannelPlayer::retryNow(int generation)
         m_pendingRetry = -1;
     // A new play request or a stop came meanwhile: the retry belongs to what is gone.
     if (generation != m_requestGeneration || m_stopRequested || m_refCount.load() <= 0)
+        return;
+    // Audio arrived meanwhile (a later playlist entry of the failed attempt played): the streak
+    // is over and nothing needs to be tried.
+    if (m_reconnectCount == 0)
         return;
     if (m_sourceKind != SourceChannel) {
         requestStart(m_url);

@@ -259,6 +259,7 @@ void cStreamPlayer::HandleEngineStatus(int code)
         Q_EMIT StatusChanged(1);
         break;
     case CAudioPlay::StatusUndecodable:
+        m_unplayable = true;
         m_active = false;
         Q_EMIT StatusChanged(3);
         m_attempts = 0;

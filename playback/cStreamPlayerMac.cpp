@@ -50,6 +50,9 @@ bool cStreamPlayerMac::PlayStream(const QString &url)
     bool opened = m_audioPlay->mHttpRead->OpenURL(address.constData(), m_connectionCount);
     const MAC_HTTPRead::OpenOutcome outcome = m_audioPlay->mHttpRead->mOpenOutcome;
     m_openFailure = outcome == MAC_HTTPRead::OpenNoAnswer ? FailedNoAnswer : FailedNotAudio;
+    // Recognised as audio, but no decoder could be made for it (reported as 9).
+    if (!opened && m_audioPlay->mHttpRead->mDecoder.isFailed())
+        m_openFailure = FailedUnplayable;
     // A stop that came while the connection opened wins over the open.
     if (opened && ownerStopping())
         opened = false;

@@ -13,6 +13,7 @@
 #include "service/cInternet.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 
 #include <atomic>
 #include <memory>
@@ -211,19 +212,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("station");
         QTest::addColumn<bool>("secondStream");
-        QTest::newRow("stream address") << false << false;
-        QTest::newRow("station") << true << false;
-        QTest::newRow("station with an MP3 stream after it") << true << true;
+        QTest::addColumn<bool>("wave");
+        QTest::newRow("stream address") << false << false << false;
+        QTest::newRow("station") << true << false << false;
+        QTest::newRow("station with an MP3 stream after it") << true << true << false;
+        QTest::newRow("stream address of WAVE samples no decoder takes") << false << false << true;
     }
     void formatNotPlayedEndsAtOnce()
     {
         QFETCH(bool, station);
         QFETCH(bool, secondStream);
+        QFETCH(bool, wave);
         StreamServer server;
         StreamServer::Response ogg =
             StreamServer::Response::audio(AudioFixtures::ogg(20000), "application/ogg");
         ogg.endless = true;
         ogg.maxMs = 10000;
+        if (wave) {
+            // 20-bit samples in 5-byte frames: recognised, but nothing decodes them.
+            QByteArray w = AudioFixtures::wav(1.0);
+            auto *h = reinterpret_cast<uchar *>(w.data());
+            qToLittleEndian<quint16>(5, h + 32);
+            qToLittleEndian<quint16>(20, h + 34);
+            ogg = StreamServer::Response::audio(w, "audio/wav");
+        }
         server.setRoute("/ogg", ogg);
         server.setRoute("/mp3", live());
         QList<QUrl> streams {server.url("/ogg")};
