@@ -127,8 +127,8 @@ Result runOutage(const EncodedAudio &mp3, int outageSeconds, int downStatus, con
 
     const QString path = dir + QStringLiteral("/outage-%1.mp3").arg(outageSeconds);
     const QByteArray local = QFile::encodeName(path);
-    engine->StartRecording(new MAC_FileWrite(local.constData(), MAC_FileWrite::FormatMp3, 0, 0,
-        false));
+    engine->StartRecording(
+        new MAC_FileWrite(local.constData(), MAC_FileWrite::FormatMp3, 0, 0, false));
     QElapsedTimer recorded;
     recorded.start();
     waitMs(kRecordBeforeMs);
@@ -190,8 +190,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     std::printf("source down by %s\n", downStatus == 0 ? "closing connections" : "answering 404");
-    std::printf("%8s %9s %8s %10s %10s %8s %10s %8s\n", "outage", "requests", "retries",
-        "cpu down", "recorded", "in file", "lost", "beyond");
+    std::printf("%8s %9s %8s %10s %10s %8s %10s %8s\n", "outage", "requests", "retries", "cpu down",
+        "recorded", "in file", "lost", "beyond");
     bool ok = true;
     for (int seconds : outages) {
         const Result r = runOutage(mp3, seconds, downStatus, dir.path());
