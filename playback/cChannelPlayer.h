@@ -30,7 +30,9 @@ class cStreamPlayer;
 // engine stops, lets a running recording finish, ends its thread and is deleted in the GUI thread.
 //
 // Status codes it adds to the stream player's: 6 when a station is given, 10 the first playing
-// time above 0 of a stream, 11 a first failure of a station answered by a switch of stream.
+// time above 0 of a stream, 11 for each failure of a streak that is tried again (after a pause;
+// outside a recording on the station's next stream). A failure streak ends when audio arrives
+// (0); 3 or 4 come only when the engine gives up (a format the program does not play).
 //
 // Thread: created and started by its holder (the GUI thread), then it lives in its own thread,
 // where its slots, timers, the stream player, the statistics statements and the reconnects run.

@@ -23,8 +23,9 @@ class cOutputDevice;
 // This base holds the address, playlist, status and recording logic and plays nothing itself
 // (PlayStream() fails); cStreamPlayerMac binds it to the audio engine.
 //
-// Status codes emitted: 0 started, 1 stream running, 2 ended, 3 play error, 4 source error,
-// 6 connecting, 7 recording started, 8 recording stopped.
+// Status codes emitted: 0 started (a stream opened with audio of a format that plays), 1 stream
+// running, 2 ended, 3 play error, 4 source error (also: no usable answer, or a format the
+// program does not play), 6 connecting, 7 recording started, 8 recording stopped.
 //
 // Threads: lives in its channel player's thread, which runs PlayUrl, the playlist steps, the
 // stop, pause and resume slots and every open phase. OnPlayerStateChange, OnTimeChange and
