@@ -118,15 +118,24 @@ private Q_SLOTS:
         QCOMPARE(recording, (QList<int> {1000, 2000, 4000, 4000, 4000, 4000, 4000, 4000}));
     }
 
-    // An own station behind a PLS whose only entry is a mount that is down: every attempt asks
-    // the playlist and the mount once, and the streak never counts as started.
+    // An own station behind a PLS whose entries are mounts that are down: every attempt asks
+    // the playlist and each mount once, and the streak never counts as started.
+    void deadPlaylistEntryIsAskedOncePerAttempt_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("one dead entry") << 1;
+        QTest::newRow("three dead entries") << 3;
+    }
     void deadPlaylistEntryIsAskedOncePerAttempt()
     {
+        QFETCH(int, entries);
         StreamServer server;
-        const QByteArray mount = server.url("/down.mp3").toEncoded();
-        server.setRoute("/list.pls",
-            StreamServer::Response::page(
-                200, "[playlist]\nFile1=" + mount + "\nNumberOfEntries=1\n", "audio/x-scpls"));
+        QByteArray list = "[playlist]\n";
+        for (int i = 1; i <= entries; ++i)
+            list += "File" + QByteArray::number(i) + "=" +
+                server.url("/down" + QByteArray::number(i) + ".mp3").toEncoded() + "\n";
+        list += "NumberOfEntries=" + QByteArray::number(entries) + "\n";
+        server.setRoute("/list.pls", StreamServer::Response::page(200, list, "audio/x-scpls"));
         auto channel = channelWith({server.url("/list.pls")});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
@@ -134,8 +143,13 @@ private Q_SLOTS:
         QVERIFY(rig.reports->waitForCount(11, 5, 20000));
         const int attempts = int(rig.reports->statuses.count(11));
         const int lists = server.requestCount("/list.pls");
-        const int mounts = server.requestCount("/down.mp3");
-        QVERIFY2(lists <= 2 * (attempts + 1) && mounts <= attempts + 1,
+        int mounts = 0;
+        for (int i = 1; i <= entries; ++i) {
+            const int asked = server.requestCount("/down" + QByteArray::number(i) + ".mp3");
+            QVERIFY2(asked <= attempts + 1, qPrintable(QString::number(asked)));
+            mounts += asked;
+        }
+        QVERIFY2(lists <= 2 * (attempts + 1) && mounts <= entries * (attempts + 1),
             qPrintable(QStringLiteral("%1 attempts: %2 playlist and %3 mount requests")
                            .arg(attempts)
                            .arg(lists)
