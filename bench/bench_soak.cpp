@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
                 playing.isValid() ? playing.elapsed() / 60000.0 : 0.0, residentMiB());
             std::fflush(stdout);
         } else if (status == 2 || status == 3 || status == 4) {
-            // A second failure in a row is relayed as it is; the station is started afresh.
+            // The engine gave up on the station (a format it does not play): started afresh.
             ++failures;
             engine->PlayChannel(&channel);
         }

@@ -367,6 +367,8 @@ bool PlayerControl::stopAndReplace()
         m_channelPlayer->stop_playing();
     endTimeshift();
     setStatus(Stopped);
+    // The rate of what played before is not that of what comes.
+    OnBitrateChanged(0);
     if (cChannelPlayer *previous = replaceChannelPlayer())
         previous->Release();
     return true;
@@ -559,7 +561,7 @@ void PlayerControl::OnPlayButton()
                 setLabel(
                     NameLabel, m_titles && !m_titles->isEmpty() ? m_titles->first() : QString());
                 if (m_channelPlayer)
-                    m_channelPlayer->PlayUrl(m_playlist->first());
+                    m_channelPlayer->PlayUrl(m_playlist->first(), true);
                 bar()->showItemPanel(0, m_playTyp);
                 setButtonState(PauseButton, 0);
                 setStatus(Playing);
@@ -1111,6 +1113,8 @@ void PlayerControl::OnStatus(int status)
         break;
     case 6:
     case 11:
+        // A connection being made has no rate yet; the one it replaces is gone.
+        OnBitrateChanged(0);
         setLabel(StatusLabel, tr("TEXT_STATUS_CONNECT"));
         setAnim(StatusLabel);
         break;

@@ -153,11 +153,39 @@ bool PlaylistParser::parseKeyed(
     return true;
 }
 
+bool PlaylistParser::isAddressOrPath(const QString &line)
+{
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+        return false;
+    // Markup and quoted values belong to documents (XSPF, HTML, RSS, JSON), never to an entry.
+    for (const QChar c : text) {
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"'))
+            return false;
+    }
+    static const QRegularExpression whitespace(QStringLiteral("\\s"));
+    const bool oneWord = !text.contains(whitespace);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://\\S"));
+    if (scheme.match(text).hasMatch() ||
+        text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return oneWord;
+    // A path: with a separator, or a file name; a path may hold blanks when it names a file
+    // ("My Music/Song.mp3"), a sentence with a slash in it ("and/or") names none.
+    static const QRegularExpression fileName(QStringLiteral("\\.[A-Za-z0-9]{1,5}$"));
+    const bool namesFile = fileName.match(text).hasMatch();
+    const bool separated = text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
+    if (oneWord)
+        return separated || namesFile;
+    return separated && namesFile;
+}
+
 void PlaylistParser::parseM3u(const QStringList &lines, QStringList *raw)
 {
     for (const QString &line : lines) {
-        // Comments indented by a careless editor are still comments.
-        if (!line.trimmed().startsWith(QLatin1Char('#')))
+        // Comments indented by a careless editor are still comments; an answer that is no
+        // playlist (a page, a feed, another list format) has lines that are no entries.
+        if (!line.trimmed().startsWith(QLatin1Char('#')) &&
+            (isAddressOrPath(line) || isAddressOrPath(PlayerHelpers::Url_Decode(line.trimmed()))))
             raw->append(line);
     }
 }

@@ -7,7 +7,8 @@
 
 // Reads the playlists radio stations hand out instead of a stream: ASX (one tag per line or all
 // on one line), the ASX reference form ("[Reference]", Ref1=...), PLS ("[playlist]", File1=...)
-// and M3U (anything else: every line that is not a comment). An HTML page yields nothing.
+// and M3U (anything else: every line that is not a comment and is an address or a path). An
+// HTML page, or any other answer without such lines, yields nothing.
 //
 // Every entry is trimmed and decoded like an address typed into the player (Url_Decode: a few
 // escapes undone, "+" as a blank, cut at the first ";", emptied when it holds an unsafe escape).
@@ -30,5 +31,7 @@ private:
     static bool parseKeyed(
         const QStringList &lines, const QString &header, const QString &key, QStringList *raw);
     static void parseM3u(const QStringList &lines, QStringList *raw);
+    // An M3U line that can be an entry: an address ("http://…", "www.…") or a path.
+    static bool isAddressOrPath(const QString &line);
     static QString resolve(const QString &entry, const QUrl &base);
 };

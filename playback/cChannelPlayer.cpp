@@ -192,6 +192,9 @@ void cChannelPlayer::PlayChannel(cChannel *channel)
     m_sourceKind = SourceChannel;
     cStreamPlayer *player = playerOnEngineThread();
     if (channel) {
+        ++m_requestGeneration;
+        m_keepTrying = true;
+        m_streamLost = false;
         m_channel = channel;
         keepStreamSet(channel->streamSet());
         m_akt_stream_count = 1;
@@ -245,8 +248,12 @@ std::shared_ptr<const StreamSet> cChannelPlayer::currentStreamSet() const
     return m_streamSet;
 }
 
-void cChannelPlayer::PlayUrl(const QString &url)
+void cChannelPlayer::PlayUrl(const QString &url, bool keepTrying)
 {
+    ++m_requestGeneration;
+    m_keepTrying = keepTrying;
+    m_streamLost = false;
+    m_reconnectCount = 0;
     m_stream = nullptr;
     m_sourceKind = SourceUrl;
     log(QStringLiteral("cChannelPlayer::PlayUrl stream ") + StreamAddress::forLog(url));
@@ -255,6 +262,8 @@ void cChannelPlayer::PlayUrl(const QString &url)
 
 void cChannelPlayer::TestUrl(const QString &url)
 {
+    ++m_requestGeneration;
+    m_keepTrying = false;
     m_sourceKind = SourceUrl;
     requestStart(url);
 }
@@ -271,6 +280,9 @@ void cChannelPlayer::PlayLocalStream(const QString &path)
 
 void cChannelPlayer::playLocalSource(SourceKind kind, const QString &path, const QString &name)
 {
+    ++m_requestGeneration;
+    m_keepTrying = false;
+    m_streamLost = false;
     m_stream = nullptr;
     m_sourceKind = kind;
     m_reconnectCount = 0;
@@ -515,6 +527,122 @@ void cChannelPlayer::KillAfterRecordingDone()
     QTimer::singleShot(EndCheckMs, this, [this]() { quit(); });
 }
 
+// --- retries ------------------------------------------------------------------------------------
+
+namespace
+{
+
+QMutex retryPausesMutex;
+std::function<int(int)> &retryPauses()
+{
+    static std::function<int(int)> pauses;
+    return pauses;
+}
+
+} // namespace
+
+int cChannelPlayer::retryPauseMs(int attempt, bool recording)
+{
+    {
+        QMutexLocker lock(&retryPausesMutex);
+        if (retryPauses())
+            return qMax(0, retryPauses()(attempt));
+    }
+    const int pause = attempt <= 1 ? 1000 : attempt >= 6 ? 30000 : 1000 << (attempt - 1);
+    return recording ? qMin(pause, kRecordingRetryCapMs) : pause;
+}
+
+void cChannelPlayer::setRetryPauses(std::function<int(int attempt)> pauses)
+{
+    QMutexLocker lock(&retryPausesMutex);
+    retryPauses() = std::move(pauses);
+}
+
+bool cChannelPlayer::streamPlayable(int count, int streamCount) const
+{
+    if (streamCount <= 0)
+        return true;
+    return !m_unplayableStreams.contains((count - 1) % streamCount);
+}
+
+void cChannelPlayer::retryAfterFailure(int code)
+{
+    // The stream player may report more than one end of the same attempt (a format it cannot
+    // decode, then the failed fetch); the retry already waits.
+    if (m_pendingRetry == m_requestGeneration)
+        return;
+    if (m_reconnectCount == 0)
+        m_unplayableStreams.clear();
+    const bool recording = m_streamPlayer && m_streamPlayer->m_recording;
+    const bool unplayable = m_streamPlayer && m_streamPlayer->lastFailureUnplayable();
+    log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") + StreamAddress::forLog(m_url));
+
+    bool giveUp = false;
+    if (unplayable) {
+        // Not tried again in this streak. A station may still have a stream that plays;
+        // a recording keeps its stream, and an address has no other.
+        const std::shared_ptr<const StreamSet> set = currentStreamSet();
+        const int streamCount = set ? int(set->streams().size()) : 0;
+        if (m_sourceKind == SourceChannel && streamCount > 0 && !recording) {
+            const int index = (m_akt_stream_count - 1) % streamCount;
+            if (!m_unplayableStreams.contains(index))
+                m_unplayableStreams << index;
+            giveUp = m_unplayableStreams.size() >= streamCount;
+        } else {
+            giveUp = true;
+        }
+    }
+    if (giveUp) {
+        log(QStringLiteral("cChannelPlayer::Resignal - format not played, given up ") +
+            StreamAddress::forLog(m_url));
+        m_reconnectCount = 0;
+        m_unplayableStreams.clear();
+        // Later reports of the same attempt (a 9 is followed by the failed open) change nothing.
+        m_pendingRetry = m_requestGeneration;
+        // A recording that ends here lacks the rest of its airing.
+        m_streamLost = true;
+        Q_EMIT StatusChanged(4);
+        stopRecordingOnStreamPlayer();
+        return;
+    }
+
+    const int attempt = ++m_reconnectCount;
+    m_streamLost = true;
+    const int pause = retryPauseMs(attempt, recording);
+    qCDebug(lcPlayback) << "reconnect" << attempt << "in" << pause << "ms after" << code;
+    const int generation = m_requestGeneration;
+    m_pendingRetry = generation;
+    QTimer::singleShot(pause, this, [this, generation] { retryNow(generation); });
+    Q_EMIT StatusChanged(11);
+}
+
+void cChannelPlayer::retryNow(int generation)
+{
+    if (m_pendingRetry == generation)
+        m_pendingRetry = -1;
+    // A new play request or a stop came meanwhile: the retry belongs to what is gone.
+    if (generation != m_requestGeneration || m_stopRequested || m_refCount.load() <= 0)
+        return;
+    // Audio arrived meanwhile (a later playlist entry of the failed attempt played): the streak
+    // is over and nothing needs to be tried.
+    if (m_reconnectCount == 0)
+        return;
+    if (m_sourceKind != SourceChannel) {
+        requestStart(m_url);
+        return;
+    }
+    const bool recording = m_streamPlayer && m_streamPlayer->m_recording;
+    if (!recording && !m_unplayableStreams.isEmpty()) {
+        // PlayChannel moves one step on; the streams of a format not played are passed over.
+        const std::shared_ptr<const StreamSet> set = currentStreamSet();
+        const int streamCount = set ? int(set->streams().size()) : 0;
+        for (int step = 0;
+             step < streamCount && !streamPlayable(m_akt_stream_count + 1, streamCount); ++step)
+            ++m_akt_stream_count;
+    }
+    PlayChannel(nullptr);
+}
+
 // --- reports of the stream player ---------------------------------------------------------------
 
 void cChannelPlayer::Resignal(int code)
@@ -532,6 +660,7 @@ void cChannelPlayer::Resignal(int code)
             m_connectMeasured = true;
         }
         m_reconnectCount = 0;
+        m_streamLost = false;
         m_listening = true;
         Q_EMIT StatusChanged(0);
         return;
@@ -553,21 +682,12 @@ void cChannelPlayer::Resignal(int code)
         // The stream player still tries (the next playlist entry); its next report decides.
         if (m_streamPlayer && m_streamPlayer->m_active)
             return;
-        if (m_sourceKind != SourceChannel || m_stopRequested) {
+        if (!m_keepTrying || m_stopRequested) {
             Q_EMIT StatusChanged(code);
             stopRecordingOnStreamPlayer();
             return;
         }
-        ++m_reconnectCount;
-        log(QStringLiteral("cChannelPlayer::Resignal - //reconnect") +
-            StreamAddress::forLog(m_url));
-        if (m_reconnectCount == 1) {
-            qCDebug(lcPlayback) << "reconnect";
-            PlayChannel(nullptr);
-            Q_EMIT StatusChanged(11);
-        } else {
-            Q_EMIT StatusChanged(code);
-        }
+        retryAfterFailure(code);
         return;
 
     case 5: {

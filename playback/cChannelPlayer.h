@@ -30,7 +30,9 @@ class cStreamPlayer;
 // engine stops, lets a running recording finish, ends its thread and is deleted in the GUI thread.
 //
 // Status codes it adds to the stream player's: 6 when a station is given, 10 the first playing
-// time above 0 of a stream, 11 a first failure of a station answered by a switch of stream.
+// time above 0 of a stream, 11 for each failure of a streak that is tried again (after a pause;
+// outside a recording on the station's next stream). A failure streak ends when audio arrives
+// (0); 3 or 4 come only when the engine gives up (a format the program does not play).
 //
 // Thread: created and started by its holder (the GUI thread), then it lives in its own thread,
 // where its slots, timers, the stream player, the statistics statements and the reconnects run.
@@ -65,6 +67,8 @@ public:
     static constexpr qint64 kUploadPeriodMs = 11000;
     // ... once this many listening rows wait.
     static constexpr int kUploadRowCount = 3;
+    // The longest pause between two attempts of a recording to get its stream back.
+    static constexpr int kRecordingRetryCapMs = 4000;
 
     // The creating holder owns the first reference.
     explicit cChannelPlayer(bool selfDestruct = false);
@@ -81,7 +85,10 @@ public:
     // every list it played from lives as long as the engine, so the stream it plays never goes
     // away under it.
     void PlayChannel(cChannel *channel);
-    void PlayUrl(const QString &url);
+    // `keepTrying`: a live stream address the user plays; when it fails or ends it is tried
+    // again after growing pauses, as a station is, until stopped. Without it (a file or an
+    // episode on a server) the end or failure is reported as it comes.
+    void PlayUrl(const QString &url, bool keepTrying = false);
     // The stream scanner's PlayUrl: no log line, the current stream left as it is.
     void TestUrl(const QString &url);
     void PlayLocalFile(const QString &path);
@@ -115,6 +122,17 @@ public:
     // The stream player, made by the engine thread once it runs; null before and after. Holders
     // use it to attach output devices.
     cStreamPlayer *streamPlayer() const;
+
+    // The pause before retry `attempt` (1, 2, …) of a failure streak: 1, 2, 4, 8, 16 s, then
+    // 30 s for every further one; while recording at most 4 s, so that a recording loses
+    // little more than the outage itself.
+    static int retryPauseMs(int attempt, bool recording = false);
+    // Replaces the pauses (tests shorten them); null brings the default back. Any thread;
+    // every engine reads them at each failure.
+    static void setRetryPauses(std::function<int(int attempt)> pauses);
+    // The stream failed and has not come back yet: the engine waits for its next attempt,
+    // makes it, or gave up. A recording that stops now lacks the rest of its airing.
+    bool streamLost() const { return m_streamLost.load(); }
 
     // Milliseconds of a steady clock; the statistics and buffering clocks read it (tests hand in
     // one of their own before init()).
@@ -183,6 +201,15 @@ private:
     void WriteUseTimeData();
     void WriteRecordingUseData();
     void stopRecordingOnStreamPlayer();
+    // A station or stream address that failed or ended (2, 3, 4, with nothing left to try
+    // in the stream player): reports 11 and tries again after the streak's next pause, or
+    // gives up (a format the program does not play) and reports the code.
+    void retryAfterFailure(int code);
+    // The pause of a retry is over: the next stream of the station (the same one while
+    // recording), or the address once more.
+    void retryNow(int generation);
+    // Whether stream number `count` (1-based, m_akt_stream_count) may be tried in this streak.
+    bool streamPlayable(int count, int streamCount) const;
     void requestAbort();
     // Files, present or still growing, get a fresh count of retries.
     void playLocalSource(SourceKind kind, const QString &path, const QString &name);
@@ -209,5 +236,13 @@ private:
     QList<std::shared_ptr<const StreamSet>> m_keptStreamSets;
     std::function<qint64()> m_clock;
     std::atomic<int> m_disposalVotes {0};
+    // Retries: whether this source gets them, the number of the current play request (a new
+    // request makes a pending retry void), the request a retry waits for (-1: none), and the
+    // stream numbers of this streak whose format the program does not play.
+    std::atomic<bool> m_keepTrying {false};
+    std::atomic<int> m_requestGeneration {0};
+    int m_pendingRetry = -1;
+    QList<int> m_unplayableStreams;
+    std::atomic<bool> m_streamLost {false};
     std::atomic<bool> m_started {false};
 };

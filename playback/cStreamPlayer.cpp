@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QVector>
 
 namespace
 {
@@ -71,6 +72,7 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
         m_attempts = 0;
         m_playlistIndex = 0;
         m_active = true;
+        m_unplayable = false;
         // A download begun for an earlier start must not replace what this one plays.
         m_playlistPending = false;
     }
@@ -81,6 +83,7 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
     ++m_attempts;
 
     log(QStringLiteral("cStreamPlayer::PlayUrl ") + StreamAddress::forLog(url));
+    m_openFailure = FailedNotAudio;
     if (PlayStream(url))
         return true;
     // A stopped engine has no use for the address as a playlist.
@@ -88,7 +91,21 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
         m_active = false;
         return false;
     }
+    if (m_openFailure != FailedNotAudio) {
+        // Neither an error answer nor a stream the program cannot play becomes a playlist when
+        // asked for once more.
+        log(QStringLiteral("cStreamPlayer::PlayUrl failed ") + StreamAddress::forLog(url));
+        m_unplayable = m_openFailure == FailedUnplayable;
+        m_active = false;
+        Q_EMIT StatusChanged(4);
+        return true;
+    }
+    fetchPlaylist(url);
+    return true;
+}
 
+void cStreamPlayer::fetchPlaylist(const QString &url)
+{
     if (!m_playlistRequest) {
         m_playlistRequest = new cInternet();
         connect(m_playlistRequest, &cInternet::RequestComplete, this, &cStreamPlayer::ReceivedData);
@@ -100,7 +117,6 @@ bool cStreamPlayer::PlayUrl(const QString &url, bool newStart)
     m_playlistPending = true;
     // Only http and https are fetched; anything else ends as a failed download.
     m_playlistRequest->GetPage(address, kPlaylistLimit);
-    return true;
 }
 
 bool cStreamPlayer::PlayStream(const QString &url)
@@ -158,31 +174,44 @@ void cStreamPlayer::PlayPlaylist()
         Q_EMIT StatusChanged(3);
         return;
     }
-    // First every entry as a stream, then every entry through PlayUrl, which may fetch nested
-    // playlists and counts its attempts; both from the start entry on.
+    // First every entry as a stream (PlayStream() reports the start itself), then the entries
+    // whose answer may be a playlist of its own are fetched as one, counting attempts; both
+    // from the start entry on. An entry that did not answer, or answered with a format the
+    // program does not play, is not asked again in this pass.
     const int first = qBound(0, m_playlistStartIndex.load(), int(m_playlist.size()));
+    QVector<bool> mayBePlaylist(m_playlist.size(), false);
+    int tried = 0;
+    int unplayable = 0;
     m_playlistIndex = first;
     while (m_playlistIndex < m_playlist.size() && !ownerStopping()) {
-        const QString entry = m_playlist.at(m_playlistIndex);
-        const bool started = PlayStream(entry);
+        const int index = m_playlistIndex;
+        const QString entry = m_playlist.at(index);
         ++m_playlistIndex;
-        if (started) {
-            Q_EMIT StatusChanged(0);
+        if (entry.isEmpty())
+            continue;
+        m_openFailure = FailedNotAudio;
+        if (PlayStream(entry))
             return;
-        }
+        ++tried;
+        if (m_openFailure == FailedNotAudio)
+            mayBePlaylist[index] = true;
+        else if (m_openFailure == FailedUnplayable)
+            ++unplayable;
     }
     m_playlistIndex = first;
     while (m_playlistIndex < m_playlist.size() && !ownerStopping()) {
-        const QString entry = m_playlist.at(m_playlistIndex);
-        const bool started = PlayUrl(entry, false);
+        const int index = m_playlistIndex;
+        const QString entry = m_playlist.at(index);
         ++m_playlistIndex;
-        if (started && !ownerStopping()) {
-            Q_EMIT StatusChanged(0);
-            return;
-        }
+        if (!mayBePlaylist.at(index) || m_attempts >= kMaxAttempts)
+            continue;
+        ++m_attempts;
+        fetchPlaylist(entry);
+        return;
     }
     m_active = false;
-    Q_EMIT StatusChanged(3);
+    m_unplayable = tried > 0 && unplayable == tried;
+    Q_EMIT StatusChanged(m_unplayable ? 4 : 3);
 }
 
 void cStreamPlayer::Start_NextEntry()
@@ -230,6 +259,7 @@ void cStreamPlayer::HandleEngineStatus(int code)
         Q_EMIT StatusChanged(1);
         break;
     case CAudioPlay::StatusUndecodable:
+        m_unplayable = true;
         m_active = false;
         Q_EMIT StatusChanged(3);
         m_attempts = 0;

@@ -23,8 +23,9 @@ class cOutputDevice;
 // This base holds the address, playlist, status and recording logic and plays nothing itself
 // (PlayStream() fails); cStreamPlayerMac binds it to the audio engine.
 //
-// Status codes emitted: 0 started, 1 stream running, 2 ended, 3 play error, 4 source error,
-// 6 connecting, 7 recording started, 8 recording stopped.
+// Status codes emitted: 0 started (a stream opened with audio of a format that plays), 1 stream
+// running, 2 ended, 3 play error, 4 source error (also: no usable answer, or a format the
+// program does not play), 6 connecting, 7 recording started, 8 recording stopped.
 //
 // Threads: lives in its channel player's thread, which runs PlayUrl, the playlist steps, the
 // stop, pause and resume slots and every open phase. OnPlayerStateChange, OnTimeChange and
@@ -55,6 +56,15 @@ public:
     virtual bool PlayLocal(const QString &path, bool newStart);
     virtual bool PlayLocalStream(const QString &path, bool newStart);
     virtual void SeekTo(int position);
+
+    // Why the last PlayStream() failed: the answer may be a playlist (or nothing was asked
+    // at all), nothing usable came back (no connection, an error status, silence), or the
+    // stream is of a format the program does not play.
+    enum OpenFailure { FailedNotAudio = 0, FailedNoAnswer, FailedUnplayable };
+
+    // The last failure of this start came from streams of a format the program does not play:
+    // trying them again is of no use.
+    bool lastFailureUnplayable() const { return m_unplayable; }
 
     // Replaces the playlist with the entries of `text`; relative entries are resolved against
     // `base`, the address the playlist came from.
@@ -140,6 +150,8 @@ Q_SIGNALS:
 
 protected:
     void InitPlayer();
+    // Fetches `url` as a playlist (its answer arrives in ReceivedData()).
+    void fetchPlaylist(const QString &url);
     bool ownerStopping() const;
     // A new source opens: its bit rate and figures are not known yet.
     void forgetSourceFigures();
@@ -152,6 +164,9 @@ protected:
 
     // A playlist download of the current start is running; its answer is wanted.
     bool m_playlistPending = false;
+    // Set by PlayStream() when it fails; see OpenFailure.
+    OpenFailure m_openFailure = FailedNotAudio;
+    bool m_unplayable = false;
 
 private:
     mutable QMutex m_figuresMutex;

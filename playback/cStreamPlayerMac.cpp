@@ -29,6 +29,7 @@ cStreamPlayerMac::~cStreamPlayerMac()
 
 void cStreamPlayerMac::newStartResets()
 {
+    m_unplayable = false;
     m_attempts = 0;
     m_playlistIndex = 0;
     m_active = true;
@@ -47,9 +48,25 @@ bool cStreamPlayerMac::PlayStream(const QString &url)
     ++m_connectionCount;
     const QByteArray address = url.toLocal8Bit();
     bool opened = m_audioPlay->mHttpRead->OpenURL(address.constData(), m_connectionCount);
+    const MAC_HTTPRead::OpenOutcome outcome = m_audioPlay->mHttpRead->mOpenOutcome;
+    m_openFailure = outcome == MAC_HTTPRead::OpenNoAnswer ? FailedNoAnswer : FailedNotAudio;
+    // Recognised as audio, but no decoder could be made for it (reported as 9).
+    if (!opened && m_audioPlay->mHttpRead->mDecoder.isFailed())
+        m_openFailure = FailedUnplayable;
     // A stop that came while the connection opened wins over the open.
     if (opened && ownerStopping())
         opened = false;
+    if (opened && m_audioPlay->mHttpRead->mFormatUnusable) {
+        // Ogg, FLAC and the like: recognised, but nothing here decodes them. Playing it would
+        // only download it for nothing, and so would every retry.
+        Log::instance()->writeToFile(
+            QStringLiteral("cStreamPlayerMac::PlayStream format not played ") +
+                StreamAddress::forLog(url),
+            false);
+        m_openFailure = FailedUnplayable;
+        m_audioPlay->Reset();
+        opened = false;
+    }
     if (!opened) {
         qCDebug(lcPlayback) << "Error Init Open URL";
         m_audioPlay->Close();

@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace
 {
@@ -39,9 +41,6 @@ cSendung::EngineFactory &engineFactory()
     static cSendung::EngineFactory factory;
     return factory;
 }
-
-// Three failed connections of any kind end a timed start.
-constexpr int kMaxFailedStarts = 2;
 
 } // namespace
 
@@ -196,9 +195,11 @@ void cSendung::WaitForReadyForRecording(int code)
     switch (code) {
     case 3:
     case 4:
-    case 11:
+    case 11: {
         ++m_failedStarts;
-        if (m_failedStarts > kMaxFailedStarts) {
+        // A station that is down for a while may come back during its airing: the attempts go
+        // on until the planned end, and only then is the recording given up.
+        if (airingOver()) {
             log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, sender nihct "
                                "erreichbar! id") +
                 idText(id));
@@ -207,15 +208,30 @@ void cSendung::WaitForReadyForRecording(int code)
             return;
         }
         if (code == 11)
-            return; // the engine reconnects by itself
+            return; // the engine reconnects by itself, with its own pauses
         log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, nochmal versuchen... id") +
             idText(id));
         if (engine) {
             disconnect(engine, nullptr, this, nullptr);
             db->RemoveChannelPlayer(id);
         }
-        playOnEngine(startEngine());
+        // The engine gave up; a new one follows after the pause a reconnect would make.
+        QPointer<cSendung> self(this);
+        QTimer::singleShot(cChannelPlayer::retryPauseMs(m_failedStarts), this, [self] {
+            if (!self || self->m_deleted || Database::instance()->GetChannelPlayer(self->id))
+                return;
+            if (self->airingOver()) {
+                log(QStringLiteral("verbindungsfehler! aufnahme nicht möglich, sender nihct "
+                                   "erreichbar! id") +
+                    idText(self->id));
+                self->AbortTimer(false);
+                self->markAiringFailed();
+                return;
+            }
+            self->playOnEngine(self->startEngine());
+        });
         return;
+    }
 
     case 0: {
         if (!engine)
@@ -247,6 +263,11 @@ void cSendung::WaitForReadyForRecording(int code)
         log(QStringLiteral("noch kein AUDIO_BEGIN_REPLAY id") + idText(id));
         return;
     }
+}
+
+bool cSendung::airingOver() const
+{
+    return m_stop.isValid() && ServiceClock::now() >= m_stop;
 }
 
 MAC_FileWrite *cSendung::PrepareAutoRecording(cChannel *channel)
@@ -383,6 +404,14 @@ void cSendung::StoreStoppedRecording()
         markAiringFailed();
         return;
     }
+    // The station went away during the airing and had not come back when it ended: the files
+    // hold less than the time from start to stop.
+    const cChannelPlayer *engine = Database::instance()->GetChannelPlayer(id);
+    if (engine && engine->streamLost()) {
+        MarkRecordingIncomplete();
+        Database::instance()->RecordingChanged(id);
+        return;
+    }
 
     QSqlQuery q(Database::instance()->connection());
     q.prepare(QStringLiteral("update pdb_sendungen set dauer = :dauer, status = :status where "
@@ -399,6 +428,28 @@ void cSendung::StoreStoppedRecording()
     dauer = length;
     Database::instance()->RecordingChanged(id);
     // The options become the recording's own row, also when it only had the defaults.
+    if (m_settings.sendungen_id != id)
+        m_settings.Load(id);
+    m_settings.Save();
+}
+
+void cSendung::MarkRecordingIncomplete()
+{
+    if (id == 0 || m_deleted)
+        return;
+    m_outputDevice = nullptr;
+    m_partSwitchPending = false;
+    LoadPlaylist();
+    qint64 seconds = 0;
+    for (const QString &file : std::as_const(m_playlist))
+        seconds += audioSeconds(file);
+    log(QStringLiteral("aufnahme unvollstaendig: %1 von %2 sekunden aufgenommen id ")
+            .arg(seconds)
+            .arg(dauer) +
+        idText(id));
+    status = Recorded;
+    dauer = int(seconds);
+    Save(true);
     if (m_settings.sendungen_id != id)
         m_settings.Load(id);
     m_settings.Save();

@@ -38,6 +38,61 @@ struct MAC_HTTPRead::Connection {
     bool paused = false;
     bool done = false;
     CURLcode result = CURLE_OK;
+    // A server that announces "icy-metaint" interleaves metadata blocks with the audio even
+    // when none was asked for: every metaInt audio bytes a length byte (in units of 16) and
+    // that many bytes of text follow. They are taken out here, before anything parses or
+    // records the bytes.
+    qint64 metaInt = 0;
+    qint64 audioUntilMeta = 0;
+    qint64 metaLeft = 0;
+
+    static size_t header(char *data, size_t size, size_t count, void *user)
+    {
+        auto *c = static_cast<Connection *>(user);
+        const size_t bytes = size * count;
+        const QByteArray line = QByteArray(data, int(bytes)).trimmed();
+        // Each answer of a redirect chain starts with its status line and has its own headers.
+        if (line.startsWith("HTTP/") || line.startsWith("ICY ")) {
+            c->metaInt = 0;
+            c->audioUntilMeta = 0;
+            c->metaLeft = 0;
+        } else if (line.toLower().startsWith("icy-metaint:")) {
+            bool ok = false;
+            const qint64 value = line.mid(12).trimmed().toLongLong(&ok);
+            if (ok && value > 0 && value <= 16 * 1024 * 1024) {
+                c->metaInt = value;
+                c->audioUntilMeta = value;
+            }
+        }
+        return bytes;
+    }
+
+    void takeAudio(const char *data, size_t bytes)
+    {
+        if (metaInt <= 0) {
+            pending.append(data, int(bytes));
+            return;
+        }
+        while (bytes > 0) {
+            if (metaLeft > 0) {
+                const size_t skip = size_t(qMin<qint64>(metaLeft, qint64(bytes)));
+                metaLeft -= qint64(skip);
+                data += skip;
+                bytes -= skip;
+            } else if (audioUntilMeta == 0) {
+                metaLeft = qint64(static_cast<unsigned char>(*data)) * 16;
+                audioUntilMeta = metaInt;
+                ++data;
+                --bytes;
+            } else {
+                const size_t take = size_t(qMin<qint64>(audioUntilMeta, qint64(bytes)));
+                pending.append(data, int(take));
+                audioUntilMeta -= qint64(take);
+                data += take;
+                bytes -= take;
+            }
+        }
+    }
 
     ~Connection()
     {
@@ -59,7 +114,7 @@ struct MAC_HTTPRead::Connection {
             c->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        c->pending.append(data, int(bytes));
+        c->takeAudio(data, bytes);
         return bytes;
     }
 
@@ -132,6 +187,8 @@ bool MAC_HTTPRead::Open(const char *address)
     ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Connection::write) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, connection.get()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Connection::header) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_HEADERDATA, connection.get()) == CURLE_OK;
     if (!ok) {
         qCDebug(lcPlayback) << "Error CFReadStreamSetProperty";
         return false;
@@ -152,6 +209,7 @@ bool MAC_HTTPRead::Open(const char *address)
 
 bool MAC_HTTPRead::OpenURL(const char *address, int)
 {
+    mOpenOutcome = OpenNotTried;
     if (!Open(address))
         return false;
     Init();
@@ -187,12 +245,25 @@ bool MAC_HTTPRead::OpenURL(const char *address, int)
             break;
         }
     }
-    if (mReadyToProducePackets && !mStop)
+    if (mReadyToProducePackets && !mStop) {
+        mOpenOutcome = OpenReady;
         return true;
+    }
+    mOpenOutcome = answeredWithSuccess() ? OpenNotAudio : OpenNoAnswer;
     if (mDecoder.isFailed() && !mStop && mAudioPlay)
         mAudioPlay->OnStatus(CAudioPlay::StatusUndecodable);
     closeConnection();
     return false;
+}
+
+bool MAC_HTTPRead::answeredWithSuccess() const
+{
+    if (!mReadStream || !mReadStream->easy)
+        return false;
+    long code = 0;
+    if (curl_easy_getinfo(mReadStream->easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
+        return false;
+    return code >= 200 && code < 300;
 }
 
 void MAC_HTTPRead::Start()

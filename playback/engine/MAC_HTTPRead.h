@@ -11,8 +11,9 @@
 class AudioStreamParser;
 
 // The engine's reader for internet radio streams: one HTTP GET (http and https only, at most
-// ten redirects, "ICY 200" answers accepted, no in-stream metadata asked for, so recordings
-// get the audio bytes alone), its bytes parsed into packets, decoded and handed out.
+// ten redirects, "ICY 200" answers accepted, no in-stream metadata asked for, and metadata
+// blocks a server interleaves anyway (it announces "icy-metaint") taken out, so recordings get
+// the audio bytes alone), its bytes parsed into packets, decoded and handed out.
 //
 // OpenURL() runs the open phase on the caller's thread: it returns true once the stream's
 // format is known and a decoder exists; it gives up after 10 s without a byte, at the end of
@@ -32,6 +33,19 @@ public:
     // wakes a waiting read at once, the waits only bound how often the loop looks around.
     static constexpr int kPollMs = 100;
     static constexpr int kPlayingPollMs = 1000;
+
+    // How the last open phase ended, for the stream player to decide what to try next.
+    enum OpenOutcome {
+        OpenNotTried = 0,
+        // The stream's format is known and a decoder exists (see mFormatUnusable).
+        OpenReady,
+        // No usable answer: no connection, an HTTP error status, or nothing within the idle
+        // limit. Asking the same address again at once gets the same.
+        OpenNoAnswer,
+        // The server answered with success, but the body is no audio stream (a playlist, a
+        // page): it may be worth reading as a playlist.
+        OpenNotAudio
+    };
 
     explicit MAC_HTTPRead(QObject *parent = nullptr);
     ~MAC_HTTPRead() override;
@@ -55,6 +69,7 @@ public:
     bool mReadyToProducePackets = false;
     std::vector<char> mReadBuffer;
     quint32 mBitRate = 0;
+    OpenOutcome mOpenOutcome = OpenNotTried;
 
 private:
     struct Connection;
@@ -62,6 +77,8 @@ private:
     int readSome(int waitMs);
     void closeConnection();
     bool shouldLeaveLoop() const;
+    // The (last) answer of the open phase had a 2xx status.
+    bool answeredWithSuccess() const;
 
     // Set and cleared on the engine thread under mWakeMutex; wakeReader() reads it under it.
     std::unique_ptr<Connection> mReadStream;

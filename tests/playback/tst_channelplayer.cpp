@@ -22,7 +22,12 @@ class ChannelPlayerTest : public QObject
     using Rig = ScriptedRig;
 
 private Q_SLOTS:
-    void initTestCase() { env = std::make_unique<ServiceTestEnvironment>(); }
+    void initTestCase()
+    {
+        env = std::make_unique<ServiceTestEnvironment>();
+        cChannelPlayer::setRetryPauses([](int) { return 20; });
+    }
+    void cleanupTestCase() { cChannelPlayer::setRetryPauses(nullptr); }
 
     // --- stream choice and reconnects -----------------------------------------------------------
 
@@ -46,16 +51,46 @@ private Q_SLOTS:
         QCOMPARE(rig.opened(), QStringList {"ok:padded"});
     }
 
-    void failureBeforeAnyStartSwitchesOnceThenIsReportedUnchanged()
+    void failuresBeforeAStartMoveOnUntilAStreamPlays()
     {
         auto channel = channels.with({"fail:a", "fail:b", "ok:c"});
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(4));
+        QVERIFY(rig.reports->waitFor(0));
         rig.reports->settle();
-        QCOMPARE(rig.reports->statuses, (QList<int> {6, 11, 4}));
-        QCOMPARE(rig.opened(), (QStringList {"fail:a", "fail:b"}));
+        QCOMPARE(rig.reports->statuses, (QList<int> {6, 11, 11, 0}));
+        QCOMPARE(rig.opened(), (QStringList {"fail:a", "fail:b", "ok:c"}));
+    }
+
+    // A station that never comes back is tried for as long as it is played, one attempt per
+    // pause, each reported once; a stop ends the attempts.
+    void deadStationIsTriedOncePerPauseUntilStopped()
+    {
+        QList<int> asked;
+        cChannelPlayer::setRetryPauses([&asked](int attempt) {
+            asked << attempt;
+            return 20;
+        });
+        auto channel = channels.with({"fail:a", "fail:b"});
+        Rig rig;
+        QVERIFY(startEngine(rig.engine));
+        rig.engine->PlayChannel(channel.get());
+        QVERIFY(rig.reports->waitForCount(11, 6));
+        const QList<int> beforeStop = rig.reports->statuses;
+        rig.engine->stop_playing();
+        rig.reports->settle();
+        cChannelPlayer::setRetryPauses([](int) { return 20; });
+        const int attempts = int(rig.reports->statuses.count(11));
+        // An attempt under way at the stop ends with its own report instead of a retry.
+        QVERIFY2(rig.opened().size() == attempts || rig.opened().size() == attempts + 1,
+            qPrintable(
+                QStringLiteral("%1 opened, %2 retries").arg(rig.opened().size()).arg(attempts)));
+        QCOMPARE(asked.mid(0, 6), (QList<int> {1, 2, 3, 4, 5, 6}));
+        QCOMPARE(rig.opened().mid(0, 4), (QStringList {"fail:a", "fail:b", "fail:a", "fail:b"}));
+        for (int code : {0, 3, 4})
+            QVERIFY2(!beforeStop.contains(code), qPrintable(QString::number(code)));
+        QVERIFY(!rig.reports->statuses.contains(0));
     }
 
     void afterAStartTheNextFailureSwitchesAgainAndWraps()

@@ -98,6 +98,7 @@ private Q_SLOTS:
     {
         env = std::make_unique<ServiceTestEnvironment>();
         cInternet::setTransferTimeout(3000);
+        cChannelPlayer::setRetryPauses([](int) { return 100; });
         mp3 = AudioFixtures::encodeMp3(2.0);
         QVERIFY(mp3.ok);
     }
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(rig.engine->streamPlayer()->currentUrl(), server.url("/c").toString());
     }
 
-    void secondFailureBeforeAStartIsReportedUnchanged()
+    void failuresBeforeAStartMoveThroughTheStreamsUntilOnePlays()
     {
         StreamServer server;
         server.setRoute("/a", StreamServer::Response::page(404, "gone"));
@@ -133,12 +134,13 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(startEngine(rig.engine));
         rig.engine->PlayChannel(channel.get());
-        QVERIFY(rig.reports->waitFor(4, 15000));
-        rig.reports->settle(1000);
-        QCOMPARE(rig.reports->statuses.count(11), 1);
-        QCOMPARE(rig.reports->statuses.last(), 4);
-        QVERIFY(!rig.reports->statuses.contains(1));
-        QCOMPARE(server.requestCount("/c"), 0);
+        QVERIFY(rig.reports->waitFor(1, 15000));
+        QCOMPARE(rig.reports->statuses.count(11), 2);
+        QVERIFY(!rig.reports->statuses.contains(4));
+        // Each dead stream asked once: an error answer is no playlist to fetch.
+        QCOMPARE(server.requestCount("/a"), 1);
+        QCOMPARE(server.requestCount("/b"), 1);
+        QCOMPARE(server.requestCount("/c"), 1);
     }
 
     void stationBehindAPlaylistRedirectPlays()

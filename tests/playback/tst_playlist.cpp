@@ -28,8 +28,7 @@ private Q_SLOTS:
             << QByteArray("[PlayList]\nFILE1=http://h.test/a\nfile2=http://h.test/b\n") << none
             << QStringList {"http://h.test/a", "http://h.test/b"};
         QTest::newRow("pls: without header falls through to m3u")
-            << QByteArray("NumberOfEntries=1\nFile1=a/x\n") << none
-            << QStringList {"NumberOfEntries=1", "File1=a/x"};
+            << QByteArray("NumberOfEntries=1\nFile1=a/x\n") << none << QStringList {"File1=a/x"};
         QTest::newRow("pls: empty value is an empty entry")
             << QByteArray("[playlist]\nFile1=\nFile2=http://h.test/b\n") << none
             << QStringList {"", "http://h.test/b"};
@@ -79,6 +78,27 @@ private Q_SLOTS:
         QTest::newRow("entry cut at ;")
             << QByteArray("a/x;stream.mp3\n") << none << QStringList {"a/x"};
         QTest::newRow("entry + as blank") << QByteArray("a/x+y\n") << none << QStringList {"a/x y"};
+        // Answers that are no playlist at all fall through to M3U: none of their lines is an
+        // address or a path.
+        QTest::newRow("m3u: an XSPF list gives nothing")
+            << QByteArray("<?xml version=\"1.0\"?>\n<playlist version=\"1\">\n<trackList>\n"
+                          "<track><location>http://h.test/a</location></track>\n"
+                          "</trackList>\n</playlist>\n")
+            << base << QStringList();
+        QTest::newRow("m3u: a feed gives nothing")
+            << QByteArray("<rss>\n<channel>\n<title>News</title>\nlorem and/or ipsum\n"
+                          "\"url\": \"http://h.test/a\"\n</channel>\n</rss>\n")
+            << base << QStringList();
+        QTest::newRow("m3u: a page without doctype gives nothing")
+            << QByteArray("<head><title>Radio</title></head>\nWelcome to our radio.\n"
+                          "Listen now!\n")
+            << base << QStringList();
+        QTest::newRow("m3u: addresses and paths kept, text dropped")
+            << QByteArray("#EXTM3U\nhttp://h.test/a\nWelcome to our radio\n/music/b.mp3\n"
+                          "My Music/Song One.mp3\nsong.ogg\nwww.h.test/c\nand/or so\n")
+            << none
+            << QStringList {"http://h.test/a", "/music/b.mp3", "My Music/Song One.mp3", "song.ogg",
+                   "www.h.test/c"};
         QTest::newRow("entry escapes undone")
             << QByteArray("http%3A%2F%2Fh.test%2Fa\n") << none << QStringList {"http://h.test/a"};
         QTest::newRow("entry with unsafe escape emptied")

@@ -238,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(byStream.value("6").value("url"), streams->url(entryPath(3, 2)).toString());
         QCOMPARE(entriesPlayed(3), QList<bool>({true, true, true}));
         // Failed and stalled streams are tried once more, then the run ends; format 1 is left out.
-        QCOMPARE(streams->requestCount("/missing.mp3"), 4); // opened, then fetched as a playlist
+        // An error answer is not fetched once more as a playlist: one request per try.
+        QCOMPARE(streams->requestCount("/missing.mp3"), 2);
         QCOMPARE(streams->requestCount("/stall.mp3"), 2);
         QCOMPARE(streams->requestCount("/skipped.mp3"), 0);
     }

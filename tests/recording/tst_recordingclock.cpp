@@ -79,6 +79,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_store = std::make_unique<StoreInstance>();
+        cChannelPlayer::setRetryPauses([](int) { return 20; });
         clock()->timer()->stop();
         RecordingNotices::install(&m_notices);
         PowerControl::install(&m_power);
@@ -95,6 +96,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        cChannelPlayer::setRetryPauses(nullptr);
         ServiceClock::setNow(QDateTime());
         resetModelSlots();
     }
@@ -485,6 +487,8 @@ private Q_SLOTS:
             ServiceClock::setNow(at(20, 0));
             item(anchor)->StartTimer();
             clock()->OnTimer();
+            // Tried during the airing, given up once it is over.
+            ServiceClock::setNow(at(22, 0));
             QTRY_COMPARE(item(anchor)->status, int(cSendung::GuideEntry));
             QTRY_VERIFY(!Database::instance()->GetChannelPlayer(anchor));
         } else {
@@ -602,18 +606,23 @@ private Q_SLOTS:
     void failedStarts_data()
     {
         QTest::addColumn<QList<int>>("reports");
+        QTest::addColumn<bool>("afterTheEnd");
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<int>("engines");
-        QTest::newRow("404 three times") << QList<int> {4, 4, 4} << true << 3;
-        QTest::newRow("11, 11, 404") << QList<int> {11, 11, 4} << true << 1;
-        QTest::newRow("11, 3, 11") << QList<int> {11, 3, 11} << true << 2;
-        QTest::newRow("two failures retry") << QList<int> {4, 3} << false << 3;
-        QTest::newRow("reconnects only") << QList<int> {11, 11} << false << 1;
-        QTest::newRow("still connecting") << QList<int> {6, 10} << false << 1;
+        // During the airing every report is one more attempt: an engine that gave up (3, 4) is
+        // replaced after a pause, reconnects (11) are the engine's own.
+        QTest::newRow("404 three times") << QList<int> {4, 4, 4} << false << false << 4;
+        QTest::newRow("11, 11, 404") << QList<int> {11, 11, 4} << false << false << 2;
+        QTest::newRow("many reconnects") << QList<int> {11, 11, 11, 11, 11} << false << false << 1;
+        QTest::newRow("still connecting") << QList<int> {6, 10} << false << false << 1;
+        // Once the airing is over, the next failure gives the recording up.
+        QTest::newRow("11 after the end") << QList<int> {11} << true << true << 1;
+        QTest::newRow("404 after the end") << QList<int> {4} << true << true << 1;
     }
     void failedStarts()
     {
         QFETCH(QList<int>, reports);
+        QFETCH(bool, afterTheEnd);
         QFETCH(bool, cancelled);
         QFETCH(int, engines);
         EngineFactoryScope factory([] { return new SilentChannelPlayer(true); });
@@ -622,8 +631,14 @@ private Q_SLOTS:
         cSendung *s = item(id);
         s->StartTimer();
         clock()->OnTimer();
-        for (int code : reports)
+        if (afterTheEnd)
+            ServiceClock::setNow(at(23, 0));
+        for (int code : reports) {
             s->WaitForReadyForRecording(code);
+            // An engine that gave up is replaced after the pause.
+            if (code == 3 || code == 4)
+                QTRY_VERIFY(cancelled || Database::instance()->GetChannelPlayer(id));
+        }
         QCOMPARE(factory.made(), engines);
         QCOMPARE(s->status, cancelled ? 0 : 1);
         QCOMPARE(Database::instance()->GetChannelPlayer(id) == nullptr, cancelled);

@@ -142,6 +142,7 @@ private Q_SLOTS:
         m_store = std::make_unique<StoreInstance>();
         ServiceClock::setNow(QDateTime());
         cInternet::setTransferTimeout(3000);
+        cChannelPlayer::setRetryPauses([](int) { return 200; });
         RecordingNotices::install(&m_notices);
         m_mp3 = AudioFixtures::encodeMp3(2.0);
         m_aac = AudioFixtures::encodeAdts(2.0);
@@ -364,11 +365,13 @@ private Q_SLOTS:
         QVERIFY2(total > 9 && total < 11, qPrintable(QString::number(total)));
     }
 
-    void stationThatFailsIsUnplanned()
+    // Tried again and again during its airing; once the airing is over without the station,
+    // the plan is given up.
+    void stationThatStaysDownUntilTheEndIsUnplanned()
     {
         StreamServer server;
         server.setRoute("/gone", StreamServer::Response::page(404, "gone"));
-        const int id = plan(server, "/gone", 0, 600);
+        const int id = plan(server, "/gone", 0, 4);
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::GuideEntry, 30000);
         QVERIFY(server.requestCount("/gone") >= 3);
         QCOMPARE(
@@ -379,6 +382,30 @@ private Q_SLOTS:
         QVERIFY(!ids(RecordingControl::instance()->stopEntries()).contains(id));
         QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
         QVERIFY(fileRows(*m_store, id).isEmpty());
+    }
+
+    // The station goes away in the middle of the airing and is still gone at its end: the
+    // recording ends then, and counts as recorded with the seconds its files hold.
+    void stationLostUntilTheEndLeavesAnIncompleteRecording()
+    {
+        StreamServer server;
+        server.setRoute("/fading", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int id = plan(server, "/fading", 0, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fileRows(*m_store, id).isEmpty() &&
+                cSendung::audioSeconds(fileRows(*m_store, id).first()) >= 2,
+            15000);
+        server.takeDown("/fading", 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        int held = 0;
+        for (const QString &file : fileRows(*m_store, id))
+            held += cSendung::audioSeconds(file);
+        const int dauer =
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt();
+        QCOMPARE(dauer, held);
+        QVERIFY2(dauer >= 2 && dauer < 7, qPrintable(QString::number(dauer)));
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
     }
 
     void streamThatClosesReconnectsAndThePartsStayPlayable()

@@ -1121,6 +1121,32 @@ private Q_SLOTS:
         m_control->setPlayTyp(PlayerControl::Live);
     }
 
+    // A stream address of a format the program does not play ends at once, and the bar says
+    // so; the bit rate of the station played before is gone with the new play.
+    void addressOfAFormatNotPlayedEndsWithItsMessage()
+    {
+        const int id = addStation("/rate.mp3", m_mp3, "audio/mpeg");
+        QVERIFY(playStation(id));
+        const QString kbit = QStringLiteral(" ") + german("TEXT_KBIT");
+        QTRY_COMPARE_WITH_TIMEOUT(label(PlayerControl::BitrateLabel), "128" + kbit, 10000);
+        StreamServer::Response ogg =
+            StreamServer::Response::audio(AudioFixtures::ogg(20000), "application/ogg");
+        ogg.endless = true;
+        ogg.maxMs = 10000;
+        m_server.setRoute("/address.ogg", ogg);
+        m_control->playURL(m_server.url("/address.ogg").toString(), QStringLiteral("Ogg"));
+        QCOMPARE(label(PlayerControl::BitrateLabel), "0" + kbit);
+        const QString error = german("TEXT_STATUS_ERROR_SOURCE_STATION");
+        QTRY_COMPARE_WITH_TIMEOUT(label(PlayerControl::StatusLabel), error, 15000);
+        QVERIFY(!selected(PlayerControl::PlayButton));
+        QTest::qWait(500); // nothing more comes: no retry of a format that cannot play
+        QCOMPARE(label(PlayerControl::StatusLabel), error);
+        QCOMPARE(m_server.requestCount("/address.ogg"), 1);
+        QCOMPARE(label(PlayerControl::BitrateLabel), "0" + kbit);
+        stopAll();
+        m_control->setPlayTyp(PlayerControl::Live);
+    }
+
     // A cloud recording plays its parts from the addresses the service gave, one after the
     // other, and leaves the local broadcast that has the same number alone.
     void cloudRecordingPlaysItsParts_data()

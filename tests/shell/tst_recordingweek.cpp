@@ -270,6 +270,9 @@ private Q_SLOTS:
 
         stationLive(false);
         clock()->OnTimer();
+        // Tried during the airing; once it is over without the station, the airing is given up.
+        QTRY_VERIFY_WITH_TIMEOUT(db->GetChannelPlayer(anchor), 10000);
+        jumpTo(on(0, 21));
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(anchor), int(cSendung::GuideEntry), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!db->GetChannelPlayer(anchor), 10000);
         stationLive(true);

@@ -88,6 +88,7 @@ StreamServer::StreamServer(int lifetimeMs)
         return;
     }
     m_port = ntohs(addr.sin_port);
+    m_clock.start();
     m_acceptThread = std::thread([this, lifetimeMs] { acceptLoop(lifetimeMs); });
 }
 
@@ -199,6 +200,34 @@ QByteArray StreamServer::lastSent(const QByteArray &path) const
     return kept == m_sent.constEnd() ? QByteArray() : QByteArray(kept->constData(), kept->size());
 }
 
+void StreamServer::takeDown(const QByteArray &path, int downMs, int status)
+{
+    QMutexLocker lock(&m_mutex);
+    Outage &outage = m_outages[path];
+    outage.untilMs = m_clock.elapsed() + downMs;
+    outage.status = status;
+    ++outage.generation;
+}
+
+bool StreamServer::isDown(const QByteArray &path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return outageStatus(path) >= 0;
+}
+
+int StreamServer::outageStatus(const QByteArray &path) const
+{
+    const auto it = m_outages.constFind(path);
+    if (it == m_outages.constEnd() || m_clock.elapsed() >= it->untilMs)
+        return -1;
+    return it->status;
+}
+
+int StreamServer::outageGeneration(const QByteArray &path) const
+{
+    return m_outages.value(path).generation;
+}
+
 void StreamServer::acceptLoop(int lifetimeMs)
 {
     QElapsedTimer life;
@@ -252,15 +281,26 @@ void StreamServer::serve(int socket)
 
     Response r;
     bool known;
+    int down = -1;
+    int generation = 0;
     {
         QMutexLocker lock(&m_mutex);
         known = m_routes.contains(path);
         r = m_routes.value(path);
         m_counts[path] += 1;
-        m_sent[path].clear();
+        down = outageStatus(path);
+        generation = outageGeneration(path);
+        if (down < 0)
+            m_sent[path].clear();
     }
     if (!known)
         r = Response::page(404, "<html><body>Not found</body></html>");
+    if (down == 0) {
+        ::close(socket);
+        return;
+    }
+    if (down > 0)
+        r = Response::page(down, "<html><body>Source gone</body></html>");
 
     if (r.status == 0) {
         sleepWhile(r.maxMs, m_stopping);
@@ -273,7 +313,9 @@ void StreamServer::serve(int socket)
     answer += "Content-Type: " + r.contentType + "\r\n";
     if (!r.location.isEmpty())
         answer += "Location: " + r.location + "\r\n";
-    if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0)
+    if (r.icyMetaInt > 0)
+        answer += "icy-metaint: " + QByteArray::number(r.icyMetaInt) + "\r\n";
+    if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0 && r.icyMetaInt <= 0)
         answer += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     answer += "Connection: close\r\n\r\n";
     bool alive = sendAll(socket, answer.constData(), answer.size(), m_stopping, clock, r.maxMs);
@@ -294,11 +336,27 @@ void StreamServer::serve(int socket)
             n = qMin(n, r.closeAfter - sent);
         if (r.stallAfter >= 0)
             n = qMin(n, r.stallAfter - sent);
+        if (r.icyMetaInt > 0)
+            n = qMin(n, r.icyMetaInt - sent % r.icyMetaInt);
         if (n <= 0)
             break;
+        {
+            // Taken down meanwhile: the connection ends as a restarting server's does.
+            QMutexLocker lock(&m_mutex);
+            if (outageGeneration(path) != generation)
+                break;
+        }
         alive = sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
         if (!alive)
             break;
+        if (r.icyMetaInt > 0 && (sent + n) % r.icyMetaInt == 0) {
+            QByteArray text = "StreamTitle='" + r.icyTitle + "';";
+            text.append(QByteArray((16 - text.size() % 16) % 16, '\0'));
+            const QByteArray block = char(text.size() / 16) + text;
+            alive = sendAll(socket, block.constData(), block.size(), m_stopping, clock, r.maxMs);
+            if (!alive)
+                break;
+        }
         if (r.keepSent) {
             QMutexLocker lock(&m_mutex);
             m_sent[path].append(r.body.constData() + position, int(n));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QUrl>
@@ -44,6 +45,10 @@ public:
         qint64 closeAfter = -1; // after this many body bytes close the connection
         int maxMs = 20000; // the longest a connection lives
         bool keepSent = true; // false: lastSent() stays empty (long runs would hoard it)
+        // > 0: announce "icy-metaint" and put a metadata block (icyTitle) after every this many
+        // body bytes, as servers do that send metadata unasked; lastSent() keeps the audio only.
+        int icyMetaInt = 0;
+        QByteArray icyTitle = "Loopback Song";
 
         static Response audio(const QByteArray &body, const QByteArray &type = "audio/mpeg")
         {
@@ -84,6 +89,12 @@ public:
     QByteArray lastSent(const QByteArray &path) const;
     // Stops accepting and ends every open connection.
     void stop();
+    // The source of `path` goes away for `downMs`: its open connections end at once, and every
+    // request for it meanwhile is answered with `status` (0: the connection is closed without
+    // an answer, as a server that restarts does). Afterwards it serves as before.
+    void takeDown(const QByteArray &path, int downMs, int status = 404);
+    // Whether `path` is down now (takeDown()).
+    bool isDown(const QByteArray &path) const;
     // Threads of connections not yet joined (the open ones, and any that ended moments ago).
     int connectionThreads() const;
     // Waits until at most `count` connection threads are left unjoined; false after `timeoutMs`.
@@ -113,6 +124,18 @@ private:
     QHash<QByteArray, int> m_counts;
     QHash<QByteArray, QByteArray> m_sent;
     std::vector<Connection> m_connections;
+    // takeDown(): until when (ms of m_clock) and with which answer; the generation ends the
+    // connections that were open when it was taken down.
+    struct Outage {
+        qint64 untilMs = 0;
+        int status = 404;
+        int generation = 0;
+    };
+    // -1 while `path` is up, else the answer while down.
+    int outageStatus(const QByteArray &path) const;
+    int outageGeneration(const QByteArray &path) const;
+    QHash<QByteArray, Outage> m_outages;
+    QElapsedTimer m_clock;
 };
 
 } // namespace velmora::test
