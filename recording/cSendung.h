@@ -196,6 +196,10 @@ public:
     void ConnectOutputDevice(cOutputDevice *device, bool splitAlways);
     // The recording has stopped: recorded with its real length when a file holds audio.
     void StoreStoppedRecording();
+    // The recording ended before its time without a stop of its own (the program was killed, or
+    // the stream never came back): it counts as recorded, with the seconds its files really hold
+    // as its length, and the log says it is incomplete. Nothing when it has no id or was deleted.
+    void MarkRecordingIncomplete();
     bool GetRunterfahrenNachAufnahme();
     // Whether this planned or running recording overlaps another by a minute or more.
     bool hasCollision();
@@ -223,6 +227,10 @@ public:
     static QString partSuffix(int index);
     // Whether the file at `path` holds any audio (more than a WAV header).
     static bool holdsAudio(const QString &path);
+    // The whole seconds of audio in the recording file at `path`: a WAV file by its sample
+    // bytes (its header may still hold the sizes of its opening), a file of MP3 or AAC packets
+    // by its frames. 0 for a missing or unreadable file.
+    static int audioSeconds(const QString &path);
 
     // Set once the recording was deleted: a stop that arrives afterwards stores nothing.
     std::atomic<bool> m_deleted {false};

@@ -9,6 +9,7 @@
 #include "playback/cChannelPlayer.h"
 #include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
+#include "playback/engine/AudioFrameHeader.h"
 #include "recording/RecordingControl.h"
 #include "recording/RecordingNotices.h"
 #include "store/Database.h"
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 namespace
 {
@@ -71,6 +73,101 @@ bool cSendung::holdsAudio(const QString &path)
         return false;
     const bool wav = info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
     return info.size() > (wav ? kWavHeaderBytes : 0);
+}
+
+namespace
+{
+
+quint32 le32(const char *p)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(p));
+}
+
+quint16 le16(const char *p)
+{
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(p));
+}
+
+// The samples of a WAV file: its chunks up to "data", whose bytes run to the end of the file.
+double wavSeconds(QFile &file)
+{
+    const QByteArray riff = file.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
+        return 0;
+    quint32 rate = 0;
+    quint32 frameBytes = 0;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        const QByteArray head = file.read(8);
+        if (head.size() < 8)
+            return 0;
+        const quint32 size = le32(head.constData() + 4);
+        if (head.startsWith("data")) {
+            if (rate == 0 || frameBytes == 0)
+                return 0;
+            return double((file.size() - file.pos()) / frameBytes) / rate;
+        }
+        const QByteArray body = file.read(size + (size & 1));
+        if (head.startsWith("fmt ") && body.size() >= 14) {
+            rate = le32(body.constData() + 4);
+            frameBytes = le16(body.constData() + 12);
+        }
+    }
+    return 0;
+}
+
+// The frames of a file of MP3 or ADTS packets laid end to end; a frame cut off at the end of
+// the file (its writer was stopped in the middle) does not count.
+double packetSeconds(QFile &file)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    double seconds = 0;
+    QByteArray buffer;
+    bool tagChecked = false;
+    qint64 skip = 0;
+    for (;;) {
+        const QByteArray more = file.read(kChunk);
+        const bool atEnd = more.isEmpty();
+        buffer += more;
+        if (!tagChecked && (buffer.size() >= 10 || atEnd)) {
+            tagChecked = true;
+            if (buffer.size() >= 10 && buffer.startsWith("ID3")) {
+                const auto b = [&buffer](int i) { return qint64(uchar(buffer.at(i)) & 0x7F); };
+                skip = 10 + ((b(6) << 21) | (b(7) << 14) | (b(8) << 7) | b(9));
+            }
+        }
+        const qint64 dropped = qMin<qint64>(skip, buffer.size());
+        buffer.remove(0, dropped);
+        skip -= dropped;
+        const auto *data = reinterpret_cast<const uint8_t *>(buffer.constData());
+        qsizetype pos = 0;
+        while (skip == 0 && buffer.size() - pos >= qsizetype(AudioFrameHeader::kMaxHeaderBytes)) {
+            const AudioFrameHeader h =
+                AudioFrameHeader::parse(data + pos, size_t(buffer.size() - pos));
+            if (!h.isValid() || h.frameLength <= 0 || h.sampleRate <= 0) {
+                ++pos;
+                continue;
+            }
+            if (pos + h.frameLength > buffer.size())
+                break;
+            seconds += double(h.framesPerPacket) / h.sampleRate;
+            pos += h.frameLength;
+        }
+        buffer.remove(0, pos);
+        if (atEnd)
+            break;
+    }
+    return seconds;
+}
+
+} // namespace
+
+int cSendung::audioSeconds(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    const bool wav = file.peek(4) == "RIFF";
+    return int(wav ? wavSeconds(file) : packetSeconds(file));
 }
 
 QString cSendung::GetFilenameSendung(cChannel *channel)

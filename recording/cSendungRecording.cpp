@@ -404,6 +404,28 @@ void cSendung::StoreStoppedRecording()
     m_settings.Save();
 }
 
+void cSendung::MarkRecordingIncomplete()
+{
+    if (id == 0 || m_deleted)
+        return;
+    m_outputDevice = nullptr;
+    m_partSwitchPending = false;
+    LoadPlaylist();
+    qint64 seconds = 0;
+    for (const QString &file : std::as_const(m_playlist))
+        seconds += audioSeconds(file);
+    log(QStringLiteral("aufnahme unvollstaendig: %1 von %2 sekunden aufgenommen id ")
+            .arg(seconds)
+            .arg(dauer) +
+        idText(id));
+    status = Recorded;
+    dauer = int(seconds);
+    Save(true);
+    if (m_settings.sendungen_id != id)
+        m_settings.Load(id);
+    m_settings.Save();
+}
+
 void cSendung::markAiringFailed()
 {
     log(QStringLiteral("aufnahme fehlgeschlagen, eine regel bleibt bestehen id ") + idText(id));

@@ -1,6 +1,7 @@
 #include "HostSlots.h"
 
 #include "../playback/ChannelPlayerKit.h"
+#include "AudioFixtures.h"
 #include "RecordedCloudNotices.h"
 #include "RecordingKit.h"
 #include "ServiceDouble.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <QtEndian>
 
 using namespace velmora::test;
 
@@ -352,6 +354,55 @@ private Q_SLOTS:
         other.OnFileOpened(planned);
         QCOMPARE(fileRows(*m_store, id), (QStringList {aac, again}));
         QFile::remove(aac);
+    }
+
+    // A recording whose writer never closed its files (the program was killed while it ran):
+    // marked incomplete, it counts as recorded with what its files hold, not its planned length.
+    void incompleteRecordingKeepsTheSecondsItsFilesHold()
+    {
+        const EncodedAudio mp3 = AudioFixtures::encodeMp3(3.3);
+        const EncodedAudio aac = AudioFixtures::encodeAdts(2.0);
+        QVERIFY(mp3.ok && aac.ok);
+        const int id = m_nextId++;
+        addBroadcast(*m_store, id,
+            {{"channel_id", 77}, {"datum", "2030-01-01T20:00:00"}, {"dauer", 181}, {"status", 3},
+                {"sendung_name", "Abgebrochen"}});
+        // The first part with a tag before its frames and its last frame cut off in the middle.
+        const int last = int(mp3.packetSizes.size()) - 1;
+        const QByteArray cut = AudioFixtures::id3Tag() +
+            mp3.bytes.left(mp3.offsetOf(last) + mp3.packetSizes.at(last) / 2);
+        // A WAV part whose header still holds the sizes of its opening.
+        QByteArray wav = AudioFixtures::wav(1.5, 44100, 2, true);
+        qToLittleEndian<quint32>(0, reinterpret_cast<uchar *>(wav.data()) + 4);
+        qToLittleEndian<quint32>(0, reinterpret_cast<uchar *>(wav.data()) + 40);
+        const QStringList files {folder() + "Abgebrochen_00.mp3", folder() + "Abgebrochen_01.aac",
+            folder() + "Abgebrochen_02.wav", folder() + "Abgebrochen_03.mp3"};
+        QVERIFY(AudioFixtures::writeFile(files.at(0), cut));
+        QVERIFY(AudioFixtures::writeFile(files.at(1), aac.bytes));
+        QVERIFY(AudioFixtures::writeFile(files.at(2), wav));
+        // The last part was named but never written.
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY(m_store->exec(QStringLiteral("insert into rel_sendungen_dateien (sendungen_id, "
+                                                 "dateiname, index_nr) values (?, ?, ?)"),
+                {id, files.at(i), i}));
+        const double held = double(last) * mp3.framesPerPacket / mp3.sampleRate +
+            double(aac.decodedFrames()) / aac.sampleRate + 1.5;
+
+        cSendung s;
+        QVERIFY(s.LoadData(cSendung::ModeLocal, id));
+        s.MarkRecordingIncomplete();
+        QCOMPARE(s.status, int(cSendung::Recorded));
+        QCOMPARE(s.dauer, int(held));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            int(cSendung::Recorded));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            int(held));
+        for (const QString &file : files)
+            QFile::remove(file);
     }
 
     // --- protection -----------------------------------------------------------------------------
