@@ -216,6 +216,10 @@ public:
     QString FileNameFromDBEntry(cChannel *channel);
     // The full path of part m_partIndex: a free, writable name, entered into the file list.
     QString CreateFileName(cChannel *channel);
+    // Makes the subfolder `folder` of a recording inside `parent` (a recordings folder). False,
+    // with a notice once a run, when a link or anything but a folder is in its place: the
+    // recording then goes into `parent` itself.
+    static bool ownSubfolder(const QString &parent, const QString &folder);
     // The repeat rule's kind this broadcast belongs to (cSendung::Periodical), 0 for none.
     int IsRegelmaessigeSendung();
     // Stores the opposite of `flag` as the protection; true when the row was updated.
@@ -238,6 +242,8 @@ public:
     // asked for last (until then its figures are the old part's).
     QString m_partPath;
     bool m_partSwitchPending = false;
+    // The writer has reported a file of the current part (a second one is an addition).
+    bool m_partFileOpened = false;
 
     // The stored text of the repeat weekdays ("0,2,4") and back. Reading drops empty parts and
     // takes a part that is no number as 0.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
@@ -284,6 +285,57 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path)); // only tried, not left behind
         QCOMPARE(fileRows(*m_store, id), QStringList {path});
         QCOMPARE(storedPartIndex(id), part);
+    }
+
+    // Someone who may write in the recordings folder put a link (or a file) where the folder of
+    // a rule's recordings would be made: it is never followed; the recording goes into the
+    // recordings folder itself and the user is told once.
+    void linkInPlaceOfASubfolderIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("every airing, link to a folder elsewhere") << "folder" << 0;
+        QTest::newRow("every airing, dangling link") << "dangling" << 0;
+        QTest::newRow("series, link to a folder elsewhere") << "folder" << 4;
+        QTest::newRow("series, a file") << "file" << 4;
+    }
+    void linkInPlaceOfASubfolderIsNotFollowed()
+    {
+        QFETCH(QString, planted);
+        QFETCH(int, parts);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const int id = m_nextId++;
+        const QString name = QStringLiteral("Umweg%1").arg(id);
+        addBroadcast(*m_store, id,
+            {{"sendung_id", 901}, {"inhalt_headline", name}, {"vorschau_darstellungsart", 0},
+                {"sendung_name", name}, {"datum", "2030-01-01T20:00:00"}, {"status", 1},
+                {"vorschau_anzahlteile", parts}, {"vorschau_aktuellerteil", 1}});
+        QVERIFY(m_store->exec(
+            QStringLiteral("insert into pdb_group_recording values (?, ?)"), {900 + id, id}));
+        const QString place = folder() + (parts > 0 ? name : QStringLiteral("Testradio__") + name);
+        QDir().mkpath(folder());
+        if (planted == "folder") {
+            QVERIFY(QFile::link(elsewhere.path(), place));
+        } else if (planted == "dangling") {
+            QVERIFY(QFile::link(elsewhere.filePath("nowhere"), place));
+        } else {
+            QVERIFY(writeBytes(place, 1));
+        }
+        cSendung s;
+        QVERIFY(s.Load(id));
+        cChannel *station = Database::instance()->GetChannel(77);
+        const QString path = s.CreateFileName(station);
+        QCOMPARE(QFileInfo(path).absolutePath() + '/', folder());
+        QVERIFY2(QFileInfo(path).fileName().contains(name), qPrintable(path));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+        QCOMPARE(m_notices.titles, QStringList("TEXT_POPUP_FOLDER_IS_LINK_TITEL"));
+        // The next part asks again and is told nothing more.
+        ++s.m_partIndex;
+        QCOMPARE(QFileInfo(s.CreateFileName(station)).absolutePath() + '/', folder());
+        QCOMPARE(m_notices.titles.size(), 1);
+        QVERIFY(QFile::remove(place));
     }
 
     void takenNameMovesOnButKeepsThePartNumber()

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 using namespace velmora::test;
@@ -362,6 +363,86 @@ private Q_SLOTS:
             total += s;
         }
         QVERIFY2(total > 9 && total < 11, qPrintable(QString::number(total)));
+    }
+
+    // Two plans of one station with the same name and start (two manual plans, or a plan and a
+    // rule's copy) are two recordings: each writes a file of its own, and deleting one leaves the
+    // other's sound.
+    void twinRecordingsEachHaveAFileOfTheirOwn()
+    {
+        StreamServer server;
+        server.setRoute("/twin", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int channel = m_nextChannel++;
+        addStation(*m_store, channel, QStringLiteral("Zwilling"), {server.url("/twin").toString()});
+        const QString datum = stamp(QDateTime::currentDateTime().addSecs(1));
+        QList<int> twins;
+        for (int i = 0; i < 2; ++i) {
+            const int id = m_nextId++;
+            addBroadcast(*m_store, id,
+                {{"channel_id", channel}, {"datum", datum}, {"dauer", 4}, {"status", 1},
+                    {"sendung_name", "Doppelt"}});
+            setOptions(*m_store, id, Options());
+            item(id)->RefreshSettings();
+            item(id)->StartTimer();
+            twins << id;
+        }
+        for (int id : twins)
+            QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        const QStringList first = fileRows(*m_store, twins.at(0));
+        const QStringList second = fileRows(*m_store, twins.at(1));
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY2(first.first() != second.first(), qPrintable(first.first()));
+        // Each name was its own from the moment it was chosen: the next part number, not a
+        // name the writer had to find beside another recording's file.
+        QStringList names {
+            QFileInfo(first.first()).fileName(), QFileInfo(second.first()).fileName()};
+        names.sort();
+        QCOMPARE(names, (QStringList {"Doppelt_Zwilling_00.mp3", "Doppelt_Zwilling_01.mp3"}));
+        for (const QString &file : {first.first(), second.first()}) {
+            const FrameWalk walk = walkFrames(AudioFixtures::readFile(file));
+            QVERIFY2(walk.whole && walk.seconds >= 1, qPrintable(file));
+        }
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(twins.at(0)));
+        QVERIFY(item(twins.at(0))->DeleteRecording());
+        QVERIFY(!QFileInfo::exists(first.first()));
+        QVERIFY(walkFrames(AudioFixtures::readFile(second.first())).whole);
+    }
+
+    // Someone who may write in a shared recordings folder puts a link at the name chosen for a
+    // recording before its first packets come: the link is neither followed nor truncated, the
+    // recording goes to the next free name and its row names that file.
+    void linkPlantedAtTheChosenNameIsNeverWrittenThrough()
+    {
+        StreamServer server;
+        server.setRoute("/planted", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString victim = elsewhere.filePath("brief.txt");
+        QVERIFY(AudioFixtures::writeFile(victim, "the user's own letter"));
+        QString planted;
+        QObject context;
+        QPointer<cSendung> watched;
+        connect(Database::instance(), &Database::updateRecording, &context, [&] {
+            // The name is chosen and the writer made; its file comes with the first packets.
+            if (planted.isEmpty() && watched && watched->status == cSendung::RecordingNow &&
+                !watched->m_partPath.isEmpty()) {
+                planted = watched->m_partPath;
+                QFile::link(victim, planted);
+            }
+        });
+        const int id = plan(server, "/planted", 1, 3);
+        watched = item(id); // before the clock's next tick starts it
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        QVERIFY(!planted.isEmpty());
+        QVERIFY(QFileInfo(planted).isSymLink());
+        QCOMPARE(AudioFixtures::readFile(victim), QByteArray("the user's own letter"));
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first() != planted, qPrintable(files.first()));
+        QVERIFY(!QFileInfo(files.first()).isSymLink());
+        QVERIFY(walkFrames(AudioFixtures::readFile(files.first())).whole);
+        QVERIFY(QFile::remove(planted));
     }
 
     void stationThatFailsIsUnplanned()
