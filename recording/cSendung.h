@@ -200,6 +200,16 @@ public:
     // the stream never came back): it counts as recorded, with the seconds its files really hold
     // as its length, and the log says it is incomplete. Nothing when it has no id or was deleted.
     void MarkRecordingIncomplete();
+    // Whether the broadcast's planned span (from its start less the pre-roll to its end plus
+    // the post-roll, by its own options, else the defaults) runs now.
+    bool airingStillRuns();
+    // A recording that an earlier run left behind (status 3, no engine of this run) whose
+    // broadcast still runs: the clock starts it again at once and it goes on in its next part
+    // file; its stored length is then what all its files hold.
+    void ResumeLeftBehind();
+    // At start-up: every recording an earlier run left behind either goes on (its broadcast
+    // still runs) or is stored as incomplete with what its files hold. GUI thread.
+    static void SettleLeftBehindRecordings();
     bool GetRunterfahrenNachAufnahme();
     // Whether this planned or running recording overlaps another by a minute or more.
     bool hasCollision();
@@ -238,6 +248,8 @@ public:
 
     // Set once the recording was deleted: a stop that arrives afterwards stores nothing.
     std::atomic<bool> m_deleted {false};
+    // The recording goes on after an earlier run ended in its middle (ResumeLeftBehind).
+    bool m_resumed = false;
     // The path planned for the current part, and whether the writer still has to open the part
     // asked for last (until then its figures are the old part's).
     QString m_partPath;

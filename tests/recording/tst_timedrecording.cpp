@@ -137,6 +137,38 @@ class TimedRecordingTest : public QObject
         }
     }
 
+    // The program ends in the middle of the recording `id` (killed, crashed): its engine, its
+    // clock entries and its records are gone, while the row still says "recording" with the
+    // planned length and the file keeps what was written.
+    void dieWhileRecording(int id)
+    {
+        Database *db = Database::instance();
+        QPointer<cChannelPlayer> engine = db->GetChannelPlayer(id);
+        QVERIFY(engine);
+        engine->m_sendung = nullptr; // nothing is stored any more
+        RecordingControl::instance()->removeRecording(id);
+        db->RemoveChannelPlayer(id);
+        db->RemoveRecordingFromHash(id);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isNull(), 15000);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            int(cSendung::RecordingNow));
+    }
+
+    // Whole seconds of sound in the recording's files, and whether every file is whole frames.
+    double heldSeconds(int id, bool *whole)
+    {
+        double seconds = 0;
+        *whole = true;
+        for (const QString &file : fileRows(*m_store, id)) {
+            const FrameWalk walk = walkFrames(AudioFixtures::readFile(file));
+            *whole = *whole && walk.whole;
+            seconds += walk.seconds;
+        }
+        return seconds;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -443,6 +475,81 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(files.first()).isSymLink());
         QVERIFY(walkFrames(AudioFixtures::readFile(files.first())).whole);
         QVERIFY(QFile::remove(planted));
+    }
+
+    // Started again while the broadcast lasts (the timer helper does it), the program goes on
+    // with the recording in its next part file; its stored length is what its files hold.
+    void recordingCutOffByTheProgramsEndGoesOnInItsNextPart()
+    {
+        StreamServer server;
+        server.setRoute("/cutoff", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int id = plan(server, "/cutoff", 0, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(fileRows(*m_store, id).size() == 1 &&
+                walkFrames(AudioFixtures::readFile(fileRows(*m_store, id).constFirst())).seconds >=
+                    1,
+            20000);
+        dieWhileRecording(id);
+        const QString first = fileRows(*m_store, id).constFirst();
+        QVERIFY(first.endsWith(QLatin1String("_00.mp3")));
+
+        // The next start of the program.
+        cSendung::SettleLeftBehindRecordings();
+        QTRY_VERIFY_WITH_TIMEOUT(Database::instance()->GetChannelPlayer(id), 5000);
+        QCOMPARE(item(id)->status, int(cSendung::RecordingNow));
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files.at(0), first);
+        QCOMPARE(files.at(1), first.chopped(7) + QStringLiteral("_01.mp3"));
+        QCOMPARE(m_store->column(QStringLiteral("select index_nr from rel_sendungen_dateien where "
+                                                "sendungen_id = ? order by index_nr"),
+                     {id}),
+            (QVariantList {0, 1}));
+        bool whole = false;
+        const double held = heldSeconds(id, &whole);
+        QVERIFY(whole);
+        QVERIFY2(qAbs(item(id)->dauer - held) <= 1,
+            qPrintable(QStringLiteral("%1 of %2").arg(item(id)->dauer).arg(held)));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            item(id)->dauer);
+    }
+
+    // Started again only after the broadcast ended, the program stores the recording as what
+    // its file holds, not as the length it was planned for.
+    void recordingCutOffAfterItsEndIsStoredWithWhatItHolds()
+    {
+        StreamServer server;
+        server.setRoute("/over", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int id = plan(server, "/over", 0, 4);
+        const QDateTime end = PlayerHelpers::getQDateTime(item(id)->datum).addSecs(4);
+        QTRY_VERIFY_WITH_TIMEOUT(fileRows(*m_store, id).size() == 1 &&
+                walkFrames(AudioFixtures::readFile(fileRows(*m_store, id).constFirst())).seconds >=
+                    1,
+            20000);
+        dieWhileRecording(id);
+        bool whole = false;
+        const double held = heldSeconds(id, &whole);
+        QVERIFY(whole);
+        QVERIFY2(held < 4, qPrintable(QString::number(held)));
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > end, 10000);
+
+        cSendung::SettleLeftBehindRecordings();
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            int(cSendung::Recorded));
+        const int dauer =
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt();
+        QVERIFY2(
+            qAbs(dauer - held) <= 1, qPrintable(QStringLiteral("%1 of %2").arg(dauer).arg(held)));
+        QVERIFY(!Database::instance()->GetChannelPlayer(id));
+        QVERIFY(!ids(RecordingControl::instance()->startEntries()).contains(id));
+        QCOMPARE(fileRows(*m_store, id).size(), 1);
     }
 
     void stationThatFailsIsUnplanned()
