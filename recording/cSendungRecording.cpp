@@ -280,9 +280,12 @@ MAC_FileWrite *cSendung::PrepareRecording()
     cChannel *channel = channel_id != 0 ? Database::instance()->GetChannel(channel_id) : nullptr;
     // Without a station (a stream address) the name the caller gave stands for it.
     const QString source = channel ? channel->GetSenderName() : sendung_name;
+    m_recordingBegun = ServiceClock::now();
+    // Named after its own start, on the clock its length is counted by: not after whatever
+    // moment the item handed in was made.
+    datum = PlayerHelpers::getStringTime(m_recordingBegun);
     sendung_name = source + QStringLiteral(", ") + PlayerHelpers::prepareTime(datum);
     m_partIndex = 0;
-    m_recordingBegun = ServiceClock::now();
     // Inserted as recording at once, so the store's cache never takes the new row for one that
     // an earlier run left behind.
     status = RecordingNow;

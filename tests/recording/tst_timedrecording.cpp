@@ -303,6 +303,51 @@ private Q_SLOTS:
         QVERIFY(releaseAndWaitForEnd(engine, 15000));
     }
 
+    // Two instant recordings of one station a few minutes apart: each one's title names its
+    // own start, whenever the item handed to the engine was made.
+    void instantRecordingsNameTheirOwnStart()
+    {
+        StreamServer server;
+        server.setRoute("/again", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int channel = m_nextChannel++;
+        addStation(
+            *m_store, channel, QStringLiteral("Stufenfunk"), {server.url("/again").toString()});
+        auto *engine = new cChannelPlayer(false);
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(Database::instance()->GetChannel(channel));
+        QVERIFY(reports.waitFor(0, 15000));
+        const QString handedIn = stamp(QDateTime::currentDateTime());
+        const QDateTime day = QDateTime(QDate::currentDate(), QTime(15, 6));
+        QStringList titles;
+        QStringList starts;
+        for (const QDateTime &start : {day, day.addSecs(180)}) {
+            ServiceClock::setNow(start);
+            auto *given = new cSendung();
+            given->channel_id = channel;
+            given->datum = handedIn;
+            const int sevens = int(reports.statuses.count(7));
+            engine->StartRecordingWithDB(given);
+            QVERIFY(reports.waitForCount(7, sevens + 1));
+            QPointer<cSendung> recorded = engine->m_sendung.load();
+            QVERIFY(recorded);
+            m_nextId = qMax(m_nextId, recorded->id + 1);
+            titles << recorded->GetTitel();
+            starts << recorded->datum;
+            QTRY_VERIFY_WITH_TIMEOUT(!fileRows(*m_store, recorded->id).isEmpty() &&
+                    QFileInfo(fileRows(*m_store, recorded->id).constFirst()).size() > 0,
+                20000);
+            engine->streamPlayer()->StopRecording();
+            QTRY_VERIFY_WITH_TIMEOUT(recorded && recorded->status == cSendung::Recorded, 10000);
+        }
+        ServiceClock::setNow(QDateTime());
+        QCOMPARE(titles,
+            (QStringList {
+                QStringLiteral("Stufenfunk, 15:06 Uhr"), QStringLiteral("Stufenfunk, 15:09 Uhr")}));
+        QCOMPARE(starts, (QStringList {stamp(day), stamp(day.addSecs(180))}));
+        QVERIFY(releaseAndWaitForEnd(engine, 15000));
+    }
+
     void fiveMinutePartsOverSeventeenMinutes()
     {
         // The pace of the stream, and the seconds of sound it sends in 0.6 s at that pace.
