@@ -116,11 +116,17 @@ double wavSeconds(QFile &file)
                 return 0;
             return double((file.size() - file.pos()) / frameBytes) / rate;
         }
-        const QByteArray body = file.read(size + (size & 1));
-        if (head.startsWith("fmt ") && body.size() >= 14) {
-            rate = le32(body.constData() + 4);
-            frameBytes = le16(body.constData() + 12);
+        const qint64 next = file.pos() + qint64(size) + (size & 1);
+        if (head.startsWith("fmt ")) {
+            const QByteArray body = file.read(qMin<qint64>(size, 16));
+            if (body.size() >= 14) {
+                rate = le32(body.constData() + 4);
+                frameBytes = le16(body.constData() + 12);
+            }
         }
+        // Other chunks are stepped over, whatever size they claim.
+        if (next > file.size() || !file.seek(next))
+            return 0;
     }
     return 0;
 }

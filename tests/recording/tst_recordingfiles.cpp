@@ -457,6 +457,30 @@ private Q_SLOTS:
             QFile::remove(file);
     }
 
+    // Files that are no recording of the writer's hold no seconds, and cost no more than a look.
+    void filesWithoutSoundHoldNoSeconds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray hugeChunk("RIFF\0\0\0\0WAVELIST\xff\xff\xff\xff", 20);
+        hugeChunk += QByteArray(64, '\0');
+        QByteArray noFormat("RIFF\0\0\0\0WAVEdata\0\0\0\0", 20);
+        noFormat += QByteArray(800, '\1');
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("no sound at all, only words\n").repeated(100);
+        QTest::newRow("WAV chunk claiming 4 GiB") << hugeChunk;
+        QTest::newRow("WAV without format") << noFormat;
+        QTest::newRow("ID3 tag and nothing else") << AudioFixtures::id3Tag();
+    }
+    void filesWithoutSoundHoldNoSeconds()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = folder() + QStringLiteral("KeinTon.bin");
+        QVERIFY(AudioFixtures::writeFile(file, bytes));
+        QCOMPARE(cSendung::audioSeconds(file), 0);
+        QFile::remove(file);
+        QCOMPARE(cSendung::audioSeconds(file), 0);
+    }
+
     // --- protection -----------------------------------------------------------------------------
 
     void protection_data()
