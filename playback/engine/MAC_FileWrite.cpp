@@ -264,7 +264,9 @@ bool MAC_FileWrite::openNewFile(QString &path)
             }
             mFile.close();
             qCDebug(lcPlayback) << "MAC_FileWrite:" << candidate << "changed while it was created";
-        } else if (!nameTaken(candidate) || mKeepFileName) {
+        } else if (!(QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) ||
+            mKeepFileName) {
+            // Nothing there, yet it cannot be made (a folder not writable): no name beside helps.
             qCDebug(lcPlayback) << "MAC_FileWrite: cannot create" << candidate
                                 << mFile.errorString();
             return false;
