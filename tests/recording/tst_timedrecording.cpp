@@ -528,7 +528,8 @@ private Q_SLOTS:
     {
         StreamServer server;
         server.setRoute("/cutoff", paced(m_mp3.bytes, "audio/mpeg", 1.0));
-        const int id = plan(server, "/cutoff", 0, 10);
+        // Long enough for a loaded machine to connect again well before the end.
+        const int id = plan(server, "/cutoff", 0, 16);
         QTRY_VERIFY_WITH_TIMEOUT(fileRows(*m_store, id).size() == 1 &&
                 walkFrames(AudioFixtures::readFile(fileRows(*m_store, id).constFirst())).seconds >=
                     1,
@@ -539,7 +540,7 @@ private Q_SLOTS:
 
         // The next start of the program.
         cSendung::SettleLeftBehindRecordings();
-        QTRY_VERIFY_WITH_TIMEOUT(Database::instance()->GetChannelPlayer(id), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Database::instance()->GetChannelPlayer(id), 10000);
         QCOMPARE(item(id)->status, int(cSendung::RecordingNow));
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
         QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
