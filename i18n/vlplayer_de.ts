@@ -2162,6 +2162,14 @@ Umgebungsvariablen:
         <translation>1 Bewertung</translation>
     </message>
     <message>
+        <source>TEXT_POPUP_FOLDER_IS_LINK_TITEL</source>
+        <translation>Ordner nicht benutzt</translation>
+    </message>
+    <message>
+        <source>TEXT_POPUP_FOLDER_IS_LINK_TEXT</source>
+        <translation>An der Stelle des Ordners %1 liegt eine Verknüpfung oder eine Datei. Ihr wird nicht gefolgt; die Datei wird direkt in %2 gespeichert.</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TITEL</source>
         <translation>Aufnahmeordner nicht erreichbar</translation>
     </message>

@@ -2,8 +2,10 @@
 
 #include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
+#include "recording/PodcastQuestions.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
+#include "recording/fs_maintenance.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -43,7 +45,7 @@ QString PodcastFiles::episodeStem(const cPodcastFolge &folge)
 {
     QString folder;
     if (cPodcast *podcast = Database::instance()->GetPodcast(folge.podcast_id))
-        folder = PlayerHelpers::makeCanonicalFileName(podcast->titel) + QLatin1Char('/');
+        folder = PlayerHelpers::makeCanonicalFileName(podcast->titel);
 
     QString base = folge.titel;
     if (base.trimmed().isEmpty())
@@ -53,8 +55,20 @@ QString PodcastFiles::episodeStem(const cPodcastFolge &folge)
         const int dot = segment.lastIndexOf(QLatin1Char('.'));
         base = dot > 0 ? segment.left(dot) : segment;
     }
-    const QString directory = PlayerHelpers::getPath(PlayerHelpers::PodcastPath) + folder;
-    QDir().mkpath(directory);
+    const QString root = PlayerHelpers::getPath(PlayerHelpers::PodcastPath);
+    QString directory = root;
+    if (!folder.isEmpty()) {
+        if (fs_maintenance::makeOwnFolder(root, folder)) {
+            directory = root + folder + QLatin1Char('/');
+        } else {
+            // Never through a link out of the chosen folder: the episode goes into it directly.
+            PodcastQuestions::instance()->showNotice(
+                cPodcastFolge::tr("TEXT_POPUP_FOLDER_IS_LINK_TITEL"),
+                cPodcastFolge::tr("TEXT_POPUP_FOLDER_IS_LINK_TEXT").arg(root + folder, root));
+        }
+    } else {
+        QDir().mkpath(root);
+    }
     return directory + PlayerHelpers::makeCanonicalFileName(base);
 }
 

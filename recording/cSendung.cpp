@@ -225,10 +225,11 @@ bool cSendung::Load(int rowId)
 {
     if (!LoadData(ModeLocal, rowId))
         return false;
-    if (status == RecordingNow && !Database::instance()->GetChannelPlayer(id)) {
-        // An earlier run ended while recording: what was written is all there is.
-        status = Recorded;
-        Save(true);
+    if (status == RecordingNow && !Database::instance()->GetChannelPlayer(id) &&
+        !airingStillRuns()) {
+        // An earlier run ended while recording: what was written is all there is. While the
+        // broadcast still runs the start-up goes on with it (SettleLeftBehindRecordings).
+        MarkRecordingIncomplete();
     }
     return true;
 }

@@ -200,6 +200,16 @@ public:
     // the stream never came back): it counts as recorded, with the seconds its files really hold
     // as its length, and the log says it is incomplete. Nothing when it has no id or was deleted.
     void MarkRecordingIncomplete();
+    // Whether the broadcast's planned span (from its start less the pre-roll to its end plus
+    // the post-roll, by its own options, else the defaults) runs now.
+    bool airingStillRuns();
+    // A recording that an earlier run left behind (status 3, no engine of this run) whose
+    // broadcast still runs: the clock starts it again at once and it goes on in its next part
+    // file; its stored length is then what all its files hold.
+    void ResumeLeftBehind();
+    // At start-up: every recording an earlier run left behind either goes on (its broadcast
+    // still runs) or is stored as incomplete with what its files hold. GUI thread.
+    static void SettleLeftBehindRecordings();
     bool GetRunterfahrenNachAufnahme();
     // Whether this planned or running recording overlaps another by a minute or more.
     bool hasCollision();
@@ -216,6 +226,10 @@ public:
     QString FileNameFromDBEntry(cChannel *channel);
     // The full path of part m_partIndex: a free, writable name, entered into the file list.
     QString CreateFileName(cChannel *channel);
+    // Makes the subfolder `folder` of a recording inside `parent` (a recordings folder). False,
+    // with a notice once a run, when a link or anything but a folder is in its place: the
+    // recording then goes into `parent` itself.
+    static bool ownSubfolder(const QString &parent, const QString &folder);
     // The repeat rule's kind this broadcast belongs to (cSendung::Periodical), 0 for none.
     int IsRegelmaessigeSendung();
     // Stores the opposite of `flag` as the protection; true when the row was updated.
@@ -234,10 +248,14 @@ public:
 
     // Set once the recording was deleted: a stop that arrives afterwards stores nothing.
     std::atomic<bool> m_deleted {false};
+    // The recording goes on after an earlier run ended in its middle (ResumeLeftBehind).
+    bool m_resumed = false;
     // The path planned for the current part, and whether the writer still has to open the part
     // asked for last (until then its figures are the old part's).
     QString m_partPath;
     bool m_partSwitchPending = false;
+    // The writer has reported a file of the current part (a second one is an addition).
+    bool m_partFileOpened = false;
 
     // The stored text of the repeat weekdays ("0,2,4") and back. Reading drops empty parts and
     // takes a part that is no number as 0.

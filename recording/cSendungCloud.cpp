@@ -64,9 +64,13 @@ QSqlQuery query()
 // Reserves `count` free names "<folder><base>_NN.mp3" from suffix 0 upwards by creating each
 // exclusively. False when the folder takes no file (or no free name turns up); what was reserved
 // is removed again then.
-bool reserveNames(const QString &folder, const QString &base, int count, QStringList *names)
+bool reserveNames(const QString &folder, QString base, int count, QStringList *names)
 {
-    QDir().mkpath(QFileInfo(folder + base).absolutePath());
+    QDir().mkpath(folder);
+    // A rule's subfolder is never entered through a link planted in its place.
+    const qsizetype slash = base.indexOf(QLatin1Char('/'));
+    if (slash > 0 && !cSendung::ownSubfolder(folder, base.left(slash)))
+        base = base.mid(slash + 1);
     int n = 0;
     for (int i = 0; i < count; ++i) {
         bool reserved = false;

@@ -10,8 +10,10 @@
 #include "playback/cOutputDevice.h"
 #include "playback/cStreamPlayer.h"
 #include "playback/engine/AudioFrameHeader.h"
+#include "playback/engine/MAC_FileWrite.h"
 #include "recording/RecordingControl.h"
 #include "recording/RecordingNotices.h"
+#include "recording/fs_maintenance.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
@@ -52,6 +56,12 @@ bool takenOnDisk(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// Taken on disk, or chosen for another recording whose writer has not created it yet.
+bool taken(const QString &path)
+{
+    return takenOnDisk(path) || MAC_FileWrite::isNameReserved(path);
 }
 
 // The WAV header the writer puts before the samples.
@@ -106,11 +116,17 @@ double wavSeconds(QFile &file)
                 return 0;
             return double((file.size() - file.pos()) / frameBytes) / rate;
         }
-        const QByteArray body = file.read(size + (size & 1));
-        if (head.startsWith("fmt ") && body.size() >= 14) {
-            rate = le32(body.constData() + 4);
-            frameBytes = le16(body.constData() + 12);
+        const qint64 next = file.pos() + qint64(size) + (size & 1);
+        if (head.startsWith("fmt ")) {
+            const QByteArray body = file.read(qMin<qint64>(size, 16));
+            if (body.size() >= 14) {
+                rate = le32(body.constData() + 4);
+                frameBytes = le16(body.constData() + 12);
+            }
         }
+        // Other chunks are stepped over, whatever size they claim.
+        if (next > file.size() || !file.seek(next))
+            return 0;
     }
     return 0;
 }
@@ -246,8 +262,29 @@ QString cSendung::FileNameFromDBEntry(cChannel *channel)
     default:
         return canonical(GetFilenameSendung(channel));
     }
-    QDir().mkpath(PlayerHelpers::getPath(PlayerHelpers::RecordingPath) + folder);
+    if (!ownSubfolder(PlayerHelpers::getPath(PlayerHelpers::RecordingPath), folder))
+        return file; // straight into the recordings folder
     return folder + QLatin1Char('/') + file;
+}
+
+bool cSendung::ownSubfolder(const QString &parent, const QString &folder)
+{
+    if (fs_maintenance::makeOwnFolder(parent, folder))
+        return true;
+    // Told once a run for each place: every part of a recording asks again.
+    static QSet<QString> told;
+    static QMutex toldMutex;
+    const QString path = parent + folder;
+    {
+        QMutexLocker lock(&toldMutex);
+        if (told.contains(path))
+            return false;
+        told.insert(path);
+    }
+    RecordingNotices::notify(tr("TEXT_POPUP_FOLDER_IS_LINK_TITEL"),
+        tr("TEXT_POPUP_FOLDER_IS_LINK_TEXT").arg(path, parent), RecordingNotices::PopupFailure,
+        nullptr);
+    return false;
 }
 
 QString cSendung::CreateFileName(cChannel *channel)
@@ -262,19 +299,27 @@ QString cSendung::CreateFileName(cChannel *channel)
     QString path;
     for (;;) {
         path = folder + base + partSuffix(n) + extension;
-        if (takenOnDisk(path)) {
+        if (taken(path)) {
             ++n; // never overwrite: the next free part number names the file
             continue;
         }
-        if (canCreate(path))
-            break;
+        if (canCreate(path)) {
+            // Held until the writer has created the file: its first packets may be a while.
+            if (MAC_FileWrite::reserveName(path))
+                break;
+            ++n;
+            continue;
+        }
         if (!fallenBack) {
             // An unmounted disk may come back: the setting stays, only this recording goes to
             // the default folder.
             fallenBack = true;
             const QString unusable = folder;
             folder = PlayerHelpers::defaultFolder(PlayerHelpers::RecordingPath);
-            QDir().mkpath(QFileInfo(folder + base).path());
+            QDir().mkpath(folder);
+            const qsizetype slash = base.indexOf(QLatin1Char('/'));
+            if (slash > 0 && !ownSubfolder(folder, base.left(slash)))
+                base = base.mid(slash + 1);
             log(QStringLiteral("CreateFileName: ordner nicht beschreibbar ") + unusable +
                 QStringLiteral(", nehme ") + folder + QStringLiteral(" id ") + QString::number(id));
             RecordingNotices::notify(tr("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TITEL"),
@@ -288,6 +333,7 @@ QString cSendung::CreateFileName(cChannel *channel)
     }
     AddToPlaylist(path);
     m_partPath = path;
+    m_partFileOpened = false;
     log(QStringLiteral("CreateFileName ") + path + QStringLiteral(" id ") + QString::number(id));
     return path;
 }
@@ -300,6 +346,8 @@ void cSendung::nextPart()
     const QString path = CreateFileName(Database::instance()->GetChannel(channel_id));
     if (withWriter([&path](cOutputDevice *writer) { writer->SetNewFileName(path); }))
         m_partSwitchPending = true;
+    else
+        MAC_FileWrite::releaseName(path); // no writer to create it
 }
 
 void cSendung::OnFileSizeChanged()
@@ -336,6 +384,8 @@ void cSendung::OnFileOpened(const QString &path)
         return;
     const QString planned = m_partPath;
     m_partSwitchPending = false;
+    const bool firstOfPart = !m_partFileOpened;
+    m_partFileOpened = true;
     if (path == planned)
         return;
     log(QStringLiteral("FileOpened ") + path + QStringLiteral(" statt ") + planned +
@@ -348,8 +398,9 @@ void cSendung::OnFileOpened(const QString &path)
     if (q.exec() && q.next() && q.value(0).toInt() > 0)
         return;
     q.finish();
-    if (!planned.isEmpty() && !takenOnDisk(planned)) {
-        // The planned name was never written (AAC packets went to their own name).
+    if (!planned.isEmpty() && firstOfPart) {
+        // The planned name was never written: AAC packets went to their own name, or something
+        // that is not this recording's took the name meanwhile.
         q.prepare(QStringLiteral("update rel_sendungen_dateien set dateiname = :file where "
                                  "sendungen_id = :id and dateiname = :planned"));
         q.bindValue(QStringLiteral(":file"), path);

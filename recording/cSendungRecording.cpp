@@ -204,7 +204,10 @@ void cSendung::WaitForReadyForRecording(int code)
                                "erreichbar! id") +
                 idText(id));
             AbortTimer(false);
-            markAiringFailed();
+            if (m_resumed)
+                MarkRecordingIncomplete(); // what the earlier parts hold stays recorded
+            else
+                markAiringFailed();
             return;
         }
         if (code == 11)
@@ -298,9 +301,12 @@ MAC_FileWrite *cSendung::PrepareRecording()
     cChannel *channel = channel_id != 0 ? Database::instance()->GetChannel(channel_id) : nullptr;
     // Without a station (a stream address) the name the caller gave stands for it.
     const QString source = channel ? channel->GetSenderName() : sendung_name;
+    m_recordingBegun = ServiceClock::now();
+    // Named after its own start, on the clock its length is counted by: not after whatever
+    // moment the item handed in was made.
+    datum = PlayerHelpers::getStringTime(m_recordingBegun);
     sendung_name = source + QStringLiteral(", ") + PlayerHelpers::prepareTime(datum);
     m_partIndex = 0;
-    m_recordingBegun = ServiceClock::now();
     // Inserted as recording at once, so the store's cache never takes the new row for one that
     // an earlier run left behind.
     status = RecordingNow;
@@ -380,7 +386,7 @@ void cSendung::StoreStoppedRecording()
     if (id == 0 || status == Recorded || m_deleted)
         return;
     const QDateTime now = ServiceClock::now();
-    const int length = m_recordingBegun.isValid() ? int(m_recordingBegun.secsTo(now)) : 0;
+    int length = m_recordingBegun.isValid() ? int(m_recordingBegun.secsTo(now)) : 0;
     m_outputDevice = nullptr;
     m_partSwitchPending = false;
 
@@ -412,6 +418,15 @@ void cSendung::StoreStoppedRecording()
         Database::instance()->RecordingChanged(id);
         return;
     }
+    if (m_resumed) {
+        // Its parts span two runs of the program: the time since this run's part began is not
+        // the recording's length, what its files hold is.
+        qint64 held = 0;
+        for (const QString &file : std::as_const(withAudio))
+            held += audioSeconds(file);
+        length = int(held);
+        m_resumed = false;
+    }
 
     QSqlQuery q(Database::instance()->connection());
     q.prepare(QStringLiteral("update pdb_sendungen set dauer = :dauer, status = :status where "
@@ -439,6 +454,7 @@ void cSendung::MarkRecordingIncomplete()
         return;
     m_outputDevice = nullptr;
     m_partSwitchPending = false;
+    m_resumed = false;
     LoadPlaylist();
     qint64 seconds = 0;
     for (const QString &file : std::as_const(m_playlist))
@@ -453,6 +469,72 @@ void cSendung::MarkRecordingIncomplete()
     if (m_settings.sendungen_id != id)
         m_settings.Load(id);
     m_settings.Save();
+}
+
+bool cSendung::airingStillRuns()
+{
+    const QDateTime begin = PlayerHelpers::getQDateTime(datum);
+    if (!begin.isValid() || dauer <= 0)
+        return false;
+    if (m_settings.sendungen_id != id)
+        m_settings.Load(id);
+    const QDateTime from =
+        begin.addSecs(-cRecordingSettings::overtimeSeconds(m_settings.anfang_verlaengern));
+    const QDateTime end = begin.addSecs(dauer).addSecs(
+        cRecordingSettings::overtimeSeconds(m_settings.ende_verlaengern));
+    const QDateTime now = ServiceClock::now();
+    return from <= now && now < end;
+}
+
+void cSendung::ResumeLeftBehind()
+{
+    if (id == 0 || m_deleted || status != RecordingNow)
+        return;
+    QSqlQuery q(Database::instance()->connection());
+    q.prepare(QStringLiteral(
+        "select coalesce(max(index_nr) + 1, 0) from rel_sendungen_dateien where sendungen_id = ?"));
+    q.addBindValue(id);
+    m_partIndex = q.exec() && q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    m_resumed = true;
+    m_outputDevice = nullptr;
+    m_partSwitchPending = false;
+    m_failedStarts = 0;
+    m_playlistLoaded = false;
+    if (m_settings.sendungen_id != id)
+        m_settings.Load(id);
+    const QDateTime begin = PlayerHelpers::getQDateTime(datum);
+    m_start = begin.addSecs(-cRecordingSettings::overtimeSeconds(m_settings.anfang_verlaengern));
+    m_stop = begin.addSecs(dauer).addSecs(
+        cRecordingSettings::overtimeSeconds(m_settings.ende_verlaengern));
+    log(QStringLiteral("aufnahme unterbrochen, wird mit teil %1 fortgesetzt id ").arg(m_partIndex) +
+        idText(id));
+    const int itemId = id;
+    RecordingControl::post([itemId](RecordingControl *clock) { clock->addRecording(itemId); });
+}
+
+void cSendung::SettleLeftBehindRecordings()
+{
+    Database *db = Database::instance();
+    QList<int> ids;
+    QSqlQuery q(db->connection());
+    if (q.exec(QStringLiteral("select id from pdb_sendungen where status = 3"))) {
+        while (q.next())
+            ids << q.value(0).toInt();
+    }
+    q.finish();
+    for (int rowId : std::as_const(ids)) {
+        if (db->GetChannelPlayer(rowId))
+            continue; // this run records it
+        cSendung *left = db->GetSendung(rowId);
+        // A cached record may be older than its row.
+        if (!left || !left->LoadData(ModeLocal, rowId) || left->status != RecordingNow)
+            continue;
+        if (left->airingStillRuns())
+            left->ResumeLeftBehind();
+        else
+            left->MarkRecordingIncomplete();
+    }
 }
 
 void cSendung::markAiringFailed()

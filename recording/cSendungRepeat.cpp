@@ -124,6 +124,11 @@ int cSendung::SetRegelmaessigeSendung()
     const int rule =
         AddPeriodicalRecording(id, kind, sendung_id, series ? vorschau_anzahlteile : 0, keyword, 0);
     if (rule > 0) {
+        // The rule's airings are planned as the service lists them, except this one: it is
+        // linked to the rule already, so the guide writer leaves it as it is. The airing the
+        // user chose is recorded too when it is still to come.
+        if (status == GuideEntry && PlayerHelpers::getQDateTime(datum) > ServiceClock::now())
+            DoRecording();
         auto *request = new cInternet; // frees itself once the answer is stored
         if (!series)
             connect(request, &cInternet::RequestComplete, this, &cSendung::ResetFolgen);

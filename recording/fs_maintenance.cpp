@@ -6,6 +6,7 @@
 #include "service/ServiceClock.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
+#include "store/Log.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -497,6 +498,25 @@ void fs_maintenance::compute_manuell_periodical_recordings(int periodicalId)
             }
         });
     }
+}
+
+bool fs_maintenance::makeOwnFolder(const QString &parent, const QString &name)
+{
+    QDir().mkpath(parent);
+    const QString path = QDir(parent).filePath(name);
+    // mkdir(2) creates nothing where a link is, dangling or not; whatever is there afterwards
+    // is judged by what it is itself, never by where it points.
+    QDir(parent).mkdir(name);
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir()) {
+        Log::instance()->writeToFile(
+            QStringLiteral("ordner nicht angelegt, an seiner stelle ist %1: %2")
+                .arg(info.isSymLink() ? QStringLiteral("eine verknuepfung")
+                                      : QStringLiteral("etwas anderes"),
+                    path));
+        return false;
+    }
+    return true;
 }
 
 void fs_maintenance::run_check_for_planned_recordings()

@@ -61,6 +61,12 @@ public:
     void run_FS_space_quota_handling();
     void run_check_periodical_recordings();
 
+    // Makes the folder `name` (one path piece) inside `parent`, which the user chose and which
+    // is made first when missing. True when `parent` + `name` is a folder of its own afterwards;
+    // false when something else is in its place, above all a link: the program's own folders
+    // are never entered through a link, which could lead anywhere. Any thread.
+    static bool makeOwnFolder(const QString &parent, const QString &name);
+
     // Runs whose threads are still running (diagnostics, tests). GUI thread.
     static int runningCount();
 

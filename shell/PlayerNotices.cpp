@@ -8,6 +8,7 @@
 #include "playback/PlayerControl.h"
 #include "playback/cChannel.h"
 #include "recording/cFileInCloud.h"
+#include "recording/cSendung.h"
 #include "service/ShellFlags.h"
 #include "service/cInternet.h"
 #include "shell/Splash.h"
@@ -127,11 +128,9 @@ bool Player::hasRecordings()
 
 void Player::resetAktiveAufnahmen()
 {
-    QSqlQuery query(Database::instance()->connection());
-    query.prepare(QStringLiteral("update pdb_sendungen set status=? where status=?"));
-    query.addBindValue(kRecorded);
-    query.addBindValue(kRecordingNow);
-    query.exec();
+    // Each one an earlier run left behind goes on while its broadcast lasts, or is stored with
+    // what its files hold: never with the length it was planned for.
+    cSendung::SettleLeftBehindRecordings();
     m_recordingStale = true;
 }
 

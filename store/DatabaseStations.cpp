@@ -51,6 +51,14 @@ QList<qint64> deletedIdList(const QString &text, const char *table)
 
 // Deletes the listed ids from `table` and, when given, their entries of the word index
 // `searchIndex`, so that the index names no row that is gone.
+// A catalogue record whose id is missing (read as 0) or not a valid one is left out.
+void skippedWithoutId(const char *what, int id)
+{
+    Log::instance()->writeToFile(QStringLiteral("store: %1 without a valid id (%2); not stored")
+                                     .arg(QLatin1String(what))
+                                     .arg(id));
+}
+
 bool deleteRows(QSqlDatabase db, const char *table, const QString &deletedIds,
     const char *searchIndex = nullptr)
 {
@@ -421,6 +429,10 @@ bool Database::writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QS
         for (int k = 1; k <= n; ++k) {
             progress.report(k);
             const cSender *s = list->at(k - 1);
+            if (s->id <= 0) {
+                skippedWithoutId("broadcaster", s->id);
+                continue;
+            }
             rows.bind(1, qint64(s->id));
             rows.bind(2, s->name);
             rows.bind(3, s->homepage);
@@ -447,6 +459,17 @@ bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const 
     if (!upkeep.begin())
         return false;
     SearchUpkeep search(db, 0, upkeep.wasEmpty(QStringLiteral("rdb_channels")));
+    // A record without an id would become station 0, with the links of every such record.
+    QList<cChannel *> channels;
+    if (list) {
+        channels.reserve(list->size());
+        for (cChannel *c : std::as_const(*list)) {
+            if (c->id > 0)
+                channels << c;
+            else
+                skippedWithoutId("channel", c->id);
+        }
+    }
     {
         // The rating totals belong to the rating lists: a catalogue change leaves them alone.
         SqlStatement rows(db,
@@ -465,11 +488,11 @@ bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const 
                 rows.isPrepared() ? search.errorText() : rows.errorText());
             return false;
         }
-        const int n = list ? list->size() : 0;
+        const int n = int(channels.size());
         Progress progress(this, ChannelPhase, n);
         for (int k = 1; k <= n; ++k) {
             progress.report(k);
-            const cChannel *c = list->at(k - 1);
+            const cChannel *c = channels.at(k - 1);
             if (c->changetime.isEmpty()) {
                 // The table demands a change time; such a record is the service's slip.
                 Log::instance()->writeToFile(
@@ -491,7 +514,7 @@ bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const 
         }
         const bool linksNone = upkeep.wasEmpty(QStringLiteral("relation_channel_genre")) &&
             upkeep.wasEmpty(QStringLiteral("relation_channel_sprachen"));
-        if (n > 0 && !rebuildLinks(db, *list, linksNone))
+        if (n > 0 && !rebuildLinks(db, channels, linksNone))
             return false;
     }
     // Deleted last: a channel both listed and deleted is gone.
@@ -520,6 +543,15 @@ bool Database::writeStreamRows(QSqlDatabase db, QList<cStream *> *list, const QS
         Progress progress(this, StreamPhase, n);
         for (int k = 1; k <= n; ++k) {
             const cStream *s = list->at(k - 1);
+            if (s->id <= 0 || s->channel_id <= 0) {
+                // A stream of station 0 would be offered for no station at all.
+                Log::instance()->writeToFile(
+                    QStringLiteral("store: stream %1 of channel %2 without a valid id; not stored")
+                        .arg(s->id)
+                        .arg(s->channel_id));
+                progress.report(k);
+                continue;
+            }
             rows.bind(1, qint64(s->id));
             rows.bind(2, qint64(s->channel_id));
             rows.bind(3, s->url);

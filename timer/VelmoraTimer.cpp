@@ -23,12 +23,43 @@ std::atomic_bool versioncheck_returned {false};
 namespace
 {
 
-// The earliest planned recording (status 1) whose end, its start advanced by its length, has not
-// passed; one that has begun and not ended counts. Times are local wall-clock texts on both
-// sides; "now" is bound so a test can set the clock.
-const QString kNextRecording = QStringLiteral(
-    "SELECT datum FROM pdb_sendungen where status = 1 AND NOT (datetime(:now) > "
-    "datetime( strftime( '%s', datum ) + dauer, 'unixepoch' )) ORDER BY datum ASC LIMIT 1");
+// The seconds of a pre- or post-roll option (anfang_verlaengern, ende_verlaengern of
+// pdb_recording_settings): index 1 to 9, every other value none.
+QString overtimeSeconds(const QString &index)
+{
+    static const int seconds[] = {60, 120, 180, 240, 300, 600, 900, 1800, 3600};
+    QString text = QStringLiteral("(CASE %1").arg(index);
+    for (int i = 0; i < 9; ++i)
+        text += QStringLiteral(" WHEN %1 THEN %2").arg(i + 1).arg(seconds[i]);
+    return text + QStringLiteral(" ELSE 0 END)");
+}
+
+// One of an item's options: its own row, else the defaults row (sendungen_id 0).
+QString option(const QString &column)
+{
+    return QStringLiteral("coalesce((SELECT o.%1 FROM pdb_recording_settings o WHERE "
+                          "o.sendungen_id = s.id LIMIT 1), (SELECT d.%1 FROM "
+                          "pdb_recording_settings d WHERE d.sendungen_id = 0 LIMIT 1), 0)")
+        .arg(column);
+}
+
+// The earliest recording to be made whose span (its start less the pre-roll to its end plus the
+// post-roll) has not ended; one that has begun counts. Planned rows (status 1), and rows still
+// marked as recording (3): a player that ended during a recording is started again while the
+// broadcast lasts, and records the rest. Times are local wall-clock texts on both sides, the
+// result the span's start; "now" is bound so a test can set the clock.
+const QString &nextRecordingQuery()
+{
+    static const QString query =
+        QStringLiteral(
+            "SELECT strftime('%Y-%m-%dT%H:%M:%S', first, 'unixepoch') FROM (SELECT "
+            "strftime('%s', s.datum) - %1 AS first, strftime('%s', s.datum) + s.dauer + %2 AS "
+            "last FROM pdb_sendungen s WHERE s.status IN (1, 3)) WHERE first IS NOT NULL AND "
+            "strftime('%s', :now) + 0 <= last ORDER BY first ASC LIMIT 1")
+            .arg(overtimeSeconds(option(QStringLiteral("anfang_verlaengern"))),
+                overtimeSeconds(option(QStringLiteral("ende_verlaengern"))));
+    return query;
+}
 
 // The check runs every five seconds: a failing query is logged when its error changes only.
 QString g_lastQueryError;
@@ -45,7 +76,7 @@ QDateTime queryNextStart()
     if (!db.isOpen())
         return QDateTime();
     QSqlQuery query(db);
-    query.prepare(kNextRecording);
+    query.prepare(nextRecordingQuery());
     query.bindValue(
         QStringLiteral(":now"), PlayerHelpers::getStringTime(VelmoraTimer::currentTime()));
     if (!query.exec()) {

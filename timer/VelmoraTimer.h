@@ -60,7 +60,8 @@ public:
         static Environment system();
     };
 
-    // How close a planned start must be for the main program to be started (seconds).
+    // How close a recording's start less its pre-roll must be for the main program to be
+    // started (seconds); it is kept running until the end plus the post-roll.
     static constexpr int StartLeadSecs = 360;
     // The least delay getSecsToNextRecording gives: a wake-up needs some time to be armed.
     static constexpr int MinWakeSecs = 35;

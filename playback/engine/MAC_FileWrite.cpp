@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -45,6 +46,26 @@ void enrol(MAC_FileWrite *writer)
     registry().insert(writer);
 }
 
+QMutex &reservedMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString> &reservedNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+QString reservationKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// Names beside a taken one before the writer gives up.
+constexpr int kMaxNameTries = 1000;
+
 } // namespace
 
 MAC_FileWrite::MAC_FileWrite(const char *path, int format, int bitrate, int samplerate, bool vbr)
@@ -78,6 +99,13 @@ MAC_FileWrite::~MAC_FileWrite()
     }
     QMutexLocker lock(&mFileMutex);
     closeFile();
+    releaseName(mPath);
+    {
+        // A next name asked for and never taken up.
+        QMutexLocker nameLock(&mNameMutex);
+        if (mSwitchPending)
+            releaseName(mPendingName);
+    }
 }
 
 bool MAC_FileWrite::isWriting(const QString &path)
@@ -141,6 +169,7 @@ void MAC_FileWrite::DeInit()
     qCDebug(lcPlayback) << "Close File Device" << mPath;
     QMutexLocker lock(&mFileMutex);
     closeFile();
+    releaseName(mPath);
     mPath.clear();
 }
 
@@ -157,6 +186,8 @@ qint64 MAC_FileWrite::GetAktFileTime()
 void MAC_FileWrite::SetNewFileName(QString name)
 {
     QMutexLocker lock(&mNameMutex);
+    if (mSwitchPending && mPendingName != name)
+        releaseName(mPendingName); // replaced before it was taken up
     mPendingName = name;
     mSwitchPending = true;
 }
@@ -167,14 +198,88 @@ QString MAC_FileWrite::GetAktFilePath() const
     return mUsedPath;
 }
 
+bool MAC_FileWrite::reserveName(const QString &path)
+{
+    QMutexLocker lock(&reservedMutex());
+    const QString key = reservationKey(path);
+    if (reservedNames().contains(key))
+        return false;
+    reservedNames().insert(key);
+    return true;
+}
+
+bool MAC_FileWrite::isNameReserved(const QString &path)
+{
+    QMutexLocker lock(&reservedMutex());
+    return reservedNames().contains(reservationKey(path));
+}
+
+void MAC_FileWrite::releaseName(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QMutexLocker lock(&reservedMutex());
+    reservedNames().remove(reservationKey(path));
+}
+
+bool MAC_FileWrite::nameTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink() || isNameReserved(path);
+}
+
 QString MAC_FileWrite::freePathFor(const QString &planned, const QString &extension) const
 {
     const QFileInfo info(planned);
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     QString candidate = base + extension;
-    for (int n = 1; QFileInfo::exists(candidate) && n < 10000; ++n)
+    for (int n = 1; nameTaken(candidate) && n < 10000; ++n)
         candidate = base + QLatin1Char('_') + QString::number(n) + extension;
     return candidate;
+}
+
+bool MAC_FileWrite::openNewFile(QString &path)
+{
+    const QFileInfo planned(path);
+    const QString base = planned.path() + QLatin1Char('/') + planned.completeBaseName();
+    const QString extension =
+        planned.suffix().isEmpty() ? QString() : QLatin1Char('.') + planned.suffix();
+    QString candidate = path;
+    for (int n = 1;; ++n) {
+        mFile.setFileName(candidate);
+        // NewOnly creates exclusively (O_EXCL): a link at the name, even one leading nowhere,
+        // fails like a file there does, and nothing is ever truncated.
+        if (!QFileInfo(candidate).isSymLink() &&
+            mFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            // What was created must be what the name shows: a regular file, not reached
+            // through anything.
+            struct stat opened;
+            struct stat named;
+            if (::fstat(mFile.handle(), &opened) == 0 &&
+                ::lstat(QFile::encodeName(candidate).constData(), &named) == 0 &&
+                S_ISREG(named.st_mode) && opened.st_dev == named.st_dev &&
+                opened.st_ino == named.st_ino) {
+                path = candidate;
+                return true;
+            }
+            mFile.close();
+            qCDebug(lcPlayback) << "MAC_FileWrite:" << candidate << "changed while it was created";
+        } else if (!(QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) ||
+            mKeepFileName) {
+            // Nothing there, yet it cannot be made (a folder not writable): no name beside helps.
+            qCDebug(lcPlayback) << "MAC_FileWrite: cannot create" << candidate
+                                << mFile.errorString();
+            return false;
+        } else {
+            // Someone else's file or link: never written through; the next name beside it.
+            qCDebug(lcPlayback) << "MAC_FileWrite:" << candidate << "is taken, trying the next";
+        }
+        while (n <= kMaxNameTries &&
+            nameTaken(candidate = base + QLatin1Char('_') + QString::number(n) + extension))
+            ++n;
+        if (n > kMaxNameTries)
+            return false;
+    }
 }
 
 void MAC_FileWrite::fail(const QString &why)
@@ -221,10 +326,12 @@ void MAC_FileWrite::OpenFile()
         return;
     }
 
-    mFile.setFileName(path);
     // Unbuffered: the time-shift file is read while it grows.
-    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("cannot create %1: %2").arg(path, mFile.errorString()));
+    const bool created = openNewFile(path);
+    // The name was this writer's to create: from here on the file on disk holds it.
+    releaseName(mPath);
+    if (!created) {
+        fail(QStringLiteral("cannot create %1").arg(path));
         return;
     }
     if (mFormat == FormatWav && !writeWavHeader(0)) {

@@ -81,6 +81,18 @@ public:
     // Whether a writer of this process has `path` open right now: a reader of a growing file
     // waits for more only while it has. Any thread.
     static bool isWriting(const QString &path);
+
+    // A recording's file name is chosen before its first packets arrive, when the writer
+    // creates the file: until then the name is reserved in this process, so that no other
+    // recording is given it meanwhile. reserveName() is false when it is reserved already. The
+    // writer given the name lets go of it once it has created its file (or gave the name up).
+    // Any thread.
+    static bool reserveName(const QString &path);
+    static bool isNameReserved(const QString &path);
+    static void releaseName(const QString &path);
+    // Whether anything is at `path` or has it reserved: a file, a link (also one that leads
+    // nowhere) or a reservation.
+    static bool nameTaken(const QString &path);
     // Where a WAV file asks for its next part and how large it may grow; tests use small ones,
     // set from their thread while the engine writes.
     void SetWavPartLimits(qint64 askAt, qint64 maxSize)
@@ -107,6 +119,10 @@ private:
     bool boundForbids(qint64 bytes);
     // The planned path with `extension`, numbered when that name is taken.
     QString freePathFor(const QString &planned, const QString &extension) const;
+    // Creates the file at `path` as a new one: never through a link and never over a file that
+    // is there already. When the name is taken, the next free numbered name beside it (not for
+    // a kept name); `path` becomes the name created. False when none could be created.
+    bool openNewFile(QString &path);
 
     CAudioPlay *mAudioPlay = nullptr;
     int mFormat = FormatMp3;

@@ -221,6 +221,7 @@ const QList<QPair<QString, QString>> &filledTexts()
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_PODCAST"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT"), QStringLiteral("%1")},
+        {QStringLiteral("TEXT_POPUP_FOLDER_IS_LINK_TEXT"), QStringLiteral("%1 %2")},
         {QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TITEL"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_DETAILS_CONTENT_FOLGE"), QStringLiteral("%1 %2")},
         {QStringLiteral("TEXT_DETAILS_PODCASTS_DATUM"), QStringLiteral("%1")},

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void writingIsKnownWhileTheFileIsOpen();
     void packetsOfOtherFormatsAreRefused();
     void codecChangeWithinAPartStartsAFileBeside();
+    void takenNameIsNeverWrittenThrough_data();
+    void takenNameIsNeverWrittenThrough();
     void unwritablePathGivesError_data();
     void unwritablePathGivesError();
     void writeErrorGivesError();
@@ -265,11 +267,14 @@ void FileWriteTest::writingIsKnownWhileTheFileIsOpen()
         QVERIFY(!MAC_FileWrite::isWriting(path("other.mp3")));
         writer.DeInit();
         QVERIFY(!MAC_FileWrite::isWriting(file));
+        // The same name again: the file there is never written over, the next name is taken.
         writer.SetNewFileName(file);
         feed(writer, source, QByteArray(400, 'y'), 400);
-        QVERIFY(MAC_FileWrite::isWriting(file));
+        QVERIFY(!MAC_FileWrite::isWriting(file));
+        QVERIFY(MAC_FileWrite::isWriting(path("open_1.mp3")));
+        QCOMPARE(AudioFixtures::readFile(file), QByteArray(400, 'x'));
     }
-    QVERIFY(!MAC_FileWrite::isWriting(file));
+    QVERIFY(!MAC_FileWrite::isWriting(path("open_1.mp3")));
 }
 
 void FileWriteTest::packetsOfOtherFormatsAreRefused()
@@ -306,6 +311,61 @@ void FileWriteTest::codecChangeWithinAPartStartsAFileBeside()
     QCOMPARE(AudioFixtures::readFile(path("mixed_00_1.mp3")), QByteArray(418, 'n'));
     QCOMPARE(opened.count(), 3);
     QCOMPARE(writer.GetAktFilePath(), path("mixed_00_1.mp3"));
+}
+
+void FileWriteTest::takenNameIsNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("keepName");
+    QTest::newRow("link to someone's file") << "link" << false;
+    QTest::newRow("link leading nowhere") << "dangling" << false;
+    QTest::newRow("someone's file") << "file" << false;
+    QTest::newRow("link at a kept name") << "link" << true;
+}
+
+// Someone who may write in the folder put a link or a file at the name before the first packets
+// came: it is neither followed nor truncated; the packets go to the next free name beside it,
+// and a name that must be kept is given up with an error.
+void FileWriteTest::takenNameIsNeverWrittenThrough()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, keepName);
+    const QString name = path(planted + (keepName ? "_kept.mp3" : ".mp3"));
+    const QString victim = path(planted + "_victim.txt");
+    QVERIFY(AudioFixtures::writeFile(victim, "precious"));
+    if (planted == "link")
+        QVERIFY(QFile::link(victim, name));
+    else if (planted == "dangling")
+        QVERIFY(QFile::link(path(planted + "_nowhere.txt"), name));
+    else
+        QVERIFY(AudioFixtures::writeFile(name, "theirs"));
+
+    FakeSource source;
+    MAC_FileWrite writer(QFile::encodeName(name).constData(), 1, 0, 0, false);
+    writer.SetKeepFileName(keepName);
+    writer.Init();
+    QSignalSpy errors(&writer, &cOutputDevice::Error);
+    QSignalSpy opened(&writer, &cOutputDevice::FileOpened);
+    feed(writer, source, QByteArray(400, 'x'), 400);
+    writer.DeInit();
+
+    QCOMPARE(AudioFixtures::readFile(victim), QByteArray("precious"));
+    QVERIFY(!QFileInfo::exists(path(planted + "_nowhere.txt")));
+    if (planted == "file")
+        QCOMPARE(AudioFixtures::readFile(name), QByteArray("theirs"));
+    else
+        QVERIFY(QFileInfo(name).isSymLink());
+    if (keepName) {
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(opened.count(), 0);
+        return;
+    }
+    QCOMPARE(errors.count(), 0);
+    const QString beside = path(planted + "_1.mp3");
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), beside);
+    QVERIFY(!QFileInfo(beside).isSymLink());
+    QCOMPARE(AudioFixtures::readFile(beside), QByteArray(400, 'x'));
 }
 
 void FileWriteTest::unwritablePathGivesError_data()

@@ -4,6 +4,7 @@
 
 #include "core/PlayerHelpers.h"
 #include "recording/PodcastFiles.h"
+#include "recording/PodcastQuestions.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
 
@@ -11,12 +12,26 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
 using velmora::test::StoreInstance;
 using velmora::test::StreamServer;
+
+namespace
+{
+
+// Keeps the titles of the notices instead of showing them.
+class KeptQuestions : public PodcastQuestions
+{
+public:
+    QStringList notices;
+    void showNotice(const QString &title, const QString &) override { notices << title; }
+};
+
+} // namespace
 
 // Episode downloads from a loopback server: at most nine at once, names that never overwrite
 // another file and never take a part of the address beyond its extension, failures that leave no
@@ -28,6 +43,7 @@ class PodcastDownloadTest : public QObject
 private:
     std::unique_ptr<StoreInstance> m_store;
     std::unique_ptr<StreamServer> m_server;
+    KeptQuestions m_questions;
     int m_nextPodcast = 100;
 
     // A podcast row of its own (so every test has a folder of its own) named `titel`.
@@ -124,6 +140,7 @@ private Q_SLOTS:
         m_store = std::make_unique<StoreInstance>();
         m_server = std::make_unique<StreamServer>();
         QVERIFY(m_server->isListening());
+        PodcastQuestions::install(&m_questions);
     }
 
     void cleanup()
@@ -462,6 +479,49 @@ private Q_SLOTS:
                 QByteArray(bytes, 'l'), QStringLiteral("Folge"), 77);
         QVERIFY(folge);
         QCOMPARE(folge->enclosure_size, size);
+    }
+
+    // Someone who may write in the podcasts folder put a link (or a file) where the podcast's
+    // folder would be made: it is never followed, the episode goes into the podcasts folder
+    // itself and the user is told.
+    void linkInPlaceOfThePodcastFolderIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("link to a folder elsewhere") << "folder";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("a file") << "file";
+    }
+    void linkInPlaceOfThePodcastFolderIsNotFollowed()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString titel = QStringLiteral("Umweg ") + planted;
+        QString place = folderOf(titel);
+        place.chop(1);
+        QDir().mkpath(PlayerHelpers::getPath(PlayerHelpers::PodcastPath));
+        if (planted == "folder") {
+            QVERIFY(QFile::link(elsewhere.path(), place));
+        } else if (planted == "dangling") {
+            QVERIFY(QFile::link(elsewhere.filePath("nowhere"), place));
+        } else {
+            QFile file(place);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        m_questions.notices.clear();
+        const auto folge = downloaded(
+            titel, "/umweg.mp3", "episode body", QStringLiteral("Umweg Folge ") + planted);
+        QVERIFY(folge);
+        QCOMPARE(folge->downloadState, cPodcastFolge::DownloadIdle);
+        QCOMPARE(folge->datei_pfad,
+            PlayerHelpers::getPath(PlayerHelpers::PodcastPath) + "Umweg_Folge_" + planted + ".mp3");
+        QVERIFY(QFileInfo(folge->datei_pfad).isFile());
+        QVERIFY(!QFileInfo(folge->datei_pfad).isSymLink());
+        QCOMPARE(filesBelow(elsewhere.path()), QStringList());
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath("nowhere")));
+        QCOMPARE(m_questions.notices, QStringList("TEXT_POPUP_FOLDER_IS_LINK_TITEL"));
+        QVERIFY(QFile::remove(folge->datei_pfad));
+        QVERIFY(QFile::remove(place));
     }
 
     void deletingTheFile()

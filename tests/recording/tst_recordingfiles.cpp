@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 
@@ -286,6 +287,57 @@ private Q_SLOTS:
         QCOMPARE(storedPartIndex(id), part);
     }
 
+    // Someone who may write in the recordings folder put a link (or a file) where the folder of
+    // a rule's recordings would be made: it is never followed; the recording goes into the
+    // recordings folder itself and the user is told once.
+    void linkInPlaceOfASubfolderIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("every airing, link to a folder elsewhere") << "folder" << 0;
+        QTest::newRow("every airing, dangling link") << "dangling" << 0;
+        QTest::newRow("series, link to a folder elsewhere") << "folder" << 4;
+        QTest::newRow("series, a file") << "file" << 4;
+    }
+    void linkInPlaceOfASubfolderIsNotFollowed()
+    {
+        QFETCH(QString, planted);
+        QFETCH(int, parts);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const int id = m_nextId++;
+        const QString name = QStringLiteral("Umweg%1").arg(id);
+        addBroadcast(*m_store, id,
+            {{"sendung_id", 901}, {"inhalt_headline", name}, {"vorschau_darstellungsart", 0},
+                {"sendung_name", name}, {"datum", "2030-01-01T20:00:00"}, {"status", 1},
+                {"vorschau_anzahlteile", parts}, {"vorschau_aktuellerteil", 1}});
+        QVERIFY(m_store->exec(
+            QStringLiteral("insert into pdb_group_recording values (?, ?)"), {900 + id, id}));
+        const QString place = folder() + (parts > 0 ? name : QStringLiteral("Testradio__") + name);
+        QDir().mkpath(folder());
+        if (planted == "folder") {
+            QVERIFY(QFile::link(elsewhere.path(), place));
+        } else if (planted == "dangling") {
+            QVERIFY(QFile::link(elsewhere.filePath("nowhere"), place));
+        } else {
+            QVERIFY(writeBytes(place, 1));
+        }
+        cSendung s;
+        QVERIFY(s.Load(id));
+        cChannel *station = Database::instance()->GetChannel(77);
+        const QString path = s.CreateFileName(station);
+        QCOMPARE(QFileInfo(path).absolutePath() + '/', folder());
+        QVERIFY2(QFileInfo(path).fileName().contains(name), qPrintable(path));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+        QCOMPARE(m_notices.titles, QStringList("TEXT_POPUP_FOLDER_IS_LINK_TITEL"));
+        // The next part asks again and is told nothing more.
+        ++s.m_partIndex;
+        QCOMPARE(QFileInfo(s.CreateFileName(station)).absolutePath() + '/', folder());
+        QCOMPARE(m_notices.titles.size(), 1);
+        QVERIFY(QFile::remove(place));
+    }
+
     void takenNameMovesOnButKeepsThePartNumber()
     {
         const int id = m_nextId++;
@@ -403,6 +455,30 @@ private Q_SLOTS:
             int(held));
         for (const QString &file : files)
             QFile::remove(file);
+    }
+
+    // Files that are no recording of the writer's hold no seconds, and cost no more than a look.
+    void filesWithoutSoundHoldNoSeconds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray hugeChunk("RIFF\0\0\0\0WAVELIST\xff\xff\xff\xff", 20);
+        hugeChunk += QByteArray(64, '\0');
+        QByteArray noFormat("RIFF\0\0\0\0WAVEdata\0\0\0\0", 20);
+        noFormat += QByteArray(800, '\1');
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("no sound at all, only words\n").repeated(100);
+        QTest::newRow("WAV chunk claiming 4 GiB") << hugeChunk;
+        QTest::newRow("WAV without format") << noFormat;
+        QTest::newRow("ID3 tag and nothing else") << AudioFixtures::id3Tag();
+    }
+    void filesWithoutSoundHoldNoSeconds()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = folder() + QStringLiteral("KeinTon.bin");
+        QVERIFY(AudioFixtures::writeFile(file, bytes));
+        QCOMPARE(cSendung::audioSeconds(file), 0);
+        QFile::remove(file);
+        QCOMPARE(cSendung::audioSeconds(file), 0);
     }
 
     // --- protection -----------------------------------------------------------------------------

@@ -398,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(rule.size(), 1);
         const int ruleId = rule.first().section('|', 0, 0).toInt();
         QCOMPARE(rule.first().section('|', 1), QStringLiteral("30|1|500"));
-        QVERIFY(env->service.waitForRequests(1));
+        QTRY_VERIFY(!env->service.requests(QStringLiteral("UpdateSendungen")).isEmpty());
         const QByteArray sent =
             env->service.requests(QStringLiteral("UpdateSendungen")).value(0).document;
         QVERIFY2(sent.contains("<sendungId>500</sendungId>"), sent.constData());
@@ -426,8 +426,9 @@ private Q_SLOTS:
 
         item->UnsetRegelmaessigeSendung();
         QCOMPARE(rows("select count(*) from pdb_periodical_recording"), QStringList("0"));
+        // The airing the rule was made from keeps the plan it got with the rule.
         QCOMPARE(rows("select id, status from pdb_sendungen order by id"),
-            (QStringList {"30|0", "33|2", "34|3"}));
+            (QStringList {"30|1", "33|2", "34|3"}));
         QCOMPARE(rows("select sendungen_id from pdb_group_recording order by sendungen_id"),
             (QStringList {"33", "34"}));
         QVERIFY(!clockIds().contains(31));
@@ -483,6 +484,47 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(Database::instance()->GetSendung(planned)->status, int(cSendung::Planned));
+    }
+
+    // "Record every airing" (or every part) chosen on an airing not yet planned: that airing is
+    // recorded too when it is still to come, besides the later airings the service lists.
+    void makingARulePlansTheChosenAiring_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<int>("status");
+        QTest::newRow("every airing, ahead") << 0 << "2028-01-05T20:00:00" << 1;
+        QTest::newRow("every part, ahead") << 6 << "2028-01-05T20:00:00" << 1;
+        QTest::newRow("every airing, begun an hour ago") << 0 << "2028-01-04T09:00:00" << 0;
+    }
+    void makingARulePlansTheChosenAiring()
+    {
+        QFETCH(int, parts);
+        QFETCH(QString, datum);
+        QFETCH(int, status);
+        const QByteArray page = "<?xml version=\"1.0\"?><UpdateSendungenResp><Page>0</Page>"
+                                "<MorePages>0</MorePages><items><item ch_id=\"77\" send_id=\"500\" "
+                                "orig=\"o\"><zeit datum=\"202801122000\" dauer=\"3600\"/>"
+                                "<sendung name=\"Krimi\"/></item></items>"
+                                "</UpdateSendungenResp>";
+        env->service.onRequest(QStringLiteral("UpdateSendungen"), ServiceAnswer::xml(page));
+        exec(QStringLiteral("insert into pdb_sendungen (id, channel_id, sendung_id, datum, dauer, "
+                            "orig, status, sendung_name, vorschau_anzahlteile, "
+                            "vorschau_aktuellerteil, inhalt_headline) values (30, 77, 500, '%1', "
+                            "7200, 'o', 0, 'Krimi', %2, 2, 'Titel')")
+                 .arg(datum)
+                 .arg(parts));
+        cSendung *item = Database::instance()->GetSendung(30);
+        QVERIFY(item);
+        QCOMPARE(item->SetRegelmaessigeSendung(),
+            int(parts > 0 ? cSendung::Series : cSendung::EveryAiring));
+        QTRY_COMPARE(rows("select count(*) from pdb_sendungen where datum = "
+                          "'2028-01-12T20:00:00' and status = 1"),
+            QStringList("1"));
+        QCOMPARE(rows("select status from pdb_sendungen where id = 30"),
+            QStringList(QString::number(status)));
+        QCOMPARE(item->status, status);
+        QCOMPARE(clockIds().contains(30), status == cSendung::Planned);
     }
 
     // Ending a rule while one of its airings connects: that engine is released with the row,
@@ -561,7 +603,7 @@ private Q_SLOTS:
         QCOMPARE(rows("select sendungen_id, eintrag_typ, sendung_id, anzahl_teil, stichwort from "
                       "pdb_periodical_recording"),
             QStringList("40|2|600|6|Band"));
-        QVERIFY(env->service.waitForRequests(1));
+        QTRY_VERIFY(!env->service.requests(QStringLiteral("UpdateSendungen")).isEmpty());
         const QByteArray sent =
             env->service.requests(QStringLiteral("UpdateSendungen")).value(0).document;
         QVERIFY(sent.contains("<stichwort>Band</stichwort>"));

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 using namespace velmora::test;
@@ -134,6 +135,38 @@ class TimedRecordingTest : public QObject
             }
             QTest::qWait(50);
         }
+    }
+
+    // The program ends in the middle of the recording `id` (killed, crashed): its engine, its
+    // clock entries and its records are gone, while the row still says "recording" with the
+    // planned length and the file keeps what was written.
+    void dieWhileRecording(int id)
+    {
+        Database *db = Database::instance();
+        QPointer<cChannelPlayer> engine = db->GetChannelPlayer(id);
+        QVERIFY(engine);
+        engine->m_sendung = nullptr; // nothing is stored any more
+        RecordingControl::instance()->removeRecording(id);
+        db->RemoveChannelPlayer(id);
+        db->RemoveRecordingFromHash(id);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isNull(), 15000);
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            int(cSendung::RecordingNow));
+    }
+
+    // Whole seconds of sound in the recording's files, and whether every file is whole frames.
+    double heldSeconds(int id, bool *whole)
+    {
+        double seconds = 0;
+        *whole = true;
+        for (const QString &file : fileRows(*m_store, id)) {
+            const FrameWalk walk = walkFrames(AudioFixtures::readFile(file));
+            *whole = *whole && walk.whole;
+            seconds += walk.seconds;
+        }
+        return seconds;
     }
 
 private Q_SLOTS:
@@ -271,6 +304,51 @@ private Q_SLOTS:
         QVERIFY(releaseAndWaitForEnd(engine, 15000));
     }
 
+    // Two instant recordings of one station a few minutes apart: each one's title names its
+    // own start, whenever the item handed to the engine was made.
+    void instantRecordingsNameTheirOwnStart()
+    {
+        StreamServer server;
+        server.setRoute("/again", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int channel = m_nextChannel++;
+        addStation(
+            *m_store, channel, QStringLiteral("Stufenfunk"), {server.url("/again").toString()});
+        auto *engine = new cChannelPlayer(false);
+        EngineReports reports(engine);
+        QVERIFY(startEngine(engine));
+        engine->PlayChannel(Database::instance()->GetChannel(channel));
+        QVERIFY(reports.waitFor(0, 15000));
+        const QString handedIn = stamp(QDateTime::currentDateTime());
+        const QDateTime day = QDateTime(QDate::currentDate(), QTime(15, 6));
+        QStringList titles;
+        QStringList starts;
+        for (const QDateTime &start : {day, day.addSecs(180)}) {
+            ServiceClock::setNow(start);
+            auto *given = new cSendung();
+            given->channel_id = channel;
+            given->datum = handedIn;
+            const int sevens = int(reports.statuses.count(7));
+            engine->StartRecordingWithDB(given);
+            QVERIFY(reports.waitForCount(7, sevens + 1));
+            QPointer<cSendung> recorded = engine->m_sendung.load();
+            QVERIFY(recorded);
+            m_nextId = qMax(m_nextId, recorded->id + 1);
+            titles << recorded->GetTitel();
+            starts << recorded->datum;
+            QTRY_VERIFY_WITH_TIMEOUT(!fileRows(*m_store, recorded->id).isEmpty() &&
+                    QFileInfo(fileRows(*m_store, recorded->id).constFirst()).size() > 0,
+                20000);
+            engine->streamPlayer()->StopRecording();
+            QTRY_VERIFY_WITH_TIMEOUT(recorded && recorded->status == cSendung::Recorded, 10000);
+        }
+        ServiceClock::setNow(QDateTime());
+        QCOMPARE(titles,
+            (QStringList {
+                QStringLiteral("Stufenfunk, 15:06 Uhr"), QStringLiteral("Stufenfunk, 15:09 Uhr")}));
+        QCOMPARE(starts, (QStringList {stamp(day), stamp(day.addSecs(180))}));
+        QVERIFY(releaseAndWaitForEnd(engine, 15000));
+    }
+
     void fiveMinutePartsOverSeventeenMinutes()
     {
         // The pace of the stream, and the seconds of sound it sends in 0.6 s at that pace.
@@ -363,6 +441,162 @@ private Q_SLOTS:
             total += s;
         }
         QVERIFY2(total > 9 && total < 11, qPrintable(QString::number(total)));
+    }
+
+    // Two plans of one station with the same name and start (two manual plans, or a plan and a
+    // rule's copy) are two recordings: each writes a file of its own, and deleting one leaves the
+    // other's sound.
+    void twinRecordingsEachHaveAFileOfTheirOwn()
+    {
+        StreamServer server;
+        server.setRoute("/twin", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int channel = m_nextChannel++;
+        addStation(*m_store, channel, QStringLiteral("Zwilling"), {server.url("/twin").toString()});
+        const QString datum = stamp(QDateTime::currentDateTime().addSecs(1));
+        QList<int> twins;
+        for (int i = 0; i < 2; ++i) {
+            const int id = m_nextId++;
+            addBroadcast(*m_store, id,
+                {{"channel_id", channel}, {"datum", datum}, {"dauer", 4}, {"status", 1},
+                    {"sendung_name", "Doppelt"}});
+            setOptions(*m_store, id, Options());
+            item(id)->RefreshSettings();
+            item(id)->StartTimer();
+            twins << id;
+        }
+        for (int id : twins)
+            QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        const QStringList first = fileRows(*m_store, twins.at(0));
+        const QStringList second = fileRows(*m_store, twins.at(1));
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY2(first.first() != second.first(), qPrintable(first.first()));
+        // Each name was its own from the moment it was chosen: the next part number, not a
+        // name the writer had to find beside another recording's file.
+        QStringList names {
+            QFileInfo(first.first()).fileName(), QFileInfo(second.first()).fileName()};
+        names.sort();
+        QCOMPARE(names, (QStringList {"Doppelt_Zwilling_00.mp3", "Doppelt_Zwilling_01.mp3"}));
+        for (const QString &file : {first.first(), second.first()}) {
+            const FrameWalk walk = walkFrames(AudioFixtures::readFile(file));
+            QVERIFY2(walk.whole && walk.seconds >= 1, qPrintable(file));
+        }
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(twins.at(0)));
+        QVERIFY(item(twins.at(0))->DeleteRecording());
+        QVERIFY(!QFileInfo::exists(first.first()));
+        QVERIFY(walkFrames(AudioFixtures::readFile(second.first())).whole);
+    }
+
+    // Someone who may write in a shared recordings folder puts a link at the name chosen for a
+    // recording before its first packets come: the link is neither followed nor truncated, the
+    // recording goes to the next free name and its row names that file.
+    void linkPlantedAtTheChosenNameIsNeverWrittenThrough()
+    {
+        StreamServer server;
+        server.setRoute("/planted", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString victim = elsewhere.filePath("brief.txt");
+        QVERIFY(AudioFixtures::writeFile(victim, "the user's own letter"));
+        QString planted;
+        QObject context;
+        QPointer<cSendung> watched;
+        connect(Database::instance(), &Database::updateRecording, &context, [&] {
+            // The name is chosen and the writer made; its file comes with the first packets.
+            if (planted.isEmpty() && watched && watched->status == cSendung::RecordingNow &&
+                !watched->m_partPath.isEmpty()) {
+                planted = watched->m_partPath;
+                QFile::link(victim, planted);
+            }
+        });
+        const int id = plan(server, "/planted", 1, 3);
+        watched = item(id); // before the clock's next tick starts it
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        QVERIFY(!planted.isEmpty());
+        QVERIFY(QFileInfo(planted).isSymLink());
+        QCOMPARE(AudioFixtures::readFile(victim), QByteArray("the user's own letter"));
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first() != planted, qPrintable(files.first()));
+        QVERIFY(!QFileInfo(files.first()).isSymLink());
+        QVERIFY(walkFrames(AudioFixtures::readFile(files.first())).whole);
+        QVERIFY(QFile::remove(planted));
+    }
+
+    // Started again while the broadcast lasts (the timer helper does it), the program goes on
+    // with the recording in its next part file; its stored length is what its files hold.
+    void recordingCutOffByTheProgramsEndGoesOnInItsNextPart()
+    {
+        StreamServer server;
+        server.setRoute("/cutoff", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        // Long enough for a loaded machine to connect again well before the end.
+        const int id = plan(server, "/cutoff", 0, 16);
+        QTRY_VERIFY_WITH_TIMEOUT(fileRows(*m_store, id).size() == 1 &&
+                walkFrames(AudioFixtures::readFile(fileRows(*m_store, id).constFirst())).seconds >=
+                    1,
+            20000);
+        dieWhileRecording(id);
+        const QString first = fileRows(*m_store, id).constFirst();
+        QVERIFY(first.endsWith(QLatin1String("_00.mp3")));
+
+        // The next start of the program.
+        cSendung::SettleLeftBehindRecordings();
+        QTRY_VERIFY_WITH_TIMEOUT(Database::instance()->GetChannelPlayer(id), 10000);
+        QCOMPARE(item(id)->status, int(cSendung::RecordingNow));
+        QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 30000);
+        QTRY_VERIFY(!Database::instance()->GetChannelPlayer(id));
+
+        const QStringList files = fileRows(*m_store, id);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files.at(0), first);
+        QCOMPARE(files.at(1), first.chopped(7) + QStringLiteral("_01.mp3"));
+        QCOMPARE(m_store->column(QStringLiteral("select index_nr from rel_sendungen_dateien where "
+                                                "sendungen_id = ? order by index_nr"),
+                     {id}),
+            (QVariantList {0, 1}));
+        bool whole = false;
+        const double held = heldSeconds(id, &whole);
+        QVERIFY(whole);
+        QVERIFY2(qAbs(item(id)->dauer - held) <= 1,
+            qPrintable(QStringLiteral("%1 of %2").arg(item(id)->dauer).arg(held)));
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            item(id)->dauer);
+    }
+
+    // Started again only after the broadcast ended, the program stores the recording as what
+    // its file holds, not as the length it was planned for.
+    void recordingCutOffAfterItsEndIsStoredWithWhatItHolds()
+    {
+        StreamServer server;
+        server.setRoute("/over", paced(m_mp3.bytes, "audio/mpeg", 1.0));
+        const int id = plan(server, "/over", 0, 4);
+        const QDateTime end = PlayerHelpers::getQDateTime(item(id)->datum).addSecs(4);
+        QTRY_VERIFY_WITH_TIMEOUT(fileRows(*m_store, id).size() == 1 &&
+                walkFrames(AudioFixtures::readFile(fileRows(*m_store, id).constFirst())).seconds >=
+                    1,
+            20000);
+        dieWhileRecording(id);
+        bool whole = false;
+        const double held = heldSeconds(id, &whole);
+        QVERIFY(whole);
+        QVERIFY2(held < 4, qPrintable(QString::number(held)));
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > end, 10000);
+
+        cSendung::SettleLeftBehindRecordings();
+        QCOMPARE(
+            m_store->scalar(QStringLiteral("select status from pdb_sendungen where id = ?"), {id})
+                .toInt(),
+            int(cSendung::Recorded));
+        const int dauer =
+            m_store->scalar(QStringLiteral("select dauer from pdb_sendungen where id = ?"), {id})
+                .toInt();
+        QVERIFY2(
+            qAbs(dauer - held) <= 1, qPrintable(QStringLiteral("%1 of %2").arg(dauer).arg(held)));
+        QVERIFY(!Database::instance()->GetChannelPlayer(id));
+        QVERIFY(!ids(RecordingControl::instance()->startEntries()).contains(id));
+        QCOMPARE(fileRows(*m_store, id).size(), 1);
     }
 
     // Tried again and again during its airing; once the airing is over without the station,

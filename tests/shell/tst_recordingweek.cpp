@@ -362,12 +362,12 @@ private Q_SLOTS:
         verifyRecorded(instant, 4);
         verifyRecorded(nextMonday, kAiring);
         const QList<control_item> armed = clock()->startEntries();
-        for (int ahead : {nextWednesday, lastMonday}) {
+        // The airing the rule was made from is recorded too, next Tuesday.
+        for (int ahead : {nextWednesday, lastMonday, guideAnchor}) {
             QCOMPARE(statusOf(ahead), int(cSendung::Planned));
             QVERIFY(std::any_of(armed.cbegin(), armed.cend(),
                 [ahead](const control_item &entry) { return entry.id == ahead; }));
         }
-        QCOMPARE(statusOf(guideAnchor), int(cSendung::GuideEntry));
         QVERIFY(db->ChannelPlayerIds().isEmpty());
         QCOMPARE(
             value(QStringLiteral("select count(*) from pdb_sendungen where status = 3")).toInt(),

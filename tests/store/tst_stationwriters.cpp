@@ -330,6 +330,28 @@ private Q_SLOTS:
             QStringList({"1|4", "2|6"}));
     }
 
+    // A record that came without an id (read as 0) would be stored as station 0: it is left
+    // out, with its links, and the records around it are stored.
+    void recordWithoutIdIsSkipped()
+    {
+        Owned<cSender> stations;
+        stations << station(0) << station(-4) << station(10);
+        Owned<cChannel> channels;
+        channels << channel(0, "4", "5") << channel(1, "6", "7") << channel(-2, "8");
+        Owned<cStream> streams;
+        streams << stream(0, 1) << stream(11, 0) << stream(12, 1);
+        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_store->db()->UpdateStreamList(&streams, QString()));
+        QCOMPARE(m_store->rows("select id from rdb_stations"), QStringList("10"));
+        QCOMPARE(m_store->rows("select id from rdb_channels"), QStringList("1"));
+        QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre"),
+            QStringList("1|6"));
+        QCOMPARE(m_store->rows("select channel_id,sprachen_id from relation_channel_sprachen"),
+            QStringList("1|7"));
+        QCOMPARE(m_store->rows("select id,channel_id from rdb_streams"), QStringList("12|1"));
+    }
+
     // The writers keep the station search's word indexes exactly in step with the catalogue:
     // written in one call per list into an empty store (the indexes built once) or record by
     // record (each row noted and indexed), then updated either way. The indexes hold the rows

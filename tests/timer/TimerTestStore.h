@@ -24,8 +24,10 @@ public:
     {
         QSqlDatabase db = SqlConnection::open(m_name, m_path);
         QSqlQuery q(db);
-        if (!q.exec(StoreSchema::createStatement(QStringLiteral("pdb_sendungen"))))
-            qWarning() << "timer test store:" << q.lastError().text();
+        for (const char *table : {"pdb_sendungen", "pdb_recording_settings"}) {
+            if (!q.exec(StoreSchema::createStatement(QLatin1String(table))))
+                qWarning() << "timer test store:" << q.lastError().text();
+        }
     }
     ~TimerTestStore() { SqlConnection::remove(m_name); }
 
@@ -35,8 +37,9 @@ public:
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path(); }
 
-    // A row of `status` whose start lies `offsetSecs` from `now` and that lasts `lengthSecs`.
-    void plan(const QDateTime &now, int offsetSecs, int lengthSecs, int status = 1) const
+    // A row of `status` whose start lies `offsetSecs` from `now` and that lasts `lengthSecs`;
+    // its id.
+    int plan(const QDateTime &now, int offsetSecs, int lengthSecs, int status = 1) const
     {
         QSqlQuery q(QSqlDatabase::database(m_name));
         q.prepare(QStringLiteral("insert into pdb_sendungen (datum, dauer, status, sendung_name) "
@@ -44,6 +47,20 @@ public:
         q.addBindValue(PlayerHelpers::getStringTime(now.addSecs(offsetSecs)));
         q.addBindValue(lengthSecs);
         q.addBindValue(status);
+        if (!q.exec())
+            qWarning() << "timer test store:" << q.lastError().text();
+        return q.lastInsertId().toInt();
+    }
+
+    // The recording options of row `id` (0: the defaults row): pre- and post-roll indexes.
+    void options(int id, int anfang, int ende) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare(QStringLiteral("insert into pdb_recording_settings (sendungen_id, "
+                                 "anfang_verlaengern, ende_verlaengern) values (?, ?, ?)"));
+        q.addBindValue(id);
+        q.addBindValue(anfang);
+        q.addBindValue(ende);
         if (!q.exec())
             qWarning() << "timer test store:" << q.lastError().text();
     }

@@ -35,7 +35,8 @@ struct Installation {
         const QString connection = QStringLiteral("program-test-") + playerName;
         {
             QSqlDatabase db = SqlConnection::open(connection, file);
-            QSqlQuery(db).exec(StoreSchema::createStatement(QStringLiteral("pdb_sendungen")));
+            for (const char *table : {"pdb_sendungen", "pdb_recording_settings"})
+                QSqlQuery(db).exec(StoreSchema::createStatement(QLatin1String(table)));
         }
         SqlConnection::remove(connection);
     }

@@ -72,7 +72,12 @@ private Q_SLOTS:
         QTest::newRow("ends right now") << -3600 << 3600 << 1 << true;
         QTest::newRow("ended a second ago") << -3601 << 3600 << 1 << false;
         QTest::newRow("recorded (2)") << 60 << 3600 << 2 << false;
-        QTest::newRow("recording (3)") << -60 << 3600 << 3 << false;
+        // Still marked as recording while its broadcast lasts: the player ended meanwhile (it
+        // only looks whether the player runs, and records the rest when it had died).
+        QTest::newRow("recording (3)") << -60 << 3600 << 3 << true;
+        QTest::newRow("recording (3), 360 s ahead") << 360 << 3600 << 3 << true;
+        QTest::newRow("recording (3), ended") << -3601 << 3600 << 3 << false;
+        QTest::newRow("guide entry (0)") << 60 << 3600 << 0 << false;
     }
 
     void startsWithinSixMinutes()
@@ -90,6 +95,71 @@ private Q_SLOTS:
             QCOMPARE(m_timer->nextStart(), m_now.addSecs(offset));
         }
         QCOMPARE(m_timer->isChecking(), !started);
+    }
+
+    // The six minutes count from the start less the pre-roll, and the player is kept running to
+    // the end plus the post-roll: the item's own options, else those of the defaults row.
+    void rollsOfTheOptionsWidenTheSpan_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("own"); // own pre-roll index, -1 for no own row
+        QTest::addColumn<int>("defaults"); // the defaults row's pre-roll index, -1 for none
+        QTest::addColumn<int>("lead"); // the pre-roll that applies, seconds
+        QTest::addColumn<bool>("started");
+        // Ten minutes of own pre-roll: 960 s ahead is six minutes before its recording starts.
+        QTest::newRow("own 10 min, 960 s ahead") << 960 << 6 << -1 << 600 << true;
+        QTest::newRow("own 10 min, 961 s ahead") << 961 << 6 << -1 << 600 << false;
+        QTest::newRow("own 10 min over the defaults' 1 min") << 960 << 6 << 1 << 600 << true;
+        QTest::newRow("defaults 5 min, 660 s ahead") << 660 << -1 << 5 << 300 << true;
+        QTest::newRow("defaults 5 min, 661 s ahead") << 661 << -1 << 5 << 300 << false;
+        QTest::newRow("own none over the defaults' 5 min") << 660 << 0 << 5 << 0 << false;
+        QTest::newRow("no options at all, 360 s ahead") << 360 << -1 << -1 << 0 << true;
+    }
+    void rollsOfTheOptionsWidenTheSpan()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, own);
+        QFETCH(int, defaults);
+        QFETCH(int, lead);
+        QFETCH(bool, started);
+        const int id = m_store->plan(m_now, offset, 3600);
+        if (own >= 0)
+            m_store->options(id, own, 0);
+        if (defaults >= 0)
+            m_store->options(0, defaults, 0);
+        makeTimer();
+        m_timer->slotCheckForStart();
+        QCOMPARE(m_world.started.size(), started ? 1 : 0);
+        QCOMPARE(m_timer->nextStart(), m_now.addSecs(offset - lead));
+        // A sleeping machine is woken for the same moment.
+        QCOMPARE(VelmoraTimer::getSecsToNextRecording(), qMax(35, offset - lead));
+    }
+
+    void postRollKeepsThePlayerRunning_data()
+    {
+        QTest::addColumn<int>("own"); // own post-roll index, -1 for no own row
+        QTest::addColumn<int>("defaults");
+        QTest::addColumn<int>("ended"); // seconds since the broadcast's planned end
+        QTest::addColumn<bool>("started");
+        QTest::newRow("own 15 min, 900 s after the end") << 7 << -1 << 900 << true;
+        QTest::newRow("own 15 min, 901 s after the end") << 7 << -1 << 901 << false;
+        QTest::newRow("defaults 1 min, 60 s after the end") << -1 << 1 << 60 << true;
+        QTest::newRow("defaults 1 min, 61 s after the end") << -1 << 1 << 61 << false;
+    }
+    void postRollKeepsThePlayerRunning()
+    {
+        QFETCH(int, own);
+        QFETCH(int, defaults);
+        QFETCH(int, ended);
+        QFETCH(bool, started);
+        const int id = m_store->plan(m_now, -3600 - ended, 3600);
+        if (own >= 0)
+            m_store->options(id, 0, own);
+        if (defaults >= 0)
+            m_store->options(0, 0, defaults);
+        makeTimer();
+        m_timer->slotCheckForStart();
+        QCOMPARE(m_world.started.size(), started ? 1 : 0);
     }
 
     void earliestPendingRowCounts()
