@@ -429,8 +429,7 @@ bool constructsCallEvent(const void *returnAddress)
             const void *target = code + offset + 5 + displacement;
             Dl_info callee {};
             constructs = dladdr(target, &callee) && callee.dli_saddr == target &&
-                callee.dli_sname &&
-                std::strncmp(callee.dli_sname, "_ZN14QMetaCallEventC", 20) == 0;
+                callee.dli_sname && std::strncmp(callee.dli_sname, "_ZN14QMetaCallEventC", 20) == 0;
         }
     }
     for (std::size_t i = 0; i < 512; ++i) {

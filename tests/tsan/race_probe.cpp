@@ -125,9 +125,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     ProbeSender sender;
     ProbeReceiver receiver;
-    QObject::connect(&sender, &ProbeSender::direct, &sender, [] {}, Qt::DirectConnection);
-    QObject::connect(&sender, &ProbeSender::queued, &receiver,
-        &ProbeReceiver::readAfterQueuedCall, Qt::QueuedConnection);
+    QObject::connect(
+        &sender, &ProbeSender::direct, &sender, [] {}, Qt::DirectConnection);
+    QObject::connect(&sender, &ProbeSender::queued, &receiver, &ProbeReceiver::readAfterQueuedCall,
+        Qt::QueuedConnection);
     QObject::connect(&sender, &ProbeSender::handedOver, &receiver,
         &ProbeReceiver::readHandedOverCall, Qt::QueuedConnection);
 
