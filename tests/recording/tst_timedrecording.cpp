@@ -114,8 +114,8 @@ class TimedRecordingTest : public QObject
         return r;
     }
 
-    // Waits until the files of `id` stop growing for a second.
-    void waitUntilStill(int id, int ms = 60000)
+    // Waits until the files of `id` stop growing for a second; false when they never do in `ms`.
+    bool waitUntilStill(int id, int ms = 60000)
     {
         qint64 last = -1;
         QElapsedTimer still;
@@ -130,10 +130,11 @@ class TimedRecordingTest : public QObject
                 last = size;
                 still.restart();
             } else if (size > 0 && still.elapsed() >= 1000) {
-                return;
+                return true;
             }
             QTest::qWait(50);
         }
+        return false;
     }
 
 private Q_SLOTS:
@@ -288,7 +289,7 @@ private Q_SLOTS:
         const int id = plan(server, "/long", 0, 3600, options);
 
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
-        waitUntilStill(id);
+        QVERIFY(waitUntilStill(id));
         QVERIFY(item(id)->OnStopRecordTimer());
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 10000);
 
@@ -345,7 +346,7 @@ private Q_SLOTS:
         watched = item(id);
 
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
-        waitUntilStill(id);
+        QVERIFY(waitUntilStill(id));
         QVERIFY(item(id)->OnStopRecordTimer());
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 10000);
         QVERIFY(m_notices.titles.isEmpty()); // no writer error
