@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtDebug>
@@ -723,18 +722,15 @@ void cChannelPlayer::Resignal(int code)
             WriteRecordingUseData();
         // Taken in one step: the GUI thread may look at it meanwhile (a deletion by the user).
         if (cSendung *taken = m_sendung.exchange(nullptr)) {
-            QPointer<cSendung> broadcast = taken;
             const int id = taken->id;
-            // The broadcast belongs to the GUI thread, and so does the registry's release, which
-            // must come after the broadcast has stored its result.
+            // The broadcast belongs to the GUI thread: it stores its result there, in a call
+            // posted to itself, which its deletion takes with it (nothing here watches it). The
+            // registry's release comes after that call in the same thread's queue.
+            QMetaObject::invokeMethod(
+                taken, [taken] { taken->StoreStoppedRecording(); }, Qt::QueuedConnection);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [broadcast, id] {
-                    if (broadcast)
-                        broadcast->StoreStoppedRecording();
-                    Database::instance()->RemoveChannelPlayer(id);
-                },
-                Qt::QueuedConnection);
+                [id] { Database::instance()->RemoveChannelPlayer(id); }, Qt::QueuedConnection);
         }
         if (!released)
             Q_EMIT StatusChanged(8);

@@ -115,8 +115,8 @@ class TimedRecordingTest : public QObject
         return r;
     }
 
-    // Waits until the files of `id` stop growing for a second.
-    void waitUntilStill(int id, int ms = 60000)
+    // Waits until the files of `id` stop growing for a second; false when they never do in `ms`.
+    bool waitUntilStill(int id, int ms = 60000)
     {
         qint64 last = -1;
         QElapsedTimer still;
@@ -131,10 +131,11 @@ class TimedRecordingTest : public QObject
                 last = size;
                 still.restart();
             } else if (size > 0 && still.elapsed() >= 1000) {
-                return;
+                return true;
             }
             QTest::qWait(50);
         }
+        return false;
     }
 
     // The program ends in the middle of the recording `id` (killed, crashed): its engine, its
@@ -367,7 +368,7 @@ private Q_SLOTS:
         const int id = plan(server, "/long", 0, 3600, options);
 
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
-        waitUntilStill(id);
+        QVERIFY(waitUntilStill(id));
         QVERIFY(item(id)->OnStopRecordTimer());
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 10000);
 
@@ -424,7 +425,7 @@ private Q_SLOTS:
         watched = item(id);
 
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::RecordingNow, 15000);
-        waitUntilStill(id);
+        QVERIFY(waitUntilStill(id));
         QVERIFY(item(id)->OnStopRecordTimer());
         QTRY_VERIFY_WITH_TIMEOUT(item(id)->status == cSendung::Recorded, 10000);
         QVERIFY(m_notices.titles.isEmpty()); // no writer error

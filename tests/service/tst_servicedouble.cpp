@@ -26,7 +26,7 @@ public:
     explicit RawClient(quint16 port)
     {
         socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.waitForConnected(5000);
+        QVERIFY(socket.waitForConnected(5000));
     }
 
     void send(const QByteArray &bytes)

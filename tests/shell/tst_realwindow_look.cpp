@@ -276,7 +276,7 @@ private Q_SLOTS:
                     panel()->grab().toImage(), QStringLiteral("%1_%2_panel").arg(menu).arg(entry));
             }
             QTest::mouseMove(m_player->windowHandle(), QPoint(2, m_player->height() - 2));
-            QTest::qWaitFor([&] { return !panel(); }, 3000);
+            QVERIFY(QTest::qWaitFor([&] { return !panel(); }, 3000));
             // The first row's detail page.
             screen()->showDetailsBtn(0);
             if (QTest::qWaitFor(
@@ -291,7 +291,7 @@ private Q_SLOTS:
                     QStringLiteral("%1_%2_page").arg(menu).arg(entry));
             }
             screen()->showListView();
-            QTest::qWaitFor([this] { return !screen()->detailArea->isVisible(); }, 3000);
+            QVERIFY(QTest::qWaitFor([this] { return !screen()->detailArea->isVisible(); }, 3000));
         }
         cut.removeDuplicates();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));

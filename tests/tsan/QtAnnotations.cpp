@@ -1,7 +1,8 @@
 // Tells ThreadSanitizer about the synchronisation Qt 6.4 does inside its own, uninstrumented
 // libraries, so that a sanitizer run of velmora reports races of velmora's code and not Qt's
 // hand-overs. Preloaded (LD_PRELOAD) into the test programs of a ThreadSanitizer build; it
-// interposes the Qt functions our code calls and adds the sanitizer's annotations around them:
+// interposes the Qt functions our code calls and adds the sanitizer's annotations around them.
+// It annotates only what Qt really hands over from one thread to another:
 //
 // - QRecursiveMutex and QReadWriteLock, which lock inside Qt (QMutex annotates itself in its
 //   header);
@@ -10,19 +11,27 @@
 // - the end of a thread: Qt starts its threads detached and reports their end itself, so a
 //   QThread::wait() (or isFinished()) that returns true here also waits until the thread's start
 //   routine has returned, and then takes over everything the thread did;
-// - queued calls: a signal (QMetaObject::activate), QMetaObject::invokeMethod, a 0 ms
-//   QTimer::singleShot and QCoreApplication::postEvent release on the sender (or, without one,
-//   on the receiver); the delivery in QObject::event, QThread::event or QCoreApplication::event
-//   (reached from our classes and from Qt's other libraries) acquires it; the allocations Qt
-//   makes for the call meanwhile release once more; a blocking call's caller, and the caller of
-//   an invokeMethod() that deletes its function object, acquire what the receiver did;
-//   deleteLater() hands over to the deletion; a QThread's queued finished() and the
-//   deleteLater() of a finished QThread wait for the thread's end like wait(); a sender's end
-//   takes over the deliveries of its signals;
-// - operator new, for the allocations above; connecting to or disconnecting from a sender
-//   takes over what its emissions allocated (Qt frees outgrown connection lists then);
+// - each queued call on its own: the posting thread releases on the posted event (a queued
+//   signal's or invokeMethod()'s call event, recognised when Qt allocates it, or an event our
+//   code posts) at the moment it is made, and the thread it is delivered in acquires that same
+//   event, and nothing else, where it is delivered. An emission hands nothing over by itself:
+//   neither an unconnected signal nor a direct connection orders anything, and a write after the
+//   post is not ordered before the slot. The copies Qt makes of a queued call's arguments are
+//   made before the post and read only by the receiver: they are not checked;
+// - functions handed to invokeMethod() or QTimer::singleShot() are wrapped, so that the call in
+//   the receiving thread acquires what the caller did before handing it over, and whoever drops
+//   the last reference (and so deletes it) takes over the call;
+// - a blocking call's caller takes over what the receiver did; deleteLater() hands over to the
+//   deletion; a QThread's queued finished() and the deleteLater() of a finished QThread wait for
+//   the thread's end like wait(); a sender's end (and a disconnection) takes over the calls of
+//   its connections' functions, which are deleted then;
 // - Qt's own service threads (the network access manager's, the thread pool's) run unchecked:
 //   only Qt's code runs there.
+//
+// Every key is either the address of the object handed over, used only while that object is
+// certainly alive (its memory's sanitizer state goes with it), or lies in memory of this library
+// that is never freed: the sanitizer's runtime does not survive an annotation on memory that
+// another thread is freeing.
 //
 // The library itself is not instrumented and does its own bookkeeping with plain atomics, which
 // the sanitizer does not see, so it adds no synchronisation besides the annotations. The
@@ -44,7 +53,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <link.h>
+#include <new>
 #include <pthread.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -76,20 +89,48 @@ bool sanitizer()
     return __tsan_acquire != nullptr;
 }
 
+// --- the copies of a queued call's arguments ----------------------------------------------------
+
+// Set from the allocation of a call event until the call is posted (or at least until one of
+// this library's functions runs again in the thread): the event being made.
+__attribute__((tls_model("initial-exec"))) thread_local bool buildingCall = false;
+// While Qt copies an argument of that call (from the copy's allocation until this library next
+// runs in the thread), the thread's accesses are not checked: the copy is new memory that only
+// the receiver reads after the post, and the copy constructors of our types are instrumented
+// while the post itself is out of reach.
+__attribute__((tls_model("initial-exec"))) thread_local bool copyingArgument = false;
+
+void endArgumentCopy()
+{
+    if (copyingArgument) {
+        copyingArgument = false;
+        __tsan_ignore_thread_end();
+    }
+}
+
+void endCall()
+{
+    endArgumentCopy();
+    buildingCall = false;
+}
+
 void acquire(const void *key)
 {
+    endArgumentCopy();
     if (sanitizer() && key)
         __tsan_acquire(const_cast<void *>(key));
 }
 
 void release(const void *key)
 {
+    endArgumentCopy();
     if (sanitizer() && key)
         __tsan_release(const_cast<void *>(key));
 }
 
 void preLock(void *m, unsigned flags)
 {
+    endArgumentCopy();
     if (sanitizer())
         __tsan_mutex_pre_lock(m, flags);
 }
@@ -102,6 +143,7 @@ void postLock(void *m, unsigned flags)
 
 void preUnlock(void *m, unsigned flags)
 {
+    endArgumentCopy();
     if (sanitizer())
         __tsan_mutex_pre_unlock(m, flags);
 }
@@ -112,36 +154,33 @@ void postUnlock(void *m, unsigned flags)
         __tsan_mutex_post_unlock(m, flags);
 }
 
-// The keys the annotations meet on: most are addresses inside the object concerned, so that the
-// sanitizer forgets them when the object's memory is freed.
-const void *queueKey(const void *object)
-{
-    return object;
-}
-// The keys a delivery releases once it is done lie outside the sender: another thread may free
-// the sender meanwhile, and the sanitizer's runtime does not survive a release on memory that is
-// being freed. One of many fixed keys per address; a shared one only adds an ordering.
+// --- keys ---------------------------------------------------------------------------------------
+
+// Keys in this library's own memory, for hand-overs whose object may be gone by the time the
+// other side annotates: one of many fixed keys per address; a shared one only adds an ordering
+// between two hand-overs of the same kind.
 const void *outsideKey(const void *object, unsigned kind)
 {
     static char keys[1 << 16];
     const auto address = reinterpret_cast<quintptr>(object);
     return &keys[((address >> 3) * 4 + kind) & (sizeof(keys) - 1)];
 }
-const void *blockingDoneKey(const void *object)
+// A blocking call's receiver has run it (the caller waits meanwhile, but its call event is gone
+// before the caller returns).
+const void *blockingDoneKey(const void *senderOrReceiver)
 {
-    return outsideKey(object, 1);
+    return outsideKey(senderOrReceiver, 1);
 }
-const void *deleteKey(const void *object)
-{
-    return static_cast<const char *>(object) + 2;
-}
-const void *threadEndKey(const void *thread)
-{
-    return static_cast<const char *>(thread) + 3;
-}
+// A queued connection's function has run: the sender's end, or a disconnection, deletes it.
 const void *deliveredKey(const void *sender)
 {
     return outsideKey(sender, 2);
+}
+// Inside the objects, used only while they live: deleteLater() before the deferred deletion;
+// a disconnection before the sender's next emission (which frees the connections taken away).
+const void *deleteKey(const void *object)
+{
+    return static_cast<const char *>(object) + 2;
 }
 const void *disconnectedKey(const void *sender)
 {
@@ -181,38 +220,60 @@ struct Guard {
 
 // --- the end of threads -------------------------------------------------------------------------
 
-// Start routine arguments (for a QThread: the QThread) of threads started in this process, and
-// whether their start routine has returned.
+// Start routine arguments (for a QThread: the QThread) of threads started in this process:
+// whether their start routine has returned, and the key of that end. Each start gets a key of
+// its own, never freed: a QThread may be deleted (and its address reused) before everyone has
+// looked at its end.
+struct ThreadRun {
+    bool ended = false;
+    const char *endKey = nullptr;
+};
 SpinLock threadLock;
-std::unordered_map<const void *, bool> *threadEnded = nullptr;
+std::unordered_map<const void *, ThreadRun> *threadRuns = nullptr;
 
-void setThreadEnded(const void *arg, bool ended)
+const char *startThreadRun(const void *arg)
 {
+    // Plain malloc: this library's operator new is interposed.
+    const char *key = static_cast<const char *>(std::malloc(1));
     Guard guard(threadLock);
-    if (!threadEnded)
-        threadEnded = new std::unordered_map<const void *, bool>;
-    (*threadEnded)[arg] = ended;
+    if (!threadRuns)
+        threadRuns = new std::unordered_map<const void *, ThreadRun>;
+    (*threadRuns)[arg] = ThreadRun {false, key};
+    return key;
 }
 
-// -1 unknown, 0 running, 1 ended.
-int threadState(const void *arg)
+void endThreadRun(const void *arg)
 {
     Guard guard(threadLock);
-    if (!threadEnded)
+    if (threadRuns)
+        (*threadRuns)[arg].ended = true;
+}
+
+// -1 unknown, 0 running, 1 ended; the run's key.
+int threadState(const void *arg, const char **key = nullptr)
+{
+    Guard guard(threadLock);
+    if (!threadRuns)
         return -1;
-    const auto it = threadEnded->find(arg);
-    return it == threadEnded->end() ? -1 : (it->second ? 1 : 0);
+    const auto it = threadRuns->find(arg);
+    if (it == threadRuns->end())
+        return -1;
+    if (key)
+        *key = it->second.endKey;
+    return it->second.ended ? 1 : 0;
 }
 
 // Qt has declared the thread finished: its start routine returns in a moment. Waits for that,
-// then takes over what the thread did.
+// then takes over what the thread did. Looks at the QThread's address only: it may be gone.
 void joinEnded(const void *thread)
 {
+    const char *key = nullptr;
     if (threadState(thread) == -1)
         return;
     for (int i = 0; i < 100000 && threadState(thread) == 0; ++i)
         usleep(100);
-    acquire(threadEndKey(thread));
+    if (threadState(thread, &key) == 1)
+        acquire(key);
 }
 
 // Whether `routine` is QtCore's start routine of a QThread.
@@ -232,6 +293,7 @@ bool startsQThread(void *(*routine)(void *))
 struct StartRoutine {
     void *(*routine)(void *);
     void *arg;
+    const char *endKey;
 };
 
 // Whether `thread` is one of Qt's own service threads (the network access manager's thread, the
@@ -261,10 +323,11 @@ void *startRoutine(void *data)
     if (ignored)
         __tsan_ignore_thread_begin();
     void *result = start.routine(start.arg);
+    endCall();
     if (ignored)
         __tsan_ignore_thread_end();
-    release(threadEndKey(start.arg));
-    setThreadEnded(start.arg, true);
+    release(start.endKey);
+    endThreadRun(start.arg);
     return result;
 }
 
@@ -311,75 +374,200 @@ bool holdsForReading(const void *lock)
 
 // --- queued calls -------------------------------------------------------------------------------
 
-// While a queued call of ours is being made: its key. Qt allocates the call's event (and the
-// copies of its arguments) inside, after the release made before the call, and the receiving
-// thread frees them: every allocation meanwhile releases once more, so that the event the post
-// hands over is covered.
-__attribute__((tls_model("initial-exec"))) thread_local const void *postingKey = nullptr;
-
-struct Posting {
-    explicit Posting(const void *key)
-        : m_previous(postingKey)
-    {
-        postingKey = key;
-        release(key);
-    }
-    ~Posting() { postingKey = m_previous; }
-    const void *m_previous;
-};
-
-// Qt 6.4's QAbstractMetaCallEvent after its QEvent part (qobject_p.h).
+// Qt 6.4's QMetaCallEvent: its size, and its QAbstractMetaCallEvent part and first member after
+// the QEvent part (qobject_p.h; the int goes into QEvent's tail padding).
+constexpr std::size_t kMetaCallEventSize = 0x78;
 struct MetaCallEventLayout {
+    void *vtable;
+    quint16 type;
+    quint16 flags[2];
     int signalId;
     const QObject *sender;
     void *semaphore;
+    QtPrivate::QSlotObjectBase *slotObject;
 };
 static_assert(sizeof(QEvent) == 16, "the meta-call event layout is that of Qt 6.4");
+static_assert(offsetof(MetaCallEventLayout, sender) == 0x18, "Qt 6.4's QAbstractMetaCallEvent");
 
 const MetaCallEventLayout &metaCall(const QEvent *event)
 {
-    return *reinterpret_cast<const MetaCallEventLayout *>(
-        reinterpret_cast<const char *>(event) + sizeof(QEvent));
+    return *reinterpret_cast<const MetaCallEventLayout *>(event);
 }
 
-// Whether the caller's reference to a call's function object is the only one left (the
-// reference count is its first member).
-bool onlyReference(QtPrivate::QSlotObjectBase *slot)
+// Whether the code at `returnAddress`, just after a call of operator new, goes on to construct a
+// QMetaCallEvent in the memory (calls one of its constructors within the next few instructions).
+// Decided once per place in Qt's code.
+bool constructsCallEvent(const void *returnAddress)
 {
-    return reinterpret_cast<const std::atomic<int> *>(slot)->load(std::memory_order_acquire) == 1;
+    struct Entry {
+        std::atomic<const void *> place {nullptr};
+        std::atomic<int> answer {0};
+    };
+    static Entry cache[512];
+    const auto slot = (reinterpret_cast<quintptr>(returnAddress) >> 2) % 512;
+    for (std::size_t i = 0; i < 512; ++i) {
+        Entry &entry = cache[(slot + i) % 512];
+        const void *place = entry.place.load(std::memory_order_acquire);
+        if (place == returnAddress) {
+            const int answer = entry.answer.load(std::memory_order_acquire);
+            if (answer != 0)
+                return answer > 0;
+            break;
+        }
+        if (place == nullptr)
+            break;
+    }
+    bool constructs = false;
+    Dl_info caller {};
+    if (dladdr(returnAddress, &caller) && caller.dli_fbase) {
+        const auto *code = static_cast<const unsigned char *>(returnAddress);
+        for (int offset = 0; offset < 96 && !constructs; ++offset) {
+            if (code[offset] != 0xe8)
+                continue;
+            std::int32_t displacement = 0;
+            std::memcpy(&displacement, code + offset + 1, sizeof(displacement));
+            const void *target = code + offset + 5 + displacement;
+            Dl_info callee {};
+            constructs = dladdr(target, &callee) && callee.dli_saddr == target &&
+                callee.dli_sname && std::strncmp(callee.dli_sname, "_ZN14QMetaCallEventC", 20) == 0;
+        }
+    }
+    for (std::size_t i = 0; i < 512; ++i) {
+        Entry &entry = cache[(slot + i) % 512];
+        const void *expected = nullptr;
+        if (entry.place.compare_exchange_strong(expected, returnAddress) ||
+            expected == returnAddress) {
+            entry.answer.store(constructs ? 1 : -1, std::memory_order_release);
+            break;
+        }
+    }
+    return constructs;
 }
 
-// Before an event is delivered to `receiver`.
-void beforeDelivery(QObject *receiver, QEvent *event, const void **blockingKey)
+// Whether `returnAddress` lies in QMetaType::create(), which allocates and copies a queued
+// call's arguments.
+bool inMetaTypeCreate(const void *returnAddress)
 {
-    *blockingKey = nullptr;
+    static const std::pair<quintptr, quintptr> range = [] {
+        void *create = dlsym(RTLD_DEFAULT, "_ZNK9QMetaType6createEPKv");
+        Dl_info info {};
+        void *entry = nullptr;
+        if (!create || !dladdr1(create, &info, &entry, RTLD_DL_SYMENT) || !entry)
+            return std::pair<quintptr, quintptr>(0, 0);
+        const auto begin = reinterpret_cast<quintptr>(create);
+        return std::pair<quintptr, quintptr>(
+            begin, begin + static_cast<const ElfW(Sym) *>(entry)->st_size);
+    }();
+    const auto address = reinterpret_cast<quintptr>(returnAddress);
+    return address >= range.first && address < range.second;
+}
+
+// An allocation through operator new, made at `returnAddress`.
+template<typename Fn, typename... Args>
+void *allocate(Fn next, const void *returnAddress, std::size_t size, Args... args)
+{
+    endArgumentCopy();
+    const bool argument = buildingCall && sanitizer() && __tsan_ignore_thread_begin &&
+        inMetaTypeCreate(returnAddress);
+    if (argument)
+        __tsan_ignore_thread_begin();
+    void *memory = next(size, args...);
+    if (argument) {
+        copyingArgument = true;
+    } else if (size == kMetaCallEventSize && memory && constructsCallEvent(returnAddress)) {
+        // A call event, still only this thread's: what the thread did so far goes with it.
+        buildingCall = true;
+        if (sanitizer())
+            __tsan_release(memory);
+    }
+    return memory;
+}
+
+// Before an event is delivered to `receiver`; returns what the delivery hands back once done.
+struct Delivered {
+    const void *blockingKey = nullptr;
+    const void *functionKey = nullptr;
+};
+
+Delivered beforeDelivery(QObject *receiver, QEvent *event)
+{
+    endCall();
+    Delivered done;
+    // Posted by our code, or a call event: what the posting thread did before the post.
+    acquire(event);
     switch (event->type()) {
     case QEvent::MetaCall: {
         const MetaCallEventLayout &call = metaCall(event);
-        if (call.sender) {
-            acquire(queueKey(call.sender));
-            // Only QThreads are registered, by address: the sender may be gone already.
-            if (call.signalId == threadFinishedSignal())
-                joinEnded(call.sender);
-        }
-        acquire(queueKey(receiver));
-        // The caller waits for a blocking call; the caller of an invokeMethod() may be the one
-        // that deletes its function object afterwards; the sender's end deletes the function
-        // objects of its connections.
-        if (call.semaphore || !call.sender)
-            *blockingKey = blockingDoneKey(call.sender ? call.sender : receiver);
-        else
-            *blockingKey = deliveredKey(call.sender);
-        return;
+        // Only QThreads are registered, by address: the sender may be gone already.
+        if (call.sender && call.signalId == threadFinishedSignal())
+            joinEnded(call.sender);
+        if (call.semaphore)
+            done.blockingKey = blockingDoneKey(call.sender ? call.sender : receiver);
+        if (call.sender && call.slotObject)
+            done.functionKey = deliveredKey(call.sender);
+        break;
     }
     case QEvent::DeferredDelete:
         acquire(deleteKey(receiver));
-        acquire(queueKey(receiver));
-        return;
+        break;
     default:
-        acquire(queueKey(receiver));
-        return;
+        break;
     }
+    return done;
+}
+
+void afterDelivery(const Delivered &done)
+{
+    release(done.blockingKey);
+    release(done.functionKey);
+}
+
+// A function handed to invokeMethod() or QTimer::singleShot(), wrapped: its call acquires what
+// the caller did before handing it over and releases what the call did, for a blocking caller
+// and for whoever deletes the function (the last reference's holder).
+class HandedOverFunction : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit HandedOverFunction(QtPrivate::QSlotObjectBase *function)
+        : QSlotObjectBase(&impl)
+        , m_function(function)
+    {
+    }
+    const void *key() const { return &m_key; }
+
+private:
+    static void impl(int which, QSlotObjectBase *base, QObject *receiver, void **args, bool *ret)
+    {
+        auto *self = static_cast<HandedOverFunction *>(base);
+        switch (which) {
+        case Destroy:
+            acquire(self->key());
+            self->m_function->destroyIfLastRef();
+            delete self;
+            break;
+        case Call:
+            acquire(self->key());
+            self->m_function->call(receiver, args);
+            release(self->key());
+            break;
+        case Compare:
+            if (ret)
+                *ret = self->m_function->compare(args);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase *m_function;
+    char m_key = 0;
+};
+
+// Whether the caller's reference to a function is the only one left (the reference count is
+// its first member).
+bool onlyReference(QtPrivate::QSlotObjectBase *slot)
+{
+    return reinterpret_cast<const std::atomic<int> *>(slot)->load(std::memory_order_acquire) == 1;
 }
 
 } // namespace
@@ -401,8 +589,8 @@ int velmora_pthread_create(
     // Only Qt's threads are followed: their argument is the QThread.
     if (!startsQThread(routine))
         return next(thread, attr, routine, arg);
-    setThreadEnded(arg, false);
-    auto *start = new StartRoutine {routine, arg};
+    const char *endKey = startThreadRun(arg);
+    auto *start = new StartRoutine {routine, arg, endKey};
     const int rc = next(thread, attr, startRoutine, start);
     if (rc != 0)
         delete start;
@@ -679,7 +867,10 @@ bool velmora_QThread_isFinished(const QThread *t)
     return finished;
 }
 
-// QMetaObject::activate, the three forms moc's signals call
+// QMetaObject::activate, the three forms moc's signals call. An emission hands nothing over by
+// itself: each queued call it makes is released on its own call event (see allocate()). A
+// blocking one's caller takes over what the receiver did; the connections a disconnection took
+// away are freed here.
 void velmora_activate(QObject *sender, const QMetaObject *meta, int index, void **argv)
     VELMORA_SYMBOL("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
 void velmora_activate(QObject *sender, const QMetaObject *meta, int index, void **argv)
@@ -687,10 +878,8 @@ void velmora_activate(QObject *sender, const QMetaObject *meta, int index, void 
     using Fn = void (*)(QObject *, const QMetaObject *, int, void **);
     static const Fn next = real<Fn>("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
     acquire(disconnectedKey(sender));
-    {
-        Posting posting(queueKey(sender));
-        next(sender, meta, index, argv);
-    }
+    next(sender, meta, index, argv);
+    endCall();
     acquire(blockingDoneKey(sender));
 }
 
@@ -701,10 +890,8 @@ void velmora_activateIndex(QObject *sender, int index, void **argv)
     using Fn = void (*)(QObject *, int, void **);
     static const Fn next = real<Fn>("_ZN11QMetaObject8activateEP7QObjectiPPv");
     acquire(disconnectedKey(sender));
-    {
-        Posting posting(queueKey(sender));
-        next(sender, index, argv);
-    }
+    next(sender, index, argv);
+    endCall();
     acquire(blockingDoneKey(sender));
 }
 
@@ -715,10 +902,8 @@ void velmora_activateOffset(QObject *sender, int offset, int index, void **argv)
     using Fn = void (*)(QObject *, int, int, void **);
     static const Fn next = real<Fn>("_ZN11QMetaObject8activateEP7QObjectiiPPv");
     acquire(disconnectedKey(sender));
-    {
-        Posting posting(queueKey(sender));
-        next(sender, offset, index, argv);
-    }
+    next(sender, offset, index, argv);
+    endCall();
     acquire(blockingDoneKey(sender));
 }
 
@@ -734,18 +919,19 @@ bool velmora_invokeMethodImpl(
     using Fn = bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *);
     static const Fn next = real<Fn>("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlo"
                                     "tObjectBaseEN2Qt14ConnectionTypeEPv");
-    // Qt lets go of the call's function object before this returns: when the receiver has
-    // already run it, that deletes it here, after the receiver's reads. A reference of ours
-    // keeps it until the caller has taken over what the call did.
-    slot->ref();
-    bool done = false;
-    {
-        Posting posting(queueKey(object));
-        done = next(object, slot, type, ret);
-    }
-    if (type == Qt::BlockingQueuedConnection || onlyReference(slot))
-        acquire(blockingDoneKey(object));
-    slot->destroyIfLastRef();
+    if (!slot || !sanitizer())
+        return next(object, slot, type, ret);
+    // Qt lets go of the function before this returns: when the receiver has already run it,
+    // that deletes it here, after the receiver's reads. A reference of ours keeps the wrapper
+    // until the caller has taken over what the call did.
+    auto *function = new HandedOverFunction(slot);
+    function->ref();
+    release(function->key());
+    const bool done = next(object, function, type, ret);
+    endCall();
+    if (type == Qt::BlockingQueuedConnection || onlyReference(function))
+        acquire(function->key());
+    function->destroyIfLastRef();
     return done;
 }
 
@@ -768,18 +954,16 @@ bool velmora_invokeMethod(QObject *object, const char *member, Qt::ConnectionTyp
     static const Fn next =
         real<Fn>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnA"
                  "rgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
-    bool done = false;
-    {
-        Posting posting(queueKey(object));
-        done = next(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
-    }
+    endCall();
+    const bool done = next(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    endCall();
     if (type == Qt::BlockingQueuedConnection)
         acquire(blockingDoneKey(object));
     return done;
 }
 
-// QTimer::singleShotImpl(int, Qt::TimerType, const QObject *, QtPrivate::QSlotObjectBase *): a
-// 0 ms shot is a queued call to the receiver.
+// QTimer::singleShotImpl(int, Qt::TimerType, const QObject *, QtPrivate::QSlotObjectBase *): the
+// function runs later in the receiver's thread.
 void velmora_singleShotImpl(
     int msec, Qt::TimerType timerType, const QObject *receiver, QtPrivate::QSlotObjectBase *slot)
     VELMORA_SYMBOL(
@@ -790,25 +974,30 @@ void velmora_singleShotImpl(
     using Fn = void (*)(int, Qt::TimerType, const QObject *, QtPrivate::QSlotObjectBase *);
     static const Fn next = real<Fn>(
         "_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
-    // As in invokeMethodImpl (a 0 ms shot is one).
-    slot->ref();
-    {
-        Posting posting(queueKey(receiver));
+    if (!slot || !sanitizer()) {
         next(msec, timerType, receiver, slot);
+        return;
     }
-    if (onlyReference(slot))
-        acquire(blockingDoneKey(receiver));
-    slot->destroyIfLastRef();
+    // As in invokeMethodImpl.
+    auto *function = new HandedOverFunction(slot);
+    function->ref();
+    release(function->key());
+    next(msec, timerType, receiver, function);
+    endCall();
+    if (onlyReference(function))
+        acquire(function->key());
+    function->destroyIfLastRef();
 }
 
-// QCoreApplication::postEvent(QObject *, QEvent *, int)
+// QCoreApplication::postEvent(QObject *, QEvent *, int): the event is ours until it is posted.
 void velmora_postEvent(QObject *receiver, QEvent *event, int priority)
     VELMORA_SYMBOL("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
 void velmora_postEvent(QObject *receiver, QEvent *event, int priority)
 {
     using Fn = void (*)(QObject *, QEvent *, int);
     static const Fn next = real<Fn>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
-    Posting posting(queueKey(receiver));
+    endCall();
+    release(event);
     next(receiver, event, priority);
 }
 
@@ -828,20 +1017,50 @@ void velmora_deleteLater(QObject *object)
     }
     release(deleteKey(object));
     next(object);
+    endCall();
 }
 
-// QObject::event(QEvent *) and QCoreApplication::event(QEvent *): the deliveries.
+// g_main_context_wakeup(GMainContext *): Qt wakes the receiving thread's event loop once a call
+// is posted; the call being made is complete.
+void velmora_g_main_context_wakeup(void *context) VELMORA_SYMBOL("g_main_context_wakeup");
+void velmora_g_main_context_wakeup(void *context)
+{
+    using Fn = void (*)(void *);
+    static const Fn next = real<Fn>("g_main_context_wakeup");
+    endCall();
+    if (next)
+        next(context);
+}
+
+// The deliveries: QObject::event(QEvent *) (reached from our classes and from Qt's other
+// libraries), QThread::event(QEvent *) (the engines are QThreads and leave event() to it),
+// QCoreApplication::event(QEvent *), QCoreApplication::notify(QObject *, QEvent *) (which
+// QGuiApplication passes every event on to) and QCoreApplicationPrivate::
+// sendThroughObjectEventFilters(QObject *, QEvent *) (which QApplication passes every event
+// through before the delivery, also to objects of Qt's own classes, whose event() is out of
+// reach).
 bool velmora_QObject_event(QObject *receiver, QEvent *event)
     VELMORA_SYMBOL("_ZN7QObject5eventEP6QEvent");
 bool velmora_QObject_event(QObject *receiver, QEvent *event)
 {
     using Fn = bool (*)(QObject *, QEvent *);
     static const Fn next = real<Fn>("_ZN7QObject5eventEP6QEvent");
-    const void *blockingKey = nullptr;
-    beforeDelivery(receiver, event, &blockingKey);
+    const Delivered done = beforeDelivery(receiver, event);
     // A deferred delete may delete the receiver: nothing of it is touched afterwards.
     const bool handled = next(receiver, event);
-    release(blockingKey);
+    afterDelivery(done);
+    return handled;
+}
+
+bool velmora_QThread_event(QThread *receiver, QEvent *event)
+    VELMORA_SYMBOL("_ZN7QThread5eventEP6QEvent");
+bool velmora_QThread_event(QThread *receiver, QEvent *event)
+{
+    using Fn = bool (*)(QThread *, QEvent *);
+    static const Fn next = real<Fn>("_ZN7QThread5eventEP6QEvent");
+    const Delivered done = beforeDelivery(receiver, event);
+    const bool handled = next(receiver, event);
+    afterDelivery(done);
     return handled;
 }
 
@@ -851,36 +1070,38 @@ bool velmora_QCoreApplication_event(QCoreApplication *receiver, QEvent *event)
 {
     using Fn = bool (*)(QCoreApplication *, QEvent *);
     static const Fn next = real<Fn>("_ZN16QCoreApplication5eventEP6QEvent");
-    const void *blockingKey = nullptr;
-    beforeDelivery(receiver, event, &blockingKey);
+    const Delivered done = beforeDelivery(receiver, event);
     const bool handled = next(receiver, event);
-    release(blockingKey);
+    afterDelivery(done);
     return handled;
 }
 
-// QObject::connectImpl, disconnectImpl and the connect and disconnect by name: Qt frees the
-// sender's outgrown connection lists, which its emitting thread may have made, under a lock of
-// its own while connections change; and the function objects of connections taken away here
-// are freed by the sender's next emission, in its thread (activate acquires what the
-// disconnecting thread did).
-QMetaObject::Connection velmora_connectImpl(const QObject *sender, void **signal,
-    const QObject *receiver, void **slot, QtPrivate::QSlotObjectBase *slotObject,
-    Qt::ConnectionType type, const int *types, const QMetaObject *senderMeta)
-    VELMORA_SYMBOL("_ZN7QObject11connectImplEPKS_PPvS1_S3_"
-                   "PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
-QMetaObject::Connection velmora_connectImpl(const QObject *sender, void **signal,
-    const QObject *receiver, void **slot, QtPrivate::QSlotObjectBase *slotObject,
-    Qt::ConnectionType type, const int *types, const QMetaObject *senderMeta)
+bool velmora_QCoreApplication_notify(QCoreApplication *app, QObject *receiver, QEvent *event)
+    VELMORA_SYMBOL("_ZN16QCoreApplication6notifyEP7QObjectP6QEvent");
+bool velmora_QCoreApplication_notify(QCoreApplication *app, QObject *receiver, QEvent *event)
 {
-    using Fn = QMetaObject::Connection (*)(const QObject *, void **, const QObject *, void **,
-        QtPrivate::QSlotObjectBase *, Qt::ConnectionType, const int *, const QMetaObject *);
-    static const Fn next =
-        real<Fn>("_ZN7QObject11connectImplEPKS_PPvS1_S3_"
-                 "PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
-    acquire(queueKey(sender));
-    return next(sender, signal, receiver, slot, slotObject, type, types, senderMeta);
+    using Fn = bool (*)(QCoreApplication *, QObject *, QEvent *);
+    static const Fn next = real<Fn>("_ZN16QCoreApplication6notifyEP7QObjectP6QEvent");
+    const Delivered done = beforeDelivery(receiver, event);
+    const bool handled = next(app, receiver, event);
+    afterDelivery(done);
+    return handled;
 }
 
+bool velmora_sendThroughObjectEventFilters(QObject *receiver, QEvent *event)
+    VELMORA_SYMBOL("_ZN23QCoreApplicationPrivate29sendThroughObjectEventFiltersEP7QObjectP6QEvent");
+bool velmora_sendThroughObjectEventFilters(QObject *receiver, QEvent *event)
+{
+    using Fn = bool (*)(QObject *, QEvent *);
+    static const Fn next =
+        real<Fn>("_ZN23QCoreApplicationPrivate29sendThroughObjectEventFiltersEP7QObjectP6QEvent");
+    beforeDelivery(receiver, event);
+    return next(receiver, event);
+}
+
+// QObject::disconnectImpl and the disconnect by name: the functions of the connections taken
+// away are freed by the sender's next emission, in its thread (activate acquires what the
+// disconnecting thread did), after their last calls.
 bool velmora_disconnectImpl(const QObject *sender, void **signal, const QObject *receiver,
     void **slot, const QMetaObject *senderMeta)
     VELMORA_SYMBOL("_ZN7QObject14disconnectImplEPKS_PPvS1_S3_PK11QMetaObject");
@@ -889,22 +1110,11 @@ bool velmora_disconnectImpl(const QObject *sender, void **signal, const QObject 
 {
     using Fn = bool (*)(const QObject *, void **, const QObject *, void **, const QMetaObject *);
     static const Fn next = real<Fn>("_ZN7QObject14disconnectImplEPKS_PPvS1_S3_PK11QMetaObject");
-    acquire(queueKey(sender));
-    release(disconnectedKey(sender));
+    if (sender) {
+        acquire(deliveredKey(sender));
+        release(disconnectedKey(sender));
+    }
     return next(sender, signal, receiver, slot, senderMeta);
-}
-
-QMetaObject::Connection velmora_connectByName(const QObject *sender, const char *signal,
-    const QObject *receiver, const char *method, Qt::ConnectionType type)
-    VELMORA_SYMBOL("_ZN7QObject7connectEPKS_PKcS1_S3_N2Qt14ConnectionTypeE");
-QMetaObject::Connection velmora_connectByName(const QObject *sender, const char *signal,
-    const QObject *receiver, const char *method, Qt::ConnectionType type)
-{
-    using Fn = QMetaObject::Connection (*)(
-        const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType);
-    static const Fn next = real<Fn>("_ZN7QObject7connectEPKS_PKcS1_S3_N2Qt14ConnectionTypeE");
-    acquire(queueKey(sender));
-    return next(sender, signal, receiver, method, type);
 }
 
 bool velmora_disconnectByName(const QObject *sender, const char *signal, const QObject *receiver,
@@ -914,51 +1124,33 @@ bool velmora_disconnectByName(
 {
     using Fn = bool (*)(const QObject *, const char *, const QObject *, const char *);
     static const Fn next = real<Fn>("_ZN7QObject10disconnectEPKS_PKcS1_S3_");
-    acquire(queueKey(sender));
-    release(disconnectedKey(sender));
+    if (sender) {
+        acquire(deliveredKey(sender));
+        release(disconnectedKey(sender));
+    }
     return next(sender, signal, receiver, method);
 }
 
-// operator new(std::size_t) and operator new[](std::size_t): see postingKey.
+// operator new: see allocate(). Qt allocates a queued call's event and its argument copies here.
 void *velmora_new(std::size_t size) VELMORA_SYMBOL("_Znwm");
 void *velmora_new(std::size_t size)
 {
     using Fn = void *(*)(std::size_t);
     static const Fn next = real<Fn>("_Znwm");
-    void *memory = next(size);
-    if (postingKey)
-        release(postingKey);
-    return memory;
+    return allocate(next, __builtin_return_address(0), size);
 }
 
-void *velmora_newArray(std::size_t size) VELMORA_SYMBOL("_Znam");
-void *velmora_newArray(std::size_t size)
+void *velmora_newAligned(std::size_t size, std::align_val_t alignment)
+    VELMORA_SYMBOL("_ZnwmSt11align_val_t");
+void *velmora_newAligned(std::size_t size, std::align_val_t alignment)
 {
-    using Fn = void *(*)(std::size_t);
-    static const Fn next = real<Fn>("_Znam");
-    void *memory = next(size);
-    if (postingKey)
-        release(postingKey);
-    return memory;
+    using Fn = void *(*)(std::size_t, std::align_val_t);
+    static const Fn next = real<Fn>("_ZnwmSt11align_val_t");
+    return allocate(next, __builtin_return_address(0), size, alignment);
 }
 
-// QCoreApplicationPrivate::sendThroughObjectEventFilters(QObject *, QEvent *): QApplication
-// passes every event through it before the delivery, also to objects of Qt's own classes (a
-// plain QObject as the context of a connection), whose event() is out of reach.
-bool velmora_sendThroughObjectEventFilters(QObject *receiver, QEvent *event)
-    VELMORA_SYMBOL("_ZN23QCoreApplicationPrivate29sendThroughObjectEventFiltersEP7QObjectP6QEvent");
-bool velmora_sendThroughObjectEventFilters(QObject *receiver, QEvent *event)
-{
-    using Fn = bool (*)(QObject *, QEvent *);
-    static const Fn next =
-        real<Fn>("_ZN23QCoreApplicationPrivate29sendThroughObjectEventFiltersEP7QObjectP6QEvent");
-    const void *blockingKey = nullptr;
-    beforeDelivery(receiver, event, &blockingKey);
-    return next(receiver, event);
-}
-
-// QObject::~QObject(): the end of a sender deletes its connections' function objects, which
-// the receivers' threads have run.
+// QObject::~QObject(): the end of a sender deletes its connections' functions, which the
+// receivers' threads have run.
 void velmora_QObject_destructor(QObject *object) VELMORA_SYMBOL("_ZN7QObjectD2Ev");
 void velmora_QObject_destructor(QObject *object)
 {
@@ -966,20 +1158,6 @@ void velmora_QObject_destructor(QObject *object)
     static const Fn next = real<Fn>("_ZN7QObjectD2Ev");
     acquire(deliveredKey(object));
     next(object);
-}
-
-// QThread::event(QEvent *): the engines are QThreads and leave event() to it.
-bool velmora_QThread_event(QThread *receiver, QEvent *event)
-    VELMORA_SYMBOL("_ZN7QThread5eventEP6QEvent");
-bool velmora_QThread_event(QThread *receiver, QEvent *event)
-{
-    using Fn = bool (*)(QThread *, QEvent *);
-    static const Fn next = real<Fn>("_ZN7QThread5eventEP6QEvent");
-    const void *blockingKey = nullptr;
-    beforeDelivery(receiver, event, &blockingKey);
-    const bool handled = next(receiver, event);
-    release(blockingKey);
-    return handled;
 }
 
 } // extern "C"
