@@ -166,18 +166,29 @@ void PlayerControl::keepOnlySelection(int id)
     bar()->changeSelection(id, PlayerBar::KeepOnlySelection);
 }
 
-bool PlayerControl::currentEngineRecords() const
+cStreamPlayer *PlayerControl::userRecording() const
 {
     cChannelPlayer *engine = m_channelPlayer;
-    if (!engine || engine == m_timeshiftPlayer)
-        return false;
-    cStreamPlayer *stream = engine->streamPlayer();
-    return stream && stream->m_recording;
+    if (engine && engine != m_timeshiftPlayer) {
+        cStreamPlayer *stream = engine->streamPlayer();
+        if (stream && stream->m_recording)
+            return stream;
+    }
+    // Paused during a recording, the station goes on into its recording on the time-shift
+    // engine, beside the time-shift writer; without that writer beside it, the engine's
+    // recording is the time-shift file itself.
+    cChannelPlayer *paused = m_timeshiftPlayer;
+    if (paused && m_timeshiftWriter) {
+        cStreamPlayer *stream = paused->streamPlayer();
+        if (stream && stream->m_recording)
+            return stream;
+    }
+    return nullptr;
 }
 
 void PlayerControl::showRecordingState()
 {
-    if (currentEngineRecords())
+    if (userRecording())
         select(RecordButton);
     else
         deselect(RecordButton);
@@ -292,12 +303,11 @@ void PlayerControl::setChannelPlayer(cChannelPlayer *engine)
         disconnect(old, &cChannelPlayer::BitrateChanged, nullptr, nullptr);
         disconnect(old, &cChannelPlayer::TitleChanged, nullptr, nullptr);
         disconnect(old, &QObject::destroyed, this, &PlayerControl::OnGlobalPlayerDestroyed);
-        // An engine that goes on recording in the background still reports the end of its
-        // recording (8), which deselects the record button; its other codes change nothing.
-        // The time-shift engine's recording is no recording of the user's.
-        if (old != m_timeshiftPlayer)
-            connect(old, &cChannelPlayer::StatusChanged, this, &PlayerControl::OnStatus,
-                Qt::UniqueConnection);
+        // An engine that goes on recording in the background or under a pause still reports
+        // the end of its recording (8), after which the record button shows what still runs;
+        // its other codes change nothing.
+        connect(old, &cChannelPlayer::StatusChanged, this, &PlayerControl::OnStatus,
+            Qt::UniqueConnection);
     }
     m_channelPlayer = engine;
     if (!engine)
@@ -771,10 +781,9 @@ void PlayerControl::pressButton(int id)
         removeAnim(StatusLabel);
         break;
     case RecordButton: {
-        cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
         const bool playing = m_status == Playing || m_status == TimeshiftPlaying;
-        if (currentEngineRecords()) {
-            stream->StopRecording();
+        if (cStreamPlayer *recording = userRecording()) {
+            recording->StopRecording();
         } else if (playing && m_channelPlayer && m_playTyp == Live && m_channelId != 0) {
             auto *item = new cSendung();
             item->channel_id = m_channelId;
@@ -968,9 +977,11 @@ void PlayerControl::stopRecording(int broadcastId)
     cChannelPlayer *engine = Database::instance()->GetChannelPlayer(broadcastId);
     if (!engine)
         return;
-    if (engine == m_channelPlayer) {
+    // The current engine plays on, and a paused one goes on filling the time-shift file.
+    if (engine == m_channelPlayer || engine == m_timeshiftPlayer) {
         if (cStreamPlayer *stream = engine->streamPlayer())
             stream->StopRecording();
+        showRecordingState();
     } else {
         engine->stop_playing();
     }

@@ -45,6 +45,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -359,6 +360,42 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!selected(PlayerControl::RecordButton), 10000);
         QVERIFY(!stream->m_recording);
         stopAll();
+    }
+
+    // Paused and resumed during an instant recording, the record button shows the recording
+    // that goes on under the pause, and a click on it ends that recording: no second one starts.
+    void recordButtonStopsTheRecordingThroughAPause()
+    {
+        const int id = addStation("/state/pausedrecording.mp3");
+        QVERIFY(playStation(id));
+        const int rowsBefore = recordingRows();
+        click(PlayerControl::RecordButton);
+        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
+        QPointer<cChannelPlayer> recordingEngine = m_control->channelPlayer();
+        QVERIFY(recordingEngine->streamPlayer()->m_recording);
+        QTRY_COMPARE_WITH_TIMEOUT(recordingRows(), rowsBefore + 1, 10000);
+
+        click(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Paused));
+        QVERIFY(selected(PlayerControl::RecordButton));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_control->timeshiftFile()).size() > 0, 10000);
+        click(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > 0, 10000);
+        QVERIFY(selected(PlayerControl::RecordButton));
+        grabWidget(m_player->mainView, QStringLiteral("recording-after-pause"));
+
+        click(PlayerControl::RecordButton);
+        QVERIFY(recordingEngine);
+        QTRY_VERIFY_WITH_TIMEOUT(!recordingEngine->streamPlayer()->m_recording, 10000);
+        QVERIFY(!m_control->channelPlayer()->streamPlayer()->m_recording);
+        QVERIFY(!selected(PlayerControl::RecordButton));
+        QTRY_COMPARE_WITH_TIMEOUT(recordingRows(), rowsBefore + 1, 10000);
+        // Playing from the time-shift file goes on.
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
+        stopAll();
+        QCOMPARE(recordingRows(), rowsBefore + 1);
+        QVERIFY(!selected(PlayerControl::RecordButton));
     }
 
     // Ctrl+R does what a click on the record button can do: nothing while the button is hidden
