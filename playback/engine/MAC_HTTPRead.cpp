@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <QDebug>
+#include <QThread>
 #include <QUrl>
 
 #include <cstring>
@@ -203,6 +204,11 @@ void MAC_HTTPRead::Start()
     QElapsedTimer idle;
     idle.start();
     while (!shouldLeaveLoop()) {
+        if (holdsWhilePaused()) {
+            QThread::msleep(kPausedPollMs);
+            idle.restart();
+            continue;
+        }
         const int n = readSome(kPlayingPollMs);
         if (n < 0) {
             mEndOfStream = true;
@@ -251,6 +257,19 @@ bool MAC_HTTPRead::shouldLeaveLoop() const
     if (mAudioPlay && (mAudioPlay->mResetting || mAudioPlay->mDestroying))
         return true;
     return mStop || mFormatUnusable || mEndOfStream || !mReadStream;
+}
+
+bool MAC_HTTPRead::holdsWhilePaused() const
+{
+    if (!mAudioPlay || !mAudioPlay->mPaused || !mReadStream)
+        return false;
+    if (mStreamPlayer && mStreamPlayer->IsRecording())
+        return false;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(mReadStream->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+        CURLE_OK)
+        return false;
+    return length > 0;
 }
 
 int MAC_HTTPRead::readSome(int waitMs)
