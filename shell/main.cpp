@@ -145,8 +145,9 @@ int main(int argc, char **argv)
     const QString timer = QCoreApplication::applicationDirPath() + QStringLiteral("/velmoraTimer");
     if (QFileInfo(timer).isExecutable()) {
         qCDebug(lcShell) << "starting:" << timer;
-        // Only the standard streams: a descriptor of ours kept open in the long-lived helper
-        // would keep the web engine's processes and the database's log alive after we end.
+        // Nothing of ours: a descriptor kept open in the long-lived helper would keep the web
+        // engine's processes and the database's log alive after we end, and our standard
+        // output kept open would keep a reader of it (`velmora | tee`) waiting.
         DetachedStart::start(timer);
     }
     if (!command.isEmpty())
