@@ -8,6 +8,7 @@
 #include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
 #include "shell/CatalogueTranslator.h"
+#include "shell/DesktopOpener.h"
 #include "shell/Player.h"
 #include "shell/PlayerHosts.h"
 #include "shell/TerminationSignals.h"
@@ -116,6 +117,8 @@ int main(int argc, char **argv)
         break;
     }
 
+    // Every link, page and folder the program or the skin plug-in opens on the desktop.
+    DesktopOpener desktopOpener;
     // The web panel shows its pages in real web views.
     Browser::installAsPanelView();
     Player *player = Player::instance();
