@@ -13,6 +13,7 @@
 #include "shell/PlayerHosts.h"
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
+#include "store/Database.h"
 #include "store/Log.h"
 #include "web/Browser.h"
 
@@ -167,5 +168,9 @@ int main(int argc, char **argv)
     PlayerControl::delete_instance();
     EngineThreads::endAll();
     delete player;
+    // The store stays open to the process's end, but nothing writes any more: its log goes back
+    // into the file now, which the timer helper's open connection would otherwise prevent.
+    if (Database *store = Database::existingInstance())
+        store->foldLogBack();
     return code;
 }
