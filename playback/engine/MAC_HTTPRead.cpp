@@ -9,11 +9,16 @@
 #include <curl/curl.h>
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QPair>
 #include <QThread>
 #include <QUrl>
 
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace
 {
@@ -21,6 +26,44 @@ namespace
 // Above this much unread data the transfer pauses until the reader catches up, so a stream
 // that arrives faster than it is played (a fast server, a paced speaker) never piles up.
 constexpr int kMaxPendingBytes = 256 * 1024;
+
+// The transfer's socket, closed on exec like every descriptor of the program: a program started
+// meanwhile must not hold the station's connection.
+curl_socket_t openSocket(void *, curlsocktype, curl_sockaddr *address)
+{
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// The descriptors the process holds, each with what it refers to (a number alone may have
+// been freed and taken again meanwhile, the listing's own one for instance).
+QList<QPair<int, QString>> openDescriptors()
+{
+    QList<QPair<int, QString>> held;
+    const QString folder = QStringLiteral("/proc/self/fd/");
+    const QStringList entries =
+        QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const QString &entry : entries)
+        held.append({entry.toInt(), QFile::symLinkTarget(folder + entry)});
+    return held;
+}
+
+// libcurl gives every multi handle a socket pair for curl_multi_wakeup() without close-on-exec,
+// and has no way to ask for it: what came new with the handle is marked afterwards. Marking a
+// descriptor another thread opened meanwhile does no harm, every descriptor of ours is meant to
+// be closed on exec.
+CURLM *newMultiHandle()
+{
+    const QList<QPair<int, QString>> before = openDescriptors();
+    CURLM *multi = curl_multi_init();
+    for (const auto &held : openDescriptors()) {
+        if (held.first <= 2 || before.contains(held))
+            continue;
+        const int flags = ::fcntl(held.first, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(held.first, F_SETFD, flags | FD_CLOEXEC);
+    }
+    return multi;
+}
 
 void initCurlOnce()
 {
@@ -114,7 +157,7 @@ bool MAC_HTTPRead::Open(const char *address)
 
     auto connection = std::make_unique<Connection>();
     connection->easy = curl_easy_init();
-    connection->multi = curl_multi_init();
+    connection->multi = newMultiHandle();
     if (!connection->easy || !connection->multi) {
         qCDebug(lcPlayback) << "Error CFReadStreamCreateForHTTPRequest";
         return false;
@@ -133,6 +176,7 @@ bool MAC_HTTPRead::Open(const char *address)
     ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Connection::write) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, connection.get()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &openSocket) == CURLE_OK;
     if (!ok) {
         qCDebug(lcPlayback) << "Error CFReadStreamSetProperty";
         return false;
