@@ -1000,13 +1000,18 @@ void PlayerControl::quickNotice(const QString &title, const QString &text)
 
 bool PlayerControl::checkContinueRecording()
 {
-    cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
-    if (!stream || !stream->m_recording)
+    cStreamPlayer *stream = userRecording();
+    if (!stream)
         return true;
+    // A recording that goes on under a pause runs on the time-shift engine: the change ends the
+    // time-shift, whose release leaves that engine recording on its recording's own reference,
+    // so keeping it needs nothing more.
+    const bool paused = !m_channelPlayer || m_channelPlayer->streamPlayer() != stream;
     // No lock is held across the question: its event loop may run anything, a replaced or
     // destroyed engine included, so the current engine is read again afterwards. The answer
     // "stop" is about the engine that was asked about, wherever it went meanwhile.
-    const QPointer<cChannelPlayer> askedAbout = m_channelPlayer.data();
+    const QPointer<cChannelPlayer> askedAbout =
+        paused ? m_timeshiftPlayer.data() : m_channelPlayer.data();
     const int answer =
         askQuestion(tr("TEXT_POPUP_STATIONCHANGE_TITEL"), tr("TEXT_POPUP_STATIONCHANGE_TEXT_KORAL"),
             1, tr("TEXT_POPUP_RECON"), 0, tr("TEXT_POPUP_RECSTOP"));
@@ -1014,8 +1019,10 @@ bool PlayerControl::checkContinueRecording()
         quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
             tr("TEXT_POPUP_STATIONCHANGE_OK_RECON_TEXT_KORAL"));
         // The recording's own reference keeps the engine writing in the background.
-        if (cChannelPlayer *previous = replaceChannelPlayer())
-            previous->Release();
+        if (!paused) {
+            if (cChannelPlayer *previous = replaceChannelPlayer())
+                previous->Release();
+        }
     } else {
         quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
             tr("TEXT_POPUP_STATIONCHANGE_OK_RECSTOP_TEXT"));
