@@ -36,10 +36,15 @@ QList<int> openDescriptors(qint64 pid)
     return numbers;
 }
 
-QByteArray commandOf(qint64 pid)
+// Whether the process is in its sleep, its start-up over: the loader and the locale no longer
+// hold files of their own for a moment.
+bool sleepsAlready(qint64 pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "sleep")
+        return false;
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("nanosleep");
 }
 } // namespace
 
@@ -115,8 +120,8 @@ private Q_SLOTS:
         });
         QCOMPARE(QUrl::fromEncoded(lines.at(1)), url);
 
-        QTRY_COMPARE(commandOf(pid), QByteArray("sleep"));
-        QTRY_COMPARE(openDescriptors(pid), QList<int>({0, 1, 2}));
+        QTRY_VERIFY_WITH_TIMEOUT(sleepsAlready(pid), 10000);
+        QCOMPARE(openDescriptors(pid), QList<int>({0, 1, 2}));
         for (int stream = 0; stream <= 2; ++stream) {
             QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(stream)),
                 QStringLiteral("/dev/null"));
