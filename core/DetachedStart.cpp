@@ -70,6 +70,20 @@ size_t readAll(int fd, void *data, size_t size)
         writeAll(report, &error, sizeof error);
         ::_exit(127);
     }
+    // The standard streams go to /dev/null: a reader of the caller's output (a pipe into a
+    // pager or `tee`) would otherwise wait for the end of a program that outlives the caller.
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0) {
+        const int error = errno;
+        const pid_t failed = -1;
+        writeAll(kReportFd, &failed, sizeof failed);
+        writeAll(kReportFd, &error, sizeof error);
+        ::_exit(127);
+    }
+    for (int stream = 0; stream <= 2; ++stream) {
+        if (null != stream)
+            ::dup2(null, stream);
+    }
     ::closefrom(kReportFd + 1);
 
     const pid_t self = ::getpid();

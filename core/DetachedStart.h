@@ -4,10 +4,11 @@
 #include <QStringList>
 
 // Starts another program as a process of its own that the caller never waits for (the player
-// starting the timer helper, the timer helper starting the player). The started process gets
-// the caller's standard streams and nothing else: every other descriptor the caller holds (the
-// store's database file, the web engine's control sockets, the single-instance socket) is closed
-// in it, so it cannot keep them alive after the caller ended. It runs in a session of its own,
+// starting the timer helper, the timer helper starting the player, the desktop's opener of a
+// link or folder). The started process holds nothing of the caller's: its standard input, output
+// and error are /dev/null, and every other descriptor the caller holds (the store's database
+// file, the web engine's control sockets, the single-instance socket, a sleep lock) is closed in
+// it, so it cannot keep them alive after the caller ended. It runs in a session of its own,
 // with the default signal dispositions and an empty signal mask, and inherits the environment
 // and the working folder.
 //

@@ -8,6 +8,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QtDebug>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -87,8 +88,11 @@ bool LogindClient::inhibit(Inhibitor kind, const QString &what, const QString &w
         return false;
     }
     const auto descriptor = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
-    // Our own copy of the descriptor: the lock lasts exactly as long as it stays open.
-    const int fd = descriptor.isValid() ? ::dup(descriptor.fileDescriptor()) : -1;
+    // Our own copy of the descriptor: the lock lasts exactly as long as it stays open. Closed on
+    // exec, so that a program we start (a file manager, the timer helper) cannot keep the
+    // machine awake after we let go.
+    const int fd =
+        descriptor.isValid() ? ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
     if (fd < 0) {
         qCWarning(lcCore) << "logind: inhibitor" << what << "came without a descriptor";
         return false;

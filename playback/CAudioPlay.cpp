@@ -200,10 +200,13 @@ int CAudioPlay::deviceCount()
 void CAudioPlay::FanOut(MAC_Streamer *source, const char *data, quint32 bytes, quint32 packets,
     const AudioPacketDescription *descs, int key)
 {
+    // A paused stream that is read on (MAC_HTTPRead::holdsWhilePaused) is not heard; what
+    // records it goes on.
+    const bool silenced = mPaused && mBroadcast && key == cOutputDevice::KeyPcm;
     QMutexLocker lock(&mDeviceMutex);
     const QList<cOutputDevice *> devices = mDevices;
     for (cOutputDevice *device : devices) {
-        if (device->m_dataKey != key)
+        if (device->m_dataKey != key || (silenced && device->m_speaker))
             continue;
         device->m_streamer = source;
         device->m_data = data;

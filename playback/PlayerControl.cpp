@@ -166,18 +166,29 @@ void PlayerControl::keepOnlySelection(int id)
     bar()->changeSelection(id, PlayerBar::KeepOnlySelection);
 }
 
-bool PlayerControl::currentEngineRecords() const
+cStreamPlayer *PlayerControl::userRecording() const
 {
     cChannelPlayer *engine = m_channelPlayer;
-    if (!engine || engine == m_timeshiftPlayer)
-        return false;
-    cStreamPlayer *stream = engine->streamPlayer();
-    return stream && stream->m_recording;
+    if (engine && engine != m_timeshiftPlayer) {
+        cStreamPlayer *stream = engine->streamPlayer();
+        if (stream && stream->m_recording)
+            return stream;
+    }
+    // Paused during a recording, the station goes on into its recording on the time-shift
+    // engine, beside the time-shift writer; without that writer beside it, the engine's
+    // recording is the time-shift file itself.
+    cChannelPlayer *paused = m_timeshiftPlayer;
+    if (paused && m_timeshiftWriter) {
+        cStreamPlayer *stream = paused->streamPlayer();
+        if (stream && stream->m_recording)
+            return stream;
+    }
+    return nullptr;
 }
 
 void PlayerControl::showRecordingState()
 {
-    if (currentEngineRecords())
+    if (userRecording())
         select(RecordButton);
     else
         deselect(RecordButton);
@@ -292,12 +303,11 @@ void PlayerControl::setChannelPlayer(cChannelPlayer *engine)
         disconnect(old, &cChannelPlayer::BitrateChanged, nullptr, nullptr);
         disconnect(old, &cChannelPlayer::TitleChanged, nullptr, nullptr);
         disconnect(old, &QObject::destroyed, this, &PlayerControl::OnGlobalPlayerDestroyed);
-        // An engine that goes on recording in the background still reports the end of its
-        // recording (8), which deselects the record button; its other codes change nothing.
-        // The time-shift engine's recording is no recording of the user's.
-        if (old != m_timeshiftPlayer)
-            connect(old, &cChannelPlayer::StatusChanged, this, &PlayerControl::OnStatus,
-                Qt::UniqueConnection);
+        // An engine that goes on recording in the background or under a pause still reports
+        // the end of its recording (8), after which the record button shows what still runs;
+        // its other codes change nothing.
+        connect(old, &cChannelPlayer::StatusChanged, this, &PlayerControl::OnStatus,
+            Qt::UniqueConnection);
     }
     m_channelPlayer = engine;
     if (!engine)
@@ -773,10 +783,9 @@ void PlayerControl::pressButton(int id)
         removeAnim(StatusLabel);
         break;
     case RecordButton: {
-        cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
         const bool playing = m_status == Playing || m_status == TimeshiftPlaying;
-        if (currentEngineRecords()) {
-            stream->StopRecording();
+        if (cStreamPlayer *recording = userRecording()) {
+            recording->StopRecording();
         } else if (playing && m_channelPlayer && m_playTyp == Live && m_channelId != 0) {
             auto *item = new cSendung();
             item->channel_id = m_channelId;
@@ -970,9 +979,11 @@ void PlayerControl::stopRecording(int broadcastId)
     cChannelPlayer *engine = Database::instance()->GetChannelPlayer(broadcastId);
     if (!engine)
         return;
-    if (engine == m_channelPlayer) {
+    // The current engine plays on, and a paused one goes on filling the time-shift file.
+    if (engine == m_channelPlayer || engine == m_timeshiftPlayer) {
         if (cStreamPlayer *stream = engine->streamPlayer())
             stream->StopRecording();
+        showRecordingState();
     } else {
         engine->stop_playing();
     }
@@ -991,13 +1002,18 @@ void PlayerControl::quickNotice(const QString &title, const QString &text)
 
 bool PlayerControl::checkContinueRecording()
 {
-    cStreamPlayer *stream = m_channelPlayer ? m_channelPlayer->streamPlayer() : nullptr;
-    if (!stream || !stream->m_recording)
+    cStreamPlayer *stream = userRecording();
+    if (!stream)
         return true;
+    // A recording that goes on under a pause runs on the time-shift engine: the change ends the
+    // time-shift, whose release leaves that engine recording on its recording's own reference,
+    // so keeping it needs nothing more.
+    const bool paused = !m_channelPlayer || m_channelPlayer->streamPlayer() != stream;
     // No lock is held across the question: its event loop may run anything, a replaced or
     // destroyed engine included, so the current engine is read again afterwards. The answer
     // "stop" is about the engine that was asked about, wherever it went meanwhile.
-    const QPointer<cChannelPlayer> askedAbout = m_channelPlayer.data();
+    const QPointer<cChannelPlayer> askedAbout =
+        paused ? m_timeshiftPlayer.data() : m_channelPlayer.data();
     const int answer =
         askQuestion(tr("TEXT_POPUP_STATIONCHANGE_TITEL"), tr("TEXT_POPUP_STATIONCHANGE_TEXT_KORAL"),
             1, tr("TEXT_POPUP_RECON"), 0, tr("TEXT_POPUP_RECSTOP"));
@@ -1005,8 +1021,10 @@ bool PlayerControl::checkContinueRecording()
         quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
             tr("TEXT_POPUP_STATIONCHANGE_OK_RECON_TEXT_KORAL"));
         // The recording's own reference keeps the engine writing in the background.
-        if (cChannelPlayer *previous = replaceChannelPlayer())
-            previous->Release();
+        if (!paused) {
+            if (cChannelPlayer *previous = replaceChannelPlayer())
+                previous->Release();
+        }
     } else {
         quickNotice(tr("TEXT_POPUP_STATIONCHANGE_OK_TITEL"),
             tr("TEXT_POPUP_STATIONCHANGE_OK_RECSTOP_TEXT"));

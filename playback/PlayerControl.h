@@ -16,6 +16,7 @@ class QWidget;
 class cChannelPlayer;
 class cOutputDevice;
 class cSendung;
+class cStreamPlayer;
 class cWavOutput;
 
 // The one controller between the player bar of the main view and the playback engine. It owns
@@ -194,10 +195,11 @@ private:
     void select(int id);
     void deselect(int id);
     void keepOnlySelection(int id);
-    // The record button shows recording exactly while the current engine writes a recording of
-    // the user's (never the time-shift file).
+    // The record button shows recording exactly while a recording of the user's runs: on the
+    // current engine, or on the time-shift engine of a pause (never the time-shift file).
     void showRecordingState();
-    bool currentEngineRecords() const;
+    // The stream player that writes the user's recording, else null.
+    cStreamPlayer *userRecording() const;
     void setButtonState(int id, int state);
     void setLabel(int id, const QString &text);
     void setAnim(int labelId);

@@ -42,6 +42,8 @@ public:
     std::atomic<bool> m_levelsWanted {true};
     // KeyPackets or KeyPcm, fixed by the concrete device.
     int m_dataKey = KeyPcm;
+    // Set by the speaker, which a paused stream stops feeding while writers go on.
+    bool m_speaker = false;
     // The engine's format for the device's key; the device takes it from m_streamer when it
     // opens (speaker: first chunk; writer: file open).
     const AudioFormatDescription *m_format = nullptr;

@@ -36,6 +36,7 @@ cWavOutput::cWavOutput(OutputRoute route, QObject *parent)
     , m_server(std::make_unique<PulseSoundBackend>())
     , m_silent(std::make_unique<NullSoundBackend>(route != SilentUnpacedRoute))
 {
+    m_speaker = true;
     Init();
     connect(Database::instance(), &Database::EQ_SettingsChanged, this,
         &cWavOutput::onEQ_SettingsChanged);

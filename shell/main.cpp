@@ -8,10 +8,12 @@
 #include "playback/EngineThreads.h"
 #include "playback/PlayerControl.h"
 #include "shell/CatalogueTranslator.h"
+#include "shell/DesktopOpener.h"
 #include "shell/Player.h"
 #include "shell/PlayerHosts.h"
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
+#include "store/Database.h"
 #include "store/Log.h"
 #include "web/Browser.h"
 
@@ -157,6 +159,8 @@ int main(int argc, char **argv)
         break;
     }
 
+    // Every link, page and folder the program or the skin plug-in opens on the desktop.
+    DesktopOpener desktopOpener;
     // The web panel shows its pages in real web views.
     Browser::installAsPanelView();
     Player *player = Player::instance();
@@ -186,8 +190,9 @@ int main(int argc, char **argv)
     const QString timer = QCoreApplication::applicationDirPath() + QStringLiteral("/velmoraTimer");
     if (QFileInfo(timer).isExecutable()) {
         qCDebug(lcShell) << "starting:" << timer;
-        // Only the standard streams: a descriptor of ours kept open in the long-lived helper
-        // would keep the web engine's processes and the database's log alive after we end.
+        // Nothing of ours: a descriptor kept open in the long-lived helper would keep the web
+        // engine's processes and the database's log alive after we end, and our standard
+        // output kept open would keep a reader of it (`velmora | tee`) waiting.
         DetachedStart::start(timer);
     }
     if (!command.isEmpty())
@@ -204,5 +209,9 @@ int main(int argc, char **argv)
     PlayerControl::delete_instance();
     EngineThreads::endAll();
     delete player;
+    // The store stays open to the process's end, but nothing writes any more: its log goes back
+    // into the file now, which the timer helper's open connection would otherwise prevent.
+    if (Database *store = Database::existingInstance())
+        store->foldLogBack();
     return code;
 }

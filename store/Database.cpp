@@ -109,7 +109,16 @@ Database::~Database()
         PlayerHelpers::clearSettingsAccess();
     }
     SqlConnection::releaseForThread(m_connectionName);
+    foldLogBack();
     SqlConnection::remove(m_connectionName);
+}
+
+void Database::foldLogBack()
+{
+    if (!m_open || QThread::currentThread() != thread())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    SqlConnection::foldLogBack(db);
 }
 
 void Database::openStore()

@@ -74,6 +74,12 @@ public:
     // Whether the store file opened; when not, every statement fails and reads come back empty.
     bool isOpen() const { return m_open; }
 
+    // The end of the run's writing: the write-ahead log is folded back into the store file, so
+    // that the file holds everything though the timer helper keeps reading it (SqlConnection::
+    // foldLogBack). Called on the object's thread when nothing writes any more; the destructor
+    // does it too. Statements still work afterwards.
+    void foldLogBack();
+
     // The connection of the calling thread: the object's own one on its thread, otherwise the
     // thread's named connection, opened on first use and closed when the thread ends.
     QSqlDatabase connection();

@@ -125,3 +125,30 @@ void SqlConnection::remove(const QString &name)
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+bool SqlConnection::foldLogBack(QSqlDatabase &db, int waitMs)
+{
+    if (!db.isOpen() || db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY")))
+        return false;
+    QSqlQuery q(db);
+    // The writers' long time-out would hold the end of the run up behind a reader.
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, waitMs)));
+    bool emptied = false;
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next()) {
+        qCWarning(lcStore) << "store: cannot fold the log back into" << db.databaseName()
+                           << q.lastError().text();
+    } else {
+        // busy, pages in the log, pages copied; -1 for the last two when the file has no log.
+        const int busy = q.value(0).toInt();
+        const int logged = q.value(1).toInt();
+        const int copied = q.value(2).toInt();
+        emptied = busy == 0;
+        if (!emptied)
+            qCInfo(lcStore) << "store: a reader kept the log of" << db.databaseName()
+                            << "from being emptied;" << copied << "of" << logged
+                            << "pages copied back";
+    }
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
+    return emptied;
+}

@@ -47,4 +47,16 @@ public:
     // Closes and removes a connection by name; the caller must hold no QSqlDatabase or QSqlQuery
     // on it any more.
     static void remove(const QString &name);
+
+    // How long foldLogBack() waits for a reader that is inside a read at that moment.
+    static constexpr int FoldWaitMs = 1000;
+
+    // Copies every page of the write-ahead log into the database file and empties the log
+    // (a truncating checkpoint), for the writer that ends its run. SQLite folds the log back by
+    // itself only when the last connection of any process closes, and the timer helper keeps
+    // its reading connection open for good: without this, everything the player wrote would
+    // stay in the -wal file. A reader between its reads does not hold the checkpoint up; one
+    // inside a read is waited for at most `waitMs`, and then the pages its snapshot allows are
+    // copied all the same and only the emptying is left out. True when the log was emptied.
+    static bool foldLogBack(QSqlDatabase &db, int waitMs = FoldWaitMs);
 };

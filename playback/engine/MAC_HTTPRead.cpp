@@ -9,10 +9,16 @@
 #include <curl/curl.h>
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QPair>
+#include <QThread>
 #include <QUrl>
 
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace
 {
@@ -20,6 +26,44 @@ namespace
 // Above this much unread data the transfer pauses until the reader catches up, so a stream
 // that arrives faster than it is played (a fast server, a paced speaker) never piles up.
 constexpr int kMaxPendingBytes = 256 * 1024;
+
+// The transfer's socket, closed on exec like every descriptor of the program: a program started
+// meanwhile must not hold the station's connection.
+curl_socket_t openSocket(void *, curlsocktype, curl_sockaddr *address)
+{
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// The descriptors the process holds, each with what it refers to (a number alone may have
+// been freed and taken again meanwhile, the listing's own one for instance).
+QList<QPair<int, QString>> openDescriptors()
+{
+    QList<QPair<int, QString>> held;
+    const QString folder = QStringLiteral("/proc/self/fd/");
+    const QStringList entries =
+        QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const QString &entry : entries)
+        held.append({entry.toInt(), QFile::symLinkTarget(folder + entry)});
+    return held;
+}
+
+// libcurl gives every multi handle a socket pair for curl_multi_wakeup() without close-on-exec,
+// and has no way to ask for it: what came new with the handle is marked afterwards. Marking a
+// descriptor another thread opened meanwhile does no harm, every descriptor of ours is meant to
+// be closed on exec.
+CURLM *newMultiHandle()
+{
+    const QList<QPair<int, QString>> before = openDescriptors();
+    CURLM *multi = curl_multi_init();
+    for (const auto &held : openDescriptors()) {
+        if (held.first <= 2 || before.contains(held))
+            continue;
+        const int flags = ::fcntl(held.first, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(held.first, F_SETFD, flags | FD_CLOEXEC);
+    }
+    return multi;
+}
 
 void initCurlOnce()
 {
@@ -168,7 +212,7 @@ bool MAC_HTTPRead::Open(const char *address)
 
     auto connection = std::make_unique<Connection>();
     connection->easy = curl_easy_init();
-    connection->multi = curl_multi_init();
+    connection->multi = newMultiHandle();
     if (!connection->easy || !connection->multi) {
         qCDebug(lcPlayback) << "Error CFReadStreamCreateForHTTPRequest";
         return false;
@@ -189,6 +233,7 @@ bool MAC_HTTPRead::Open(const char *address)
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, connection.get()) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Connection::header) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_HEADERDATA, connection.get()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &openSocket) == CURLE_OK;
     if (!ok) {
         qCDebug(lcPlayback) << "Error CFReadStreamSetProperty";
         return false;
@@ -274,6 +319,11 @@ void MAC_HTTPRead::Start()
     QElapsedTimer idle;
     idle.start();
     while (!shouldLeaveLoop()) {
+        if (holdsWhilePaused()) {
+            QThread::msleep(kPausedPollMs);
+            idle.restart();
+            continue;
+        }
         const int n = readSome(kPlayingPollMs);
         if (n < 0) {
             mEndOfStream = true;
@@ -322,6 +372,19 @@ bool MAC_HTTPRead::shouldLeaveLoop() const
     if (mAudioPlay && (mAudioPlay->mResetting || mAudioPlay->mDestroying))
         return true;
     return mStop || mFormatUnusable || mEndOfStream || !mReadStream;
+}
+
+bool MAC_HTTPRead::holdsWhilePaused() const
+{
+    if (!mAudioPlay || !mAudioPlay->mPaused || !mReadStream)
+        return false;
+    if (mStreamPlayer && mStreamPlayer->IsRecording())
+        return false;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(mReadStream->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+        CURLE_OK)
+        return false;
+    return length > 0;
 }
 
 int MAC_HTTPRead::readSome(int waitMs)

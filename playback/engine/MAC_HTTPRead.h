@@ -33,6 +33,8 @@ public:
     // wakes a waiting read at once, the waits only bound how often the loop looks around.
     static constexpr int kPollMs = 100;
     static constexpr int kPlayingPollMs = 1000;
+    // How often a source held by a pause looks whether it is to go on.
+    static constexpr int kPausedPollMs = 100;
 
     // How the last open phase ended, for the stream player to decide what to try next.
     enum OpenOutcome {
@@ -79,6 +81,11 @@ private:
     bool shouldLeaveLoop() const;
     // The (last) answer of the open phase had a 2xx status.
     bool answeredWithSuccess() const;
+    // Paused, a source of known length (a file served over HTTP: a podcast episode, a cloud
+    // recording) is not read on, so it goes on from where it paused. A live stream is read on,
+    // so that its connection lasts and a recording of it misses nothing; only the speaker gets
+    // nothing of it meanwhile (CAudioPlay::FanOut). Nothing is held while a recording runs.
+    bool holdsWhilePaused() const;
 
     // Set and cleared on the engine thread under mWakeMutex; wakeReader() reads it under it.
     std::unique_ptr<Connection> mReadStream;

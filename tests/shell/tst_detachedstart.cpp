@@ -1,5 +1,5 @@
-// Starting the other program: it gets the standard streams and nothing else of ours, runs in a
-// session of its own, and a program that cannot run is reported.
+// Starting the other program: it gets nothing of ours (its standard streams are /dev/null), runs
+// in a session of its own, and a program that cannot run is reported.
 
 #include "TestMain.h"
 
@@ -85,6 +85,11 @@ private Q_SLOTS:
         QTRY_COMPARE(openDescriptors(pid), QList<int>({0, 1, 2}));
         // A session of its own: a signal to ours does not reach it.
         QVERIFY(::getsid(pid_t(pid)) != ::getsid(0));
+        // Not even our standard streams: a reader of our output sees its end when we end.
+        for (int stream = 0; stream <= 2; ++stream) {
+            QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(stream)),
+                QStringLiteral("/dev/null"));
+        }
     }
 
     void argumentsArriveAsGiven()

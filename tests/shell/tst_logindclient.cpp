@@ -5,9 +5,15 @@
 #include "core/LogindClient.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <memory>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using velmora::test::FakeLogind;
 using velmora::test::PrivateSystemBus;
@@ -96,6 +102,28 @@ private Q_SLOTS:
             QStringLiteral("recording")));
         QTRY_VERIFY(!m_logind->isInhibitorOpen(1));
         QVERIFY(m_logind->isInhibitorOpen(2));
+    }
+
+    // A program started while the lock is held (a file manager from a recording's row) does not
+    // hold it on: the lock ends when the client lets go.
+    void startedProgramDoesNotKeepTheLock()
+    {
+        LogindClient client(m_bus->connect(QStringLiteral("client")));
+        QVERIFY(client.inhibit(LogindClient::Inhibitor::Block, QStringLiteral("sleep:idle"),
+            QStringLiteral("recording")));
+        QVERIFY(m_logind->isInhibitorOpen(0));
+        // Started the plain way, keeping every descriptor that is not closed on exec.
+        char program[] = "/bin/sleep";
+        char seconds[] = "30";
+        char *argv[] = {program, seconds, nullptr};
+        pid_t child = -1;
+        QCOMPARE(::posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
+        auto end = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        client.release(LogindClient::Inhibitor::Block);
+        QTRY_VERIFY(!m_logind->isInhibitorOpen(0));
     }
 
     void locksEndWithTheClient()

@@ -148,6 +148,8 @@ class PlayerControlTest : public QObject
     QList<QUrl> m_opened;
     int m_nextChannel = 500;
     int m_nextBroadcast = 7000;
+    // Questions answered by answerNextQuestion().
+    int m_answered = 0;
 
     // A station playing `route` of the loopback server, paced like a live 128 kbit/s stream.
     int addStation(const QByteArray &route, const EncodedAudio &audio, const QByteArray &type)
@@ -239,6 +241,7 @@ class PlayerControlTest : public QObject
         connect(timer, &QTimer::timeout, this, [this, timer, key] {
             for (PlayerPopup *popup : m_player->findChildren<PlayerPopup *>()) {
                 if (popup->type() == PopupQuestion && clickAnswer(popup, key)) {
+                    ++m_answered;
                     timer->stop();
                     timer->deleteLater();
                     return;
@@ -700,13 +703,18 @@ private Q_SLOTS:
     void stationChangeDuringARecording_data()
     {
         QTest::addColumn<bool>("keepRecording");
-        QTest::newRow("TEXT_POPUP_RECON") << true;
-        QTest::newRow("TEXT_POPUP_RECSTOP") << false;
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("TEXT_POPUP_RECON") << true << false;
+        QTest::newRow("TEXT_POPUP_RECSTOP") << false << false;
+        // The recording goes on under the pause, on the time-shift engine.
+        QTest::newRow("paused, TEXT_POPUP_RECON") << true << true;
+        QTest::newRow("paused, TEXT_POPUP_RECSTOP") << false << true;
     }
 
     void stationChangeDuringARecording()
     {
         QFETCH(bool, keepRecording);
+        QFETCH(bool, paused);
         const int first = addStation("/change1.mp3", m_mp3, "audio/mpeg");
         const int second = addStation("/change2.mp3", m_mp3, "audio/mpeg");
         QPointer<cChannelPlayer> recorder;
@@ -714,9 +722,16 @@ private Q_SLOTS:
         recordStation(first, &recorder, &recorded);
         if (QTest::currentTestFailed())
             return;
+        if (paused) {
+            press(PlayerControl::PauseButton);
+            QCOMPARE(m_control->timeshiftPlayer(), recorder.data());
+            QTRY_VERIFY_WITH_TIMEOUT(fileSize(m_control->timeshiftFile()) > 0, 10000);
+        }
 
+        const int answeredBefore = m_answered;
         answerNextQuestion(keepRecording ? "TEXT_POPUP_RECON" : "TEXT_POPUP_RECSTOP");
         QVERIFY(playStation(second));
+        QCOMPARE(m_answered, answeredBefore + 1);
         QVERIFY(!selected(PlayerControl::RecordButton));
         if (keepRecording) {
             QVERIFY(!recorder.isNull());

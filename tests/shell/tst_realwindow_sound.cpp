@@ -7,6 +7,7 @@
 #include "AudioFixtures.h"
 #include "Gallery.h"
 #include "PlayerWindowKit.h"
+#include "StreamServer.h"
 #include "TestMain.h"
 
 #include "playback/PlayerControl.h"
@@ -15,6 +16,7 @@
 #include "shell/Player.h"
 #include "shell/PlayerView.h"
 #include "store/Database.h"
+#include "widgets/Button.h"
 #include "widgets/Volume.h"
 
 #include <QtEndian>
@@ -132,6 +134,44 @@ class RealWindowSoundTest : public QObject
         *peak = highest;
     }
 
+    // Listens to the sink until `frames` frames in a row are loud (or, for `loud` false,
+    // silent), at most `timeoutMs`; the window plays from its own event loop meanwhile. Loud and
+    // silent go by the peak of every hundredth of a second.
+    static bool hearRun(bool loud, size_t frames, int timeoutMs)
+    {
+        speakertest::PulseProbe monitor;
+        if (!monitor.connected())
+            return false;
+        constexpr size_t block = kRate / 100;
+        size_t counted = 0;
+        size_t run = 0;
+        bool found = false;
+        monitor.recordUntil(
+            "test_null.monitor",
+            [&](const std::vector<float> &samples) {
+                for (; (counted + block) * 2 <= samples.size(); counted += block) {
+                    float peak = 0.0f;
+                    for (size_t i = counted * 2; i < (counted + block) * 2; ++i)
+                        peak = std::max(peak, std::fabs(samples[i]));
+                    // The tone is far above the one, nothing is far below the other.
+                    const bool matches = loud ? peak > 0.05f : peak < 0.002f;
+                    run = matches ? run + block : 0;
+                    if (run >= frames)
+                        found = true;
+                }
+                return found;
+            },
+            timeoutMs, [] { QCoreApplication::processEvents(); });
+        return found;
+    }
+
+    void clickBarButton(int id)
+    {
+        Button *button = m_player->mainView->GetButton(id);
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -182,6 +222,50 @@ private Q_SLOTS:
             // The source's own level.
             QVERIFY2(std::fabs(peak - kToneAmplitude) < 0.02, qPrintable(QString::number(peak)));
         }
+    }
+
+    void pausedStreamAddressFallsSilent_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("live stream") << true;
+        QTest::newRow("file on a web server") << false;
+    }
+
+    // A stream address opened from a link: the pause button silences the sink for as long as
+    // the pause lasts, and a second press plays again.
+    void pausedStreamAddressFallsSilent()
+    {
+        QFETCH(bool, live);
+        const EncodedAudio tone = AudioFixtures::encodeMp3(live ? 4.0 : 40.0);
+        QVERIFY(tone.ok);
+        StreamServer server(180000);
+        StreamServer::Response answer = StreamServer::Response::audio(tone.bytes);
+        answer.maxMs = 150000;
+        if (live) {
+            answer.endless = true;
+            answer.bytesPerSecond = 16000;
+        }
+        server.setRoute("/strom.mp3", answer);
+        m_player->OnExternCall(QStringLiteral("vlradio|CUSTOMURL|") +
+            server.url("/strom.mp3").toString() + QStringLiteral("|x|Mein Strom"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_control->getPlayTyp(), int(PlayerControl::StreamAddress), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
+        QVERIFY2(hearRun(true, kRate / 2, 30000), "the stream is not heard");
+
+        clickBarButton(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Paused));
+        QVERIFY(m_player->mainView->GetButton(PlayerControl::PauseButton)
+                    ->state()
+                    .testFlag(ButtonSelected));
+        // What the sink had been given plays out, then a second and a half of silence.
+        QVERIFY2(hearRun(false, kRate * 3 / 2, 15000), "the paused stream is still heard");
+
+        clickBarButton(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Playing));
+        QVERIFY2(hearRun(true, kRate / 2, 30000), "the stream is not heard after the pause");
+        m_control->OnStopButton();
+        QTRY_COMPARE(m_control->getStatus(), int(PlayerControl::Stopped));
     }
 };
 

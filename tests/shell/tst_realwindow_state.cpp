@@ -45,16 +45,57 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 
 using namespace velmora::test;
 
 namespace
 {
+
+// The descriptors that are not closed on exec, with what they refer to.
+QStringList keptOnExec()
+{
+    QStringList kept;
+    const QString folder = QStringLiteral("/proc/self/fd");
+    for (const QString &entry :
+        QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        const int fd = entry.toInt();
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (fd > 2 && flags >= 0 && !(flags & FD_CLOEXEC))
+            kept << entry + QLatin1Char(' ') +
+                    QFile::symLinkTarget(folder + QLatin1Char('/') + entry);
+    }
+    return kept;
+}
+
+// The local port of a descriptor entry of keptOnExec() that is a TCP socket, else -1.
+int tcpPortOf(const QString &entry)
+{
+    const QString inode = entry.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
+    if (inode.isEmpty())
+        return -1;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // sl local remote st tx:rx tr:when retrnsmt uid timeout inode ...
+            if (fields.size() > 9 && fields.at(9) == inode.toLatin1())
+                return fields.at(1).split(':').value(1).toInt(nullptr, 16);
+        }
+    }
+    return -1;
+}
+
+// Those the test program was given by whoever started it, taken before anything of ours runs.
+const QStringList g_inheritedKeptOnExec = keptOnExec();
 
 QString german(const char *context, const char *key)
 {
@@ -358,6 +399,66 @@ private Q_SLOTS:
         click(PlayerControl::RecordButton);
         QTRY_VERIFY_WITH_TIMEOUT(!selected(PlayerControl::RecordButton), 10000);
         QVERIFY(!stream->m_recording);
+        stopAll();
+    }
+
+    // Paused and resumed during an instant recording, the record button shows the recording
+    // that goes on under the pause, and a click on it ends that recording: no second one starts.
+    void recordButtonStopsTheRecordingThroughAPause()
+    {
+        const int id = addStation("/state/pausedrecording.mp3");
+        QVERIFY(playStation(id));
+        const int rowsBefore = recordingRows();
+        click(PlayerControl::RecordButton);
+        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
+        QPointer<cChannelPlayer> recordingEngine = m_control->channelPlayer();
+        QVERIFY(recordingEngine->streamPlayer()->m_recording);
+        QTRY_COMPARE_WITH_TIMEOUT(recordingRows(), rowsBefore + 1, 10000);
+
+        click(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::Paused));
+        QVERIFY(selected(PlayerControl::RecordButton));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_control->timeshiftFile()).size() > 0, 10000);
+        click(PlayerControl::PauseButton);
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > 0, 10000);
+        QVERIFY(selected(PlayerControl::RecordButton));
+        grabWidget(m_player->mainView, QStringLiteral("recording-after-pause"));
+
+        click(PlayerControl::RecordButton);
+        QVERIFY(recordingEngine);
+        QTRY_VERIFY_WITH_TIMEOUT(!recordingEngine->streamPlayer()->m_recording, 10000);
+        QVERIFY(!m_control->channelPlayer()->streamPlayer()->m_recording);
+        QVERIFY(!selected(PlayerControl::RecordButton));
+        QTRY_COMPARE_WITH_TIMEOUT(recordingRows(), rowsBefore + 1, 10000);
+        // Playing from the time-shift file goes on.
+        QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
+        stopAll();
+        QCOMPARE(recordingRows(), rowsBefore + 1);
+        QVERIFY(!selected(PlayerControl::RecordButton));
+    }
+
+    // Everything the program holds while a station plays and records is closed on exec: the
+    // connection, the recording's file, the store, the window's own.
+    void everyDescriptorIsClosedOnExec()
+    {
+        const int id = addStation("/state/descriptors.mp3");
+        QVERIFY(playStation(id));
+        click(PlayerControl::RecordButton);
+        QTRY_VERIFY_WITH_TIMEOUT(selected(PlayerControl::RecordButton), 10000);
+        cStreamPlayer *stream = m_control->channelPlayer()->streamPlayer();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stream->m_recordingDevice && !stream->m_recordingDevice->GetAktFilePath().isEmpty(),
+            10000);
+        QStringList kept = keptOnExec();
+        for (const QString &inherited : g_inheritedKeptOnExec)
+            kept.removeAll(inherited);
+        // The test's own stream server is no part of the program.
+        kept.removeIf(
+            [this](const QString &entry) { return tcpPortOf(entry) == m_server.url("/").port(); });
+        QVERIFY2(kept.isEmpty(), qPrintable(kept.join(QStringLiteral(", "))));
+        click(PlayerControl::RecordButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!selected(PlayerControl::RecordButton), 10000);
         stopAll();
     }
 
