@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Fader.h"
+#include "widgets/FocusTrap.h"
 #include "widgets/InputShield.h"
 #include "widgets/Label.h"
 #include "widgets/OverlayHost.h"
@@ -252,6 +253,15 @@ void PlayerPopup::removeWarnPopupButtons()
         m_timer->start();
     for (Label *label : qAsConst(m_answers))
         m_answerLayout->removeWidget(label);
+}
+
+bool PlayerPopup::focusNextPrevChild(bool next)
+{
+    // A question, or a popup that shields the window, keeps the keys until it closes; a notice
+    // leaves them to the window behind it.
+    if (m_type == PopupQuestion || m_shield)
+        return FocusTrap::moveInside(this, next);
+    return QLabel::focusNextPrevChild(next);
 }
 
 void PlayerPopup::setWindowModality(Qt::WindowModality modality)

@@ -3,6 +3,7 @@
 #include "widgets/Button.h"
 #include "widgets/DarkenDisplay.h"
 #include "widgets/Fader.h"
+#include "widgets/FocusTrap.h"
 #include "widgets/Font.h"
 #include "widgets/Label.h"
 #include "widgets/ShellLink.h"
@@ -134,6 +135,10 @@ void PopupWidget::init()
     m_title->setFitToSize(true);
     const QString title = getHeaderText();
     m_title->setText(title);
+    // The title is plain text, no Tab stop: the dialog takes the first focus and carries the
+    // title as its name, which is what a screen reader says as the dialog opens.
+    m_title->setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(title);
     if (!m_title->textFits())
         m_title->setText(elideAtWord(QFontMetrics(m_title->font()), m_title->text(), kTitleWidth));
 
@@ -161,7 +166,7 @@ void PopupWidget::init()
 
     if (m_overlay)
         move((m_overlay->width() - width()) / 2, (m_overlay->height() - height()) / 2);
-    m_title->setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void PopupWidget::show()
@@ -171,8 +176,13 @@ void PopupWidget::show()
         m_fader->FadeIn();
     }
     QWidget::show();
-    if (m_title)
-        m_title->setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool PopupWidget::focusNextPrevChild(bool next)
+{
+    // The controls behind the veil are out of reach while the dialog is open.
+    return FocusTrap::moveInside(this, next);
 }
 
 void PopupWidget::onOk()
