@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Fader.h"
+#include "widgets/FocusRing.h"
 #include "widgets/FocusTrap.h"
 #include "widgets/InputShield.h"
 #include "widgets/Label.h"
@@ -154,6 +155,8 @@ Label *PlayerPopup::addWarningButton(int value, const QString &text)
     label->setHandCursor(true);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     label->setHoverEnabled(true);
+    // Room between the text and the focus mark drawn at the label's edge.
+    label->setContentsMargins(FocusRing::TextMargin, 1, FocusRing::TextMargin, 1);
 
     if (!m_answers.isEmpty()) {
         auto *separator = new Label(kAnswerFont, tr("TEXT_EXTRA_TRENNER"), this);

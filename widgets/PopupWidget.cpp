@@ -3,6 +3,7 @@
 #include "widgets/Button.h"
 #include "widgets/DarkenDisplay.h"
 #include "widgets/Fader.h"
+#include "widgets/FocusRing.h"
 #include "widgets/FocusTrap.h"
 #include "widgets/Font.h"
 #include "widgets/Label.h"
@@ -155,6 +156,8 @@ void PopupWidget::init()
     m_action->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_action->setHandCursor(true);
     m_action->setFocusPolicy(Qt::StrongFocus);
+    // Room between the text and the focus mark drawn at the label's edge.
+    m_action->setContentsMargins(FocusRing::TextMargin, 1, FocusRing::TextMargin, 1);
     connect(m_action, &Label::clicked, this, &PopupWidget::onOk);
     footLayout->addWidget(m_action);
 

@@ -169,6 +169,8 @@ void PlayerExtraScreen::holdFirstHelp(QObject *holder)
     }
     m_firstHelpHolder = holder;
     connect(holder, &QObject::destroyed, this, [this] {
+        // A guard may still name the holder while it is being destroyed.
+        m_firstHelpHolder.clear();
         const FilterManager::Group held = std::exchange(m_heldFirstHelp, FilterManager::NoGroup);
         // Only where that group is still the one shown and nothing else took the area.
         if (held != FilterManager::NoGroup && held == FilterManager::instance()->currentGroup() &&
