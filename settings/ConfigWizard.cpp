@@ -11,6 +11,7 @@
 #include "widgets/BubblePopup.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
+#include "widgets/FocusTrap.h"
 #include "widgets/Label.h"
 #include "widgets/LineEdit.h"
 #include "widgets/PlayerPopup.h"
@@ -327,16 +328,20 @@ void ConfigWizard::focusNextInWizard()
 {
     // The next control of the wizard's own chain, past the close button: a Return meant for the
     // page just shown must never land on the button and end the first run unsaved.
+    // A page of text only (the last) leaves the focus on the forward link, which saves there.
+    QWidget *page = m_stack->currentWidget();
     QWidget *from = QApplication::focusWidget();
     if (!from || !isAncestorOf(from))
         from = m_forward;
     for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (w == m_closeButton || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+        if (!page || !page->isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
             !(w->focusPolicy() & Qt::TabFocus))
             continue;
         w->setFocus(Qt::TabFocusReason);
         return;
     }
+    if (m_forward->isVisibleTo(this) && m_forward->isEnabled())
+        m_forward->setFocus(Qt::TabFocusReason);
 }
 
 void ConfigWizard::slotNext()
@@ -472,4 +477,10 @@ void ConfigWizard::closeEvent(QCloseEvent *event)
 void ConfigWizard::onOk()
 {
     close();
+}
+
+bool ConfigWizard::focusNextPrevChild(bool next)
+{
+    // The first run's steps keep the keys until the wizard ends.
+    return FocusTrap::moveInside(this, next);
 }

@@ -74,6 +74,7 @@ public Q_SLOTS:
     virtual void onOk();
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     virtual OldDataImport::Outcome doImport();
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

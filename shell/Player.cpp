@@ -485,6 +485,10 @@ void Player::doVersionCheck()
         wizard->resize(380, 270);
         wizard->init();
         wizard->show();
+        // The first steps of the shown list wait for the wizard: two layered popups would hide
+        // each other's text.
+        if (extraScreen)
+            extraScreen->holdFirstHelp(wizard);
         return;
     }
     QSqlQuery query(db->connection());

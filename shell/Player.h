@@ -279,6 +279,7 @@ private:
     // text or an overlay.
     bool isDragHandle(const QWidget *target) const;
     bool startWindowDrag(Qt::Edges edges);
+    void endPressTakenByTheWindowSystem(QWindow *window);
 
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;

@@ -13,6 +13,8 @@
 #include "widgets/vlSizeGrip.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QCursor>
 #include <QBitmap>
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -204,12 +206,28 @@ bool Player::isDragHandle(const QWidget *target) const
 
 bool Player::startWindowDrag(Qt::Edges edges)
 {
-    if (m_windowDrag)
-        return m_windowDrag(edges);
     QWindow *window = windowHandle();
-    if (!window)
-        return false;
-    return edges ? window->startSystemResize(edges) : window->startSystemMove();
+    bool started = false;
+    if (m_windowDrag)
+        started = m_windowDrag(edges);
+    else if (window)
+        started = edges ? window->startSystemResize(edges) : window->startSystemMove();
+    if (started && window)
+        endPressTakenByTheWindowSystem(window);
+    return started;
+}
+
+void Player::endPressTakenByTheWindowSystem(QWindow *window)
+{
+    // The window manager owns the pointer now and takes the button's release, which the
+    // toolkit then never sees: it would send every later click to the widget pressed here (the
+    // window's close button needed several clicks) until the pointer left and came back. A
+    // release of our own ends the press.
+    const QPointF global = QCursor::pos();
+    QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(global),
+        window->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+        QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &release);
 }
 
 void Player::mousePressEvent(QMouseEvent *event)

@@ -16,6 +16,9 @@ class QWidget;
 class FocusRing
 {
 public:
+    // The room a text needs beside the mark so that the frame does not touch its letters.
+    static constexpr int TextMargin = 3;
+
     static QColor colour();
     // Draws the mark around `rect` (widget coordinates) when `widget` has the focus.
     static void draw(QPainter &painter, const QWidget *widget, const QRect &rect);

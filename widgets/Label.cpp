@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -22,7 +23,7 @@ Label::Label(QWidget *parent)
     // Texts from outside must never be guessed to be markup.
     QLabel::setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 Label::Label(int fontId, const QString &text, QWidget *parent)
@@ -33,7 +34,7 @@ Label::Label(int fontId, const QString &text, QWidget *parent)
     setText(text);
     setColor(m_font->GetColor());
     setWordWrap(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 Label::~Label()
@@ -314,6 +315,13 @@ void Label::leaveEvent(QEvent *event)
         Q_EMIT leaved();
     }
     QWidget::leaveEvent(event);
+}
+
+void Label::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Label::clicked) && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::StrongFocus);
+    QLabel::connectNotify(signal);
 }
 
 void Label::focusInEvent(QFocusEvent *event)

@@ -75,6 +75,9 @@ Q_SIGNALS:
     void leaved();
 
 protected:
+    // A label takes the focus only once it acts (someone listens to clicked()): plain text is no
+    // Tab stop.
+    void connectNotify(const QMetaMethod &signal) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

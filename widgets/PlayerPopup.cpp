@@ -3,6 +3,8 @@
 #include "store/Database.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Fader.h"
+#include "widgets/FocusRing.h"
+#include "widgets/FocusTrap.h"
 #include "widgets/InputShield.h"
 #include "widgets/Label.h"
 #include "widgets/OverlayHost.h"
@@ -153,6 +155,8 @@ Label *PlayerPopup::addWarningButton(int value, const QString &text)
     label->setHandCursor(true);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     label->setHoverEnabled(true);
+    // Room between the text and the focus mark drawn at the label's edge.
+    label->setContentsMargins(FocusRing::TextMargin, 1, FocusRing::TextMargin, 1);
 
     if (!m_answers.isEmpty()) {
         auto *separator = new Label(kAnswerFont, tr("TEXT_EXTRA_TRENNER"), this);
@@ -252,6 +256,15 @@ void PlayerPopup::removeWarnPopupButtons()
         m_timer->start();
     for (Label *label : qAsConst(m_answers))
         m_answerLayout->removeWidget(label);
+}
+
+bool PlayerPopup::focusNextPrevChild(bool next)
+{
+    // A question, or a popup that shields the window, keeps the keys until it closes; a notice
+    // leaves them to the window behind it.
+    if (m_type == PopupQuestion || m_shield)
+        return FocusTrap::moveInside(this, next);
+    return QLabel::focusNextPrevChild(next);
 }
 
 void PlayerPopup::setWindowModality(Qt::WindowModality modality)

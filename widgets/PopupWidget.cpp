@@ -3,6 +3,8 @@
 #include "widgets/Button.h"
 #include "widgets/DarkenDisplay.h"
 #include "widgets/Fader.h"
+#include "widgets/FocusRing.h"
+#include "widgets/FocusTrap.h"
 #include "widgets/Font.h"
 #include "widgets/Label.h"
 #include "widgets/ShellLink.h"
@@ -134,6 +136,10 @@ void PopupWidget::init()
     m_title->setFitToSize(true);
     const QString title = getHeaderText();
     m_title->setText(title);
+    // The title is plain text, no Tab stop: the dialog takes the first focus and carries the
+    // title as its name, which is what a screen reader says as the dialog opens.
+    m_title->setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(title);
     if (!m_title->textFits())
         m_title->setText(elideAtWord(QFontMetrics(m_title->font()), m_title->text(), kTitleWidth));
 
@@ -150,6 +156,8 @@ void PopupWidget::init()
     m_action->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_action->setHandCursor(true);
     m_action->setFocusPolicy(Qt::StrongFocus);
+    // Room between the text and the focus mark drawn at the label's edge.
+    m_action->setContentsMargins(FocusRing::TextMargin, 1, FocusRing::TextMargin, 1);
     connect(m_action, &Label::clicked, this, &PopupWidget::onOk);
     footLayout->addWidget(m_action);
 
@@ -161,7 +169,7 @@ void PopupWidget::init()
 
     if (m_overlay)
         move((m_overlay->width() - width()) / 2, (m_overlay->height() - height()) / 2);
-    m_title->setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void PopupWidget::show()
@@ -171,8 +179,13 @@ void PopupWidget::show()
         m_fader->FadeIn();
     }
     QWidget::show();
-    if (m_title)
-        m_title->setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool PopupWidget::focusNextPrevChild(bool next)
+{
+    // The controls behind the veil are out of reach while the dialog is open.
+    return FocusTrap::moveInside(this, next);
 }
 
 void PopupWidget::onOk()

@@ -129,6 +129,9 @@ public:
     QString navigationItemText() override;
     QString navigationParentText() override;
     void hideFirstHelp();
+    // A window over the browse screen that the first steps must not lie under (the first-run
+    // wizard): while it exists they wait, and the shown group's first steps come when it goes.
+    void holdFirstHelp(QObject *holder);
 
     // Members the rest of the program reads.
     NavigationView *navigationView = nullptr;
@@ -231,4 +234,6 @@ private:
     int pendingPodcastRequests = 0;
     QPointer<FirstHelpPopup> firstHelpPopup;
     QPointer<LeereListPopup> emptyListPopup;
+    QPointer<QObject> m_firstHelpHolder;
+    FilterManager::Group m_heldFirstHelp = FilterManager::NoGroup;
 };

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -158,10 +159,35 @@ bool PlayerExtraScreen::cloudPromptDue(FilterManager::Group group) const
         Database::instance()->cloudPromptAllowed.load();
 }
 
+void PlayerExtraScreen::holdFirstHelp(QObject *holder)
+{
+    if (!holder)
+        return;
+    if (firstHelpPopup) {
+        m_heldFirstHelp = FilterManager::instance()->currentGroup();
+        hideFirstHelp();
+    }
+    m_firstHelpHolder = holder;
+    connect(holder, &QObject::destroyed, this, [this] {
+        // A guard may still name the holder while it is being destroyed.
+        m_firstHelpHolder.clear();
+        const FilterManager::Group held = std::exchange(m_heldFirstHelp, FilterManager::NoGroup);
+        // Only where that group is still the one shown and nothing else took the area.
+        if (held != FilterManager::NoGroup && held == FilterManager::instance()->currentGroup() &&
+            !emptyListPopup)
+            showFirstHelp(held);
+    });
+}
+
 void PlayerExtraScreen::showFirstHelp(FilterManager::Group group)
 {
     if (!m_currentListView)
         return;
+    if (m_firstHelpHolder) {
+        hideFirstHelp();
+        m_heldFirstHelp = group;
+        return;
+    }
     // The notice it replaces hid the list area: a new one without content must not leave the
     // area hidden with nothing in its place.
     hideFirstHelp();
@@ -193,6 +219,7 @@ void PlayerExtraScreen::showLeereListPopup(FilterManager::Group group)
 {
     if (!m_currentListView)
         return;
+    m_heldFirstHelp = FilterManager::NoGroup;
     dropEmptyListNotice();
     if (firstHelpPopup) {
         if (listArea)

@@ -219,6 +219,11 @@ private Q_SLOTS:
             QWidget *focus = QApplication::focusWidget();
             QVERIFY(focus);
             QVERIFY(focus != wizard->closeButton());
+            // The last page holds text only: the focus stays on the link that saves.
+            if (page == 2) {
+                QCOMPARE(focus, wizard->forwardLabel());
+                break;
+            }
             QVERIFY(wizard->pages()->currentWidget()->isAncestorOf(focus));
             QTest::keyClick(focus, Qt::Key_Return);
             QVERIFY(!wizard.isNull());

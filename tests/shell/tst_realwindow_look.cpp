@@ -50,6 +50,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextLayout>
 #include <QTreeWidgetItemIterator>
@@ -405,6 +406,90 @@ private Q_SLOTS:
         m_player->optionBrowser->setOpen(false);
         QVERIFY2(seen.size() > (dialog ? 3 : 10), qPrintable(QString::number(seen.size())));
         QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1Char('\n'))));
+    }
+
+    // With a dialog open, Tab and Shift+Tab go round its own controls only: the window's
+    // buttons behind the veil (minimise, mute) are out of reach until it closes.
+    void tabStaysInsideAnOpenDialog_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::newRow("own station") << QStringLiteral("newStation");
+        QTest::newRow("manual recording") << QStringLiteral("manualRecording");
+        QTest::newRow("cloud login") << QStringLiteral("cloudLogin");
+    }
+    void tabStaysInsideAnOpenDialog()
+    {
+        QFETCH(QString, dialogName);
+        m_player->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_player));
+        QWidget *parent = screen()->popupParent();
+        QPointer<QWidget> dialog;
+        if (dialogName == QLatin1String("newStation"))
+            dialog = DialogOpener::newStation(0, parent);
+        else if (dialogName == QLatin1String("manualRecording"))
+            dialog = DialogOpener::manualRecording(kStation, 0, parent);
+        else
+            dialog = CloudStatusBig::openLogin(parent);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QList<QWidget *> seen;
+        QStringList outside;
+        for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+            for (int step = 0; step < 40 && dialog; ++step) {
+                QWidget *before = QApplication::focusWidget();
+                QTest::keyClick(before ? before : dialog.data(), Qt::Key_Tab, modifier);
+                QWidget *focused = QApplication::focusWidget();
+                if (!focused)
+                    continue;
+                if (focused != dialog && !dialog->isAncestorOf(focused))
+                    outside << QString::fromLatin1(focused->metaObject()->className()) +
+                            QLatin1Char(' ') + focused->accessibleName();
+                else if (!seen.contains(focused))
+                    seen << focused;
+            }
+        }
+        QVERIFY(dialog);
+        closeDialog(dialog);
+        outside.removeDuplicates();
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+        // It goes round: more than one control was reached.
+        QVERIFY2(seen.size() > 1, qPrintable(QString::number(seen.size())));
+    }
+
+    // Plain text is no Tab stop: the status line, the result count and a dialog's title take
+    // no focus (the dialog carries its title as its name instead).
+    void staticTextsAreNoTabStops()
+    {
+        m_player->setBrowseScreenShown(true);
+        m_player->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_player));
+        QPointer<PopupWidget> dialog = DialogOpener::newStation(0, screen()->popupParent());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->accessibleName().toUpper(), dialog->titleLabel()->text().toUpper());
+        QVERIFY(!dialog->titleLabel()->hasFocus());
+        closeDialog(dialog);
+        QTRY_VERIFY(!dialog);
+
+        static const QRegularExpression count(QStringLiteral("^\\d+ "));
+        QStringList plain;
+        QList<QWidget *> seen;
+        for (int step = 0; step < 300; ++step) {
+            QWidget *before = QApplication::focusWidget();
+            QTest::keyClick(before ? before : m_player, Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            if (!focused || focused == before)
+                continue;
+            if (seen.contains(focused))
+                break;
+            seen << focused;
+            auto *label = qobject_cast<QLabel *>(focused);
+            if (label &&
+                (label->text() == QLatin1String("Bereit") || count.match(label->text()).hasMatch()))
+                plain << label->text();
+        }
+        QVERIFY2(seen.size() > 10, qPrintable(QString::number(seen.size())));
+        QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char('\n'))));
     }
 };
 

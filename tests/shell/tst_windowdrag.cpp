@@ -5,6 +5,8 @@
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
+#include "playback/PlayerControl.h"
+
 #include "browse/views/PlayerExtraScreen.h"
 #include "settings/ConfigWizard.h"
 #include "shell/Player.h"
@@ -14,6 +16,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QWindow>
 
@@ -185,6 +188,32 @@ private Q_SLOTS:
         pointerTo(window()->mapToGlobal(p) + QPoint(-30, 0));
         QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
         QCOMPARE(m_drags, QList<Qt::Edges>({Qt::LeftEdge}));
+    }
+
+    // The window system takes the drag and, with it, the button's release, which never comes
+    // here: the next click still reaches the control under the pointer (the close button used
+    // to need several).
+    void clickAfterTheWindowSystemTookTheDragReachesTheButton()
+    {
+        Button *button = m_player->mainView->GetButton(180);
+        QVERIFY(button);
+        QObject::disconnect(button, &Button::clicked, PlayerControl::instance(), nullptr);
+        const auto reconnect = qScopeGuard([button] {
+            QObject::connect(button, &Button::clicked, PlayerControl::instance(),
+                &PlayerControl::on_btn_pressed);
+        });
+        QSignalSpy clicked(button, &Button::clicked);
+        const QPoint p = pointOn(m_player->mainView);
+        QVERIFY(p.x() >= 0);
+        const QPoint global = window()->mapToGlobal(p);
+        QTest::mousePress(window(), Qt::LeftButton, {}, p);
+        pointerTo(global + QPoint(30, 12));
+        QCOMPARE(m_drags.size(), 1);
+        // No release: the window system had it.
+        const QPoint onButton = pointOn(button);
+        QVERIFY(onButton.x() >= 0);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(clicked.count(), 1);
     }
 
     // Where the window system declines (as the offscreen platform does), the window follows the
