@@ -5,6 +5,7 @@
 #include "recording/cPodcast.h"
 
 #include "core/HtmlText.h"
+#include "core/OutsideText.h"
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
@@ -401,13 +402,13 @@ bool cPodcast::ParseRSS(const QString &text)
         const QString oldHomepage = homepage;
         const QString oldDescription = description;
         const QString oldLogo = logo;
-        titel = tree->childText(channel, FeedTree::Title);
+        titel = OutsideText::name(tree->childText(channel, FeedTree::Title));
         const int link = tree->find(channel, FeedTree::Link);
         if (link >= 0)
             homepage = tree->text(link);
         const int about = tree->find(channel, FeedTree::Description);
         if (about >= 0)
-            description = tree->text(about);
+            description = OutsideText::description(tree->text(about));
         const int image = tree->find(channel, FeedTree::Image);
         const int imageUrl = image < 0 ? -1 : tree->find(image, FeedTree::Url);
         if (imageUrl >= 0)
@@ -459,9 +460,10 @@ bool cPodcast::ParseRSS(const QString &text)
             const qint64 length = attributes.value(QLatin1String("length")).toLongLong(&isNumber);
             row.enclosure_size = isNumber && length > 0 ? length : 0;
             row.enclosure_mime_type = attributes.value(QLatin1String("type")).toString();
-            row.titel = tree->childText(item, FeedTree::Title);
+            row.titel = OutsideText::name(tree->childText(item, FeedTree::Title));
             row.datum = ParseRSSDateFormat(tree->childText(item, FeedTree::PubDate));
-            row.description = tree->childText(item, FeedTree::Description);
+            row.description =
+                OutsideText::description(tree->childText(item, FeedTree::Description));
             row.bindRow(insert);
             if (!insert.exec()) {
                 qCDebug(lcRecording) << "cPodcast::ParseRSS" << insert.lastError().text();

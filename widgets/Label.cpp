@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "core/OutsideText.h"
+#include "widgets/ElidedText.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/RichText.h"
@@ -58,6 +60,7 @@ void Label::applyStatus(int status, bool giveFont)
     if (giveFont) {
         QLabel::setFont(scaledFont(m_fontScale));
         fitText();
+        elideText();
     }
 }
 
@@ -167,10 +170,80 @@ void Label::fitText()
     }
 }
 
+bool Label::eliding() const
+{
+    return m_elide && textFormat() == Qt::PlainText;
+}
+
+void Label::setElideWhenCut(bool elide, int lines)
+{
+    m_elide = elide;
+    m_elideLines = std::max(1, lines);
+    updateGeometry();
+    elideText();
+}
+
+void Label::elideText()
+{
+    if (!eliding()) {
+        if (m_cutToolTip) {
+            m_cutToolTip = false;
+            setToolTip(m_ownToolTip);
+        }
+        return;
+    }
+    const bool upper = m_font && m_font->capitalizationValue() == 1;
+    const QString whole = upper ? m_givenText.toUpper() : m_givenText;
+    QRect area = contentsRect();
+    if (indent() > 0)
+        area.setWidth(area.width() - indent());
+    QString shown = whole;
+    // Before the label has its room nothing is cut: the first resize decides.
+    if (area.width() > 0 && !whole.isEmpty()) {
+        const QFontMetrics metrics(font());
+        if (!wordWrap() || m_elideLines == 1) {
+            shown = ElidedText::cut(whole, metrics, area.width());
+        } else if (ElidedText::isCut(whole, metrics, area.width() * m_elideLines)) {
+            // Broken into lines as the label would, and the last line that may be drawn takes
+            // the rest, cut. Only the characters the lines could show are laid out.
+            const QString part = whole.left(area.width() * 2 * m_elideLines + 16);
+            QTextLayout layout(part, font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            QStringList lines;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(area.width());
+                if (lines.size() == m_elideLines - 1) {
+                    lines << ElidedText::cut(whole.mid(line.textStart()), metrics, area.width());
+                    break;
+                }
+                lines << part.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+            shown = lines.join(QLatin1Char('\n'));
+        }
+    }
+    const bool cut = shown != whole;
+    if (QLabel::text() != shown)
+        QLabel::setText(shown);
+    if (cut && !m_cutToolTip) {
+        m_ownToolTip = toolTip();
+        m_cutToolTip = true;
+    } else if (!cut && m_cutToolTip) {
+        m_cutToolTip = false;
+        setToolTip(m_ownToolTip);
+    }
+    if (cut)
+        setToolTip(OutsideText::description(m_givenText));
+}
+
 void Label::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     fitText();
+    elideText();
 }
 
 void Label::setColor(const QColor &colour)
@@ -194,6 +267,7 @@ void Label::setText(const QString &text)
         m_fontScale = 1.0;
         applyStatus(status(), true);
     }
+    elideText();
 }
 
 void Label::setTextFormat(Qt::TextFormat format)
@@ -283,11 +357,32 @@ int Label::getTextHeight() const
 
 QSize Label::sizeHint() const
 {
+    if (eliding() && m_font && !wordWrap()) {
+        // The room the whole text would like; a text longer than a screen asks for a screen.
+        const QFontMetrics metrics(font());
+        const QString whole = m_givenText.left(400);
+        const QMargins m = contentsMargins();
+        return QSize(std::min(metrics.horizontalAdvance(whole), 2000) + std::max(0, indent()) +
+                m.left() + m.right(),
+            std::max(metrics.height() + m.top() + m.bottom(), QLabel::sizeHint().height()));
+    }
     if (!m_extraSizeHint)
         return QLabel::sizeHint();
     if (!m_font)
         return size();
     return QFontMetrics(*m_font).size(Qt::TextSingleLine, text());
+}
+
+QSize Label::minimumSizeHint() const
+{
+    if (!eliding() || wordWrap())
+        return QLabel::minimumSizeHint();
+    // A cut text may shrink to its "…".
+    const QFontMetrics metrics(font());
+    const QMargins m = contentsMargins();
+    return QSize(
+        metrics.horizontalAdvance(QChar(0x2026)) + std::max(0, indent()) + m.left() + m.right(),
+        QLabel::minimumSizeHint().height());
 }
 
 void Label::setUseExtraSizeHint(bool use)

@@ -1,6 +1,7 @@
 #include "browse/views/AbstractViewDelegate.h"
 
 #include "browse/views/AbstractListView.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "widgets/Font.h"
 #include "widgets/cResourceManager.h"
@@ -306,7 +307,9 @@ void AbstractViewDelegate::drawBadge(QPainter *painter, const QRect &box, const 
 
 QString AbstractViewDelegate::plain(const QString &text)
 {
-    return PlayerHelpers::unicodeToString(text);
+    // Rows stored before names were bounded where they arrive are bounded here: no paint
+    // converts more than a name's length.
+    return PlayerHelpers::unicodeToString(OutsideText::name(text));
 }
 
 bool AbstractViewDelegate::isCloudGroup(FilterManager::Group group)

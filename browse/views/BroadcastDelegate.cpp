@@ -6,6 +6,7 @@
 #include "playback/cChannel.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
+#include "widgets/ElidedText.h"
 #include "widgets/Font.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/ImageManager.h"
@@ -353,16 +354,16 @@ void BroadcastDelegate::paint(
     QFont font = useFont(painter, 19);
     QFontMetrics metrics(font);
     QString genre =
-        metrics.elidedText(grouped ? row->GetGenreString() : getGenreZeile(row), Qt::ElideRight, A);
+        ElidedText::outside(grouped ? row->GetGenreString() : getGenreZeile(row), metrics, A);
     if (genre.isEmpty())
-        genre = metrics.elidedText(tr("TEXT_GENRE_UNBEKANNT"), Qt::ElideRight, A);
+        genre = ElidedText::outside(tr("TEXT_GENRE_UNBEKANNT"), metrics, A);
     painter->drawText(x0 + 72, y0 + 15, genre);
     if (!grouped)
         paintDateTime(painter, row, metrics, x0 + viewportWidth() - s36 - 5, y0 + 60, false);
 
     font = useFont(painter, 20);
-    painter->drawText(x0 + 72, y0 + 36,
-        QFontMetrics(font).elidedText(titleLine(row, grouped), Qt::ElideRight, A));
+    painter->drawText(
+        x0 + 72, y0 + 36, ElidedText::outside(titleLine(row, grouped), QFontMetrics(font), A));
 
     paintMarks(painter, row, episodes, grouped, x0, y0);
 
@@ -436,7 +437,7 @@ void BroadcastDelegate::paintFolgen(
             title = plain(episode->GetTitel());
         }
         painter->drawText(QRect(x + 71, top, vw, h283), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(font).elidedText(title, Qt::ElideRight, width - x - 71 - s283 - t));
+            ElidedText::outside(title, QFontMetrics(font), width - x - 71 - s283 - t));
         ++m;
     }
     episodeLinesBottom = y + EpisodeLinesTop + m * h283;
