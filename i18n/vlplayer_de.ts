@@ -223,7 +223,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_EQUALIZER</source>
-        <translation>Klangregler</translation>
+        <translation>Klang</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_KONTAKT</source>
@@ -235,7 +235,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_SETTINGS</source>
-        <translation>Einstellungen</translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_SETTINGS_CLOUD</source>
@@ -819,7 +819,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_CLOUD</source>
-        <translation>Cloud-Aufnahme</translation>
+        <translation>In die Cloud</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_DELETE</source>
@@ -831,7 +831,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_DOWNLOAD</source>
-        <translation>Herunterladen</translation>
+        <translation>Laden</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_DOWNLOAD_PODCAST_FOLGE</source>
@@ -851,7 +851,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_FAVDEL</source>
-        <translation>Aus Favoriten</translation>
+        <translation>Kein Favorit</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_HOME</source>
@@ -919,7 +919,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_SETTINGS</source>
-        <translation>Einstellungen</translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_SETTINGS_DET</source>

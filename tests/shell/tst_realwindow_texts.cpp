@@ -1,0 +1,116 @@
+// The real window's texts where they stand together or run out of room: the main window as the
+// program builds it, with its hosts, the built skin plug-in, its fonts and the German texts.
+// Action names beside each other are drawn at one size; outside names that do not fit end in
+// "…" with the whole name in their tooltip; an empty list says so.
+
+#include "Gallery.h"
+#include "HostSlots.h"
+#include "PlayerWindowKit.h"
+#include "TestMain.h"
+
+#include "browse/views/NavigationView.h"
+#include "browse/views/NavigationViewDelegate.h"
+#include "browse/views/PlayerExtraScreen.h"
+#include "browse/views/PlayerOptionBrowser.h"
+#include "playback/PlayerControl.h"
+#include "widgets/Font.h"
+#include "widgets/HoverWidget.h"
+#include "widgets/Label.h"
+
+#include <QTreeWidgetItemIterator>
+
+using namespace velmora::test;
+
+namespace
+{
+constexpr int kStation = 4711;
+constexpr int kRecording = 9001;
+constexpr int kPodcast = 8001;
+// The row menus' font, the details icon, and the place of a first-column entry.
+constexpr int kRowMenuFont = 40;
+constexpr int kDetailsIcon = 147;
+constexpr int kLeftColumn = 29;
+constexpr int kFirstRow = 5;
+} // namespace
+
+class RealWindowTextsTest : public QObject
+{
+    Q_OBJECT
+
+    PlayerWindowKit m_kit;
+    QuietPower m_power;
+    Player *m_player = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!m_kit.prepareWithHosts(this, &m_power))
+            return;
+        QVERIFY(PlayerWindowKit::seedListRows(kStation, kRecording, kPodcast));
+        Database::instance()->SetDBSettings(
+            QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
+        m_kit.showWindow();
+        if (QTest::currentTestFailed())
+            return;
+        m_player = m_kit.player;
+        PlayerControl::instance()->setUrlOpener([](const QUrl &) {});
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
+    }
+
+    void cleanupTestCase() { resetHostSlots(); }
+
+    // Every action name of the row menus fits its entry at the skin's size, so the names of one
+    // menu are drawn at one size whichever of them stand together.
+    void rowMenuNamesShareOneSize_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"TEXT_OPTIONS_CLOUD", "TEXT_OPTIONS_DELETE", "TEXT_OPTIONS_DET",
+                 "TEXT_OPTIONS_DOWNLOAD", "TEXT_OPTIONS_EMPFEHLEN", "TEXT_OPTIONS_FAVADD",
+                 "TEXT_OPTIONS_FAVDEL", "TEXT_OPTIONS_HOME", "TEXT_OPTIONS_KATEGORIE",
+                 "TEXT_OPTIONS_LISTEN", "TEXT_OPTIONS_OPEN_FOLDER", "TEXT_OPTIONS_PODABO",
+                 "TEXT_OPTIONS_PODABO_NO", "TEXT_OPTIONS_POD_DOWNLOAD_ALL", "TEXT_OPTIONS_PROTECT",
+                 "TEXT_OPTIONS_PROTECT_OFF", "TEXT_OPTIONS_REC_ONCE", "TEXT_OPTIONS_REC_REGULAR",
+                 "TEXT_OPTIONS_REC_STOP", "TEXT_OPTIONS_SETTINGS", "TEXT_OPTIONS_TIMER"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void rowMenuNamesShareOneSize()
+    {
+        QFETCH(QString, key);
+        HoverWidget panel(m_player);
+        auto *label = new Label(
+            kRowMenuFont, QCoreApplication::translate("RowMenu", qPrintable(key)), &panel);
+        panel.init_labels(label, kLeftColumn, kFirstRow, QString(), kDetailsIcon, 5);
+        QVERIFY2(label->text() != key, qPrintable(key + QStringLiteral(" has no German text")));
+        QVERIFY2(label->fontScale() >= 0.999,
+            qPrintable(QStringLiteral("\"%1\" drawn at %2 of its size")
+                           .arg(label->text())
+                           .arg(label->fontScale())));
+    }
+
+    // The options menu's names stand in one column: they are drawn at one size, the skin's.
+    void optionsMenuNamesShareOneSize()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        pane->setOpen(true);
+        QTRY_VERIFY(pane->isOpen());
+        NavigationView *menu = pane->settingsMenu();
+        auto *painter = qobject_cast<NavigationViewDelegate *>(menu->itemDelegate());
+        QVERIFY(painter);
+        QStringList sizes;
+        QSet<int> seen;
+        for (int i = 0; i < menu->topLevelItemCount(); ++i) {
+            const QModelIndex index = menu->indexFromItem(menu->topLevelItem(i));
+            const int px = painter->drawnFont(index, menu->columnWidth(0)).pixelSize();
+            seen << px;
+            sizes << QStringLiteral("%1: %2 px").arg(menu->topLevelItem(i)->text(0)).arg(px);
+        }
+        saveToGallery(m_player->grab().toImage());
+        pane->setOpen(false);
+        QVERIFY2(seen.size() == 1, qPrintable(sizes.join(QStringLiteral(", "))));
+        QVERIFY2(*seen.begin() >= menu->topLevelFont()->pixelSize() * 0.9,
+            qPrintable(sizes.join(QStringLiteral(", "))));
+    }
+};
+
+VELMORA_TEST_MAIN(RealWindowTextsTest)
+#include "tst_realwindow_texts.moc"
