@@ -8,14 +8,17 @@
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
+#include "browse/views/ExtraView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/NavigationViewDelegate.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
 #include "playback/PlayerControl.h"
+#include "widgets/FirstHelpPopup.h"
 #include "widgets/Font.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
+#include "widgets/LeereListPopup.h"
 
 #include <QTreeWidgetItemIterator>
 
@@ -109,6 +112,72 @@ private Q_SLOTS:
         QVERIFY2(seen.size() == 1, qPrintable(sizes.join(QStringLiteral(", "))));
         QVERIFY2(*seen.begin() >= menu->topLevelFont()->pixelSize() * 0.9,
             qPrintable(sizes.join(QStringLiteral(", "))));
+    }
+
+    // The chart's line tells the day of its last update; before any chart came it counts the
+    // stations instead of leaving "Stand:" alone.
+    void chartLineShowsItsDate_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("chart received")
+            << QStringLiteral("20261218093000") << QStringLiteral("Stand: 18.12.");
+        QTest::newRow("no chart yet") << QString() << QStringLiteral("0 Sender");
+    }
+    void chartLineShowsItsDate()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QString, line);
+        Database::instance()->SetDBSettings(QStringLiteral("DB_Topsender_Time"), stamp, true);
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        screen->navigationView->setCurrentNavItem(0, 1);
+        QTest::qWait(200);
+        QVERIFY(screen->navigationView->setCurrentNavItem(0, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(ExtraView::instance()->resultCountLabel()->text(), line, 5000);
+        saveToGallery(m_player->grab().toImage());
+    }
+
+    // Each list the user can open: an empty one shows its empty-list notice or its first
+    // steps, never a bare list; a list with rows shows them.
+    void emptyListSaysSo_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<int>("entry");
+        const QList<QPair<int, int>> lists = {{0, 1}, {0, 3}, {0, 2}, {0, 5}, {0, 4}, {18, 19},
+            {18, 20}, {18, 21}, {18, 22}, {11, 12}, {11, 14}, {11, 13}, {15, 16}, {15, 17}, {6, 9},
+            {6, 7}};
+        for (const auto &[menu, entry] : lists)
+            QTest::addRow("%d_%d", menu, entry) << menu << entry;
+    }
+    void emptyListSaysSo()
+    {
+        QFETCH(int, menu);
+        QFETCH(int, entry);
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        if (!screen->navigationView->setCurrentNavItem(menu, entry))
+            QSKIP("no such list in this skin");
+        const auto settled = [screen] {
+            QAbstractItemView *list = screen->currentListView();
+            const bool rows =
+                list && list->model() && list->model()->rowCount() > 0 && list->isVisible();
+            const bool notice = screen->emptyListNotice() && screen->emptyListNotice()->isVisible();
+            const bool steps = screen->firstHelpNotice() && screen->firstHelpNotice()->isVisible();
+            return rows || notice || steps;
+        };
+        // A web page (the broadcast search) stands for its list.
+        if (!QTest::qWaitFor(settled, 5000) && !screen->currentListView())
+            QSKIP("this entry shows no list");
+        QTest::qWait(200);
+        saveToGallery(m_player->grab().toImage());
+        QVERIFY2(settled(), "an empty list shows neither its notice nor its first steps");
+        if (LeereListPopup *notice = screen->emptyListNotice()) {
+            const QList<Label *> texts = notice->findChildren<Label *>();
+            QVERIFY(!texts.isEmpty());
+            QVERIFY(!texts.first()->text().isEmpty());
+            QVERIFY(!texts.first()->text().startsWith(QLatin1String("TEXT_")));
+        }
     }
 };
 

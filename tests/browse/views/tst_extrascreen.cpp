@@ -445,12 +445,16 @@ private Q_SLOTS:
         QVERIFY(list->isVisibleTo(screen));
     }
 
-    void firstHelpWithoutContentGoesAtOnce()
+    // A group without first steps shows its empty-list notice in the list's place.
+    void firstHelpWithoutContentShowsTheEmptyNotice()
     {
         PlayerExtraScreen *screen = makeScreen();
         screen->showFirstHelp(FilterManager::LastHeardChannelGroup);
         QVERIFY(!screen->firstHelpNotice());
         QVERIFY(screen->listArea->isVisibleTo(screen));
+        QVERIFY(screen->emptyListNotice());
+        QVERIFY(screen->emptyListNotice()->isVisibleTo(screen));
+        QVERIFY(!screen->currentListView()->isVisibleTo(screen));
     }
 
     void cloudDialogOnEmptyCloudList_data()
@@ -707,10 +711,11 @@ private Q_SLOTS:
         ExtraView::instance()->onResultCountChanged(12);
         QCOMPARE(ExtraView::instance()->resultCountLabel()->text(),
             QStringLiteral("TEXT_FILTER_TOPDATE 31.12."));
+        // Without a chart's date the line counts the stations: "Stand:" never stands alone.
         store(QStringLiteral("DB_Topsender_Time"), QStringLiteral("kaputt"));
         ExtraView::instance()->onResultCountChanged(12);
         QCOMPARE(ExtraView::instance()->resultCountLabel()->text(),
-            QStringLiteral("TEXT_FILTER_TOPDATE "));
+            QStringLiteral("12 TEXT_FILTER_RESULTS_STATION"));
     }
 
     void cloudAndWebSearchWidgetsFollowTheGroup_data()
