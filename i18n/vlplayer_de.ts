@@ -267,7 +267,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_SETTINGS_CLOUD_LOGIN</source>
-        <translation>Benutzername oder E-Mail</translation>
+        <translation>Name oder E-Mail</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_SETTINGS_CLOUD_USE</source>

@@ -248,7 +248,31 @@ void Label::resizeEvent(QResizeEvent *event)
 
 void Label::setColor(const QColor &colour)
 {
-    WidgetColours::set(this, colour, {QPalette::WindowText, QPalette::Text});
+    WidgetColours::set(this, colour,
+        {QPalette::WindowText, QPalette::Text, QPalette::Link, QPalette::LinkVisited});
+    // Links take the label's colour in its look of the moment (hover, pressed) as well.
+    if (textFormat() != Qt::PlainText &&
+        m_givenText.contains(QLatin1String("<a"), Qt::CaseInsensitive)) {
+        const bool upper = m_font && m_font->capitalizationValue() == 1;
+        const QString html =
+            linksInSkinColour(RichText::safe(upper ? m_givenText.toUpper() : m_givenText));
+        if (html != QLabel::text())
+            QLabel::setText(html);
+    }
+}
+
+QString Label::linksInSkinColour(const QString &html) const
+{
+    // The toolkit draws a link in its own blue, underlined, whatever the skin says: a link of a
+    // label is its text in the label's skin font and colour. The safe markup writes every link
+    // as `<a href=`.
+    if (!html.contains(QLatin1String("<a href=")))
+        return html;
+    QString styled = html;
+    styled.replace(QLatin1String("<a href="),
+        QStringLiteral("<a style=\"color:%1; text-decoration:none\" href=")
+            .arg(palette().color(QPalette::WindowText).name()));
+    return styled;
 }
 
 void Label::setPalette(const QPalette &palette)
@@ -261,7 +285,8 @@ void Label::setText(const QString &text)
     m_givenText = text;
     const bool upper = m_font && m_font->capitalizationValue() == 1;
     const QString shown = upper ? text.toUpper() : text;
-    QLabel::setText(textFormat() == Qt::PlainText ? shown : RichText::safe(shown));
+    QLabel::setText(
+        textFormat() == Qt::PlainText ? shown : linksInSkinColour(RichText::safe(shown)));
     setAccessibleName(text);
     if (m_fitToSize) {
         m_fontScale = 1.0;

@@ -110,6 +110,8 @@ protected:
     QString m_givenText;
 
 private:
+    // `html` (safe markup) with its links drawn in the label's colour, not underlined.
+    QString linksInSkinColour(const QString &html) const;
     // The own font at the current scale.
     QFont scaledFont(qreal scale) const;
     bool fits(const QFont &font, bool wrap) const;

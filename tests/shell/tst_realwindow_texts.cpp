@@ -13,13 +13,18 @@
 #include "browse/views/NavigationViewDelegate.h"
 #include "browse/views/PlayerExtraScreen.h"
 #include "browse/views/PlayerOptionBrowser.h"
+#include "dialogs/CloudStatusBig.h"
 #include "playback/PlayerControl.h"
 #include "widgets/FirstHelpPopup.h"
 #include "widgets/Font.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/LeereListPopup.h"
+#include "widgets/LineEdit.h"
 
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidgetItemIterator>
 
 using namespace velmora::test;
@@ -178,6 +183,90 @@ private Q_SLOTS:
             QVERIFY(!texts.first()->text().isEmpty());
             QVERIFY(!texts.first()->text().startsWith(QLatin1String("TEXT_")));
         }
+    }
+
+    // No field's hint is cut: each shows whole in its empty field, on every settings page and
+    // in the cloud login.
+    void fieldHintsShowWhole()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        pane->setOpen(true);
+        QTRY_VERIFY(pane->isOpen());
+        QStringList cut;
+        const auto check = [&cut](QWidget *root, const QString &where) {
+            for (LineEdit *field : root->findChildren<LineEdit *>()) {
+                if (!field->isVisibleTo(root->window()) || field->hintText.isEmpty() ||
+                    !field->ownFont())
+                    continue;
+                const int room = field->width() - 6;
+                if (QFontMetrics(*field->ownFont()).horizontalAdvance(field->hintText) > room)
+                    cut << QStringLiteral("%1: \"%2\" in %3 px")
+                               .arg(where, field->hintText)
+                               .arg(room);
+            }
+        };
+        for (const auto &[menu, entry] : QList<QPair<int, int>> {
+                 {26, 27}, {26, 28}, {26, 29}, {26, 30}, {26, 31}, {26, 32}, {34, 0}}) {
+            pane->settingsMenu()->setCurrentNavItem(menu, entry);
+            QTest::qWait(300);
+            check(pane, QStringLiteral("settings %1/%2").arg(menu).arg(entry));
+            if (menu == 26 && entry == 32)
+                saveToGallery(pane->grab().toImage(), QStringLiteral("cloud"));
+        }
+        pane->setOpen(false);
+        QPointer<QWidget> login = CloudStatusBig::openLogin(m_player->extraScreen->popupParent());
+        QTest::qWait(600);
+        QVERIFY(login);
+        check(login, QStringLiteral("cloud login"));
+        saveToGallery(login->grab().toImage(), QStringLiteral("login"));
+        login->deleteLater();
+        QCoreApplication::processEvents();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // Links of pages and popups are drawn in the skin's colour of their label, not underlined
+    // in the toolkit's blue.
+    void linksTakeTheSkinsColours()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        pane->setOpen(true);
+        QTRY_VERIFY(pane->isOpen());
+        pane->settingsMenu()->setCurrentNavItem(26, 32);
+        QTest::qWait(300);
+        QPointer<QWidget> login = CloudStatusBig::openLogin(m_player->extraScreen->popupParent());
+        QTest::qWait(600);
+        QVERIFY(login);
+        QStringList wrong;
+        int links = 0;
+        for (QWidget *root : {static_cast<QWidget *>(pane), login.data()}) {
+            for (Label *label : root->findChildren<Label *>()) {
+                if (!label->isVisibleTo(root->window()) ||
+                    !label->text().contains(QLatin1String("<a ")))
+                    continue;
+                // The label's text laid out as the label lays it out.
+                QTextDocument document;
+                document.setHtml(label->text());
+                const QColor own = label->palette().color(QPalette::WindowText);
+                for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                    for (auto it = block.begin(); !it.atEnd(); ++it) {
+                        const QTextCharFormat format = it.fragment().charFormat();
+                        if (!format.isAnchor())
+                            continue;
+                        ++links;
+                        if (format.fontUnderline() || format.foreground().color() != own)
+                            wrong << QStringLiteral("\"%1\" in %2, underlined %3")
+                                         .arg(it.fragment().text(),
+                                             format.foreground().color().name())
+                                         .arg(format.fontUnderline());
+                    }
+                }
+            }
+        }
+        saveToGallery(m_player->grab().toImage());
+        login->deleteLater();
+        pane->setOpen(false);
+        QVERIFY(links >= 3);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 };
 
