@@ -198,34 +198,47 @@ void Label::elideText()
     if (indent() > 0)
         area.setWidth(area.width() - indent());
     QString shown = whole;
+    bool cut = false;
     // Before the label has its room nothing is cut: the first resize decides.
     if (area.width() > 0 && !whole.isEmpty()) {
         const QFontMetrics metrics(font());
         if (!wordWrap() || m_elideLines == 1) {
             shown = ElidedText::cut(whole, metrics, area.width());
-        } else if (ElidedText::isCut(whole, metrics, area.width() * m_elideLines)) {
-            // Broken into lines as the label would, and the last line that may be drawn takes
-            // the rest, cut. Only the characters the lines could show are laid out.
-            const QString part = whole.left(area.width() * 2 * m_elideLines + 16);
+            cut = shown != whole;
+        } else {
+            // Broken into lines at words, a word longer than a line where it must; the last
+            // line that may be drawn takes the rest, cut. Only the characters the lines could
+            // show are laid out.
+            const QString part = whole.left(qsizetype(area.width()) * 2 * m_elideLines + 16);
             QTextLayout layout(part, font());
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
             QStringList lines;
+            bool brokenWord = false;
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(area.width());
+                const qsizetype start = line.textStart();
                 if (lines.size() == m_elideLines - 1) {
-                    lines << ElidedText::cut(whole.mid(line.textStart()), metrics, area.width());
+                    const QString rest = whole.mid(start);
+                    const QString last = ElidedText::cut(rest, metrics, area.width());
+                    cut = last != rest;
+                    lines << last;
                     break;
                 }
-                lines << part.mid(line.textStart(), line.textLength()).trimmed();
+                const qsizetype end = start + line.textLength();
+                brokenWord = brokenWord ||
+                    (end < part.size() && end > 0 && !part.at(end - 1).isSpace() &&
+                        !part.at(end).isSpace() && part.at(end - 1) != QLatin1Char('-'));
+                lines << part.mid(start, line.textLength()).trimmed();
             }
             layout.endLayout();
-            shown = lines.join(QLatin1Char('\n'));
+            // Whole texts that break at words are left to the label's own wrapping.
+            if (cut || brokenWord)
+                shown = lines.join(QLatin1Char('\n'));
         }
     }
-    const bool cut = shown != whole;
     if (QLabel::text() != shown)
         QLabel::setText(shown);
     if (cut && !m_cutToolTip) {
@@ -400,8 +413,14 @@ QSize Label::sizeHint() const
 
 QSize Label::minimumSizeHint() const
 {
-    if (!eliding() || wordWrap())
+    if (!eliding())
         return QLabel::minimumSizeHint();
+    if (wordWrap()) {
+        // A word longer than the room is broken, so no word sets the least width.
+        const QSize least = QLabel::minimumSizeHint();
+        return QSize(
+            std::min(least.width(), QFontMetrics(font()).averageCharWidth() * 8), least.height());
+    }
     // A cut text may shrink to its "…".
     const QFontMetrics metrics(font());
     const QMargins m = contentsMargins();

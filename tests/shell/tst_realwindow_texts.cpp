@@ -8,6 +8,7 @@
 #include "PlayerWindowKit.h"
 #include "TestMain.h"
 
+#include "browse/views/DetailView.h"
 #include "browse/views/ExtraView.h"
 #include "browse/views/NavigationView.h"
 #include "browse/views/NavigationViewDelegate.h"
@@ -39,6 +40,13 @@ constexpr int kRowMenuFont = 40;
 constexpr int kDetailsIcon = 147;
 constexpr int kLeftColumn = 29;
 constexpr int kFirstRow = 5;
+
+// A station name longer than any row or page has room for, with a word longer than a line.
+QString longName()
+{
+    return QStringLiteral("Testsender Rundfunkanstaltsgemeinschaftsprogrammdirektionsarchiv "
+                          "mit einem Namen, der weit über jede Zeile hinaus reicht und weiter");
+}
 } // namespace
 
 class RealWindowTextsTest : public QObject
@@ -55,6 +63,9 @@ private Q_SLOTS:
         if (!m_kit.prepareWithHosts(this, &m_power))
             return;
         QVERIFY(PlayerWindowKit::seedListRows(kStation, kRecording, kPodcast));
+        QVERIFY(
+            PlayerWindowKit::exec(QStringLiteral("update rdb_stations set name = ? where id = ?"),
+                {longName(), kStation}));
         Database::instance()->SetDBSettings(
             QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
         m_kit.showWindow();
@@ -267,6 +278,52 @@ private Q_SLOTS:
         pane->setOpen(false);
         QVERIFY(links >= 3);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // A name too long for its page is cut with "…" and shows whole in its tooltip; no text of
+    // the page runs out of its room uncut.
+    void longNamesOnPagesEndInEllipsis()
+    {
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        QVERIFY(screen->navigationView->setCurrentNavItem(0, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->currentListView() && screen->currentListView()->model() &&
+                screen->currentListView()->model()->rowCount() > 0,
+            10000);
+        // The list switch ends with the list shown: the page opens after it.
+        QTest::qWait(500);
+        screen->showDetailsBtn(0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen->currentDetailView() && screen->currentDetailView()->isVisible(), 5000);
+        QWidget *page = screen->currentDetailView();
+        // The page has grown out of its row once its name shows.
+        const auto nameShown = [page] {
+            for (Label *label : page->findChildren<Label *>())
+                if (label->wholeText() == longName() && label->isVisibleTo(page->window()) &&
+                    label->width() > 100)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nameShown(), 5000);
+        QTest::qWait(600);
+        saveToGallery(page->grab().toImage());
+        QStringList wrong;
+        bool nameCut = false;
+        for (Label *label : page->findChildren<Label *>()) {
+            if (!label->isVisibleTo(page->window()) || label->text().isEmpty())
+                continue;
+            if (label->isTextCut()) {
+                if (!label->text().endsWith(QChar(0x2026)) ||
+                    label->toolTip() != label->wholeText())
+                    wrong << QStringLiteral("cut without \"…\" or tooltip: ") + label->text();
+                nameCut = nameCut || label->wholeText() == longName();
+            } else if (!label->textFits()) {
+                wrong << QStringLiteral("cut by its room: ") + label->text();
+            }
+        }
+        screen->showListView();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QVERIFY(nameCut);
     }
 };
 

@@ -135,8 +135,9 @@ private:
     QStringList infoTexts(DetailView *page)
     {
         QStringList out;
+        // The facts as given: a fact too long for the box is drawn cut.
         for (Label *label : page->infoWidget()->labels())
-            out << label->text();
+            out << label->wholeText();
         return out;
     }
 
