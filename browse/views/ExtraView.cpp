@@ -150,8 +150,12 @@ ExtraView::ExtraView(QWidget *parent)
     m_down = new Button(kDownStrip, this);
     for (Button *button : {m_up, m_down}) {
         button->setEnabled(false);
+        // Shown only while the tree has more than its place holds; the place stays.
+        QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        button->hide();
         button->setMaximumWidth(PaneWidth);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(button, &Button::clicked, this, &ExtraView::slotUpDownFilter);
         connect(button, &Button::hoverActionStart, this, &ExtraView::slotDoScrollUpDown);
         connect(button, &Button::leaveSignal, this, &ExtraView::slotStopScrollUpDown);
@@ -316,6 +320,8 @@ void ExtraView::slotValueChanged(int value)
 
 void ExtraView::slotRangeChanged(int, int maximum)
 {
+    m_up->setVisible(maximum != 0);
+    m_down->setVisible(maximum != 0);
     if (maximum != 0) {
         m_down->setEnabled(true);
     } else {

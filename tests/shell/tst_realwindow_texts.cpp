@@ -16,16 +16,23 @@
 #include "browse/views/PlayerOptionBrowser.h"
 #include "dialogs/CloudStatusBig.h"
 #include "playback/PlayerControl.h"
+#include "settings/ConfigWizard.h"
+#include "widgets/Button.h"
+#include "widgets/ComboBox.h"
 #include "widgets/FirstHelpPopup.h"
 #include "widgets/Font.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/Label.h"
 #include "widgets/LeereListPopup.h"
 #include "widgets/LineEdit.h"
+#include "widgets/TooltipPopup.h"
+#include "widgets/cResourceManager.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
 using namespace velmora::test;
@@ -324,6 +331,106 @@ private Q_SLOTS:
         screen->showListView();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
         QVERIFY(nameCut);
+    }
+
+    // The recording settings: the boxes stand in one column of one width, and no extension
+    // reads "0 Min." at one end and "+0 Min." at the other.
+    void recordingSettingsBoxesAlign()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        pane->setOpen(true);
+        QTRY_VERIFY(pane->isOpen());
+        pane->settingsMenu()->setCurrentNavItem(26, 29);
+        QTest::qWait(300);
+        saveToGallery(pane->grab().toImage());
+        QList<ComboBox *> boxes;
+        for (ComboBox *box : pane->findChildren<ComboBox *>())
+            if (box->isVisibleTo(pane->window()))
+                boxes << box;
+        pane->setOpen(false);
+        QVERIFY(boxes.size() >= 5);
+        QStringList places;
+        QSet<int> lefts, widths;
+        for (ComboBox *box : std::as_const(boxes)) {
+            const QPoint at = box->mapTo(pane, QPoint());
+            lefts << at.x();
+            widths << box->width();
+            places << QStringLiteral("\"%1\" at %2 width %3")
+                          .arg(box->currentText())
+                          .arg(at.x())
+                          .arg(box->width());
+        }
+        QVERIFY2(
+            lefts.size() == 1 && widths.size() == 1, qPrintable(places.join(QLatin1Char('\n'))));
+        QCOMPARE(boxes.at(0)->itemText(0), boxes.at(1)->itemText(0));
+    }
+
+    // Nothing to scroll in the filter list: no scroll arrows are drawn.
+    void filterArrowsOnlyWhereTheyScroll()
+    {
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        QVERIFY(screen->navigationView->setCurrentNavItem(0, 1));
+        QTest::qWait(400);
+        ExtraView *pane = ExtraView::instance();
+        QScrollBar *bar = pane->filterTree()->verticalScrollBar();
+        saveToGallery(m_player->grab().toImage());
+        QCOMPARE(pane->scrollUpButton()->isVisible(), bar->maximum() > 0);
+        QCOMPARE(pane->scrollDownButton()->isVisible(), bar->maximum() > 0);
+    }
+
+    // Tooltips read at the size of the form texts at least.
+    void tooltipsAreReadable()
+    {
+        const int form = cResourceManager::instance()->GetFont(ComboBox::FormFont)->pixelSize();
+        QVERIFY(QToolTip::font().pixelSize() >= form);
+        const QFont skinTip = *cResourceManager::instance()->GetFont(cResourceManager::ToolTipFont);
+        QVERIFY(skinTip.pixelSize() >= form);
+        auto *tip = new TooltipPopup(
+            QPoint(100, 100), cResourceManager::ToolTipFont, QStringLiteral("12:30"), m_player);
+        tip->show_up();
+        QTRY_VERIFY(tip->isVisible());
+        saveToGallery(m_player->grab(QRect(80, 80, 140, 60)).toImage());
+        QVERIFY(tip->height() >= QFontMetrics(skinTip).height() - 1);
+        tip->slotCloseToolTip();
+    }
+
+    // The wizard's last step: its text keeps a margin to the wizard's frame.
+    void wizardLastStepKeepsItsMargin()
+    {
+        // As the window opens it at the first start.
+        QPointer<ConfigWizard> wizard = new ConfigWizard(m_player);
+        wizard->resize(380, 270);
+        wizard->init();
+        wizard->show();
+        QTest::qWait(300);
+        while (wizard && wizard->currentPage() + 1 < ConfigWizard::max_page) {
+            const int before = wizard->currentPage();
+            wizard->slotNext();
+            QTest::qWait(200);
+            if (!wizard || wizard->currentPage() == before)
+                break;
+        }
+        QVERIFY(wizard);
+        QCOMPARE(wizard->currentPage() + 1, ConfigWizard::max_page);
+        saveToGallery(wizard->grab().toImage());
+        QStringList touching;
+        for (Label *label : wizard->findChildren<Label *>()) {
+            if (!label->isVisibleTo(wizard) || label->text().isEmpty())
+                continue;
+            const QRect r(label->mapTo(wizard.data(), QPoint()), label->size());
+            if (r.left() < 15 || r.right() > wizard->width() - 15)
+                touching << QStringLiteral("%1 at %2..%3 of %4")
+                                .arg(label->text().left(30))
+                                .arg(r.left())
+                                .arg(r.right())
+                                .arg(wizard->width());
+            if (!label->textFits())
+                touching << QStringLiteral("%1 cut").arg(label->text().left(30));
+        }
+        wizard->deleteLater();
+        QCoreApplication::processEvents();
+        QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QLatin1Char('\n'))));
     }
 };
 

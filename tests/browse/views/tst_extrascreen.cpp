@@ -797,12 +797,16 @@ private Q_SLOTS:
         Button *up = pane->scrollUpButton();
         Button *down = pane->scrollDownButton();
         QScrollBar *bar = pane->filterTree()->verticalScrollBar();
-        // A tree that fits: nothing to scroll.
+        // A tree that fits: nothing to scroll, and no arrows are drawn.
         bar->setRange(0, 0);
         QVERIFY(!up->isEnabled());
         QVERIFY(!down->isEnabled());
-        // Longer than its place: down is on; up waits for a scrolled tree.
+        QVERIFY(up->isHidden());
+        QVERIFY(down->isHidden());
+        // Longer than its place: the arrows show; down is on; up waits for a scrolled tree.
         bar->setRange(0, 40);
+        QVERIFY(!up->isHidden());
+        QVERIFY(!down->isHidden());
         QVERIFY(down->isEnabled());
         QVERIFY(!up->isEnabled());
         bar->setValue(10);
