@@ -89,7 +89,11 @@ SettingsRecord::SettingsRecord(QWidget *parent)
     m_description->setStatus(4);
     boxRow(nullptr)->addWidget(m_format);
     boxRow(nullptr)->addWidget(m_quality);
-    boxRow(nullptr)->addWidget(m_description);
+    // The quality's description takes the step's whole width: indented, it needs a second line.
+    auto *descriptionRow = new QHBoxLayout;
+    descriptionRow->setContentsMargins(5, 0, 0, 0);
+    descriptionRow->addWidget(m_description);
+    l1->addLayout(descriptionRow);
     l1->addStretch();
     m_steps->addWidget(step1);
 

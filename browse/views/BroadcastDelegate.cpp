@@ -2,6 +2,7 @@
 
 #include "browse/views/AbstractListView.h"
 #include "browse/views/ResultListHost.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "recording/cSendung.h"
@@ -203,16 +204,18 @@ QString BroadcastDelegate::getGenreZeile(cSendung *sendung) const
     QString text = sendung->GetGenreString();
     if (sendung->sendung_id != 0) {
         if ((!sendung->GetThema().isEmpty() || sendung->m_isCloud) && channel) {
-            text += QStringLiteral(" | ") + channel->GetSenderName();
+            // Each outside name on its own: none may reorder the line's other parts.
+            text += QStringLiteral(" | ") + OutsideText::isolated(channel->GetSenderName());
             if (!sendung->sendung_name.isEmpty() && !sendung->m_isCloud)
-                text += QStringLiteral(" \"") + sendung->sendung_name + QLatin1Char('"');
+                text += QStringLiteral(" \"") + OutsideText::isolated(sendung->sendung_name) +
+                    QLatin1Char('"');
         }
         return text;
     }
     if (text.isEmpty())
         text = tr("TEXT_GENRE_UNBEKANNT");
     if (channel && !sendung->sendung_name.contains(channel->GetSenderName(), Qt::CaseSensitive))
-        text += QStringLiteral(" | ") + channel->GetSenderName();
+        text += QStringLiteral(" | ") + OutsideText::isolated(channel->GetSenderName());
     return text;
 }
 
@@ -304,9 +307,12 @@ QString BroadcastDelegate::titleLine(cSendung *row, bool grouped) const
         if (row->IsRegelmaessigeSendung() == cSendung::Series) {
             title = row->GetTitel();
         } else {
-            const QString quoted = QLatin1Char('"') + row->sendung_name + QLatin1Char('"');
+            const QString quoted =
+                QLatin1Char('"') + OutsideText::isolated(row->sendung_name) + QLatin1Char('"');
             cChannel *channel = Database::instance()->GetChannel(row->channel_id);
-            title = channel ? channel->GetSenderName() + QLatin1Char(' ') + quoted : quoted;
+            title = channel
+                ? OutsideText::isolated(channel->GetSenderName()) + QLatin1Char(' ') + quoted
+                : quoted;
         }
     } else if (group() == FilterManager::ProgramTipBroadcastGroup &&
         !row->vorschau_headline.isEmpty()) {
@@ -315,7 +321,8 @@ QString BroadcastDelegate::titleLine(cSendung *row, bool grouped) const
         title = row->GetTitel();
     }
     if (row->status == cSendung::RecordingNow || row->status == cSendung::CloudRecording)
-        title += QLatin1Char(' ') + PlayerHelpers::prepareTime(row->datum);
+        title = OutsideText::isolated(title) + QLatin1Char(' ') +
+            PlayerHelpers::prepareTime(row->datum);
     return plain(title);
 }
 

@@ -501,14 +501,8 @@ void PlayerExtraScreen::resizeEvent(QResizeEvent *event)
         player->webPanel->moveDeltaY(event->size().height() - event->oldSize().height());
         player->webPanel->resize(width(), player->webPanel->height());
     }
-    if (popupParentWidget) {
-        const int wp = popupParentWidget->width();
-        optionsLabel->move(wp - 200, 1);
-        optionsSeparator->move(wp - 137, 1);
-        detailLabel->move(wp - 132, 1);
-        viewSeparator->move(wp - 79, 1);
-        listLabel->move(wp - 71, 1);
-    }
+    if (popupParentWidget)
+        placeViewLabels(popupParentWidget->width());
     unsetCursor();
     Q_EMIT resized();
     Q_EMIT ShellLink::instance()->browseResized();
@@ -517,6 +511,26 @@ void PlayerExtraScreen::resizeEvent(QResizeEvent *event)
             m_views[kind]->update();
     correctDetailSize();
     QWidget::resizeEvent(event);
+}
+
+void PlayerExtraScreen::placeViewLabels(int width)
+{
+    // OPTIONEN | DETAILS | LISTE from the list link's place leftwards, each label as wide as
+    // its text: the same blank on both sides of every separator, whatever the texts' lengths.
+    constexpr int kBlank = 4;
+    int left = width - 71;
+    const auto place = [&left](Label *label, bool first) {
+        const int textWidth = label->getTextWidth() + 1;
+        if (!first)
+            left -= textWidth + kBlank;
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setGeometry(left, 1, textWidth, 16);
+    };
+    place(listLabel, true);
+    place(viewSeparator, false);
+    place(detailLabel, false);
+    place(optionsSeparator, false);
+    place(optionsLabel, false);
 }
 
 void PlayerExtraScreen::correctDetailSize()

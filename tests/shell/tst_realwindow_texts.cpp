@@ -432,6 +432,43 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QLatin1Char('\n'))));
     }
+
+    // OPTIONEN | DETAILS | LISTE: the same blank on both sides of every separator.
+    void viewLinksAreEvenlySpaced()
+    {
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        QVERIFY(screen->navigationView->setCurrentNavItem(0, 1));
+        QTest::qWait(400);
+        // Where each text is drawn, as its label aligns it.
+        const auto ink = [](const Label *label) {
+            const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            const QRect r = label->contentsRect().translated(label->pos());
+            const int left = (label->alignment() & Qt::AlignRight) ? r.right() + 1 - width
+                : (label->alignment() & Qt::AlignHCenter) ? r.left() + (r.width() - width) / 2
+                                                          : r.left();
+            return qMakePair(left, left + width);
+        };
+        QList<Label *> row;
+        for (Label *label : {screen->optionsLabel, screen->optionsSeparator, screen->detailLabel,
+                 screen->viewSeparator, screen->listLabel})
+            if (label && label->isVisible())
+                row << label;
+        QVERIFY(row.size() >= 3);
+        saveToGallery(m_player->grab(QRect(m_player->width() - 260, 0, 260, 40)).toImage());
+        QStringList gaps;
+        QSet<int> widths;
+        for (int i = 1; i < row.size(); ++i) {
+            const int gap = ink(row.at(i)).first - ink(row.at(i - 1)).second;
+            gaps << QStringLiteral("%1|%2: %3")
+                        .arg(row.at(i - 1)->text(), row.at(i)->text())
+                        .arg(gap);
+            widths << gap;
+            QVERIFY2(gap > 0, qPrintable(gaps.join(QStringLiteral(", "))));
+        }
+        const auto [least, most] = std::minmax_element(widths.cbegin(), widths.cend());
+        QVERIFY2(*most - *least <= 1, qPrintable(gaps.join(QStringLiteral(", "))));
+    }
 };
 
 VELMORA_TEST_MAIN(RealWindowTextsTest)

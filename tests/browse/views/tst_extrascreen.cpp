@@ -322,11 +322,19 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const int wp = screen->popupParent()->width();
         QVERIFY(wp < before);
-        QCOMPARE(screen->optionsLabel->pos(), QPoint(wp - 200, 1));
-        QCOMPARE(screen->optionsSeparator->pos(), QPoint(wp - 137, 1));
-        QCOMPARE(screen->detailLabel->pos(), QPoint(wp - 132, 1));
-        QCOMPARE(screen->viewSeparator->pos(), QPoint(wp - 79, 1));
+        // The list link keeps its place; leftwards each label is as wide as its text, with the
+        // same blank between every two.
         QCOMPARE(screen->listLabel->pos(), QPoint(wp - 71, 1));
+        const QList<Label *> row = {screen->optionsLabel, screen->optionsSeparator,
+            screen->detailLabel, screen->viewSeparator, screen->listLabel};
+        QSet<int> blanks;
+        for (int i = 0; i < row.size(); ++i) {
+            QCOMPARE(row.at(i)->width(), row.at(i)->getTextWidth() + 1);
+            QCOMPARE(row.at(i)->y(), 1);
+            if (i > 0)
+                blanks << row.at(i)->x() - row.at(i - 1)->geometry().right() - 1;
+        }
+        QCOMPARE(blanks.size(), 1);
     }
 
     void frameAndBandWhereTheLayoutPutsThem()
