@@ -47,6 +47,8 @@ constexpr int kRowMenuFont = 40;
 constexpr int kDetailsIcon = 147;
 constexpr int kLeftColumn = 29;
 constexpr int kFirstRow = 5;
+// The tab of an episode's compact row panel (a play mark in five looks).
+constexpr int kEpisodeTab = 283;
 
 // A station name longer than any row or page has room for, with a word longer than a line.
 QString longName()
@@ -468,6 +470,35 @@ private Q_SLOTS:
         }
         const auto [least, most] = std::minmax_element(widths.cbegin(), widths.cend());
         QVERIFY2(*most - *least <= 1, qPrintable(gaps.join(QStringLiteral(", "))));
+    }
+
+    // An episode's compact row panel: its body continues the tab's plain ground, so no part of
+    // the tab's red play mark runs through it as a bar.
+    void episodePanelBodyIsPlain()
+    {
+        HoverWidget panel(m_player);
+        // As the result lists make an episode's panel, with room for three actions.
+        panel.init(QPoint(20, 20), kEpisodeTab, -1, 0);
+        int x = panel.frameWidth() + 5;
+        for (int i = 0; i < 3; ++i)
+            x = panel.add_small_labels(
+                new Label(kRowMenuFont, QString(), &panel), x, 3, QString(), kDetailsIcon);
+        for (Label *label : panel.labels())
+            label->hide();
+        panel.show();
+        panel.startMe();
+        QTRY_COMPARE_WITH_TIMEOUT(panel.geometry(), panel.openRect(), 3000);
+        const QImage picture = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        saveToGallery(picture);
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int px = panel.frameWidth() + 1; px < picture.width() - 8; ++px) {
+                const QColor c = picture.pixelColor(px, y);
+                // Red, or the red mark's pale edge.
+                if (c.red() - c.green() > 6 && c.red() - c.blue() > 6)
+                    ++red;
+            }
+        QCOMPARE(red, 0);
     }
 };
 
