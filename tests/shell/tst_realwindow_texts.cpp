@@ -28,12 +28,15 @@
 #include "widgets/TooltipPopup.h"
 #include "widgets/cResourceManager.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
+
+#include <cmath>
 
 using namespace velmora::test;
 
@@ -499,6 +502,47 @@ private Q_SLOTS:
                     ++red;
             }
         QCOMPARE(red, 0);
+    }
+
+    // The imprint's credits stand on the page's ground, which their colour stands out from.
+    void imprintCreditsReadWell()
+    {
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        pane->setOpen(true);
+        QTRY_VERIFY(pane->isOpen());
+        pane->settingsMenu()->setCurrentNavItem(38, 0);
+        QTest::qWait(300);
+        const QImage picture = pane->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        saveToGallery(picture);
+        Label *credits = nullptr;
+        for (Label *label : pane->findChildren<Label *>())
+            if (label->isVisibleTo(pane->window()) &&
+                label->objectName() == QLatin1String("m_labelImpressThanksDesign"))
+                credits = label;
+        QVERIFY(credits);
+        const QRect area(credits->mapTo(pane, QPoint()), credits->size());
+        // The ground: the commonest colour of the credits' place, which must be opaque.
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[picture.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        pane->setOpen(false);
+        QCOMPARE(qAlpha(ground), 255);
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                0.0722 * channel(c.blueF());
+        };
+        const qreal a = luminance(QColor(ground));
+        const qreal b = luminance(credits->palette().color(QPalette::WindowText));
+        const qreal contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     }
 };
 
