@@ -16,6 +16,7 @@
 #include "browse/views/PlayerOptionBrowser.h"
 #include "dialogs/CloudStatusBig.h"
 #include "playback/PlayerControl.h"
+#include "recording/cPodcast.h"
 #include "settings/ConfigWizard.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
@@ -543,6 +544,40 @@ private Q_SLOTS:
         const qreal b = luminance(credits->palette().color(QPalette::WindowText));
         const qreal contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
         QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    }
+
+    // A podcast whose stored title is two million characters long (stored before titles were
+    // bounded where they arrive) still opens its row and page at once, the title cut with "…".
+    void hugeStoredTitleOpensAtOnce()
+    {
+        cPodcast *podcast = Database::instance()->GetPodcast(kPodcast);
+        QVERIFY(podcast);
+        const QString before = podcast->titel;
+        podcast->titel = QString(2'000'000, QLatin1Char('W'));
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        QVERIFY(screen->navigationView->setCurrentNavItem(6, 9));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->currentListView() && screen->currentListView()->model() &&
+                screen->currentListView()->model()->rowCount() > 0,
+            10000);
+        QTest::qWait(500);
+        screen->currentListView()->viewport()->repaint();
+        screen->showDetailsBtn(0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen->currentDetailView() && screen->currentDetailView()->isVisible(), 5000);
+        QWidget *page = screen->currentDetailView();
+        const auto nameCut = [page] {
+            for (Label *label : page->findChildren<Label *>())
+                if (label->isTextCut() && label->wholeText().startsWith(QLatin1String("WWWW")) &&
+                    label->isVisibleTo(page->window()))
+                    return label->text().size() < 2000 && label->text().endsWith(QChar(0x2026));
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nameCut(), 5000);
+        QTest::qWait(800);
+        saveToGallery(page->grab().toImage());
+        screen->showListView();
+        podcast->titel = before;
     }
 };
 
