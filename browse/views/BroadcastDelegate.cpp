@@ -369,8 +369,9 @@ void BroadcastDelegate::paint(
         paintDateTime(painter, row, metrics, x0 + viewportWidth() - s36 - 5, y0 + 60, false);
 
     font = useFont(painter, 20);
-    painter->drawText(
-        x0 + 72, y0 + 36, ElidedText::outside(titleLine(row, grouped), QFontMetrics(font), A));
+    painter->drawText(x0 + 72, y0 + 36,
+        outsideLine(
+            index, titleLine(row, grouped), QFontMetrics(font), A, QPoint(x0 + 72, y0 + 36)));
 
     paintMarks(painter, row, episodes, grouped, x0, y0);
 

@@ -92,7 +92,8 @@ void ChannelDelegate::paint(
         ElidedText::outside(channel->GetGenreString(), QFontMetrics(font), width));
     font = useFont(painter, 20, false);
     painter->drawText(x0 + o + 72, y0 + 36,
-        ElidedText::outside(plain(channel->GetSenderName()), QFontMetrics(font), width));
+        outsideLine(index, plain(channel->GetSenderName()), QFontMetrics(font), width,
+            QPoint(x0 + o + 72, y0 + 36)));
 
     if (channel->GetChannelType() == 0)
         DrawRatingStars(

@@ -109,8 +109,9 @@ void PodcastsDelegate::paint(
     painter->restore();
 
     font = useFont(painter, 20);
-    painter->drawText(
-        x0 + 72, y0 + 36, ElidedText::outside(plain(podcast->titel), QFontMetrics(font), R - 85));
+    painter->drawText(x0 + 72, y0 + 36,
+        outsideLine(
+            index, plain(podcast->titel), QFontMetrics(font), R - 85, QPoint(x0 + 72, y0 + 36)));
 
     const bool own = podcast->id > kLastCataloguePodcast;
     if (!own)

@@ -30,6 +30,7 @@
 #include "widgets/cResourceManager.h"
 
 #include <QHash>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -578,6 +579,30 @@ private Q_SLOTS:
         saveToGallery(page->grab().toImage());
         screen->showListView();
         podcast->titel = before;
+    }
+
+    // A list row's name that is drawn cut ends in "…" and shows whole in the row's tooltip.
+    void cutRowNameShowsWholeInItsTooltip()
+    {
+        m_player->setBrowseScreenShown(true);
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        QVERIFY(screen->navigationView->setCurrentNavItem(0, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->currentListView() && screen->currentListView()->model() &&
+                screen->currentListView()->model()->rowCount() > 0 &&
+                screen->currentListView()->isVisible(),
+            10000);
+        QTest::qWait(400);
+        QAbstractItemView *list = screen->currentListView();
+        list->viewport()->repaint();
+        saveToGallery(m_player->grab().toImage());
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        // The name's line: from 72 pixels in, its baseline 36 pixels down.
+        const QPoint at = row.topLeft() + QPoint(110, 31);
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), longName());
+        QToolTip::hideText();
     }
 };
 
