@@ -2,9 +2,6 @@
 
 #include "core/OutsideText.h"
 
-#include <QPainter>
-#include <QRect>
-
 #include <algorithm>
 
 namespace
@@ -50,16 +47,6 @@ bool isCut(const QString &text, const QFontMetrics &metrics, int width)
 QString outside(const QString &text, const QFontMetrics &metrics, int width, Qt::TextElideMode mode)
 {
     return OutsideText::isolated(cut(text, metrics, width, mode));
-}
-
-void draw(QPainter *painter, int x, int y, int width, const QString &text)
-{
-    painter->drawText(x, y, outside(text, painter->fontMetrics(), width));
-}
-
-void draw(QPainter *painter, const QRect &rect, int flags, const QString &text)
-{
-    painter->drawText(rect, flags, outside(text, painter->fontMetrics(), rect.width()));
 }
 
 } // namespace ElidedText

@@ -3,12 +3,9 @@
 #include <QFontMetrics>
 #include <QString>
 
-class QPainter;
-class QRect;
-
 // Cutting and drawing texts from outside (names, titles) in the room a row or a page gives them:
 // a text that does not fit ends in "…", the work never grows with the text's length (only the
-// characters the room could show are measured), and with isolate() the drawn text cannot
+// characters the room could show are measured), and with outside() the drawn text cannot
 // reorder what stands beside it (see core/OutsideText.h).
 //
 // Thread: GUI thread (font metrics).
@@ -25,10 +22,5 @@ bool isCut(const QString &text, const QFontMetrics &metrics, int width);
 // beside them.
 QString outside(const QString &text, const QFontMetrics &metrics, int width,
     Qt::TextElideMode mode = Qt::ElideRight);
-// Draws outside() of `text` at the baseline point (x, y) in the painter's font, at most `width`
-// wide.
-void draw(QPainter *painter, int x, int y, int width, const QString &text);
-// Draws outside() of `text` in `rect` with the alignment `flags`, cut to the rectangle's width.
-void draw(QPainter *painter, const QRect &rect, int flags, const QString &text);
 
 } // namespace ElidedText
