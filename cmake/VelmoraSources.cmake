@@ -16,6 +16,8 @@ set(VELMORA_CORE_SOURCES
     core/LogCategories.h
     core/LogindClient.cpp
     core/LogindClient.h
+    core/OutsideText.cpp
+    core/OutsideText.h
     core/PlayerHelpers.cpp
     core/PlayerHelpers.h
     core/SingleInstance.cpp

@@ -242,7 +242,9 @@ void BroadcastHoverWidget::slotDeleteRecording()
     if (items.isEmpty())
         items << item;
     openBrowseScreen();
-    askDelete(items, items.size() > 1 ? "TEXT_POPUP_DELETE_ALL_TEXT" : "TEXT_POPUP_DELETE_TEXT",
+    askDelete(items,
+        items.size() > 1 ? QT_TRANSLATE_NOOP("BroadcastHoverWidget", "TEXT_POPUP_DELETE_ALL_TEXT")
+                         : QT_TRANSLATE_NOOP("BroadcastHoverWidget", "TEXT_POPUP_DELETE_TEXT"),
         PopupFailure);
 }
 

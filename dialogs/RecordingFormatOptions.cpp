@@ -50,8 +50,9 @@ QStringList RecordingFormatOptions::startExtensionItems()
 QStringList RecordingFormatOptions::endExtensionItems()
 {
     QStringList items;
+    // No sign on no extension, as the start's "0 Min." beside it has none.
     for (int minutes : OvertimeMinutes)
-        items << QLatin1Char('+') +
+        items << (minutes == 0 ? QString() : QStringLiteral("+")) +
                 DialogLook::filled(
                     tr("TEXT_POPUP_TIMER_SETTINGS_OVERTIME_PARAMS"), QString::number(minutes));
     return items;

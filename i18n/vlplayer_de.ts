@@ -223,7 +223,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_EQUALIZER</source>
-        <translation>Klangregler</translation>
+        <translation>Klang</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_KONTAKT</source>
@@ -235,7 +235,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_SETTINGS</source>
-        <translation>Einstellungen</translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_NAVI_SETTINGS_CLOUD</source>
@@ -267,7 +267,7 @@ E-Mail: kontakt@beispiel.invalid</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_SETTINGS_CLOUD_LOGIN</source>
-        <translation>Benutzername oder E-Mail</translation>
+        <translation>Name oder E-Mail</translation>
     </message>
     <message>
         <source>TEXT_CONFIG_SETTINGS_CLOUD_USE</source>
@@ -824,7 +824,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_CLOUD</source>
-        <translation>Cloud-Aufnahme</translation>
+        <translation>In die Cloud</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_DELETE</source>
@@ -836,7 +836,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_DOWNLOAD</source>
-        <translation>Herunterladen</translation>
+        <translation>Laden</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_DOWNLOAD_PODCAST_FOLGE</source>
@@ -856,7 +856,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_FAVDEL</source>
-        <translation>Aus Favoriten</translation>
+        <translation>Kein Favorit</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_HOME</source>
@@ -924,7 +924,7 @@ Umgebungsvariablen:
     </message>
     <message>
         <source>TEXT_OPTIONS_SETTINGS</source>
-        <translation>Einstellungen</translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>TEXT_OPTIONS_SETTINGS_DET</source>

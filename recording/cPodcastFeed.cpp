@@ -5,6 +5,7 @@
 #include "recording/cPodcast.h"
 
 #include "core/HtmlText.h"
+#include "core/OutsideText.h"
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
@@ -581,7 +582,8 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
     // The channel's own elements: an item's title or its image are no name of the podcast. A
     // channel without a title of its own keeps the podcast's name, else takes its address.
     const int title = tree->findChild(channel, FeedTree::Title);
-    const QString ownTitle = title < 0 ? QString() : tree->text(title).trimmed();
+    const QString ownTitle =
+        title < 0 ? QString() : OutsideText::name(tree->text(title).trimmed());
     if (!ownTitle.isEmpty())
         r.titel = ownTitle;
     else if (r.titel.trimmed().isEmpty())
@@ -591,7 +593,7 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         r.homepage = tree->text(link).trimmed();
     const int about = tree->findChild(channel, FeedTree::Description);
     if (about >= 0)
-        r.description = tree->text(about);
+        r.description = OutsideText::description(tree->text(about));
     const int image = tree->findChild(channel, FeedTree::Image);
     const int imageUrl = image < 0 ? -1 : tree->findChild(image, FeedTree::Url);
     if (imageUrl >= 0)
@@ -731,9 +733,10 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
         episode.enclosure_size = isNumber && length > 0 ? length : 0;
         episode.enclosure_mime_type = attributes.value(QLatin1String("type")).toString();
         const QString itemTitle = tree->itemText(f.item, FeedTree::Title);
-        episode.titel = itemTitle.isNull() ? QString() : itemTitle.trimmed();
+        episode.titel = itemTitle.isNull() ? QString() : OutsideText::name(itemTitle.trimmed());
         episode.datum = f.datum;
-        episode.description = tree->itemText(f.item, FeedTree::Description);
+        episode.description =
+            OutsideText::description(tree->itemText(f.item, FeedTree::Description));
         qCDebug(lcRecording) << "     FOLGE:" << episode.enclosure_url.left(200)
                              << episode.enclosure_mime_type << episode.enclosure_size
                              << episode.datum;

@@ -1,5 +1,6 @@
 #include "CloudXMLHandler.h"
 
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "recording/cSendung.h"
 
@@ -138,9 +139,9 @@ bool CloudXMLHandler::endElement(const QString &, const QString &, const QString
         const QDateTime end = QDateTime::fromString(text, QLatin1String(kServiceTime));
         s->dauer = start.isValid() && end.isValid() ? int(start.secsTo(end)) : 0;
     } else if (name == QLatin1String("title")) {
-        s->sendung_name = text;
+        s->sendung_name = OutsideText::name(text);
     } else if (name == QLatin1String("description")) {
-        s->vorschau_beschreibung = text;
+        s->vorschau_beschreibung = OutsideText::description(text);
     } else if (name == QLatin1String("currentPart")) {
         s->vorschau_aktuellerteil = toSigned(text);
     } else if (name == QLatin1String("numberOfParts")) {
@@ -148,9 +149,9 @@ bool CloudXMLHandler::endElement(const QString &, const QString &, const QString
     } else if (name == QLatin1String("bild")) {
         s->bild = pictureName(text);
     } else if (name == QLatin1String("bild_quelle")) {
-        s->bildquelle = text;
+        s->bildquelle = OutsideText::name(text);
     } else if (name == QLatin1String("bild_fotograf")) {
-        s->bildfotograf = text;
+        s->bildfotograf = OutsideText::name(text);
     } else if (name == QLatin1String("groupId")) {
         s->m_groupId = toSigned(text);
     } else if (name == QLatin1String("channelId")) {

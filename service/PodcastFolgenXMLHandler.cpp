@@ -1,5 +1,6 @@
 #include "PodcastFolgenXMLHandler.h"
 
+#include "core/OutsideText.h"
 #include "recording/cPodcastFolge.h"
 
 PodcastFolgenXMLHandler::PodcastFolgenXMLHandler() = default;
@@ -13,8 +14,8 @@ bool PodcastFolgenXMLHandler::startElement(
         auto *f = new cPodcastFolge;
         f->podcast_id = toSigned(atts.value(QStringLiteral("pod_id")));
         f->datum = atts.value(QStringLiteral("datum"));
-        f->titel = atts.value(QStringLiteral("titel"));
-        f->description = atts.value(QStringLiteral("description"));
+        f->titel = OutsideText::name(atts.value(QStringLiteral("titel")));
+        f->description = OutsideText::description(atts.value(QStringLiteral("description")));
         f->enclosure_url = atts.value(QStringLiteral("enc_url"));
         // Media files beyond 2 GiB are real: the size is read in 64 bits.
         bool isNumber = false;

@@ -1,5 +1,6 @@
 #include "PodcastXMLHandler.h"
 
+#include "core/OutsideText.h"
 #include "recording/cPodcast.h"
 
 PodcastXMLHandler::PodcastXMLHandler() = default;
@@ -17,10 +18,10 @@ bool PodcastXMLHandler::startElement(
         p->SetGenre(atts.value(QStringLiteral("genre")));
         p->creationtime = atts.value(QStringLiteral("datum_eingetragen"));
         p->logo = atts.value(QStringLiteral("bild_url"));
-        p->description = atts.value(QStringLiteral("description"));
-        p->titel = atts.value(QStringLiteral("title"));
+        p->description = OutsideText::description(atts.value(QStringLiteral("description")));
+        p->titel = OutsideText::name(atts.value(QStringLiteral("title")));
         p->homepage = atts.value(QStringLiteral("homepage"));
-        p->autor = atts.value(QStringLiteral("autor"));
+        p->autor = OutsideText::name(atts.value(QStringLiteral("autor")));
         podcastList->append(p);
     }
     currentText.clear();

@@ -1,5 +1,6 @@
 #include "ProgrammXMLHandler.h"
 
+#include "core/OutsideText.h"
 #include "recording/GuideItem.h"
 #include "recording/cSendung.h"
 
@@ -90,8 +91,8 @@ void ProgrammXMLHandler::fillPart(Item &s, const QString &qName, const XmlAttrib
         s.datum = *known;
         s.dauer = number(atts, "dauer");
     } else if (qName == QLatin1String("sendung")) {
-        s.sendung_name = text(atts, "name");
-        s.sendung_beschreibung = text(atts, "desc");
+        s.sendung_name = OutsideText::name(text(atts, "name"));
+        s.sendung_beschreibung = OutsideText::description(text(atts, "desc"));
         s.wiederholungs_art = number(atts, "rep_art");
         s.wiederholungs_art_details = number(atts, "rep_art_details");
         s.homepage = text(atts, "web_link");
@@ -101,24 +102,24 @@ void ProgrammXMLHandler::fillPart(Item &s, const QString &qName, const XmlAttrib
             known = m_days.insert(days, guideDays(days));
         s.wiederholung_tage = *known;
     } else if (qName == QLatin1String("vorschau")) {
-        s.vorschau_headline = text(atts, "hl");
-        s.vorschau_beschreibung = text(atts, "desc");
+        s.vorschau_headline = OutsideText::name(text(atts, "hl"));
+        s.vorschau_beschreibung = OutsideText::description(text(atts, "desc"));
         s.vorschau_anzahlteile = number(atts, "anz_teile");
         s.vorschau_aktuellerteil = number(atts, "akt_teil");
         s.vorschau_darstellungsart = number(atts, "art");
         s.vorschau_istipp = number(atts, "ist_tipp");
     } else if (qName == QLatin1String("inhalt")) {
-        s.inhalt_headline = text(atts, "hl");
-        s.inhalt_beschreibung = text(atts, "desc");
-        s.inhalt_interpret = text(atts, "interpret");
-        s.inhalt_jahr = text(atts, "jahr");
-        s.inhalt_mitwirkende = text(atts, "mitwirkende");
-        s.inhalt_wo = text(atts, "wo");
-        s.inhalt_interpretinfos = text(atts, "interpret_info");
+        s.inhalt_headline = OutsideText::name(text(atts, "hl"));
+        s.inhalt_beschreibung = OutsideText::description(text(atts, "desc"));
+        s.inhalt_interpret = OutsideText::name(text(atts, "interpret"));
+        s.inhalt_jahr = OutsideText::name(text(atts, "jahr"));
+        s.inhalt_mitwirkende = OutsideText::description(text(atts, "mitwirkende"));
+        s.inhalt_wo = OutsideText::name(text(atts, "wo"));
+        s.inhalt_interpretinfos = OutsideText::description(text(atts, "interpret_info"));
     } else if (qName == QLatin1String("bild")) {
         s.bild = text(atts, "url");
-        s.bildquelle = text(atts, "quelle");
-        s.bildfotograf = text(atts, "wer");
+        s.bildquelle = OutsideText::name(text(atts, "quelle"));
+        s.bildfotograf = OutsideText::name(text(atts, "wer"));
     }
 }
 

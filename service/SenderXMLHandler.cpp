@@ -1,5 +1,6 @@
 #include "SenderXMLHandler.h"
 
+#include "core/OutsideText.h"
 #include "playback/cChannel.h"
 #include "playback/cSender.h"
 #include "playback/cStream.h"
@@ -164,7 +165,7 @@ void SenderXMLHandler::endStationField(const QString &name)
     else if (name == QLatin1String("Id"))
         s->id = takeRecordId(kRecordIdLimit, &id) ? int(id) : 0;
     else if (name == QLatin1String("N"))
-        s->name = currentText;
+        s->name = OutsideText::name(currentText);
     else if (name == QLatin1String("U"))
         s->homepage = currentText;
     else if (name == QLatin1String("Logo"))
@@ -188,11 +189,11 @@ void SenderXMLHandler::endChannelField(const QString &name)
     else if (name == QLatin1String("SId"))
         c->station_id = toUnsigned(currentText);
     else if (name == QLatin1String("N"))
-        c->name = currentText;
+        c->name = OutsideText::name(currentText);
     else if (name == QLatin1String("Tx"))
-        c->description = currentText;
+        c->description = OutsideText::description(currentText);
     else if (name == QLatin1String("Tx_ENG"))
-        c->description_en = currentText;
+        c->description_en = OutsideText::description(currentText);
     else if (name == QLatin1String("S"))
         c->SetSprache(currentText);
     else if (name == QLatin1String("G"))

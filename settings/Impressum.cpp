@@ -64,8 +64,9 @@ Impressum::Impressum(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
+    // Without a fill of its own the content shows the page's ground. A translucent background
+    // would leave the credits on nothing: on a desktop without compositing, on black.
     auto *content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     content->setAutoFillBackground(false);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);

@@ -60,34 +60,40 @@ SettingsRecord::SettingsRecord(QWidget *parent)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFixedWidth(labelWidth);
     }
-    for (auto [label, combo] : {std::pair {m_startLabel, m_start}, std::pair {m_endLabel, m_end}}) {
+    // Every box of the step stands in one column of one width, right of the start and end
+    // labels: boxes of mixed widths and indents read as belonging to different things.
+    const auto boxRow = [l1, labelWidth](QWidget *lead) {
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(5, 0, 30, 0);
-        row->addWidget(label);
-        row->addWidget(combo);
+        row->setContentsMargins(5, 0, 0, 0);
+        row->setSpacing(6);
+        if (lead)
+            row->addWidget(lead);
+        else
+            row->addSpacing(labelWidth + row->spacing()); // no spacing follows a spacer
         l1->addLayout(row);
-    }
+        return row;
+    };
+    for (auto [label, combo] : {std::pair {m_startLabel, m_start}, std::pair {m_endLabel, m_end}})
+        boxRow(label)->addWidget(combo);
     l1->addSpacerItem(new QSpacerItem(20, 10));
     m_splitTitle = new Label(11, tr("TEXT_CONFIG_SETTINGS_RECORD_CUT"), step1);
     l1->addWidget(m_splitTitle);
     m_split = makeCombo(step1, true);
-    auto *splitBox = new QHBoxLayout;
-    splitBox->setContentsMargins(5, 0, 30, 0);
-    splitBox->addWidget(m_split);
-    l1->addLayout(splitBox);
+    boxRow(nullptr)->addWidget(m_split);
     l1->addSpacerItem(new QSpacerItem(20, 10));
     m_formatTitle = new Label(11, tr("TEXT_CONFIG_SETTINGS_RECORD_FORMAT"), step1);
     l1->addWidget(m_formatTitle);
-    m_format = makeCombo(step1, false);
+    m_format = makeCombo(step1, true);
     m_quality = makeCombo(step1, true);
     m_description = new Label(10, QString(), step1);
     m_description->setStatus(4);
-    auto *formatBox = new QVBoxLayout;
-    formatBox->setContentsMargins(5, 0, 0, 0);
-    formatBox->addWidget(m_format);
-    formatBox->addWidget(m_quality);
-    formatBox->addWidget(m_description);
-    l1->addLayout(formatBox);
+    boxRow(nullptr)->addWidget(m_format);
+    boxRow(nullptr)->addWidget(m_quality);
+    // The quality's description takes the step's whole width: indented, it needs a second line.
+    auto *descriptionRow = new QHBoxLayout;
+    descriptionRow->setContentsMargins(5, 0, 0, 0);
+    descriptionRow->addWidget(m_description);
+    l1->addLayout(descriptionRow);
     l1->addStretch();
     m_steps->addWidget(step1);
 

@@ -93,7 +93,8 @@ constexpr FontRow kFonts[] = {
         kUpper}, // 25
     {TextFace, 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, kNoAntialias,
         kMixed}, // 26
-    {TextFace, 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    // Tooltips read at the size of the form texts, not of the smallest print.
+    {TextFace, 11, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, kAntialias,
         kMixed}, // 27
     {TextFace, 11, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, kAntialias,
         kMixed}, // 28
@@ -107,9 +108,10 @@ constexpr FontRow kFonts[] = {
         kMixed}, // 32
     {HeadingFace, 14, 0xda0000, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, kAntialias,
         kUpper}, // 33
-    {TextFace, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    // The form fonts are smoothed: unsmoothed, hinting puts gaps into words of the boxes.
+    {TextFace, 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
         kMixed}, // 34
-    {TextFace, 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, kNoAntialias,
+    {TextFace, 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, kAntialias,
         kMixed}, // 35
     {HeadingFace, 42, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, kAntialias,
         kUpper}, // 36

@@ -315,6 +315,37 @@ void HoverWidget::drawRightEdge(QPainter *painter, int w, int h) const
             h + 3 - rm->GetResourceHeight(m_rightBottom), m_rightBottom);
 }
 
+int HoverWidget::bodyColumn(const QImage &frame)
+{
+    // The body repeats one column of the tab. A tab with its mark in the middle (the episode
+    // panel's play mark) would stretch the mark into a bar: the column is the one from the
+    // usual one rightwards that is closest to the tab's plain ground, its column beside the
+    // left edge (corners left out).
+    constexpr int kGround = 2;
+    constexpr int kCorner = 3;
+    const QImage image = frame.convertToFormat(QImage::Format_ARGB32);
+    const auto distance = [&image](int x) {
+        int sum = 0;
+        for (int y = kCorner; y < image.height() - kCorner; ++y) {
+            const QColor a = image.pixelColor(x, y);
+            const QColor b = image.pixelColor(kGround, y);
+            sum += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) +
+                qAbs(a.blue() - b.blue()) + qAbs(a.alpha() - b.alpha());
+        }
+        return sum;
+    };
+    int best = kBodyColumn;
+    int bestDistance = distance(kBodyColumn);
+    for (int x = kBodyColumn + 1; x < image.width() - 2 && bestDistance > 0; ++x) {
+        const int d = distance(x);
+        if (d < bestDistance) {
+            best = x;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 void HoverWidget::createBackgroundImage()
 {
     const int w = width();
@@ -367,7 +398,7 @@ void HoverWidget::createBackgroundImage()
         const QImage frame = rm->GetResourceBtnImage(m_background, 1);
         if (frame.width() > kBodyColumn)
             p.drawImage(QRect(m_frameWidth, 0, w - m_frameWidth, h), frame,
-                QRect(kBodyColumn, 0, 1, frame.height()));
+                QRect(bodyColumn(frame), 0, 1, frame.height()));
     }
     drawRightEdge(&p, w, h);
 }

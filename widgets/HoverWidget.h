@@ -72,6 +72,10 @@ public Q_SLOTS:
     void delayClose();
     void slotValueChanged(const QVariant &value);
 
+private:
+    // The column of the tab's picture `frame` that the open panel's body repeats.
+    static int bodyColumn(const QImage &frame);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "core/OutsideText.h"
+#include "widgets/ElidedText.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/RichText.h"
@@ -59,6 +61,7 @@ void Label::applyStatus(int status, bool giveFont)
     if (giveFont) {
         QLabel::setFont(scaledFont(m_fontScale));
         fitText();
+        elideText();
     }
 }
 
@@ -168,15 +171,122 @@ void Label::fitText()
     }
 }
 
+bool Label::eliding() const
+{
+    return m_elide && textFormat() == Qt::PlainText;
+}
+
+void Label::setElideWhenCut(bool elide, int lines)
+{
+    m_elide = elide;
+    m_elideLines = std::max(1, lines);
+    updateGeometry();
+    elideText();
+}
+
+void Label::elideText()
+{
+    if (!eliding()) {
+        if (m_cutToolTip) {
+            m_cutToolTip = false;
+            setToolTip(m_ownToolTip);
+        }
+        return;
+    }
+    const bool upper = m_font && m_font->capitalizationValue() == 1;
+    const QString whole = upper ? m_givenText.toUpper() : m_givenText;
+    QRect area = contentsRect();
+    if (indent() > 0)
+        area.setWidth(area.width() - indent());
+    QString shown = whole;
+    bool cut = false;
+    // Before the label has its room nothing is cut: the first resize decides.
+    if (area.width() > 0 && !whole.isEmpty()) {
+        const QFontMetrics metrics(font());
+        if (!wordWrap() || m_elideLines == 1) {
+            shown = ElidedText::cut(whole, metrics, area.width());
+            cut = shown != whole;
+        } else {
+            // Broken into lines at words, a word longer than a line where it must; the last
+            // line that may be drawn takes the rest, cut. Only the characters the lines could
+            // show are laid out.
+            const QString part = whole.left(qsizetype(area.width()) * 2 * m_elideLines + 16);
+            QTextLayout layout(part, font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            QStringList lines;
+            bool brokenWord = false;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(area.width());
+                const qsizetype start = line.textStart();
+                if (lines.size() == m_elideLines - 1) {
+                    const QString rest = whole.mid(start);
+                    const QString last = ElidedText::cut(rest, metrics, area.width());
+                    cut = last != rest;
+                    lines << last;
+                    break;
+                }
+                const qsizetype end = start + line.textLength();
+                brokenWord = brokenWord ||
+                    (end < part.size() && end > 0 && !part.at(end - 1).isSpace() &&
+                        !part.at(end).isSpace() && part.at(end - 1) != QLatin1Char('-'));
+                lines << part.mid(start, line.textLength()).trimmed();
+            }
+            layout.endLayout();
+            // Whole texts that break at words are left to the label's own wrapping.
+            if (cut || brokenWord)
+                shown = lines.join(QLatin1Char('\n'));
+        }
+    }
+    if (QLabel::text() != shown)
+        QLabel::setText(shown);
+    if (cut && !m_cutToolTip) {
+        m_ownToolTip = toolTip();
+        m_cutToolTip = true;
+    } else if (!cut && m_cutToolTip) {
+        m_cutToolTip = false;
+        setToolTip(m_ownToolTip);
+    }
+    if (cut)
+        setToolTip(OutsideText::description(m_givenText));
+}
+
 void Label::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     fitText();
+    elideText();
 }
 
 void Label::setColor(const QColor &colour)
 {
-    WidgetColours::set(this, colour, {QPalette::WindowText, QPalette::Text});
+    WidgetColours::set(this, colour,
+        {QPalette::WindowText, QPalette::Text, QPalette::Link, QPalette::LinkVisited});
+    // Links take the label's colour in its look of the moment (hover, pressed) as well.
+    if (textFormat() != Qt::PlainText &&
+        m_givenText.contains(QLatin1String("<a"), Qt::CaseInsensitive)) {
+        const bool upper = m_font && m_font->capitalizationValue() == 1;
+        const QString html =
+            linksInSkinColour(RichText::safe(upper ? m_givenText.toUpper() : m_givenText));
+        if (html != QLabel::text())
+            QLabel::setText(html);
+    }
+}
+
+QString Label::linksInSkinColour(const QString &html) const
+{
+    // The toolkit draws a link in its own blue, underlined, whatever the skin says: a link of a
+    // label is its text in the label's skin font and colour. The safe markup writes every link
+    // as `<a href=`.
+    if (!html.contains(QLatin1String("<a href=")))
+        return html;
+    QString styled = html;
+    styled.replace(QLatin1String("<a href="),
+        QStringLiteral("<a style=\"color:%1; text-decoration:none\" href=")
+            .arg(palette().color(QPalette::WindowText).name()));
+    return styled;
 }
 
 void Label::setPalette(const QPalette &palette)
@@ -189,12 +299,14 @@ void Label::setText(const QString &text)
     m_givenText = text;
     const bool upper = m_font && m_font->capitalizationValue() == 1;
     const QString shown = upper ? text.toUpper() : text;
-    QLabel::setText(textFormat() == Qt::PlainText ? shown : RichText::safe(shown));
+    QLabel::setText(
+        textFormat() == Qt::PlainText ? shown : linksInSkinColour(RichText::safe(shown)));
     setAccessibleName(text);
     if (m_fitToSize) {
         m_fontScale = 1.0;
         applyStatus(status(), true);
     }
+    elideText();
 }
 
 void Label::setTextFormat(Qt::TextFormat format)
@@ -284,11 +396,38 @@ int Label::getTextHeight() const
 
 QSize Label::sizeHint() const
 {
+    if (eliding() && m_font && !wordWrap()) {
+        // The room the whole text would like; a text longer than a screen asks for a screen.
+        const QFontMetrics metrics(font());
+        const QString whole = m_givenText.left(400);
+        const QMargins m = contentsMargins();
+        return QSize(std::min(metrics.horizontalAdvance(whole), 2000) + std::max(0, indent()) +
+                m.left() + m.right(),
+            std::max(metrics.height() + m.top() + m.bottom(), QLabel::sizeHint().height()));
+    }
     if (!m_extraSizeHint)
         return QLabel::sizeHint();
     if (!m_font)
         return size();
     return QFontMetrics(*m_font).size(Qt::TextSingleLine, text());
+}
+
+QSize Label::minimumSizeHint() const
+{
+    if (!eliding())
+        return QLabel::minimumSizeHint();
+    if (wordWrap()) {
+        // A word longer than the room is broken, so no word sets the least width.
+        const QSize least = QLabel::minimumSizeHint();
+        return QSize(
+            std::min(least.width(), QFontMetrics(font()).averageCharWidth() * 8), least.height());
+    }
+    // A cut text may shrink to its "…".
+    const QFontMetrics metrics(font());
+    const QMargins m = contentsMargins();
+    return QSize(
+        metrics.horizontalAdvance(QChar(0x2026)) + std::max(0, indent()) + m.left() + m.right(),
+        QLabel::minimumSizeHint().height());
 }
 
 void Label::setUseExtraSizeHint(bool use)

@@ -48,6 +48,7 @@ public:
     int getTextWidth() const;
     int getTextHeight() const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void setUseExtraSizeHint(bool use);
     void setPalette(const QPalette &palette);
     animPicture *animation() const { return m_anim; }
@@ -65,6 +66,15 @@ public:
     void setOneLineFirst(bool oneLineFirst);
     // Whether the text, as drawn now, fits the label's contents rectangle.
     bool textFits() const;
+    // For texts from outside (names, titles) in room that may be too small: a plain text that
+    // does not fit is drawn cut, ending in "…", in at most `lines` lines (one without word wrap;
+    // a word longer than a line is broken rather than cut), and the whole text is the label's
+    // tooltip while it is cut. After shrinking, when fitting to size is on as well.
+    void setElideWhenCut(bool elide, int lines = 1);
+    // Whether the text is shown cut now.
+    bool isTextCut() const { return m_cutToolTip; }
+    // The text as given, before any cut (text() is the text as drawn).
+    QString wholeText() const { return m_givenText; }
 
     // A number the creator attaches and reads back later.
     int value = 0;
@@ -103,15 +113,24 @@ protected:
     QString m_givenText;
 
 private:
+    // `html` (safe markup) with its links drawn in the label's colour, not underlined.
+    QString linksInSkinColour(const QString &html) const;
     // The own font at the current scale.
     QFont scaledFont(qreal scale) const;
     bool fits(const QFont &font, bool wrap) const;
     // The largest scale in twentieths from 1 down whose text fits, else the smallest.
     qreal largestFittingScale(bool wrap) const;
     void fitText();
+    // The shown text for the room the label has now (see setElideWhenCut()).
+    void elideText();
+    bool eliding() const;
 
     qreal m_fontScale = 1.0;
     bool m_fitToSize = false;
     qreal m_smallestScale = MinFontScale;
     bool m_oneLineFirst = false;
+    bool m_elide = false;
+    int m_elideLines = 1;
+    bool m_cutToolTip = false;
+    QString m_ownToolTip;
 };

@@ -1,5 +1,6 @@
 #include "LineEdit.h"
 
+#include "widgets/ElidedText.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Font.h"
 #include "widgets/WidgetColours.h"
@@ -82,7 +83,10 @@ void LineEdit::paintEvent(QPaintEvent *event)
     painter.setPen(m_font->GetColor());
     const int h = height();
     const int th = QFontMetrics(*m_font).height();
-    painter.drawText(QPoint(3, h - (h - th) / 2 - 3), hintText);
+    // A hint is written to fit its field; should a longer translation come, it still reads as
+    // cut rather than breaking off mid-word.
+    painter.drawText(QPoint(3, h - (h - th) / 2 - 3),
+        ElidedText::cut(hintText, QFontMetrics(*m_font), width() - 6));
 }
 
 void LineEdit::resizeEvent(QResizeEvent *event)

@@ -85,8 +85,10 @@ QList<QPair<int, QString>> countryListChoices()
 ChannelSearchFilterModel::ChannelSearchFilterModel(QObject *parent)
     : AbstractFilterModel(parent)
 {
-    const char *const names[] = {
-        "TEXT_FILTER_GENRE", "TEXT_FILTER_COUNTRY", "TEXT_FILTER_LANGUAGE", "TEXT_FILTER_TYPE"};
+    const char *const names[] = {QT_TRANSLATE_NOOP("ChannelSearchFilterModel", "TEXT_FILTER_GENRE"),
+        QT_TRANSLATE_NOOP("ChannelSearchFilterModel", "TEXT_FILTER_COUNTRY"),
+        QT_TRANSLATE_NOOP("ChannelSearchFilterModel", "TEXT_FILTER_LANGUAGE"),
+        QT_TRANSLATE_NOOP("ChannelSearchFilterModel", "TEXT_FILTER_TYPE")};
     for (int type = 0; type < 4; ++type)
         m_categoryItems[type] = appendItem(tr(names[type]), type, -1, 0);
 }

@@ -1,12 +1,16 @@
 #include "browse/views/AbstractViewDelegate.h"
 
 #include "browse/views/AbstractListView.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
+#include "widgets/ElidedText.h"
 #include "widgets/Font.h"
 #include "widgets/cResourceManager.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace
 {
@@ -191,6 +195,7 @@ QSize AbstractViewDelegate::sizeHint(
 void AbstractViewDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    m_cutLines.remove(index.row());
     const int h = sizeHint(option, index).height();
     const bool hovered = option.state & (QStyle::State_HasFocus | QStyle::State_MouseOver);
     const QPixmap background = (hovered ? m_hoveredBackgrounds : m_normalBackgrounds).value(h);
@@ -306,7 +311,40 @@ void AbstractViewDelegate::drawBadge(QPainter *painter, const QRect &box, const 
 
 QString AbstractViewDelegate::plain(const QString &text)
 {
-    return PlayerHelpers::unicodeToString(text);
+    // Rows stored before names were bounded where they arrive are bounded here: no paint
+    // converts more than a name's length.
+    return PlayerHelpers::unicodeToString(OutsideText::name(text));
+}
+
+QString AbstractViewDelegate::outsideLine(const QModelIndex &index, const QString &text,
+    const QFontMetrics &metrics, int width, QPoint baseline) const
+{
+    if (ElidedText::isCut(text, metrics, width))
+        m_cutLines[index.row()].append({QRect(baseline.x(), baseline.y() - metrics.ascent(),
+                                            std::max(width, 0), metrics.height()),
+            OutsideText::description(text)});
+    return ElidedText::outside(text, metrics, width);
+}
+
+QString AbstractViewDelegate::cutTextAt(const QModelIndex &index, QPoint pos) const
+{
+    for (const auto &[place, text] : m_cutLines.value(index.row()))
+        if (place.contains(pos))
+            return text;
+    return QString();
+}
+
+bool AbstractViewDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+    const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const QString whole = cutTextAt(index, event->pos());
+        if (!whole.isEmpty()) {
+            QToolTip::showText(event->globalPos(), whole, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool AbstractViewDelegate::isCloudGroup(FilterManager::Group group)

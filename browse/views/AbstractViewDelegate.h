@@ -110,6 +110,15 @@ protected:
         const QColor &fill, int grow, int shrink);
     // A service text as plain text.
     static QString plain(const QString &text);
+    // `text` cut to `width` for a line whose baseline starts at `baseline`, isolated from its
+    // neighbours (ElidedText::outside); a cut text is remembered with its place, so that the
+    // row's tooltip shows it whole there.
+    QString outsideLine(const QModelIndex &index, const QString &text, const QFontMetrics &metrics,
+        int width, QPoint baseline) const;
+    // The whole text of a line of `index`'s row drawn cut at `pos`; empty when there is none.
+    QString cutTextAt(const QModelIndex &index, QPoint pos) const;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
     // The episode buttons of `lines` unfolded lines at the right end of a row, one rectangle
     // per line, and all of them as one area (row coordinates, from the first line's top).
     QList<QRect> episodeButtonRects(int lines) const;
@@ -131,4 +140,8 @@ private:
     FilterManager::Group m_group = FilterManager::NoGroup;
     mutable QHash<int, QPixmap> m_hoveredBackgrounds;
     mutable QHash<int, QPixmap> m_normalBackgrounds;
+
+private:
+    // The lines drawn cut in each row at its last paint: their places and whole texts.
+    mutable QHash<int, QList<QPair<QRect, QString>>> m_cutLines;
 };

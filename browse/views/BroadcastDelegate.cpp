@@ -2,10 +2,12 @@
 
 #include "browse/views/AbstractListView.h"
 #include "browse/views/ResultListHost.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
+#include "widgets/ElidedText.h"
 #include "widgets/Font.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/ImageManager.h"
@@ -202,16 +204,18 @@ QString BroadcastDelegate::getGenreZeile(cSendung *sendung) const
     QString text = sendung->GetGenreString();
     if (sendung->sendung_id != 0) {
         if ((!sendung->GetThema().isEmpty() || sendung->m_isCloud) && channel) {
-            text += QStringLiteral(" | ") + channel->GetSenderName();
+            // Each outside name on its own: none may reorder the line's other parts.
+            text += QStringLiteral(" | ") + OutsideText::isolated(channel->GetSenderName());
             if (!sendung->sendung_name.isEmpty() && !sendung->m_isCloud)
-                text += QStringLiteral(" \"") + sendung->sendung_name + QLatin1Char('"');
+                text += QStringLiteral(" \"") + OutsideText::isolated(sendung->sendung_name) +
+                    QLatin1Char('"');
         }
         return text;
     }
     if (text.isEmpty())
         text = tr("TEXT_GENRE_UNBEKANNT");
     if (channel && !sendung->sendung_name.contains(channel->GetSenderName(), Qt::CaseSensitive))
-        text += QStringLiteral(" | ") + channel->GetSenderName();
+        text += QStringLiteral(" | ") + OutsideText::isolated(channel->GetSenderName());
     return text;
 }
 
@@ -303,9 +307,12 @@ QString BroadcastDelegate::titleLine(cSendung *row, bool grouped) const
         if (row->IsRegelmaessigeSendung() == cSendung::Series) {
             title = row->GetTitel();
         } else {
-            const QString quoted = QLatin1Char('"') + row->sendung_name + QLatin1Char('"');
+            const QString quoted =
+                QLatin1Char('"') + OutsideText::isolated(row->sendung_name) + QLatin1Char('"');
             cChannel *channel = Database::instance()->GetChannel(row->channel_id);
-            title = channel ? channel->GetSenderName() + QLatin1Char(' ') + quoted : quoted;
+            title = channel
+                ? OutsideText::isolated(channel->GetSenderName()) + QLatin1Char(' ') + quoted
+                : quoted;
         }
     } else if (group() == FilterManager::ProgramTipBroadcastGroup &&
         !row->vorschau_headline.isEmpty()) {
@@ -314,7 +321,8 @@ QString BroadcastDelegate::titleLine(cSendung *row, bool grouped) const
         title = row->GetTitel();
     }
     if (row->status == cSendung::RecordingNow || row->status == cSendung::CloudRecording)
-        title += QLatin1Char(' ') + PlayerHelpers::prepareTime(row->datum);
+        title = OutsideText::isolated(title) + QLatin1Char(' ') +
+            PlayerHelpers::prepareTime(row->datum);
     return plain(title);
 }
 
@@ -353,16 +361,17 @@ void BroadcastDelegate::paint(
     QFont font = useFont(painter, 19);
     QFontMetrics metrics(font);
     QString genre =
-        metrics.elidedText(grouped ? row->GetGenreString() : getGenreZeile(row), Qt::ElideRight, A);
+        ElidedText::outside(grouped ? row->GetGenreString() : getGenreZeile(row), metrics, A);
     if (genre.isEmpty())
-        genre = metrics.elidedText(tr("TEXT_GENRE_UNBEKANNT"), Qt::ElideRight, A);
+        genre = ElidedText::outside(tr("TEXT_GENRE_UNBEKANNT"), metrics, A);
     painter->drawText(x0 + 72, y0 + 15, genre);
     if (!grouped)
         paintDateTime(painter, row, metrics, x0 + viewportWidth() - s36 - 5, y0 + 60, false);
 
     font = useFont(painter, 20);
     painter->drawText(x0 + 72, y0 + 36,
-        QFontMetrics(font).elidedText(titleLine(row, grouped), Qt::ElideRight, A));
+        outsideLine(
+            index, titleLine(row, grouped), QFontMetrics(font), A, QPoint(x0 + 72, y0 + 36)));
 
     paintMarks(painter, row, episodes, grouped, x0, y0);
 
@@ -436,7 +445,7 @@ void BroadcastDelegate::paintFolgen(
             title = plain(episode->GetTitel());
         }
         painter->drawText(QRect(x + 71, top, vw, h283), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(font).elidedText(title, Qt::ElideRight, width - x - 71 - s283 - t));
+            ElidedText::outside(title, QFontMetrics(font), width - x - 71 - s283 - t));
         ++m;
     }
     episodeLinesBottom = y + EpisodeLinesTop + m * h283;

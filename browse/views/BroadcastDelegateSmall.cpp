@@ -2,9 +2,11 @@
 
 #include "browse/views/AbstractListView.h"
 #include "core/LogCategories.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "recording/cSendung.h"
 #include "store/Database.h"
+#include "widgets/ElidedText.h"
 #include "widgets/cResourceManager.h"
 
 #include <QDebug>
@@ -119,9 +121,10 @@ QString BroadcastDelegateSmall::lineText(
         title = sendung->GetTitel();
     const int room = width - 40;
     if (sendung->status == cSendung::RecordingNow || sendung->status == cSendung::CloudRecording) {
-        return metrics.elidedText(
-            plain(title + QLatin1Char(' ') + PlayerHelpers::prepareTime(sendung->datum)),
-            Qt::ElideRight, room);
+        // The time stays whole after the title, which cannot reorder it.
+        const QString time = QLatin1Char(' ') + PlayerHelpers::prepareTime(sendung->datum);
+        return ElidedText::outside(plain(title), metrics, room - metrics.horizontalAdvance(time)) +
+            time;
     }
     QString part;
     if (sendung->vorschau_anzahlteile >= 2) {
@@ -132,10 +135,10 @@ QString BroadcastDelegateSmall::lineText(
                 .arg(QString::number(current), QString::number(sendung->vorschau_anzahlteile));
     }
     if (part.isEmpty())
-        return metrics.elidedText(plain(title), Qt::ElideRight, room);
+        return ElidedText::outside(plain(title), metrics, room);
     // The part text's room is reserved in front, then the part moves to the end whole.
-    const QString elided = metrics.elidedText(part + plain(title), Qt::ElideRight, room);
-    return elided.mid(part.size()) + part;
+    const QString elided = ElidedText::cut(part + plain(title), metrics, room);
+    return OutsideText::isolated(elided.mid(part.size())) + part;
 }
 
 void BroadcastDelegateSmall::paint(

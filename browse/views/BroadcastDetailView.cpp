@@ -6,6 +6,7 @@
 #include "browse/views/DetailInfoWidget.h"
 #include "browse/views/DetailPageHost.h"
 #include "browse/views/DetailStatusWidget.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "playback/cChannel.h"
 #include "playback/engine/AudioFrameHeader.h"
@@ -398,10 +399,13 @@ void BroadcastDetailView::fillInfo()
         time = timeLine(s->datum, s->dauer, s->status);
     m_info->AddLabel(FactFont, time, false);
     if (cChannel *channel = Database::instance()->GetChannel(s->channel_id)) {
+        // The station's and the broadcast's names are outside texts: neither may reorder the
+        // other.
         const QString name = channel->GetSenderName();
         m_info->AddLabel(FactFont,
             s->sendung_id == 0 || s->m_isCloud ? name
-                                               : name + QLatin1Char(' ') + quoted(s->sendung_name),
+                                               : OutsideText::isolated(name) + QLatin1Char(' ') +
+                    quoted(OutsideText::isolated(s->sendung_name)),
             false);
     }
     const bool hasHome = !m_rowSendung->homepage.isEmpty();

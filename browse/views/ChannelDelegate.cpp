@@ -3,6 +3,7 @@
 #include "browse/views/AbstractListView.h"
 #include "playback/cChannel.h"
 #include "store/Database.h"
+#include "widgets/ElidedText.h"
 #include "widgets/HoverWidget.h"
 #include "widgets/ImageManager.h"
 #include "widgets/cResourceManager.h"
@@ -88,10 +89,11 @@ void ChannelDelegate::paint(
     const int width = contentRightEdge() - 75 - o;
     QFont font = useFont(painter, 19, false);
     painter->drawText(x0 + o + 72, y0 + 15,
-        QFontMetrics(font).elidedText(channel->GetGenreString(), Qt::ElideRight, width));
+        ElidedText::outside(channel->GetGenreString(), QFontMetrics(font), width));
     font = useFont(painter, 20, false);
     painter->drawText(x0 + o + 72, y0 + 36,
-        QFontMetrics(font).elidedText(plain(channel->GetSenderName()), Qt::ElideRight, width));
+        outsideLine(index, plain(channel->GetSenderName()), QFontMetrics(font), width,
+            QPoint(x0 + o + 72, y0 + 36)));
 
     if (channel->GetChannelType() == 0)
         DrawRatingStars(

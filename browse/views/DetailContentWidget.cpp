@@ -1,6 +1,8 @@
 #include "browse/views/DetailContentWidget.h"
 
+#include "core/HtmlText.h"
 #include "core/LogCategories.h"
+#include "core/OutsideText.h"
 #include "widgets/Label.h"
 #include "widgets/RichText.h"
 #include "widgets/SeqWidget.h"
@@ -18,6 +20,8 @@ constexpr int NameFont = 49;
 constexpr int TextFont = 50;
 constexpr int ExtraFont = 51;
 constexpr int DividerResource = 258;
+// Lines a page's head gives its name before cutting it.
+constexpr int NameLines = 3;
 
 void makeTextLabel(Label *label, Qt::Alignment alignment, Qt::FocusPolicy focus)
 {
@@ -55,7 +59,8 @@ DetailContentWidget::DetailContentWidget(QWidget *parent)
     m_mainRow->addLayout(m_textColumn);
 
     auto *head = new QWidget(this);
-    head->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The head takes the column's width: a long name wraps and is cut within it.
+    head->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     head->setFocusPolicy(Qt::NoFocus);
     m_headRow = new QHBoxLayout(head);
     m_headRow->setContentsMargins(0, 0, 0, 0);
@@ -66,8 +71,12 @@ DetailContentWidget::DetailContentWidget(QWidget *parent)
     m_picture->setFocusPolicy(Qt::NoFocus);
     m_name = new Label(NameFont, QString(), head);
     makeTextLabel(m_name, Qt::AlignLeft | Qt::AlignBottom, Qt::TabFocus);
+    // The name is an outside text: shown as the plain text its markup stands for, and a name
+    // longer than the head's lines is cut with "…", whole in its tooltip.
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setElideWhenCut(true, NameLines);
     m_headRow->addWidget(m_picture, 0, Qt::AlignTop);
-    m_headRow->addWidget(m_name);
+    m_headRow->addWidget(m_name, 1);
 
     m_text = new Label(TextFont, QString(), this);
     makeTextLabel(m_text, Qt::AlignLeft | Qt::AlignTop, Qt::TabFocus);
@@ -92,8 +101,8 @@ QString DetailContentWidget::safeRichText(const QString &html)
 
 void DetailContentWidget::SetName(QString name)
 {
-    name = dashForControlChar(name);
-    m_name->setText(safeRichText(name));
+    name = HtmlText::toPlainText(OutsideText::name(dashForControlChar(name)));
+    m_name->setText(name);
     m_name->setAccessibleName(name);
 }
 

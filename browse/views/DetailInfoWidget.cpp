@@ -107,6 +107,9 @@ Label *DetailInfoWidget::AddLabel(int fontId, const QString &text, bool inRow)
     auto *label = new Label(fontId, text, this);
     label->setHoverEnabled(false);
     label->setWordWrap(!inRow);
+    // Facts are outside texts (genres, station names, titles): one too long for the box is cut
+    // with "…", in its row or after two lines of its own.
+    label->setElideWhenCut(true, inRow ? 1 : 2);
     label->setMinimumHeight(label->getTextHeight());
     if (inRow)
         m_openRow->addWidget(label);

@@ -150,8 +150,12 @@ ExtraView::ExtraView(QWidget *parent)
     m_down = new Button(kDownStrip, this);
     for (Button *button : {m_up, m_down}) {
         button->setEnabled(false);
+        // Shown only while the tree has more than its place holds; the place stays.
+        QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        button->hide();
         button->setMaximumWidth(PaneWidth);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(button, &Button::clicked, this, &ExtraView::slotUpDownFilter);
         connect(button, &Button::hoverActionStart, this, &ExtraView::slotDoScrollUpDown);
         connect(button, &Button::leaveSignal, this, &ExtraView::slotStopScrollUpDown);
@@ -241,13 +245,16 @@ void ExtraView::onResultCountChanged(int count)
     const int group = FilterManager::instance()->currentGroup();
     const QString number = groupedCount(count);
     QString text;
-    if (group == FilterManager::TopChannelGroup) {
-        const QDateTime stamp = QDateTime::fromString(
-            Database::instance()->GetDBSettings(QStringLiteral("DB_Topsender_Time"), true),
-            QStringLiteral("yyyyMMddhhmmss"));
-        text = tr("TEXT_FILTER_TOPDATE %1")
-                   .arg(stamp.isValid() ? stamp.toString(QStringLiteral("dd.MM.")) : QString());
+    const QDateTime chartStamp = group == FilterManager::TopChannelGroup
+        ? QDateTime::fromString(
+              Database::instance()->GetDBSettings(QStringLiteral("DB_Topsender_Time"), true),
+              QStringLiteral("yyyyMMddhhmmss"))
+        : QDateTime();
+    if (chartStamp.isValid()) {
+        text = tr("TEXT_FILTER_TOPDATE %1").arg(chartStamp.toString(QStringLiteral("dd.MM.")));
     } else if (inRange(group, 1, 7)) {
+        // Before the first chart has come there is no date to show: "Stand:" would stand
+        // alone, so the chart counts its stations as the other station lists do.
         text = tr("%1 TEXT_FILTER_RESULTS_STATION").arg(number);
     } else if (inRange(group, 14, 18)) {
         text = count == 1 ? tr("%1 TEXT_FILTER_RESULT_RECORD").arg(number)
@@ -313,6 +320,8 @@ void ExtraView::slotValueChanged(int value)
 
 void ExtraView::slotRangeChanged(int, int maximum)
 {
+    m_up->setVisible(maximum != 0);
+    m_down->setVisible(maximum != 0);
     if (maximum != 0) {
         m_down->setEnabled(true);
     } else {

@@ -51,13 +51,32 @@ QFont NavigationViewDelegate::fittedFont(const QFont &font, const QString &text,
     return TreeWordWrap::fitWords(font, text.trimmed(), width - TextLeft, true);
 }
 
+QFont NavigationViewDelegate::drawnFont(const QModelIndex &index, int width) const
+{
+    Font *font = rowFont(index);
+    if (!font)
+        return QFont();
+    // Names that stand in one column are read together: one name that needs a smaller size
+    // takes its siblings along rather than standing out.
+    QFont shared = *font;
+    const QModelIndex parent = index.parent();
+    const QAbstractItemModel *model = index.model();
+    for (int row = 0; model && row < model->rowCount(parent); ++row) {
+        const QString text = model->index(row, 0, parent).data(Qt::DisplayRole).toString();
+        const QFont fitted = fittedFont(*font, text, width);
+        if (fitted.pixelSize() > 0 && fitted.pixelSize() < shared.pixelSize())
+            shared = fitted;
+    }
+    return shared;
+}
+
 bool NavigationViewDelegate::showsWhole(const QModelIndex &index, int width) const
 {
     Font *font = rowFont(index);
     if (!font)
         return true;
     QString text = index.data(Qt::DisplayRole).toString().trimmed();
-    const QFont fitted = fittedFont(*font, text, width);
+    const QFont fitted = drawnFont(index, width);
     QFontMetrics metrics(fitted);
     for (const QString &line : wordWrap(text, metrics, width - TextLeft))
         if (metrics.horizontalAdvance(line) > width - TextLeft)
@@ -75,7 +94,7 @@ QSize NavigationViewDelegate::sizeHint(
     const int width = tree->columnWidth(0);
     const int margin = index.parent().isValid() ? 2 : 4;
     QString text = index.data(Qt::DisplayRole).toString();
-    QFontMetrics metrics(fittedFont(*font, text, width));
+    QFontMetrics metrics(drawnFont(index, width));
     const QStringList lines = wordWrap(text, metrics, width - TextLeft);
     int height = int(lines.size()) * (metrics.ascent() + 1) + metrics.descent() + margin;
     if (isFirstChild(index))
@@ -137,7 +156,7 @@ void NavigationViewDelegate::paint(
     // drawn smaller rather than cut.
     QString text = prepared.text.trimmed();
     const int width = prepared.rect.width();
-    const QFont fitted = fittedFont(*font, text, width);
+    const QFont fitted = drawnFont(index, width);
     painter->setFont(fitted);
     QFontMetrics metrics(fitted);
     const QStringList lines = wordWrap(text, metrics, width - TextLeft);

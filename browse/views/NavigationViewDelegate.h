@@ -29,6 +29,9 @@ public:
     // Whether the row's title shows whole in a tree `width` wide: every line, in the size the row
     // is drawn with, fits beside the text's left inset.
     bool showsWhole(const QModelIndex &index, int width) const;
+    // The font the row's title is drawn in, in a tree `width` wide. Rows of one level under one
+    // parent share it: the size that fits the widest word among them.
+    QFont drawnFont(const QModelIndex &index, int width) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -73,8 +73,9 @@ struct SkinMenu {
     int id;
     const char *title;
 };
-constexpr SkinMenu kSkinMenus[] = {
-    {0, "TEXT_NAVI_STATION"}, {18, "TEXT_NAVI_SENDUNGEN"}, {6, "TEXT_NAVI_PODCAST"}};
+constexpr SkinMenu kSkinMenus[] = {{0, QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_STATION")},
+    {18, QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN")},
+    {6, QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_PODCAST")}};
 
 } // namespace
 
@@ -272,29 +273,58 @@ void PlayerExtraScreen::init()
         int id;
         FilterManager::Group group;
     };
+    // The keys are marked for the catalogue check: a table hides them from it otherwise.
     const Entry entries[] = {
-        {"TEXT_NAVI_STATION", 0, "TEXT_NAVI_FAV", 1, FilterManager::FavoriteChannelGroup},
-        {"TEXT_NAVI_STATION", 0, "TEXT_NAVI_LAST", 3, FilterManager::LastHeardChannelGroup},
-        {"TEXT_NAVI_STATION", 0, "TEXT_NAVI_TOPS", 2, FilterManager::TopChannelGroup},
-        {"TEXT_NAVI_STATION", 0, "TEXT_NAVI_NEWSTATION", 5, FilterManager::NewChannelGroup},
-        {"TEXT_NAVI_STATION", 0, "TEXT_NAVI_SEARCH", 4, FilterManager::SearchChannelGroup},
-        {"TEXT_NAVI_SENDUNGEN", 18, "TEXT_NAVI_SENDUNGEN_MY", 19, FilterManager::MyBroadcastGroup},
-        {"TEXT_NAVI_SENDUNGEN", 18, "TEXT_NAVI_SENDUNGEN_NOW", 20,
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_STATION"), 0,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_FAV"), 1,
+            FilterManager::FavoriteChannelGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_STATION"), 0,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_LAST"), 3,
+            FilterManager::LastHeardChannelGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_STATION"), 0,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_TOPS"), 2,
+            FilterManager::TopChannelGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_STATION"), 0,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_NEWSTATION"), 5,
+            FilterManager::NewChannelGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_STATION"), 0,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SEARCH"), 4,
+            FilterManager::SearchChannelGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN"), 18,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN_MY"), 19,
+            FilterManager::MyBroadcastGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN"), 18,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN_NOW"), 20,
             FilterManager::NowRunningBroadcastGroup},
-        {"TEXT_NAVI_SENDUNGEN", 18, "TEXT_NAVI_SENDUNGEN_WISHLIST", 21,
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN"), 18,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN_WISHLIST"), 21,
             FilterManager::WishListBroadcastGroup},
-        {"TEXT_NAVI_SENDUNGEN", 18, "TEXT_NAVI_SENDUNGEN_TIPPS", 22,
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN"), 18,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN_TIPPS"), 22,
             FilterManager::ProgramTipBroadcastGroup},
-        {"TEXT_NAVI_SENDUNGEN", 18, "Suchen", 23, FilterManager::WebsearchBroadcastGroup},
-        {"TEXT_NAVI_RECORD", 11, "TEXT_NAVI_RECORD_ALL", 12, FilterManager::MyRecordingGroup},
-        {"TEXT_NAVI_RECORD", 11, "TEXT_NAVI_RECORD_NEW", 14, FilterManager::NewRecordingGroup},
-        {"TEXT_NAVI_RECORD", 11, "TEXT_NAVI_RECORD_TIMER", 13,
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SENDUNGEN"), 18, "Suchen", 23,
+            FilterManager::WebsearchBroadcastGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD"), 11,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD_ALL"), 12,
+            FilterManager::MyRecordingGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD"), 11,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD_NEW"), 14,
+            FilterManager::NewRecordingGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD"), 11,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD_TIMER"), 13,
             FilterManager::PlannedRecordingGroup},
-        {"TEXT_NAVI_CLOUD", 15, "TEXT_NAVI_RECORD_ALL", 16, FilterManager::CloudRecordingGroup},
-        {"TEXT_NAVI_CLOUD", 15, "TEXT_NAVI_RECORD_CLOUD_TIMER", 17,
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_CLOUD"), 15,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD_ALL"), 16,
+            FilterManager::CloudRecordingGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_CLOUD"), 15,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_RECORD_CLOUD_TIMER"), 17,
             FilterManager::CloudPlannedRecordingGroup},
-        {"TEXT_NAVI_PODCAST", 6, "TEXT_NAVI_PODCAST_ABO", 9, FilterManager::MyPodcastsGroup},
-        {"TEXT_NAVI_PODCAST", 6, "TEXT_NAVI_SEARCH", 7, FilterManager::SearchPodcastsGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_PODCAST"), 6,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_PODCAST_ABO"), 9,
+            FilterManager::MyPodcastsGroup},
+        {QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_PODCAST"), 6,
+            QT_TRANSLATE_NOOP("PlayerExtraScreen", "TEXT_NAVI_SEARCH"), 7,
+            FilterManager::SearchPodcastsGroup},
     };
     int previousMenu = -1;
     for (const Entry &e : entries) {
@@ -471,14 +501,8 @@ void PlayerExtraScreen::resizeEvent(QResizeEvent *event)
         player->webPanel->moveDeltaY(event->size().height() - event->oldSize().height());
         player->webPanel->resize(width(), player->webPanel->height());
     }
-    if (popupParentWidget) {
-        const int wp = popupParentWidget->width();
-        optionsLabel->move(wp - 200, 1);
-        optionsSeparator->move(wp - 137, 1);
-        detailLabel->move(wp - 132, 1);
-        viewSeparator->move(wp - 79, 1);
-        listLabel->move(wp - 71, 1);
-    }
+    if (popupParentWidget)
+        placeViewLabels(popupParentWidget->width());
     unsetCursor();
     Q_EMIT resized();
     Q_EMIT ShellLink::instance()->browseResized();
@@ -487,6 +511,26 @@ void PlayerExtraScreen::resizeEvent(QResizeEvent *event)
             m_views[kind]->update();
     correctDetailSize();
     QWidget::resizeEvent(event);
+}
+
+void PlayerExtraScreen::placeViewLabels(int width)
+{
+    // OPTIONEN | DETAILS | LISTE from the list link's place leftwards, each label as wide as
+    // its text: the same blank on both sides of every separator, whatever the texts' lengths.
+    constexpr int kBlank = 4;
+    int left = width - 71;
+    const auto place = [&left](Label *label, bool first) {
+        const int textWidth = label->getTextWidth() + 1;
+        if (!first)
+            left -= textWidth + kBlank;
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setGeometry(left, 1, textWidth, 16);
+    };
+    place(listLabel, true);
+    place(viewSeparator, false);
+    place(detailLabel, false);
+    place(optionsSeparator, false);
+    place(optionsLabel, false);
 }
 
 void PlayerExtraScreen::correctDetailSize()

@@ -118,6 +118,8 @@ public:
     int kindOf(const QAbstractItemView *view) const;
 
     void correctDetailSize();
+    // Places the view links and their separators along the top right of a `width` wide area.
+    void placeViewLabels(int width);
     void animateDetailList(const QModelIndex &index, bool zoomIn);
     void setDetailButtonState();
 

@@ -192,16 +192,19 @@ void PlayerExtraScreen::showFirstHelp(FilterManager::Group group)
     // area hidden with nothing in its place.
     hideFirstHelp();
     firstHelpPopup = new FirstHelpPopup(group, popupParent());
-    if (firstHelpPopup->picture != 0) {
-        if (listArea)
-            listArea->hide();
-        // The notice stands for the whole list area: no detail page stays behind it.
-        if (detailArea)
-            detailArea->hide();
-        firstHelpPopup->show();
-    } else {
+    if (firstHelpPopup->picture == 0) {
+        // A group without first steps still says that its list is empty, rather than leaving an
+        // empty list with its bare scroll bar.
         delete firstHelpPopup.data();
+        showLeereListPopup(group);
+        return;
     }
+    if (listArea)
+        listArea->hide();
+    // The notice stands for the whole list area: no detail page stays behind it.
+    if (detailArea)
+        detailArea->hide();
+    firstHelpPopup->show();
     if (cloudPromptDue(group) && ExtraView::exists())
         BrowseDialogs::current()->openCloudDialog(ExtraView::instance()->cloudStatusWidget());
 }

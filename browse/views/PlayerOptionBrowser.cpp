@@ -102,16 +102,23 @@ void PlayerOptionBrowser::init()
         int id;
         const char *title;
     };
+    // The keys are marked for the catalogue check: a table hides them from it otherwise.
     static const Entry entries[] = {
-        {24, "TEXT_CONFIG_NAVI_EQUALIZER", 0, ""},
-        {26, "TEXT_CONFIG_NAVI_SETTINGS", 27, "TEXT_CONFIG_NAVI_SETTINGS_GENERAL"},
-        {26, "TEXT_CONFIG_NAVI_SETTINGS", 28, "TEXT_CONFIG_NAVI_SETTINGS_STATION"},
-        {26, "TEXT_CONFIG_NAVI_SETTINGS", 29, "TEXT_CONFIG_NAVI_SETTINGS_RECORD"},
-        {26, "TEXT_CONFIG_NAVI_SETTINGS", 30, "TEXT_CONFIG_NAVI_SETTINGS_PODCAST"},
-        {26, "TEXT_CONFIG_NAVI_SETTINGS", 31, "TEXT_CONFIG_NAVI_SETTINGS_INTERNET"},
-        {26, "TEXT_CONFIG_NAVI_SETTINGS", 32, "TEXT_CONFIG_NAVI_SETTINGS_CLOUD"},
-        {34, "TEXT_CONFIG_NAVI_KONTAKT", 0, ""},
-        {38, "TEXT_CONFIG_NAVI_KONTAKT_IMPRINT", 0, ""},
+        {24, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_EQUALIZER"), 0, ""},
+        {26, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS"), 27,
+            QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS_GENERAL")},
+        {26, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS"), 28,
+            QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS_STATION")},
+        {26, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS"), 29,
+            QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS_RECORD")},
+        {26, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS"), 30,
+            QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS_PODCAST")},
+        {26, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS"), 31,
+            QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS_INTERNET")},
+        {26, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS"), 32,
+            QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_SETTINGS_CLOUD")},
+        {34, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_KONTAKT"), 0, ""},
+        {38, QT_TRANSLATE_NOOP("PlayerOptionBrowser", "TEXT_CONFIG_NAVI_KONTAKT_IMPRINT"), 0, ""},
     };
     for (const Entry &e : entries)
         m_menu->addNavItem(tr(e.menuTitle), e.menuId, e.id ? tr(e.title) : QString(), e.id,

@@ -5,6 +5,7 @@
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
 #include "store/Database.h"
+#include "widgets/ElidedText.h"
 #include "widgets/Font.h"
 #include "widgets/ImageManager.h"
 #include "widgets/cResourceManager.h"
@@ -98,8 +99,7 @@ void PodcastsDelegate::paint(
 
     painter->save();
     QFont font = useFont(painter, 19);
-    QString genre =
-        QFontMetrics(font).elidedText(podcast->GetGenreString(), Qt::ElideRight, R - 85);
+    QString genre = ElidedText::outside(podcast->GetGenreString(), QFontMetrics(font), R - 85);
     if (genre.isEmpty())
         genre = tr("TEXT_GENRE_UNBEKANNT");
     painter->drawText(x0 + 72, y0 + 15, genre);
@@ -110,7 +110,8 @@ void PodcastsDelegate::paint(
 
     font = useFont(painter, 20);
     painter->drawText(x0 + 72, y0 + 36,
-        QFontMetrics(font).elidedText(plain(podcast->titel), Qt::ElideRight, R - 85));
+        outsideLine(
+            index, plain(podcast->titel), QFontMetrics(font), R - 85, QPoint(x0 + 72, y0 + 36)));
 
     const bool own = podcast->id > kLastCataloguePodcast;
     if (!own)
@@ -154,7 +155,7 @@ void PodcastsDelegate::paint(
             }
             font = useFont(painter, 22);
             painter->drawText(QRect(x0 + 72, top, vw, h283), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(font).elidedText(plain(episode->titel), Qt::ElideRight, R - 85 - w));
+                ElidedText::outside(plain(episode->titel), QFontMetrics(font), R - 85 - w));
 
             switch (episode->downloadState) {
             case cPodcastFolge::DownloadIdle:

@@ -5,6 +5,7 @@
 #include "browse/models/ListModel.h"
 #include "browse/views/BroadcastDelegateSmall.h"
 #include "browse/views/RecordingViewSmall.h"
+#include "core/OutsideText.h"
 #include "dialogs/RecordingListSource.h"
 #include "dialogs/recording_options.h"
 #include "widgets/Button.h"
@@ -242,7 +243,8 @@ private Q_SLOTS:
         cSendung *shown = painter->lookup(second);
         QVERIFY(shown);
         QCOMPARE(shown->id, 51);
-        QCOMPARE(painter->lineText(shown, 2000, metrics), QStringLiteral("Hörspiel"));
+        QCOMPARE(painter->lineText(shown, 2000, metrics),
+            OutsideText::isolated(QStringLiteral("Hörspiel")));
         grabWidget(panel);
 
         const QPoint onSecond = list->visualRect(second).center();

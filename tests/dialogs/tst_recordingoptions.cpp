@@ -190,6 +190,8 @@ private Q_SLOTS:
         QCOMPARE(start.at(0), QStringLiteral("0 Min."));
         QCOMPARE(start.at(6), QStringLiteral("-10 Min."));
         QCOMPARE(end.at(9), QStringLiteral("+60 Min."));
+        // No extension reads alike at both ends.
+        QCOMPARE(end.at(0), start.at(0));
         QCOMPARE(split.size(), 8);
         QCOMPARE(split.at(7), QStringLiteral("alle 800 MB"));
         QCOMPARE(RecordingFormatOptions::qualityItems().size(), 10);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -380,6 +381,39 @@ private Q_SLOTS:
             report += QStringLiteral("\n  (i18n/update-awaiting.py rewrites the awaiting list from "
                                      "the code)");
         QVERIFY2(report.isEmpty(), qPrintable(report));
+    }
+
+    // A key the code holds in a table of its own (a menu's entries, a filter's headings) is a
+    // shown text like any other: lupdate must see it, so that the check above covers it.
+    void everyKeyInTheCodeIsChecked()
+    {
+        QString error;
+        const QSet<QString> code = codeSources(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        static const QRegularExpression literalKey(QStringLiteral("\"(TE?XT_[A-Z0-9_]+)\""));
+        QStringList unseen;
+        for (const QString &folder : codeFolders()) {
+            QDirIterator it(sourcePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                auto match = literalKey.globalMatch(text);
+                while (match.hasNext()) {
+                    const QString key = match.next().captured(1);
+                    if (!code.contains(key))
+                        unseen << QStringLiteral("%1 in %2")
+                                      .arg(key,
+                                          QDir(sourcePath(QString()))
+                                              .relativeFilePath(file.fileName()));
+                }
+            }
+        }
+        unseen.removeDuplicates();
+        for (const QString &key : std::as_const(unseen))
+            qWarning("not seen by lupdate: %s", qPrintable(key));
+        QVERIFY2(unseen.isEmpty(), qPrintable(listed(unseen)));
     }
 
     void placeholdersAsTheCodeFillsThem_data()

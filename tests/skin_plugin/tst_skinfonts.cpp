@@ -85,15 +85,15 @@ private Q_SLOTS:
         row(24, 'X', 30, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 95, 128, 0);
         row(25, 'V', 10, 0xdda418, 0xdda418, 0xdda418, 0xc4c4c4, 75, false, 100, 128, 1);
         row(26, 'V', 10, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 75, false, 100, 256, 0);
-        row(27, 'V', 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, 256, 0);
+        row(27, 'V', 11, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, 128, 0);
         row(28, 'V', 11, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, 128, 0);
         row(29, 'V', 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, 256, 0);
         row(30, 'R', 10, 0x262526, 0xda0000, 0xda0000, 0xc4c4c4, 50, false, 100, 128, 1);
         row(31, 'R', 14, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, 128, 1);
         row(32, 'V', 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, 128, 0);
         row(33, 'R', 14, 0xda0000, 0xda0000, 0xda0000, 0xc4c4c4, 50, true, 100, 128, 1);
-        row(34, 'V', 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, 256, 0);
-        row(35, 'V', 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, 256, 0);
+        row(34, 'V', 11, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, 128, 0);
+        row(35, 'V', 11, 0xcc0000, 0xcc0000, 0xcc0000, 0xc4c4c4, 50, false, 100, 128, 0);
         row(36, 'R', 42, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, 128, 1);
         row(37, 'V', 10, 0x535353, 0x535353, 0x535353, 0xc4c4c4, 50, false, 100, 128, 0);
         row(38, 'V', 9, 0xffffff, 0xffffff, 0xffffff, 0xc4c4c4, 50, false, 100, 256, 0);

@@ -10,6 +10,7 @@
 #include "browse/views/CloudDetailView.h"
 #include "browse/views/DetailContentWidget.h"
 #include "browse/views/DetailInfoWidget.h"
+#include "core/OutsideText.h"
 #include "core/PlayerHelpers.h"
 #include "recording/cRecordingSettings.h"
 #include "service/ServiceClock.h"
@@ -135,8 +136,9 @@ private:
     QStringList infoTexts(DetailView *page)
     {
         QStringList out;
+        // The facts as given: a fact too long for the box is drawn cut.
         for (Label *label : page->infoWidget()->labels())
-            out << label->text();
+            out << label->wholeText();
         return out;
     }
 
@@ -396,8 +398,11 @@ private Q_SLOTS:
         page->SetId(id, 0);
         const QString station = Database::instance()->GetChannel(101)->GetSenderName();
         QFETCH(bool, quoted);
-        QCOMPARE(
-            infoTexts(page).value(2), quoted ? station + QStringLiteral(" \"Morning\"") : station);
+        // Both names isolated, so that neither can reorder the other.
+        QCOMPARE(infoTexts(page).value(2),
+            quoted ? OutsideText::isolated(station) + QStringLiteral(" \"") +
+                    OutsideText::isolated(QStringLiteral("Morning")) + QLatin1Char('"')
+                   : station);
     }
 
     void timeLines_data()

@@ -268,7 +268,7 @@ private Q_SLOTS:
         DetailContentWidget content;
         content.SetName(QStringLiteral("A") + QChar(0x96) + QStringLiteral("B"));
         QCOMPARE(content.nameLabel()->accessibleName(), QStringLiteral("A-B"));
-        QCOMPARE(content.nameLabel()->text(), QStringLiteral("<html><body>A-B</body></html>"));
+        QCOMPARE(content.nameLabel()->text(), QStringLiteral("A-B"));
         content.SetContentZusatzinfo(QStringLiteral("x") + QChar(0x96));
         QCOMPARE(content.extraLabel()->accessibleName(), QStringLiteral("x") + QChar(0x96));
         const Qt::FocusPolicy before = content.extraLabel()->focusPolicy();

@@ -423,7 +423,7 @@ private Q_SLOTS:
         page->SetId(id, 0);
         QStringList facts;
         for (Label *label : page->infoWidget()->labels())
-            facts << label->text();
+            facts << label->wholeText();
         QVERIFY2(facts.contains(QStringLiteral("DATUM 30.01.24")),
             qPrintable(facts.join(QLatin1Char('|'))));
         QVERIFY(facts.contains(QStringLiteral("AUTHOR Anna")));
@@ -432,13 +432,13 @@ private Q_SLOTS:
         page->SetId(id, 2);
         facts.clear();
         for (Label *label : page->infoWidget()->labels())
-            facts << label->text();
+            facts << label->wholeText();
         QVERIFY(facts.contains(QStringLiteral("FOLGE_DATUM 29.01.2024")));
         QCOMPARE(page->contentWidget()->nameLabel()->accessibleName(), QStringLiteral("Episode 2"));
         // A podcast without episodes has no date and no fold-out list.
         page->SetId(podcast(true, 0), 0);
         for (Label *label : page->infoWidget()->labels())
-            QVERIFY(!label->text().startsWith(QLatin1String("DATUM")));
+            QVERIFY(!label->wholeText().startsWith(QLatin1String("DATUM")));
         QVERIFY(!page->contentWidget()->sequenceWidget());
     }
 
@@ -457,11 +457,11 @@ private Q_SLOTS:
         page->show();
         bool shown = false;
         for (Label *label : page->infoWidget()->labels()) {
-            if (!label->text().contains(QLatin1String("AUTHOR")))
+            if (!label->wholeText().contains(QLatin1String("AUTHOR")))
                 continue;
             shown = true;
             QCOMPARE(label->textFormat(), Qt::PlainText);
-            QVERIFY(label->text().contains(author));
+            QVERIFY(label->wholeText().contains(author));
         }
         QVERIFY(shown);
         QVERIFY(!page->grab().isNull());

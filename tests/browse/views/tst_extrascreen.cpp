@@ -322,11 +322,19 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const int wp = screen->popupParent()->width();
         QVERIFY(wp < before);
-        QCOMPARE(screen->optionsLabel->pos(), QPoint(wp - 200, 1));
-        QCOMPARE(screen->optionsSeparator->pos(), QPoint(wp - 137, 1));
-        QCOMPARE(screen->detailLabel->pos(), QPoint(wp - 132, 1));
-        QCOMPARE(screen->viewSeparator->pos(), QPoint(wp - 79, 1));
+        // The list link keeps its place; leftwards each label is as wide as its text, with the
+        // same blank between every two.
         QCOMPARE(screen->listLabel->pos(), QPoint(wp - 71, 1));
+        const QList<Label *> row = {screen->optionsLabel, screen->optionsSeparator,
+            screen->detailLabel, screen->viewSeparator, screen->listLabel};
+        QSet<int> blanks;
+        for (int i = 0; i < row.size(); ++i) {
+            QCOMPARE(row.at(i)->width(), row.at(i)->getTextWidth() + 1);
+            QCOMPARE(row.at(i)->y(), 1);
+            if (i > 0)
+                blanks << row.at(i)->x() - row.at(i - 1)->geometry().right() - 1;
+        }
+        QCOMPARE(blanks.size(), 1);
     }
 
     void frameAndBandWhereTheLayoutPutsThem()
@@ -445,12 +453,16 @@ private Q_SLOTS:
         QVERIFY(list->isVisibleTo(screen));
     }
 
-    void firstHelpWithoutContentGoesAtOnce()
+    // A group without first steps shows its empty-list notice in the list's place.
+    void firstHelpWithoutContentShowsTheEmptyNotice()
     {
         PlayerExtraScreen *screen = makeScreen();
         screen->showFirstHelp(FilterManager::LastHeardChannelGroup);
         QVERIFY(!screen->firstHelpNotice());
         QVERIFY(screen->listArea->isVisibleTo(screen));
+        QVERIFY(screen->emptyListNotice());
+        QVERIFY(screen->emptyListNotice()->isVisibleTo(screen));
+        QVERIFY(!screen->currentListView()->isVisibleTo(screen));
     }
 
     void cloudDialogOnEmptyCloudList_data()
@@ -707,10 +719,11 @@ private Q_SLOTS:
         ExtraView::instance()->onResultCountChanged(12);
         QCOMPARE(ExtraView::instance()->resultCountLabel()->text(),
             QStringLiteral("TEXT_FILTER_TOPDATE 31.12."));
+        // Without a chart's date the line counts the stations: "Stand:" never stands alone.
         store(QStringLiteral("DB_Topsender_Time"), QStringLiteral("kaputt"));
         ExtraView::instance()->onResultCountChanged(12);
         QCOMPARE(ExtraView::instance()->resultCountLabel()->text(),
-            QStringLiteral("TEXT_FILTER_TOPDATE "));
+            QStringLiteral("12 TEXT_FILTER_RESULTS_STATION"));
     }
 
     void cloudAndWebSearchWidgetsFollowTheGroup_data()
@@ -792,12 +805,16 @@ private Q_SLOTS:
         Button *up = pane->scrollUpButton();
         Button *down = pane->scrollDownButton();
         QScrollBar *bar = pane->filterTree()->verticalScrollBar();
-        // A tree that fits: nothing to scroll.
+        // A tree that fits: nothing to scroll, and no arrows are drawn.
         bar->setRange(0, 0);
         QVERIFY(!up->isEnabled());
         QVERIFY(!down->isEnabled());
-        // Longer than its place: down is on; up waits for a scrolled tree.
+        QVERIFY(up->isHidden());
+        QVERIFY(down->isHidden());
+        // Longer than its place: the arrows show; down is on; up waits for a scrolled tree.
         bar->setRange(0, 40);
+        QVERIFY(!up->isHidden());
+        QVERIFY(!down->isHidden());
         QVERIFY(down->isEnabled());
         QVERIFY(!up->isEnabled());
         bar->setValue(10);

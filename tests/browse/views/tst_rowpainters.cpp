@@ -9,6 +9,7 @@
 #include "browse/views/ChannelView.h"
 #include "browse/views/RecordingViewSmall.h"
 #include "browse/views/ResultListFactory.h"
+#include "core/OutsideText.h"
 #include "recording/cPodcast.h"
 #include "recording/cPodcastFolge.h"
 #include "recording/cSendung.h"
@@ -493,7 +494,10 @@ private Q_SLOTS:
             QVERIFY(line.contains(QChar(0x2026)));
             QVERIFY(metrics.horizontalAdvance(line) <= 360 + metrics.maxWidth());
         } else {
-            QCOMPARE(line, expected);
+            // The title is an outside text, isolated from the part count after it.
+            const qsizetype bar = expected.indexOf(QStringLiteral(" | "));
+            const QString title = bar < 0 ? expected : expected.left(bar);
+            QCOMPARE(line, OutsideText::isolated(title) + expected.mid(title.size()));
         }
     }
 
