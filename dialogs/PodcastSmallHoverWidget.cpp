@@ -9,6 +9,7 @@
 #include "widgets/PlayerPopup.h"
 
 #include <QDebug>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace
@@ -39,7 +40,7 @@ void PodcastSmallHoverWidget::init(
     if (cPodcast *podcast = m_podcast.data()) {
         // The list has loaded the episodes to draw the line; a fresh podcast object loads them.
         podcast->LoadFolgenCached();
-        int x = 29;
+        int x = kFirstEntryX;
         connect(addSmallEntry(QString(), tr("TEXT_OPTIONS_TOOL_DET"), x, 147), &Label::clicked,
             this, &PodcastSmallHoverWidget::slotDetails);
         cPodcastFolge *item = currentEpisode();
@@ -60,6 +61,19 @@ void PodcastSmallHoverWidget::init(
     }
     RowMenu::init(position, background, mask, m_podcastId);
     QTimer::singleShot(kOpenDelayMs, this, &HoverWidget::delayStart);
+}
+
+void PodcastSmallHoverWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    // Folded, a click on the tab opens the panel (the base's way); open, the mark plays.
+    const bool open = !isOpening() && currentRect().width() > closedRect().width();
+    if (open && event->button() == Qt::LeftButton && event->position().x() < kFirstEntryX &&
+        rect().contains(event->position().toPoint()) && currentEpisode()) {
+        event->accept();
+        RowMenuHost::instance()->playPodcastEpisode(m_podcastId, m_position);
+        return;
+    }
+    RowMenu::mouseReleaseEvent(event);
 }
 
 cPodcastFolge *PodcastSmallHoverWidget::currentEpisode() const

@@ -112,3 +112,8 @@ void RowMenuHost::playFiles(cSendung *, const QStringList &files, const QStringL
 {
     qCInfo(lcDialogs) << "row menu: no player for" << files.size() << "files from" << start;
 }
+
+void RowMenuHost::playPodcastEpisode(int podcastId, int episode)
+{
+    qCInfo(lcDialogs) << "row menu: no player for podcast" << podcastId << "episode" << episode;
+}

@@ -68,4 +68,6 @@ public:
     // to (the player shows it) and `titles` the part title of each file, shown while it plays.
     virtual void playFiles(
         cSendung *item, const QStringList &files, const QStringList &titles, int start);
+    // Plays the podcast's episodes from episode `episode` (0 the newest), as its line does.
+    virtual void playPodcastEpisode(int podcastId, int episode);
 };

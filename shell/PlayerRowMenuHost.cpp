@@ -128,3 +128,8 @@ void PlayerRowMenuHost::playFiles(
     else
         PlayerControl::instance()->playSendung(item->id, &files, &titles, start);
 }
+
+void PlayerRowMenuHost::playPodcastEpisode(int podcastId, int episode)
+{
+    PlayerControl::instance()->playPodcast(podcastId, episode);
+}

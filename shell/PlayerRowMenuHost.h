@@ -29,4 +29,5 @@ public:
     void openManualRecording(int stationId, QWidget *popupParent) override;
     void playFiles(
         cSendung *item, const QStringList &files, const QStringList &titles, int start) override;
+    void playPodcastEpisode(int podcastId, int episode) override;
 };

@@ -374,17 +374,24 @@ bool MAC_HTTPRead::shouldLeaveLoop() const
     return mStop || mFormatUnusable || mEndOfStream || !mReadStream;
 }
 
+qint64 MAC_HTTPRead::knownLength() const
+{
+    if (!mReadStream)
+        return -1;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(mReadStream->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+        CURLE_OK)
+        return -1;
+    return length > 0 ? qint64(length) : -1;
+}
+
 bool MAC_HTTPRead::holdsWhilePaused() const
 {
     if (!mAudioPlay || !mAudioPlay->mPaused || !mReadStream)
         return false;
     if (mStreamPlayer && mStreamPlayer->IsRecording())
         return false;
-    curl_off_t length = -1;
-    if (curl_easy_getinfo(mReadStream->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
-        CURLE_OK)
-        return false;
-    return length > 0;
+    return knownLength() > 0;
 }
 
 int MAC_HTTPRead::readSome(int waitMs)
@@ -454,6 +461,12 @@ void MAC_HTTPRead::Stream_InPropertyListenerProc(
         r->mBitRate = bitRate;
         if (r->mStreamPlayer)
             r->mStreamPlayer->SetBitrate(int(bitRate / 1000));
+        // A file served over HTTP (a podcast episode) says its size: its length follows from
+        // the bit rate, so the player shows the total time as soon as the first frame is read.
+        // A live stream has no size.
+        const qint64 size = r->knownLength();
+        if (size > 0)
+            r->mDurationSeconds = double(size) * 8.0 / double(bitRate);
     }
     r->mChannelLayout = parser->ChannelMask();
     r->mChannelLayoutSize = r->mDataFormat[0].mChannelsPerFrame;

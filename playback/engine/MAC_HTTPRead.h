@@ -86,6 +86,8 @@ private:
     // so that its connection lasts and a recording of it misses nothing; only the speaker gets
     // nothing of it meanwhile (CAudioPlay::FanOut). Nothing is held while a recording runs.
     bool holdsWhilePaused() const;
+    // The size the answer announced (Content-Length), -1 for a live stream without one.
+    qint64 knownLength() const;
 
     // Set and cleared on the engine thread under mWakeMutex; wakeReader() reads it under it.
     std::unique_ptr<Connection> mReadStream;

@@ -82,6 +82,11 @@ public:
                      .arg(start);
     }
 
+    void playPodcastEpisode(int podcastId, int episode) override
+    {
+        calls << QStringLiteral("play podcast %1 episode %2").arg(podcastId).arg(episode);
+    }
+
     // A row of the current list with item `id` grouping `grouped` (role 32).
     void listRow(int id, const QList<int> &grouped)
     {

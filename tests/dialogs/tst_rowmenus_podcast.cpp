@@ -2,6 +2,8 @@
 #include "StreamServer.h"
 #include "TestMain.h"
 
+#include <QSignalSpy>
+
 #include "core/PlayerHelpers.h"
 #include "dialogs/PodcastHoverWidget.h"
 #include "dialogs/PodcastSeqWidget.h"
@@ -202,6 +204,33 @@ private Q_SLOTS:
         p->GetFolgen().first()->downloadState = cPodcastFolge::DownloadIdle;
         // Past the list: the details entry alone.
         QCOMPARE(small(id, 5)->labels().size(), 1);
+    }
+
+    // The open panel shows the episode line's play mark left of its entries: a click on it plays
+    // that episode, one on an entry does the entry's action only.
+    void playMarkPlaysTheEpisode()
+    {
+        constexpr int kFirstEntry = 29;
+        const int id = podcast(1, QString());
+        episode(id, QStringLiteral("20230105"), QString());
+        episode(id, QStringLiteral("20230102"), QString());
+        cPodcast *p = Database::instance()->GetPodcast(id);
+        QVERIFY(p);
+        p->LoadFolgenCached();
+        QCOMPARE(p->GetFolgen().size(), 2);
+        auto m = small(id, 1);
+        QVERIFY(m);
+        // Opened as the pointer resting on the line opens it.
+        m->startMe();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m->isOpening() && m->currentRect().width() > m->closedRect().width() + kFirstEntry,
+            5000);
+        host->calls.clear();
+        QTest::mouseClick(m, Qt::LeftButton, {}, QPoint(10, m->height() / 2));
+        QCOMPARE(host->calls, QStringList {QStringLiteral("play podcast %1 episode 1").arg(id)});
+        host->calls.clear();
+        QTest::mouseClick(m->labels().first(), Qt::LeftButton);
+        QVERIFY(!host->calls.join(QLatin1Char(' ')).contains(QLatin1String("play")));
     }
 
     void downloadAllSkipsFilesAndQueued()

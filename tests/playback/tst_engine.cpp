@@ -128,6 +128,8 @@ private Q_SLOTS:
     void streamDecodesToExactSampleCount();
     void monoStreamArrivesAtUnityGain();
     void bitRateIsReportedInKbits();
+    void webFileKnowsItsLength_data();
+    void webFileKnowsItsLength();
     void anyChunkingGivesTheSamePackets_data();
     void anyChunkingGivesTheSamePackets();
     void firstPacketStartsAtFrameSync_data();
@@ -239,6 +241,41 @@ void EngineTest::bitRateIsReportedInKbits()
     QVERIFY(rig.finish());
     QVERIFY(!rig.owner.bitrates().isEmpty());
     QCOMPARE(rig.owner.bitrates().first(), 128);
+}
+
+void EngineTest::webFileKnowsItsLength_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::newRow("file served over HTTP") << false;
+    QTest::newRow("live stream") << true;
+}
+
+// A file served over HTTP (a podcast episode) says its size, so its length is known as soon as
+// its first frame is read and the player shows a total time; a live stream has none.
+void EngineTest::webFileKnowsItsLength()
+{
+    QFETCH(bool, live);
+    const EncodedAudio audio = encoded("mp3", 3.0);
+    if (!audio.ok)
+        QSKIP("encoder not available");
+    StreamServer server;
+    StreamServer::Response response = StreamServer::Response::audio(audio.bytes);
+    response.endless = live;
+    response.maxMs = 3000;
+    response.bytesPerSecond = live ? 16000 : 0;
+    server.setRoute("/s", response);
+    CaptureDevice pcm(cOutputDevice::KeyPcm);
+    EngineRig rig;
+    rig.engine->SetOutputDevice(&pcm);
+    QVERIFY(rig.play(server.url("/s")));
+    QTRY_VERIFY_WITH_TIMEOUT(pcm.chunks > 0, 20000);
+    const double length = rig.engine->mHttpRead->mDurationSeconds;
+    if (live)
+        QCOMPARE(length, 0.0);
+    else
+        QVERIFY2(std::fabs(length - 3.0) < 0.2, qPrintable(QString::number(length)));
+    rig.engine->Stop();
+    QVERIFY(rig.finish());
 }
 
 void EngineTest::anyChunkingGivesTheSamePackets_data()
