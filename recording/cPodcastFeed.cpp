@@ -582,8 +582,7 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
     // The channel's own elements: an item's title or its image are no name of the podcast. A
     // channel without a title of its own keeps the podcast's name, else takes its address.
     const int title = tree->findChild(channel, FeedTree::Title);
-    const QString ownTitle =
-        title < 0 ? QString() : OutsideText::name(tree->text(title).trimmed());
+    const QString ownTitle = title < 0 ? QString() : OutsideText::name(tree->text(title).trimmed());
     if (!ownTitle.isEmpty())
         r.titel = ownTitle;
     else if (r.titel.trimmed().isEmpty())

@@ -13,10 +13,10 @@
 #include "widgets/vlSizeGrip.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QCursor>
 #include <QBitmap>
 #include <QChildEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>

@@ -16,8 +16,8 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QWindow>
 
 using namespace velmora::test;
