@@ -219,6 +219,7 @@ const QList<QPair<QString, QString>> &filledTexts()
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_AUFNAHME"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_TIMER"), QStringLiteral("%1 %2 %3")},
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_PODCAST"), QStringLiteral("%1")},
+        {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_FAVORIT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_MANUELL_TITEL"), QStringLiteral("%1")},
