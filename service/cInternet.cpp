@@ -337,6 +337,13 @@ bool cInternet::parseAnswer(
                     printable(reader.rootElement().toUtf8()), roots.join(QLatin1String("> or <"))));
         return false;
     }
+    if (reader.refused()) {
+        // Hostile in its shape rather than cut: nothing of what was read before is used.
+        log(QStringLiteral("cInternet: answer refused (%1, line %2); nothing of it is used")
+                .arg(printable(reader.errorString().toUtf8()),
+                    QString::number(reader.error().line)));
+        return false;
+    }
     log(QStringLiteral("cInternet: incomplete answer (%1, line %2)")
             .arg(printable(reader.errorString().toUtf8()), QString::number(reader.error().line)));
     return false;
