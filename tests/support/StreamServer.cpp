@@ -199,6 +199,12 @@ QByteArray StreamServer::lastSent(const QByteArray &path) const
     return kept == m_sent.constEnd() ? QByteArray() : QByteArray(kept->constData(), kept->size());
 }
 
+qint64 StreamServer::bytesSent(const QByteArray &path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sentBytes.value(path);
+}
+
 void StreamServer::acceptLoop(int lifetimeMs)
 {
     QElapsedTimer life;
@@ -270,10 +276,14 @@ void StreamServer::serve(int socket)
     QByteArray answer = r.icy
         ? QByteArray("ICY 200 OK\r\n")
         : "HTTP/1.0 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
+    if (r.chunked && !r.icy)
+        answer.replace(0, 8, "HTTP/1.1");
     answer += "Content-Type: " + r.contentType + "\r\n";
     if (!r.location.isEmpty())
         answer += "Location: " + r.location + "\r\n";
-    if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0)
+    if (r.chunked)
+        answer += "Transfer-Encoding: chunked\r\n";
+    else if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0)
         answer += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     answer += "Connection: close\r\n\r\n";
     bool alive = sendAll(socket, answer.constData(), answer.size(), m_stopping, clock, r.maxMs);
@@ -296,9 +306,20 @@ void StreamServer::serve(int socket)
             n = qMin(n, r.stallAfter - sent);
         if (n <= 0)
             break;
-        alive = sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
+        if (r.chunked) {
+            const QByteArray size = QByteArray::number(n, 16) + "\r\n";
+            alive = sendAll(socket, size.constData(), size.size(), m_stopping, clock, r.maxMs);
+        }
+        alive =
+            alive && sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
+        if (alive && r.chunked)
+            alive = sendAll(socket, "\r\n", 2, m_stopping, clock, r.maxMs);
         if (!alive)
             break;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_sentBytes[path] += n;
+        }
         if (r.keepSent) {
             QMutexLocker lock(&m_mutex);
             m_sent[path].append(r.body.constData() + position, int(n));
@@ -315,6 +336,8 @@ void StreamServer::serve(int socket)
         if (clock.elapsed() > r.maxMs)
             break;
     }
+    if (alive && r.chunked && !r.endless && r.closeAfter < 0 && r.stallAfter < 0)
+        sendAll(socket, "0\r\n\r\n", 5, m_stopping, clock, r.maxMs);
     if (alive && r.stallAfter >= 0 && sent >= r.stallAfter)
         sleepWhile(int(qMax<qint64>(0, r.maxMs - clock.elapsed())), m_stopping);
     ::shutdown(socket, SHUT_RDWR);

@@ -44,6 +44,7 @@ public:
         qint64 closeAfter = -1; // after this many body bytes close the connection
         int maxMs = 20000; // the longest a connection lives
         bool keepSent = true; // false: lastSent() stays empty (long runs would hoard it)
+        bool chunked = false; // answer HTTP/1.1 in chunked transfer encoding, a chunk per send
 
         static Response audio(const QByteArray &body, const QByteArray &type = "audio/mpeg")
         {
@@ -68,6 +69,19 @@ public:
             r.contentType = type;
             return r;
         }
+        // `pattern` repeated without end (until maxMs), chunked or closed-ended, nothing kept.
+        static Response endlessBody(
+            const QByteArray &pattern, bool chunked, const QByteArray &type = "text/plain")
+        {
+            Response r;
+            r.body = pattern;
+            r.contentType = type;
+            r.endless = true;
+            r.chunked = chunked;
+            r.keepSent = false;
+            r.chunkBytes = 64 * 1024;
+            return r;
+        }
     };
 
     explicit StreamServer(int lifetimeMs = 120000);
@@ -82,6 +96,8 @@ public:
     int requestCount(const QByteArray &path) const;
     // Body bytes actually sent on the most recent connection for `path`.
     QByteArray lastSent(const QByteArray &path) const;
+    // Body bytes sent for `path` so far, every connection together, also when none are kept.
+    qint64 bytesSent(const QByteArray &path) const;
     // Stops accepting and ends every open connection.
     void stop();
     // Threads of connections not yet joined (the open ones, and any that ended moments ago).
@@ -112,6 +128,7 @@ private:
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, int> m_counts;
     QHash<QByteArray, QByteArray> m_sent;
+    QHash<QByteArray, qint64> m_sentBytes;
     std::vector<Connection> m_connections;
 };
 
