@@ -14,7 +14,7 @@
 
 #include "service/cInternet.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
@@ -67,7 +67,7 @@ void run(ServiceTestEnvironment &env, const Case &c, bool busy, double pace)
     env.service.onRequest(QStringLiteral("UpdateTopsender"), answer);
     const qint64 sentBefore = env.service.bodyBytesSent();
 
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
     BenchMeter::resetPeakMemory();
     const qint64 base = BenchMeter::peakMemoryKb();
     QPointer<cInternet> request = new cInternet;
@@ -96,7 +96,7 @@ void run(ServiceTestEnvironment &env, const Case &c, bool busy, double pace)
     if (busy)
         QThread::msleep(kBusyMs);
     while (!ended && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = BenchMeter::seconds(clock);
     const qint64 grownKb = BenchMeter::peakMemoryKb() - base;
     const bool service = c.kind == Kind::ServiceMessage || c.kind == Kind::ServiceChart;
@@ -111,7 +111,7 @@ void run(ServiceTestEnvironment &env, const Case &c, bool busy, double pace)
         seconds);
     if (request && !(service && cInternet::freesItself(request->requestType)))
         delete request.data();
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void run(ServiceTestEnvironment &env, const Case &c, bool busy, double pace)
 int main(int argc, char **argv)
 {
     BenchHome home;
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     const double paceMiB = argc > 1 ? QByteArray(argv[1]).toDouble() : 64.0;
     const double pace = paceMiB * double(MiB);
