@@ -182,7 +182,52 @@ private Q_SLOTS:
                 QVERIFY(QFileInfo(request->tempFile->fileName()).size() <= limit);
         }
         QVERIFY(!capture.containing(QStringLiteral("larger than")).isEmpty());
+#ifndef __SANITIZE_ADDRESS__
+        // (AddressSanitizer keeps freed memory aside for a while: there the size after the
+        // transfer tells nothing.)
         QVERIFY(residentBytes() - before < kAllowedGrowth + limit);
+#endif
+    }
+
+    // Bodies that are never kept may not run on either: a redirect's (whatever limit the
+    // transfer has, none included) and the answer to a scanner report.
+    void bodiesNeverKeptAreStoppedToo_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("report");
+        QTest::newRow("redirect, in memory, no limit") << false << false;
+        QTest::newRow("redirect, to a file, no limit") << true << false;
+        QTest::newRow("answer to a scanner report") << false << true;
+    }
+    void bodiesNeverKeptAreStoppedToo()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(bool, report);
+        StreamServer server;
+        StreamServer::Response moved = StreamServer::Response::endlessBody(pattern(), true);
+        moved.status = 302;
+        moved.location = server.url("/never").toEncoded();
+        server.setRoute("/moved", moved);
+        ServiceAnswer answer = ServiceAnswer::plain(pattern(), "text/plain");
+        answer.endlessly(true);
+        env.service.onPath("/interfaces/scanner_interface", answer);
+
+        MessageCapture capture;
+        cInternet request;
+        QSignalSpy done(&request, &cInternet::RequestComplete);
+        if (report)
+            request.PostStreamscannerRequest(QStringLiteral("<scan/>"));
+        else if (toFile)
+            request.GetPageToFile(server.url("/moved").toString(), -1);
+        else
+            request.GetPage(server.url("/moved").toString(), -1);
+        QVERIFY(QTest::qWaitFor([&] { return done.count() > 0; }, 30000));
+        QVERIFY(request.tooLarge);
+        QVERIFY(!request.requestOk);
+        QCOMPARE(server.requestCount("/never"), 0);
+        QCOMPARE(capture.containing(QStringLiteral("larger than 1048576 bytes")).size(), 1);
+        if (toFile)
+            QVERIFY(QFileInfo(request.tempFile->fileName()).size() == 0);
     }
 };
 
