@@ -94,13 +94,13 @@ void GenreComboPair::fillGenreComboBox()
         genreBox->addItem(q.value(0).toString(), q.value(1).toString());
 }
 
-void GenreComboPair::fillSubGenreComboBox(int mainGenreId)
+bool GenreComboPair::fillSubGenreComboBox(int mainGenreId)
 {
     subGenreBox->clear();
     subGenreBox->addItem(m_texts.all);
     subGenreBox->setCurrentIndex(0);
     if (mainGenreId <= 0)
-        return;
+        return false;
     QSqlQuery q(Database::instance()->connection());
     q.prepare(QStringLiteral(
         "SELECT define_sendung_genre.name, define_sendung_genre.id FROM define_sendung_genre, "
@@ -111,10 +111,11 @@ void GenreComboPair::fillSubGenreComboBox(int mainGenreId)
     if (!q.exec()) {
         qCWarning(lcDialogs) << "sub-genre box: the sub-genres cannot be read:"
                              << q.lastError().text();
-        return;
+        return false;
     }
     while (q.next())
         subGenreBox->addItem(q.value(0).toString(), q.value(1).toString());
+    return true;
 }
 
 void GenreComboPair::slotGenreComboBoxIndexChanged(int index)
@@ -123,8 +124,9 @@ void GenreComboPair::slotGenreComboBoxIndexChanged(int index)
         subGenreBox->setEnabled(false);
         return;
     }
-    subGenreBox->setEnabled(true);
-    fillSubGenreComboBox(entryGenre(genreBox, index));
+    // A box whose fill failed offers nothing to choose: it is enabled only once filled.
+    subGenreBox->setEnabled(false);
+    subGenreBox->setEnabled(fillSubGenreComboBox(entryGenre(genreBox, index)));
 }
 
 QString GenreComboPair::keyword() const

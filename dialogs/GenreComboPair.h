@@ -38,7 +38,8 @@ public:
     void build(QWidget *content, const Texts &texts);
 
     void fillGenreComboBox();
-    void fillSubGenreComboBox(int mainGenreId);
+    // True when the sub-genres of `mainGenreId` (an id above 0) could be read into the box.
+    bool fillSubGenreComboBox(int mainGenreId);
 
     // The keyword exactly as typed.
     QString keyword() const;

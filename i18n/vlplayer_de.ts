@@ -1327,6 +1327,10 @@ Umgebungsvariablen:
         <translation>Ein Link möchte den Podcast %1 abonnieren und seine Folgen laden. Zulassen?</translation>
     </message>
     <message>
+        <source>TEXT_POPUP_EXTERN_FRAGE_FAVORIT</source>
+        <translation>Ein Link möchte den Sender %1 zu Ihren Favoriten hinzufügen. Zulassen?</translation>
+    </message>
+    <message>
         <source>TEXT_POPUP_EXTERN_FRAGE_BEENDEN</source>
         <translation>Ein Link möchte das Programm beenden. Zulassen?</translation>
     </message>

@@ -282,6 +282,7 @@ bool XmlReader::parse(const QByteArray &input)
 {
     m_rootClosed = false;
     m_hadError = false;
+    m_refused = false;
     m_error = XmlParseError();
     m_rootElement.clear();
 
@@ -359,6 +360,8 @@ bool XmlReader::parse(const QByteArray &input)
     }
 
     if (!m_rootClosed && !m_hadError) {
+        m_refused = !walk.ownError.isEmpty() ||
+            XML_GetErrorCode(walk.parser) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH;
         QString message = walk.ownError;
         if (message.isEmpty()) {
             message = cut ? QStringLiteral("document ended before its root element was closed")

@@ -35,6 +35,9 @@ public:
     // The result of the last parse.
     bool rootClosed() const { return m_rootClosed; }
     bool hadError() const { return m_hadError; }
+    // Whether the reader itself refused the document as hostile (nested deeper than MaxDepth,
+    // entities expanding far beyond its size), as opposed to a cut or malformed one.
+    bool refused() const { return m_refused; }
     // The qualified name of the document's root element; empty when none was read.
     const QString &rootElement() const { return m_rootElement; }
     const XmlParseError &error() const { return m_error; }
@@ -54,6 +57,7 @@ private:
     XmlHandler *m_handler = nullptr;
     bool m_rootClosed = false;
     bool m_hadError = false;
+    bool m_refused = false;
     QString m_rootElement;
     XmlParseError m_error;
 };

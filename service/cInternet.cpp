@@ -35,9 +35,17 @@ std::atomic<int> g_fileDeadlineMs {kFileDeadlineMs};
 // A download must leave this much free beside the size its answer announces.
 constexpr qint64 kFreeSpaceReserve = 64 * 1024 * 1024;
 
-// To-file transfers write in chunks of at least this size, so a long download never piles up
-// in memory.
-constexpr qint64 kFileChunk = 50001;
+// The most bytes a reply holds unread. Without a bound the network thread goes on reading an
+// endless body while this thread is busy, however early the byte limit would stop it; with it,
+// the connection waits for us.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+// A download to a file looks at the disk's free space again after this many bytes: a body
+// without an announced size must not fill the disk.
+constexpr qint64 kFreeSpaceCheckBytes = 16 * 1024 * 1024;
+// The answer to a scanner report is not read; a larger one than this is not waited for.
+constexpr qint64 kPlainPostAnswerLimit = 1024 * 1024;
+// The most body bytes an answer naming a Location may have: it is dropped when followed.
+constexpr qint64 kRedirectBodyLimit = 1024 * 1024;
 constexpr int kMaxRedirects = 10;
 // What an undecipherable answer puts into the log at most.
 constexpr int kLoggedBodyBytes = 1024;
@@ -337,6 +345,13 @@ bool cInternet::parseAnswer(
                     printable(reader.rootElement().toUtf8()), roots.join(QLatin1String("> or <"))));
         return false;
     }
+    if (reader.refused()) {
+        // Hostile in its shape rather than cut: nothing of what was read before is used.
+        log(QStringLiteral("cInternet: answer refused (%1, line %2); nothing of it is used")
+                .arg(printable(reader.errorString().toUtf8()),
+                    QString::number(reader.error().line)));
+        return false;
+    }
     log(QStringLiteral("cInternet: incomplete answer (%1, line %2)")
             .arg(printable(reader.errorString().toUtf8()), QString::number(reader.error().line)));
     return false;
@@ -359,6 +374,9 @@ void cInternet::beginRequest(int type)
     tooLarge = false;
     noSpace = false;
     bytesReceived = 0;
+    m_hopBytes = 0;
+    m_nextSpaceCheck = kFreeSpaceCheckBytes;
+    m_answer.clear();
     responseData.clear();
     responseHeader = HttpResponseHeader();
     responseUrl.clear();
@@ -566,24 +584,65 @@ void cInternet::ChunkReady()
     if (!transfer)
         return;
     m_idleTimer.start(transferTimeout());
+    // Everything that has arrived is taken at once, so the bounded read buffer makes room for
+    // the next bytes; nothing waits in the reply.
     const qint64 waiting = transfer->bytesAvailable();
-    // The limit is on the whole body: a to-file transfer has written part of it already.
-    if (sizeLimit >= 0 && bytesReceived + waiting > sizeLimit) {
+    if (m_plainPost) {
+        // The answer to a report is not read, only let through.
+        m_hopBytes += waiting;
+        transfer->skip(waiting);
+        if (m_hopBytes > kPlainPostAnswerLimit) {
+            tooLarge = true;
+            log(QStringLiteral("cInternet: the answer to a report is larger than %1 bytes; "
+                               "stopped")
+                    .arg(kPlainPostAnswerLimit));
+            abortTransfer();
+        }
+        return;
+    }
+    // The limit is on the whole body of the answer that is read now. The body of an answer
+    // that is followed elsewhere is dropped, and no redirect needs a large one.
+    const bool followed = !transfer->rawHeader("Location").trimmed().isEmpty();
+    qint64 limit = sizeLimit;
+    if (followed)
+        limit = limit < 0 ? kRedirectBodyLimit : qMin(limit, kRedirectBodyLimit);
+    if (limit >= 0 && m_hopBytes + waiting > limit) {
         tooLarge = true;
         log(QStringLiteral("cInternet: %1 is larger than %2 bytes; stopped")
-                .arg(transfer->url().toDisplayString(), QString::number(sizeLimit)));
+                .arg(transfer->url().toDisplayString(), QString::number(limit)));
         abortTransfer();
         return;
     }
-    if (toFile && waiting >= kFileChunk) {
-        const QByteArray data = transfer->readAll();
-        bytesReceived += data.size();
-        if (!appendToTempFile(data)) {
+    const QByteArray data = transfer->read(waiting);
+    m_hopBytes += data.size();
+    bytesReceived += data.size();
+    if (!toFile) {
+        responseData += data;
+    } else if (!followed) {
+        // Written as it arrives: a download holds no more than one read buffer in memory. A
+        // redirect's body is never part of it.
+        if (!appendToTempFile(data) || !enoughSpaceLeft()) {
             abortTransfer();
             return;
         }
     }
-    Q_EMIT DownloadingProgress(bytesReceived + (transfer ? transfer->bytesAvailable() : 0));
+    Q_EMIT DownloadingProgress(bytesReceived);
+}
+
+bool cInternet::enoughSpaceLeft()
+{
+    if (!tempFile || m_hopBytes < m_nextSpaceCheck)
+        return true;
+    m_nextSpaceCheck = m_hopBytes + kFreeSpaceCheckBytes;
+    const QStorageInfo storage(QFileInfo(tempFile->fileName()).absolutePath());
+    const qint64 free = storage.bytesAvailable();
+    if (!storage.isValid() || free < 0 || free >= kFreeSpaceReserve)
+        return true;
+    noSpace = true;
+    log(QStringLiteral("cInternet: only %1 bytes are left free on the disk; the download of %2 "
+                       "stopped")
+            .arg(QString::number(free), transfer ? transfer->url().toDisplayString() : QString()));
+    return false;
 }
 
 // --- running transfers --------------------------------------------------------------------------
@@ -591,6 +650,13 @@ void cInternet::ChunkReady()
 void cInternet::attachTransfer(QNetworkReply *reply)
 {
     transfer = reply;
+    reply->setReadBufferSize(kReadBufferBytes);
+    // The network thread takes the bound only once its side of the transfer exists. A get has
+    // it by now; a post makes it from the event loop, in the call queued before this one.
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
+    m_hopBytes = 0;
+    m_nextSpaceCheck = kFreeSpaceCheckBytes;
     const int id = g_nextRequestId.fetch_add(1);
     requestId = id;
     connect(reply, &QNetworkReply::finished, this,
@@ -608,15 +674,21 @@ void cInternet::attachTransfer(QNetworkReply *reply)
     } else {
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             m_idleTimer.start(transferTimeout());
-            // A service answer is read whole at its end: it may not grow without bound.
+            if (!transfer)
+                return;
+            // A service answer is gathered as it arrives and read whole at its end: it may not
+            // grow without bound.
             const qint64 limit = serviceAnswerLimit(requestType);
-            if (transfer && transfer->bytesAvailable() > limit) {
+            if (m_answer.size() + transfer->bytesAvailable() > limit) {
                 tooLarge = true;
                 log(QStringLiteral("cInternet: the answer to request %1 is larger than %2 bytes; "
                                    "stopped")
                         .arg(QString::number(requestType), QString::number(limit)));
                 abortTransfer();
+                return;
             }
+            m_answer += transfer->readAll();
+            m_hopBytes = m_answer.size();
         });
     }
     m_idleTimer.start(transferTimeout());
@@ -675,7 +747,7 @@ void cInternet::onTransferFinished(int id, QNetworkReply *reply)
     }
     m_deadlineTimer.stop();
     const bool failed = m_timedOut || m_aborted || tooLarge || noSpace || m_writeFailed ||
-        !deliveredAnswer(reply) || bodyCutShort(reply, bytesReceived + reply->bytesAvailable());
+        !deliveredAnswer(reply) || bodyCutShort(reply, m_hopBytes + reply->bytesAvailable());
     if (failed && !m_timedOut && !m_aborted && !tooLarge && !noSpace && !m_writeFailed)
         log(QStringLiteral("cInternet: transfer of %1 failed: %2")
                 .arg(reply->url().toDisplayString(), reply->errorString()));
@@ -689,6 +761,9 @@ void cInternet::ReceivedRequest(int id, bool error)
     m_idleTimer.stop();
     requestOk = !error;
     if (error) {
+        // A failed transfer hands out no part of its body.
+        responseData.clear();
+        m_answer.clear();
         responseHeader = HttpResponseHeader::fromReply(transfer);
         finishTransfer();
         return;
@@ -887,9 +962,18 @@ void cInternet::deleteLater()
 
 // --- answer handlers ----------------------------------------------------------------------------
 
+QByteArray cInternet::takeServiceBody()
+{
+    QByteArray body = std::move(m_answer);
+    m_answer = QByteArray();
+    if (transfer)
+        body += transfer->readAll();
+    return body;
+}
+
 QByteArray cInternet::readServiceAnswer()
 {
-    const QByteArray body = transfer ? transfer->readAll() : QByteArray();
+    const QByteArray body = takeServiceBody();
     if (requestType != UpdateChannelRequest) {
         bytesReceived += body.size();
         Q_EMIT DownloadingProgress(bytesReceived);
@@ -907,9 +991,10 @@ void cInternet::DO_ServiceAnswer()
 void cInternet::DO_HttpGet()
 {
     QNetworkReply *reply = transfer;
+    const QByteArray rest = reply->readAll();
+    m_hopBytes += rest.size();
+    bytesReceived += rest.size();
     if (toFile) {
-        const QByteArray rest = reply->readAll();
-        bytesReceived += rest.size();
         if (!appendToTempFile(rest))
             requestOk = false;
         // The last buffered bytes reach the disk here; a full disk shows only now.
@@ -920,7 +1005,8 @@ void cInternet::DO_HttpGet()
             requestOk = false;
         }
     }
-    responseData = toFile ? QByteArray() : reply->readAll();
+    if (!toFile)
+        responseData += rest;
     responseHeader = HttpResponseHeader::fromReply(reply);
     responseUrl = reply->url();
     const QByteArray location = reply->rawHeader("Location").trimmed();
@@ -949,6 +1035,9 @@ void cInternet::DO_HttpGet()
     transfer = nullptr;
     disconnect(reply, nullptr, this, nullptr);
     reply->deleteLater();
+    // Only the final answer's body is the transfer's; the limit holds for it alone.
+    responseData.clear();
+    bytesReceived = 0;
     if (toFile) {
         // The redirect answer's own body must never reach the destination.
         delete tempFile;

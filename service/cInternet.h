@@ -119,6 +119,9 @@ public:
     // Starts a request of `type`: applies the proxy settings and posts `document` in the
     // envelope. The builder sets requestContext before, when its type keeps one.
     void startServiceRequest(int type, const QString &document);
+    // The body of the finished service answer as it arrived (it is gathered while it arrives,
+    // so the connection never holds more than a read buffer of it); empty once taken.
+    QByteArray takeServiceBody();
     // Applies the proxy settings (CFG_Internet_*) to this thread's network manager.
     void setProxy();
     // Posts `text` in the envelope to the interface path of the service's web server; a paged
@@ -282,6 +285,9 @@ private:
     // Releases the finished transfer and ends the request.
     void finishTransfer();
     bool openTempFile();
+    // Whether a download to a file may go on: false (and noSpace) once the disk it writes to
+    // is nearly full. Looks only every few megabytes.
+    bool enoughSpaceLeft();
     bool appendToTempFile(const QByteArray &data);
 
     void DO_HttpGet();
@@ -333,6 +339,11 @@ private:
     QTimer m_deadlineTimer;
     QTemporaryFile *m_copySource = nullptr;
     quint64 m_generation = 0;
+    // The service answer gathered so far, and the body bytes of the current answer (the last
+    // redirect's) taken from the reply.
+    QByteArray m_answer;
+    qint64 m_hopBytes = 0;
+    qint64 m_nextSpaceCheck = 0;
     bool m_ended = false;
     bool m_timedOut = false;
     bool m_aborted = false;

@@ -109,7 +109,7 @@ static QByteArray takeAnswerBody(cInternet *request, bool reportProgress)
     if (!request->transfer)
         return QByteArray();
     request->responseHeader = HttpResponseHeader::fromReply(request->transfer);
-    const QByteArray body = request->transfer->readAll();
+    const QByteArray body = request->takeServiceBody();
     request->bytesReceived += body.size();
     if (reportProgress)
         Q_EMIT request->DownloadingProgress(request->bytesReceived);

@@ -49,7 +49,7 @@ QByteArray takePodcastAnswer(cInternet *request, bool *empty)
     QByteArray body;
     if (request->transfer) {
         request->responseHeader = HttpResponseHeader::fromReply(request->transfer);
-        body = request->transfer->readAll();
+        body = request->takeServiceBody();
     }
     request->bytesReceived += body.size();
     Q_EMIT request->DownloadingProgress(request->bytesReceived);

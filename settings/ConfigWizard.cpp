@@ -395,7 +395,11 @@ void ConfigWizard::runFinalSave()
     }
     if (m_newsletterBox && m_newsletterBox->isChecked()) {
         auto *request = new cInternet;
+        m_newsletterRequest = request;
         connect(request, &cInternet::RequestComplete, this, &ConfigWizard::onSendReady);
+        // Its creator frees a confirmed message; the wizard may be gone by its end.
+        connect(
+            request, &cInternet::RequestComplete, request, [request] { request->deleteLater(); });
         request->SendNewsletterAbo(m_mail->text());
         m_done = false;
     }

@@ -60,6 +60,8 @@ public:
     FolderRow *folderRow() const { return m_folder; }
     Button *closeButton() const { return m_closeButton; }
     QStackedWidget *pages() const { return m_stack; }
+    // The newsletter request of the final save while it lives; null before it and once freed.
+    QObject *newsletterRequest() const { return m_newsletterRequest; }
     // What the last import gave (ok when none ran).
     OldDataImport::Outcome lastImport() const { return m_lastImport; }
 
@@ -112,4 +114,5 @@ private:
     QPointer<BubblePopup> m_bubble;
     QPixmap m_background;
     OldDataImport::Outcome m_lastImport;
+    QPointer<QObject> m_newsletterRequest;
 };

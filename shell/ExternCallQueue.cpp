@@ -190,6 +190,12 @@ void ExternCallQueue::execute(const ExternCommand &command)
 
 bool ExternCallQueue::needsQuestion(const ExternCommand &command) const
 {
+    if (command.kind() == ExternCommand::Kind::AddToFav) {
+        // The user's own lists change only when asked, whoever sent the link; a command that
+        // would change nothing asks nothing.
+        cChannel *channel = Database::instance()->GetChannel(command.id());
+        return channel && !channel->isInFavorites();
+    }
     if (command.source() != ExternCommand::Source::Local)
         return false;
     switch (command.kind()) {
@@ -244,6 +250,9 @@ void ExternCallQueue::question(const ExternCommand &command, QString *title, QSt
             {command.address().size() > kShownAddress
                     ? command.address().left(kShownAddress - 1) + QChar(0x2026)
                     : command.address()});
+        break;
+    case ExternCommand::Kind::AddToFav:
+        *text = fill(tr("TEXT_POPUP_EXTERN_FRAGE_FAVORIT"), {stationName(command.id())});
         break;
     case ExternCommand::Kind::Quit:
         *text = tr("TEXT_POPUP_EXTERN_FRAGE_BEENDEN");

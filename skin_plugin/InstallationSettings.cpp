@@ -52,15 +52,22 @@ QString InstallationSettings::serviceAddress(const QString &path)
 {
     const QString host = iniValue(QStringLiteral("service/host"));
     const QString portText = iniValue(QStringLiteral("service/port"));
-    int port = 80;
+    // The same server as the program's own exchanges: its scheme, and that scheme's port
+    // unless the ini names another.
+    const QString scheme = iniValue(QStringLiteral("service/scheme")).toLower();
+    if (!scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QString();
+    const bool https = scheme == QLatin1String("https");
+    const int schemePort = https ? 443 : 80;
+    int port = schemePort;
     if (!portText.isEmpty()) {
         bool ok = false;
         port = portText.toInt(&ok, 10);
         if (!ok || port < 1 || port > 65535)
             return QString();
     }
-    QString address = QStringLiteral("http://") + host;
-    if (port != 80)
+    QString address = (https ? QStringLiteral("https://") : QStringLiteral("http://")) + host;
+    if (port != schemePort)
         address += QLatin1Char(':') + QString::number(port);
     // A host with a path, user or blank in it would send the panel elsewhere.
     const QUrl url(address, QUrl::StrictMode);

@@ -14,8 +14,9 @@ public:
     static QString partnerSite();
     // "[skin] service_site" when it is an http or https address, else empty.
     static QString serviceSite();
-    // The service's web server ("http://" + service/host, with ":" + service/port unless it is
-    // 80) followed by path; empty when the ini names no valid host.
+    // The service's web server (service/scheme, http unless it says https, "://" +
+    // service/host, with ":" + service/port unless it is the scheme's own, 80 or 443) followed
+    // by path; empty when the ini names no valid host, port or scheme.
     static QString serviceAddress(const QString &path);
 
     // True for an absolute http or https address with a host.

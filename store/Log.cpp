@@ -12,6 +12,8 @@
 #include <QTextStream>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace
 {
 // Guards the creation of the one instance when the first lines come from several threads.
@@ -58,8 +60,47 @@ void Log::writeToFileEnabled()
     m_file = std::make_unique<QFile>(logFilePath());
 }
 
-int Log::writeToFile(const QString &text, bool restart)
+QString Log::escaped(const QString &text)
 {
+    auto needsEscape = [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!needsEscape(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x100)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+    return out;
+}
+
+int Log::writeToFile(const QString &line, bool restart)
+{
+    // Outside text in a line (a name, an address) must not add lines of its own.
+    const QString text = escaped(line);
     qCDebug(lcLog) << text;
     if (!m_fileLogging.load())
         return Written;

@@ -37,8 +37,14 @@ public:
     // The file the lines go to: the home folder + "velmora.log".
     static QString logFilePath();
 
-    // Writes one line. `restart` removes an existing file first.
+    // Writes one line. `restart` removes an existing file first. Control characters in `text`
+    // are written escaped (escaped()), so whatever it holds stays on its one line.
     int writeToFile(const QString &text, bool restart = false);
+
+    // Text from outside (a name, an address, an answer) as a log shows it: line breaks, tabs
+    // and every other control character or line separator as an escape ("\n", "\r", "\t",
+    // "\x1b", "\u2028"); everything else as it stands.
+    static QString escaped(const QString &text);
 
     // Records that the user started playing `name`, on the calling thread's connection.
     void logData(const QString &name);

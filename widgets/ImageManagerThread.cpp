@@ -6,6 +6,7 @@
 #include "playback/cChannel.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
+#include "store/Log.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -56,7 +57,7 @@ void ImageManagerThread::run()
     connect(m_request, &cInternet::RequestComplete, m_request,
         [this](int request) { loaded(request); });
     m_request->GetPage(m_logoUrl, ImageManager::DownloadLimit);
-    qCDebug(lcWidgets).noquote() << "getimage \"" + m_logoUrl +
+    qCDebug(lcWidgets).noquote() << "getimage \"" + Log::escaped(m_logoUrl) +
             "\" channel_id: " + QString::number(id);
     exec();
     delete m_request;

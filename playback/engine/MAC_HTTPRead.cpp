@@ -26,6 +26,8 @@ namespace
 // Above this much unread data the transfer pauses until the reader catches up, so a stream
 // that arrives faster than it is played (a fast server, a paced speaker) never piles up.
 constexpr int kMaxPendingBytes = 256 * 1024;
+// curl's own receive buffer: with the pause above, all a reader ever holds of a stream.
+constexpr long kCurlBufferBytes = 64 * 1024;
 
 // The transfer's socket, closed on exec like every descriptor of the program: a program started
 // meanwhile must not hold the station's connection.
@@ -229,6 +231,7 @@ bool MAC_HTTPRead::Open(const char *address)
     ok = ok && curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kCurlBufferBytes) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Connection::write) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, connection.get()) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Connection::header) == CURLE_OK;

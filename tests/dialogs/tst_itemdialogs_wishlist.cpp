@@ -5,6 +5,7 @@
 #include "dialogs/NewWishList.h"
 #include "widgets/ComboBox.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 using namespace velmora::test;
@@ -84,6 +85,35 @@ private Q_SLOTS:
         choose(form, QStringLiteral("Film"), QString());
         QCOMPARE(form->subGenreBox->count(), 1);
         QCOMPARE(form->chosenGenre(), 2);
+        dialog->onClose();
+        QVERIFY(DialogTestKit::waitGone(dialog));
+    }
+
+    // The sub-genres cannot be read: the box stays disabled with its "all" alone, and the main
+    // genre is the choice.
+    void subGenreBoxIsEnabledOnlyOnceFilled()
+    {
+        QPointer<NewWishList> dialog = openDialog();
+        GenreComboPair *form = dialog->form();
+        QVERIFY(!form->subGenreBox->isEnabled());
+        ServiceTestEnvironment::exec(
+            QStringLiteral("alter table relation_sendung_genre_genre rename to hidden_relation"));
+        auto restore = qScopeGuard([] {
+            ServiceTestEnvironment::exec(QStringLiteral(
+                "alter table hidden_relation rename to relation_sendung_genre_genre"));
+        });
+        choose(form, QStringLiteral("Sport"), QString());
+        QVERIFY(!form->subGenreBox->isEnabled());
+        QCOMPARE(form->subGenreBox->count(), 1);
+        QCOMPARE(form->chosenGenre(), 1);
+        restore.dismiss();
+        ServiceTestEnvironment::exec(
+            QStringLiteral("alter table hidden_relation rename to relation_sendung_genre_genre"));
+        // Read again once the genre is chosen anew.
+        choose(form, QStringLiteral("Film"), QString());
+        choose(form, QStringLiteral("Sport"), QString());
+        QVERIFY(form->subGenreBox->isEnabled());
+        QCOMPARE(form->subGenreBox->count(), 3);
         dialog->onClose();
         QVERIFY(DialogTestKit::waitGone(dialog));
     }

@@ -220,6 +220,7 @@ const QList<QPair<QString, QString>> &filledTexts()
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_AUFNAHME"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_TIMER"), QStringLiteral("%1 %2 %3")},
         {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_PODCAST"), QStringLiteral("%1")},
+        {QStringLiteral("TEXT_POPUP_EXTERN_FRAGE_FAVORIT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_TIMER_SHUTDOWN_WARN_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_RECORDING_FOLDER_FALLBACK_TEXT"), QStringLiteral("%1")},
         {QStringLiteral("TEXT_POPUP_FOLDER_IS_LINK_TEXT"), QStringLiteral("%1 %2")},

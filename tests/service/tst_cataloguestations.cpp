@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "ServiceTestEnvironment.h"
 #include "TestMain.h"
 
@@ -190,6 +191,37 @@ private Q_SLOTS:
         QCOMPARE(env.setting("SenderLogoBaseUrl"), QStringLiteral("http://logos/"));
         // An answer without one keeps the stored address.
         QCOMPARE(env.setting("SendungLogoBaseUrl"), QStringLiteral("http://old-pics/"));
+    }
+
+    // A whole answer nested far deeper than any real one, after stations and channels that
+    // read well: refused as such, and nothing of it reaches the store.
+    void deeplyNestedAnswerIsRefusedAndWritesNothing_data()
+    {
+        QTest::addColumn<int>("threading");
+        addThreadingRows("10000 deep", [](QTestData &) {});
+    }
+    void deeplyNestedAnswerIsRefusedAndWritesNothing()
+    {
+        QFETCH(int, threading);
+        CatalogueAnswer::setThreading(CatalogueAnswer::Threading(threading));
+        Page p;
+        p.header = "<Timestamp>20240501000000</Timestamp><SenderlogoBaseUrl>http://logos/"
+                   "</SenderlogoBaseUrl>";
+        p.stations = se(1) + se(2);
+        p.channels = ch(1) + ch(2);
+        p.streams =
+            st(1, 1) + QByteArray("<x>").repeated(10000) + QByteArray("</x>").repeated(10000);
+        env.service.onRequest("UpdateDB", ServiceAnswer::xml(p.document()));
+        MessageCapture capture;
+        const ExchangeOutcome out = runExchange([](cInternet *r) { r->UpdateDB(); });
+        QCOMPARE(out.completions, 1);
+        QVERIFY(!out.ok);
+        const QStringList refused = capture.containing(QStringLiteral("answer refused"));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().contains(QStringLiteral("nested deeper than 1000")),
+            qPrintable(refused.first()));
+        QVERIFY(capture.containing(QStringLiteral("incomplete answer")).isEmpty());
+        expectNothingWritten();
     }
 
     void answerWithoutTimestampClearsTheStamp()

@@ -256,6 +256,33 @@ private Q_SLOTS:
         QCOMPARE(get.done.count(), 1);
     }
 
+    // A body in chunked transfer encoding, in many small chunks, arrives whole in memory and in
+    // a file, read a buffer at a time.
+    void chunkedBodyArrivesWhole_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("to a file") << true;
+    }
+    void chunkedBodyArrivesWhole()
+    {
+        QFETCH(bool, toFile);
+        ServiceAnswer answer = ServiceAnswer::sized(3 * 1024 * 1024 + 17);
+        answer.inChunks().trickled(40000, 0);
+        env.service.onPath("/chunked", answer);
+        Get get(env.service.url(QStringLiteral("/chunked")), 4 * 1024 * 1024, toFile);
+        QVERIFY(get.wait());
+        QVERIFY(get.request.requestOk);
+        QVERIFY(!get.request.tooLarge);
+        QCOMPARE(get.request.bytesReceived, qint64(answer.body.size()));
+        if (toFile) {
+            get.request.tempFile->flush();
+            QCOMPARE(fileContents(get.request.tempFile->fileName()), answer.body);
+        } else {
+            QVERIFY(get.request.responseData == answer.body);
+        }
+    }
+
     void toFileTransferIsMovedIntoPlace()
     {
         const ServiceAnswer body = ServiceAnswer::sized(300000);

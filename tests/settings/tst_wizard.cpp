@@ -324,7 +324,11 @@ private Q_SLOTS:
         QVERIFY(wizard->finalSaveStarted());
         QCOMPARE(wizard->imports, 1);
         QVERIFY(wizard);
+        QPointer<QObject> request = wizard->newsletterRequest();
+        QVERIFY(request);
         QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), 10000);
+        // The request is freed once it has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), 5000);
         QCOMPARE(newsletterRequests(), 1);
         QVERIFY(m_kit->service->service.requests(QStringLiteral("NewsletterAbo"))
                     .first()

@@ -101,6 +101,7 @@ const QString kAskTimer = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_TIMER)");
 const QString kAskPodcast = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_PODCAST)");
 const QString kAskQuit = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_BEENDEN)");
 const QString kAskSleep = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_RUHEZUSTAND)");
+const QString kAskFavourite = QStringLiteral("ask(TEXT_POPUP_EXTERN_FRAGE_FAVORIT)");
 
 const QString kLongTitle = QString(10000, QLatin1Char('x'));
 
@@ -336,6 +337,7 @@ private Q_SLOTS:
                                  << kAskPodcast;
         QTest::newRow("quit") << "vlradio|quit" << kAskQuit;
         QTest::newRow("sleep") << "vlradio%7CSystemToSleep" << kAskSleep;
+        QTest::newRow("favourite") << "vlradio|ADDTOFAV|7" << kAskFavourite;
     }
     void declinedQuestionsChangeNothing()
     {
@@ -349,6 +351,7 @@ private Q_SLOTS:
         QCOMPARE(env.service.requestCount(), 0);
         QCOMPARE(env.rows("select id from pdb_sendungen"), QStringList());
         QCOMPARE(env.rows("select id from pdb_podcasts where url like '%hostile%'"), QStringList());
+        QCOMPARE(env.rows("select id from rdb_favoriten where id = 7"), QStringList());
         QCOMPARE(capture.containing(QStringLiteral("declined by the user")).size(), 1);
     }
 
@@ -535,12 +538,21 @@ private Q_SLOTS:
         QCOMPARE(m_target->calls, QStringList {"raise"});
     }
 
+    void favouriteIsAddedOnce_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("from the desktop") << int(Source::Local);
+        QTest::newRow("from a web page") << int(Source::WebPage);
+    }
+
     void favouriteIsAddedOnce()
     {
-        QVERIFY(run(QStringLiteral("vlradio|ADDTOFAV|7")));
+        QFETCH(int, source);
+        QVERIFY(run(QStringLiteral("vlradio|ADDTOFAV|7"), Source(source)));
         QCOMPARE(env.rows("select id from rdb_favoriten"), QStringList {"7"});
         QCOMPARE(m_target->calls,
-            QStringList({"raise", "nav(0,1)", "notice(TEXT_POPUP_FAVADD_OK_TITEL)"}));
+            QStringList(
+                {"raise", kAskFavourite, "nav(0,1)", "notice(TEXT_POPUP_FAVADD_OK_TITEL)"}));
         m_target->calls.clear();
         QVERIFY(run(QStringLiteral("vlradio|ADDTOFAV|7")));
         QVERIFY(run(QStringLiteral("vlradio|ADDTOFAV|8")));

@@ -466,11 +466,37 @@ private Q_SLOTS:
             m_kit.exec(
                 QStringLiteral("insert or ignore into rdb_favoriten (id) values (?)"), {kStation});
         });
+        // The favourite is added only once the user allowed it: "Ja" in the question.
+        bool asked = false;
+        int ticks = 0;
+        QTimer answerer;
+        answerer.setInterval(20);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            // The buttons show their texts in capitals.
+            const QString ja = QCoreApplication::translate("velmora", "TEXT_POPUP_JA");
+            for (PlayerPopup *question : m_player->findChildren<PlayerPopup *>()) {
+                if (!question->isVisible() || question->findChildren<Label *>().size() < 2)
+                    continue;
+                asked = true;
+                // Clicked once it has come to rest inside the window; never left open.
+                for (Label *answer : question->findChildren<Label *>()) {
+                    if (answer->text().compare(ja, Qt::CaseInsensitive) == 0 &&
+                        answer->isVisible() && insideShape(question->geometry()))
+                        QTest::mouseClick(answer, Qt::LeftButton);
+                }
+                if (++ticks > 250)
+                    question->close();
+                return;
+            }
+        });
+        answerer.start();
         // What a page's link click hands over.
         ShellLink::instance()->OnExternCall(QStringLiteral("vlradio://|quit|"));
         ShellLink::instance()->OnExternCall(
             QStringLiteral("vlradio://|ADDTOFAV|%1|").arg(kStation));
         QTRY_VERIFY_WITH_TIMEOUT(isFavourite(kStation), 10000);
+        answerer.stop();
+        QVERIFY(asked);
         QCOMPARE(m_kit.quits, 0);
         QVERIFY(m_player->isVisible());
         // The favourite's notice goes.

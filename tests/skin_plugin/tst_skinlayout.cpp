@@ -199,6 +199,40 @@ private Q_SLOTS:
         QCOMPARE(view.params.value(QStringLiteral("MAIN-LogoHompage")), logoHomepage);
         QCOMPARE(view.calls, expectedCalls(logoHomepage, payUrl));
     }
+
+    // The service on https: the pay page lies on the same server, by the same scheme.
+    void payPageFollowsTheServiceScheme_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("payUrl");
+        QTest::newRow("https, its own port")
+            << QStringLiteral("https") << QString() << QStringLiteral("https://service.example");
+        QTest::newRow("https in capitals") << QStringLiteral(" HTTPS ") << QStringLiteral("443")
+                                           << QStringLiteral("https://service.example");
+        QTest::newRow("https, port 80 named") << QStringLiteral("https") << QStringLiteral("80")
+                                              << QStringLiteral("https://service.example:80");
+        QTest::newRow("https, other port") << QStringLiteral("https") << QStringLiteral("8443")
+                                           << QStringLiteral("https://service.example:8443");
+        QTest::newRow("http, port 443 named") << QStringLiteral("http") << QStringLiteral("443")
+                                              << QStringLiteral("http://service.example:443");
+        QTest::newRow("unknown scheme") << QStringLiteral("ftp") << QString() << QString();
+    }
+    void payPageFollowsTheServiceScheme()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, port);
+        QFETCH(QString, payUrl);
+        TestIniValues values;
+        values.serviceHost = QStringLiteral("service.example");
+        values.extra.insert(QStringLiteral("service/scheme"), scheme);
+        values.extra.insert(QStringLiteral("service/port"), port);
+        TestDataDir data(values);
+        RecordingSkinLayout view;
+        m_skin.hooks().SetupElements(&view);
+        QCOMPARE(view.params.value(QStringLiteral("payURL")),
+            payUrl.isEmpty() ? QString() : payUrl + kPayPath);
+    }
 };
 
 VELMORA_TEST_MAIN(SkinLayoutTest)

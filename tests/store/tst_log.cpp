@@ -160,12 +160,47 @@ private Q_SLOTS:
         QCOMPARE(first.captured(1), QStringLiteral("first"));
         const QRegularExpressionMatch second = LinePattern.match(lines.at(1));
         QVERIFY(second.hasMatch());
-        QCOMPARE(second.captured(1), multi);
+        QCOMPARE(second.captured(1), QString::fromUtf8("zwei\\nZeilen mit ü"));
         QVERIFY(logBytes().endsWith("\r\n"));
         // The stamp is the local time of the line.
         const QDateTime stamp =
             QDateTime::fromString(lines.at(0).left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    void outsideTextStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << QString::fromUtf8("Sender ü \\n")
+                               << QString::fromUtf8("Sender ü \\n");
+        QTest::newRow("line breaks") << QStringLiteral("a\r\nfake 2026-01-01T00:00:00 line\nb")
+                                     << QStringLiteral("a\\r\\nfake 2026-01-01T00:00:00 line\\nb");
+        QTest::newRow("tab, escape, delete")
+            << QStringLiteral("a\tb\x1b[31mc\x7f") << QStringLiteral("a\\tb\\x1b[31mc\\x7f");
+        QTest::newRow("next line, line and paragraph separators")
+            << QString::fromUtf16(u"a\u0085b\u2028c\u2029d")
+            << QStringLiteral("a\\x85b\\u2028c\\u2029d");
+        QTest::newRow("zero byte")
+            << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << QStringLiteral("a\\x00b");
+    }
+
+    void outsideTextStaysOnItsLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QFile::remove(Log::logFilePath());
+        QCOMPARE(Log::escaped(text), written);
+        QCOMPARE(
+            Log::instance()->writeToFile(QStringLiteral("Station: ") + text), int(Log::Written));
+        const QByteArray bytes = logBytes();
+        QCOMPARE(bytes.count('\n'), 1);
+        QCOMPARE(bytes.count('\r'), 1);
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        const QRegularExpressionMatch line = LinePattern.match(lines.at(0));
+        QVERIFY(line.hasMatch());
+        QCOMPARE(line.captured(1), QStringLiteral("Station: ") + written);
     }
 
     void unopenableFileGivesOneUntilTheObstacleIsGone()

@@ -218,6 +218,21 @@ ServiceAnswer &ServiceAnswer::closingConnection()
     return *this;
 }
 
+ServiceAnswer &ServiceAnswer::endlessly(bool chunkedEncoding)
+{
+    endless = true;
+    chunked = chunkedEncoding;
+    if (!chunked)
+        contentLength = false;
+    return *this;
+}
+
+ServiceAnswer &ServiceAnswer::inChunks()
+{
+    chunked = true;
+    return *this;
+}
+
 // --- the server thread -----------------------------------------------------------------------
 
 // Lives in the double's thread: accepts connections, reads requests, plays the answers.
@@ -378,16 +393,23 @@ private:
         QTimer::singleShot(answer.delayMs, socket, [this, guard, answer, keepAlive] {
             if (!guard)
                 return;
-            const bool closes = !keepAlive || !answer.contentLength || answer.closeAfterBytes >= 0;
+            const bool closes = !keepAlive || (!answer.contentLength && !answer.chunked) ||
+                answer.closeAfterBytes >= 0 || answer.endless;
             QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
                 (answer.reason.isEmpty() ? reasonFor(answer.status) : answer.reason) + "\r\n";
             for (const auto &h : answer.headers)
                 head += h.first + ": " + h.second + "\r\n";
-            if (answer.contentLength)
+            if (answer.chunked)
+                head += "Transfer-Encoding: chunked\r\n";
+            else if (answer.contentLength && !answer.endless)
                 head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
             head += closes ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
             head += "\r\n";
             guard->write(head);
+            if (answer.endless) {
+                sendEndless(guard, answer);
+                return;
+            }
             const qint64 total = answer.closeAfterBytes >= 0
                 ? qMin<qint64>(answer.closeAfterBytes, answer.body.size())
                 : answer.body.size();
@@ -403,8 +425,10 @@ private:
         const qint64 chunk = answer.trickleBytes > 0 ? answer.trickleBytes : total - offset;
         const qint64 n = qMin(chunk, total - offset);
         if (n > 0)
-            socket->write(answer.body.constData() + offset, n);
+            writeBody(socket, answer, answer.body.constData() + offset, n);
         offset += n;
+        if (offset >= total && answer.chunked && answer.closeAfterBytes < 0)
+            socket->write("0\r\n\r\n");
         if (offset < total) {
             QTimer::singleShot(answer.trickleIntervalMs, socket.data(),
                 [this, socket, answer, offset, total, closes] {
@@ -420,6 +444,31 @@ private:
         if (it != m_connections.end())
             it->busy = false;
         pump(socket.data());
+    }
+
+    void writeBody(QTcpSocket *socket, const ServiceAnswer &answer, const char *data, qint64 n)
+    {
+        if (answer.chunked)
+            socket->write(QByteArray::number(n, 16) + "\r\n");
+        socket->write(data, n);
+        if (answer.chunked)
+            socket->write("\r\n");
+        m_owner->m_bodyBytesSent += n;
+    }
+
+    // Keeps a little of the endless body waiting in the socket until the client goes.
+    void sendEndless(QPointer<QTcpSocket> socket, const ServiceAnswer &answer)
+    {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (answer.body.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        while (socket->bytesToWrite() < 256 * 1024)
+            writeBody(socket, answer, answer.body.constData(), answer.body.size());
+        QTimer::singleShot(qMax(1, answer.trickleIntervalMs), socket.data(),
+            [this, socket, answer] { sendEndless(socket, answer); });
     }
 
     ServiceDouble *m_owner;
@@ -574,6 +623,11 @@ int ServiceDouble::connectionCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_connections;
+}
+
+qint64 ServiceDouble::bodyBytesSent() const
+{
+    return m_bodyBytesSent.load();
 }
 
 void ServiceDouble::clearRecord()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 
 class QThread;
@@ -53,6 +54,8 @@ struct ServiceAnswer {
     qint64 closeAfterBytes = -1; // >=0: close the connection after this many body bytes
     bool silent = false; // read the request, never answer, keep the connection open
     bool closeConnection = false; // close the connection after this answer
+    bool endless = false; // repeat the body until the client goes (see endlessly())
+    bool chunked = false; // send the body in chunked transfer encoding
 
     // The service's own form: the document zero-padded, enciphered with the program key (ECB) and
     // Base64-encoded. Needs the installation settings loaded (AppConfig).
@@ -83,6 +86,12 @@ struct ServiceAnswer {
     ServiceAnswer &withoutContentLength();
     ServiceAnswer &cutAfter(qint64 bodyBytes);
     ServiceAnswer &closingConnection();
+    // The body repeated without end, as fast as the client takes it (the double never holds
+    // more than a little of it unsent), in chunked encoding or without a Content-Length; the
+    // connection closes when the client goes.
+    ServiceAnswer &endlessly(bool chunkedEncoding = true);
+    // The body in chunked transfer encoding, of `trickleBytes` (or the whole body) per chunk.
+    ServiceAnswer &inChunks();
 };
 
 // A stand-in for the service's web server on 127.0.0.1 (ephemeral port) that speaks real HTTP/1.1:
@@ -142,6 +151,8 @@ public:
     QList<ServiceRequest> requestsForPath(const QByteArray &path) const;
     int requestCount() const;
     int connectionCount() const;
+    // Body bytes written to the connections so far, all answers together.
+    qint64 bodyBytesSent() const;
     void clearRecord();
     // Lets the calling thread's events run until n requests have arrived; false on time-out.
     bool waitForRequests(int n, int timeoutMs = 5000) const;
@@ -173,6 +184,7 @@ private:
     QList<ServiceRequest> m_requests;
     int m_connections = 0;
     QByteArray m_proxyCredentials;
+    std::atomic<qint64> m_bodyBytesSent {0};
 };
 
 } // namespace velmora::test

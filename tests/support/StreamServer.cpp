@@ -228,6 +228,12 @@ int StreamServer::outageGeneration(const QByteArray &path) const
     return m_outages.value(path).generation;
 }
 
+qint64 StreamServer::bytesSent(const QByteArray &path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sentBytes.value(path);
+}
+
 void StreamServer::acceptLoop(int lifetimeMs)
 {
     QElapsedTimer life;
@@ -310,12 +316,16 @@ void StreamServer::serve(int socket)
     QByteArray answer = r.icy
         ? QByteArray("ICY 200 OK\r\n")
         : "HTTP/1.0 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) + "\r\n";
+    if (r.chunked && !r.icy)
+        answer.replace(0, 8, "HTTP/1.1");
     answer += "Content-Type: " + r.contentType + "\r\n";
     if (!r.location.isEmpty())
         answer += "Location: " + r.location + "\r\n";
     if (r.icyMetaInt > 0)
         answer += "icy-metaint: " + QByteArray::number(r.icyMetaInt) + "\r\n";
-    if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0 && r.icyMetaInt <= 0)
+    if (r.chunked)
+        answer += "Transfer-Encoding: chunked\r\n";
+    else if (!r.endless && r.stallAfter < 0 && r.closeAfter < 0 && r.icyMetaInt <= 0)
         answer += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     answer += "Connection: close\r\n\r\n";
     bool alive = sendAll(socket, answer.constData(), answer.size(), m_stopping, clock, r.maxMs);
@@ -346,9 +356,20 @@ void StreamServer::serve(int socket)
             if (outageGeneration(path) != generation)
                 break;
         }
-        alive = sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
+        if (r.chunked) {
+            const QByteArray size = QByteArray::number(n, 16) + "\r\n";
+            alive = sendAll(socket, size.constData(), size.size(), m_stopping, clock, r.maxMs);
+        }
+        alive =
+            alive && sendAll(socket, r.body.constData() + position, n, m_stopping, clock, r.maxMs);
+        if (alive && r.chunked)
+            alive = sendAll(socket, "\r\n", 2, m_stopping, clock, r.maxMs);
         if (!alive)
             break;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_sentBytes[path] += n;
+        }
         if (r.icyMetaInt > 0 && (sent + n) % r.icyMetaInt == 0) {
             QByteArray text = "StreamTitle='" + r.icyTitle + "';";
             text.append(QByteArray((16 - text.size() % 16) % 16, '\0'));
@@ -373,6 +394,8 @@ void StreamServer::serve(int socket)
         if (clock.elapsed() > r.maxMs)
             break;
     }
+    if (alive && r.chunked && !r.endless && r.closeAfter < 0 && r.stallAfter < 0)
+        sendAll(socket, "0\r\n\r\n", 5, m_stopping, clock, r.maxMs);
     if (alive && r.stallAfter >= 0 && sent >= r.stallAfter)
         sleepWhile(int(qMax<qint64>(0, r.maxMs - clock.elapsed())), m_stopping);
     ::shutdown(socket, SHUT_RDWR);

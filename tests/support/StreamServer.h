@@ -49,6 +49,7 @@ public:
         // body bytes, as servers do that send metadata unasked; lastSent() keeps the audio only.
         int icyMetaInt = 0;
         QByteArray icyTitle = "Loopback Song";
+        bool chunked = false; // answer HTTP/1.1 in chunked transfer encoding, a chunk per send
 
         static Response audio(const QByteArray &body, const QByteArray &type = "audio/mpeg")
         {
@@ -73,6 +74,19 @@ public:
             r.contentType = type;
             return r;
         }
+        // `pattern` repeated without end (until maxMs), chunked or closed-ended, nothing kept.
+        static Response endlessBody(
+            const QByteArray &pattern, bool chunked, const QByteArray &type = "text/plain")
+        {
+            Response r;
+            r.body = pattern;
+            r.contentType = type;
+            r.endless = true;
+            r.chunked = chunked;
+            r.keepSent = false;
+            r.chunkBytes = 64 * 1024;
+            return r;
+        }
     };
 
     explicit StreamServer(int lifetimeMs = 120000);
@@ -87,6 +101,8 @@ public:
     int requestCount(const QByteArray &path) const;
     // Body bytes actually sent on the most recent connection for `path`.
     QByteArray lastSent(const QByteArray &path) const;
+    // Body bytes sent for `path` so far, every connection together, also when none are kept.
+    qint64 bytesSent(const QByteArray &path) const;
     // Stops accepting and ends every open connection.
     void stop();
     // The source of `path` goes away for `downMs`: its open connections end at once, and every
@@ -123,6 +139,7 @@ private:
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, int> m_counts;
     QHash<QByteArray, QByteArray> m_sent;
+    QHash<QByteArray, qint64> m_sentBytes;
     std::vector<Connection> m_connections;
     // takeDown(): until when (ms of m_clock) and with which answer; the generation ends the
     // connections that were open when it was taken down.
