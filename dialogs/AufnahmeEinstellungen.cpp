@@ -12,7 +12,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace
@@ -57,13 +56,7 @@ AufnahmeEinstellungen::~AufnahmeEinstellungen()
 
 int AufnahmeEinstellungen::ruleOfFirst() const
 {
-    QSqlQuery q(Database::instance()->connection());
-    q.prepare(QStringLiteral("select periodical_recording_id from pdb_group_recording where "
-                             "pdb_group_recording.sendungen_id = ?"));
-    q.addBindValue(m_ids.first());
-    if (q.exec() && q.next())
-        return q.value(0).toInt();
-    return 0;
+    return Database::instance()->RepeatRuleOf(m_ids.first());
 }
 
 void AufnahmeEinstellungen::init()

@@ -10,8 +10,6 @@
 
 #include <QGridLayout>
 #include <QSpacerItem>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace
@@ -82,16 +80,14 @@ void GenreComboPair::fillGenreComboBox()
 {
     genreBox->clear();
     genreBox->addItem(m_texts.choose);
-    QSqlQuery q(Database::instance()->connection());
-    if (!q.exec(QStringLiteral(
-            "SELECT define_sendung_genre.name,define_sendung_genre.id FROM define_sendung_genre "
-            "where define_sendung_genre.id not in (select id from relation_sendung_genre_genre) "
-            "ORDER BY define_sendung_genre.sequence"))) {
-        qCWarning(lcDialogs) << "genre box: the genres cannot be read:" << q.lastError().text();
+    QList<Database::NamedRow> rows;
+    QString error;
+    if (!Database::instance()->BroadcastMainGenres(&rows, &error)) {
+        qCWarning(lcDialogs) << "genre box: the genres cannot be read:" << error;
         return;
     }
-    while (q.next())
-        genreBox->addItem(q.value(0).toString(), q.value(1).toString());
+    for (const Database::NamedRow &row : std::as_const(rows))
+        genreBox->addItem(row.name, row.id);
 }
 
 bool GenreComboPair::fillSubGenreComboBox(int mainGenreId)
@@ -101,20 +97,14 @@ bool GenreComboPair::fillSubGenreComboBox(int mainGenreId)
     subGenreBox->setCurrentIndex(0);
     if (mainGenreId <= 0)
         return false;
-    QSqlQuery q(Database::instance()->connection());
-    q.prepare(QStringLiteral(
-        "SELECT define_sendung_genre.name, define_sendung_genre.id FROM define_sendung_genre, "
-        "relation_sendung_genre_genre WHERE define_sendung_genre.id = "
-        "relation_sendung_genre_genre.id AND relation_sendung_genre_genre.main_id = :mainGenreId "
-        "ORDER BY define_sendung_genre.sequence"));
-    q.bindValue(QStringLiteral(":mainGenreId"), mainGenreId);
-    if (!q.exec()) {
-        qCWarning(lcDialogs) << "sub-genre box: the sub-genres cannot be read:"
-                             << q.lastError().text();
+    QList<Database::NamedRow> rows;
+    QString error;
+    if (!Database::instance()->BroadcastSubGenres(mainGenreId, &rows, &error)) {
+        qCWarning(lcDialogs) << "sub-genre box: the sub-genres cannot be read:" << error;
         return false;
     }
-    while (q.next())
-        subGenreBox->addItem(q.value(0).toString(), q.value(1).toString());
+    for (const Database::NamedRow &row : std::as_const(rows))
+        subGenreBox->addItem(row.name, row.id);
     return true;
 }
 

@@ -1,22 +1,14 @@
 #include "dialogs/GenreNameBox.h"
 
 #include "core/LogCategories.h"
-#include "store/Database.h"
 #include "widgets/ComboBox.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
-QStringList GenreNameBox::fill(ComboBox *box, const QString &select, const QString &prompt)
+QStringList GenreNameBox::fill(ComboBox *box, Database::GenreList list, const QString &prompt)
 {
     QStringList names;
-    QSqlQuery q(Database::instance()->connection());
-    if (q.exec(select)) {
-        while (q.next())
-            names << q.value(0).toString();
-    } else {
-        qCWarning(lcDialogs) << "genre box: the genres cannot be read:" << q.lastError().text();
-    }
+    QString error;
+    if (!Database::instance()->GenreNamesWithoutSubGenres(list, &names, &error))
+        qCWarning(lcDialogs) << "genre box: the genres cannot be read:" << error;
     if (!names.isEmpty()) {
         box->addItem(prompt);
         box->addItems(names);

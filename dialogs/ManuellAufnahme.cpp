@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <memory>
@@ -122,15 +121,10 @@ void ManuellAufnahme::setContentWidget(QWidget *content)
     m_genre = new ComboBox(FieldFont, content);
     m_genre->setMinimumSize(200, 22);
     m_genre->addItem(tr("TEXT_POPUP_CHOOSE"));
-    QSqlQuery q(Database::instance()->connection());
-    if (q.exec(QStringLiteral("SELECT name FROM define_sendung_genre LEFT JOIN "
-                              "relation_sendung_genre_genre on define_sendung_genre.id = "
-                              "relation_sendung_genre_genre.main_id WHERE "
-                              "relation_sendung_genre_genre.id IS NULL ORDER BY "
-                              "define_sendung_genre.name"))) {
-        while (q.next())
-            m_genre->addItem(q.value(0).toString());
-    }
+    QStringList genres;
+    if (Database::instance()->GenreNamesWithoutSubGenres(
+            Database::GenreList::Broadcasts, &genres, nullptr))
+        m_genre->addItems(genres);
     m_genre->setCurrentIndex(0);
     DialogLook::captionFor(genreCaption, m_genre);
     grid->addWidget(genreCaption, 2, 0, captionAlign);
@@ -322,12 +316,8 @@ QTime ManuellAufnahme::typedTime(const LineEdit *hour, const LineEdit *minute)
 
 int ManuellAufnahme::genreId() const
 {
-    QSqlQuery q(Database::instance()->connection());
-    q.prepare(QStringLiteral("select id from define_sendung_genre where name = ?"));
-    q.addBindValue(m_genre->currentText());
-    if (q.exec() && q.next())
-        return q.value(0).toInt();
-    return 0;
+    return Database::instance()->GenreIdByName(
+        Database::GenreList::Broadcasts, m_genre->currentText());
 }
 
 void ManuellAufnahme::markInput(bool startValid, bool endValid)

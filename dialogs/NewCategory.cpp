@@ -6,7 +6,6 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogNotices.h"
 #include "store/Database.h"
-#include "store/WriteTransaction.h"
 #include "widgets/ComboBox.h"
 #include "widgets/LineEdit.h"
 #include "widgets/PlayerPopup.h"
@@ -15,16 +14,27 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QSpacerItem>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace
 {
 
-QSqlQuery query()
+// The store's list of the kind's items; false for a kind that files into no category.
+bool categoryItem(NewCategory::CategoryTyp kind, Database::CategoryItem *item)
 {
-    return QSqlQuery(Database::instance()->connection());
+    switch (kind) {
+    case NewCategory::StationCategory:
+        *item = Database::CategoryItem::Station;
+        return true;
+    case NewCategory::BroadcastCategory:
+    case NewCategory::RecordingCategory:
+        *item = Database::CategoryItem::Broadcast;
+        return true;
+    case NewCategory::PodcastCategory:
+        *item = Database::CategoryItem::Podcast;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -44,21 +54,6 @@ QString NewCategory::getHeaderText()
 QString NewCategory::getFootText()
 {
     return tr("TEXT_POPUP_ADD");
-}
-
-NewCategory::LinkTable NewCategory::linkTable() const
-{
-    // Names from this table only ever go into the statements, never outside text.
-    switch (m_kind) {
-    case StationCategory:
-        return {QStringLiteral("relation_channel_user_genre"), QStringLiteral("channel_id")};
-    case BroadcastCategory:
-    case RecordingCategory:
-        return {QStringLiteral("relation_sendung_user_genre"), QStringLiteral("sendung_id")};
-    case PodcastCategory:
-        return {QStringLiteral("relation_podcast_user_genre"), QStringLiteral("podcast_id")};
-    }
-    return {};
 }
 
 void NewCategory::setContentWidget(QWidget *content)
@@ -111,15 +106,10 @@ void NewCategory::setContentWidget(QWidget *content)
 
 int NewCategory::currentCategory() const
 {
-    const LinkTable link = linkTable();
-    if (link.table.isEmpty())
+    Database::CategoryItem item {};
+    if (!categoryItem(m_kind, &item))
         return -1;
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("select genre_id from %1 where %2 = ?").arg(link.table, link.column));
-    q.addBindValue(m_id);
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    return Database::instance()->UserCategoryOf(item, m_id);
 }
 
 void NewCategory::fillBox()
@@ -127,15 +117,15 @@ void NewCategory::fillBox()
     m_box->clear();
     m_box->addItem(tr("TEXT_POPUP_KATEG_CHOOSE_NO"));
     const int current = currentCategory();
-    QSqlQuery q = query();
-    if (!q.exec(QStringLiteral("select name, id  from define_user_genre"))) {
-        qCWarning(lcDialogs) << "category dialog: the categories cannot be read:"
-                             << q.lastError().text();
+    QList<Database::NamedRow> rows;
+    QString error;
+    if (!Database::instance()->UserCategories(&rows, &error)) {
+        qCWarning(lcDialogs) << "category dialog: the categories cannot be read:" << error;
         return;
     }
-    while (q.next()) {
-        m_box->addItem(q.value(0).toString(), q.value(1).toString());
-        if (q.value(1).toInt() == current)
+    for (const Database::NamedRow &row : std::as_const(rows)) {
+        m_box->addItem(row.name, row.id);
+        if (row.id.toInt() == current)
             m_box->setCurrentIndex(m_box->count() - 1);
     }
 }
@@ -166,72 +156,18 @@ void NewCategory::changeEvent(QEvent *event)
 
 bool NewCategory::linkExists(int categoryId) const
 {
-    const LinkTable link = linkTable();
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("select count(%2) from %1 where %2 = ? and genre_id = ?")
-                  .arg(link.table, link.column));
-    q.addBindValue(m_id);
-    q.addBindValue(categoryId);
+    Database::CategoryItem item {};
     // A failed count counts as no link: the links are replaced.
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    return categoryItem(m_kind, &item) &&
+        Database::instance()->HasUserCategoryLink(item, m_id, categoryId);
 }
 
 bool NewCategory::writeLink(int categoryId, const QString &newName, int *madeId)
 {
-    const LinkTable link = linkTable();
-    if (link.table.isEmpty())
+    Database::CategoryItem item {};
+    if (!categoryItem(m_kind, &item))
         return false;
-    QSqlDatabase db = Database::instance()->connection();
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    QSqlQuery q(db);
-    if (!newName.isEmpty()) {
-        q.prepare(QStringLiteral("select id from define_user_genre where name = ?"));
-        q.addBindValue(newName);
-        if (!q.exec()) {
-            qCWarning(lcDialogs) << "category dialog: looking up the name failed:"
-                                 << q.lastError().text();
-            return false;
-        }
-        if (q.next()) {
-            categoryId = q.value(0).toInt();
-        } else {
-            q.finish();
-            q.prepare(QStringLiteral("insert into define_user_genre (name) values (?)"));
-            q.addBindValue(newName);
-            if (!q.exec()) {
-                qCWarning(lcDialogs)
-                    << "category dialog: the category was not stored:" << q.lastError().text();
-                return false;
-            }
-            categoryId = q.lastInsertId().toInt();
-        }
-        q.finish();
-    }
-    q.prepare(QStringLiteral("delete from %1 where %2 = ?").arg(link.table, link.column));
-    q.addBindValue(m_id);
-    if (!q.exec()) {
-        qCWarning(lcDialogs) << "category dialog: the old link was not removed:"
-                             << q.lastError().text();
-        return false;
-    }
-    if (categoryId > 0) {
-        q.prepare(QStringLiteral("insert into %1 (%2, genre_id) values (?, ?)")
-                      .arg(link.table, link.column));
-        q.addBindValue(m_id);
-        q.addBindValue(categoryId);
-        if (!q.exec()) {
-            qCWarning(lcDialogs) << "category dialog: the link was not stored:"
-                                 << q.lastError().text();
-            return false;
-        }
-    }
-    if (!transaction.commit())
-        return false;
-    if (madeId)
-        *madeId = categoryId;
-    return true;
+    return Database::instance()->SetUserCategory(item, m_id, categoryId, newName, madeId);
 }
 
 void NewCategory::showNotice(const QString &categoryName)
@@ -256,7 +192,8 @@ void NewCategory::showNotice(const QString &categoryName)
 
 void NewCategory::onOk()
 {
-    if (!m_box || linkTable().table.isEmpty()) {
+    Database::CategoryItem item {};
+    if (!m_box || !categoryItem(m_kind, &item)) {
         PopupWidget::onOk();
         return;
     }

@@ -46,12 +46,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct LinkTable {
-        QString table;
-        QString column;
-    };
-    // The kind's link table; empty for a kind that has none.
-    LinkTable linkTable() const;
     int currentCategory() const;
     void fillBox();
     // Deletes the item's links and, with a category, inserts the one link, in one transaction;

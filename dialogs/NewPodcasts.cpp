@@ -1,7 +1,6 @@
 #include "dialogs/NewPodcasts.h"
 
 #include "browse/models/FilterManager.h"
-#include "core/LogCategories.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogNotices.h"
 #include "dialogs/FormMarks.h"
@@ -12,7 +11,6 @@
 #include "recording/cPodcastFolge.h"
 #include "store/Database.h"
 #include "store/Log.h"
-#include "store/WriteTransaction.h"
 #include "widgets/BubblePopup.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
@@ -22,8 +20,6 @@
 
 #include <QGridLayout>
 #include <QSpacerItem>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
 
@@ -107,12 +103,8 @@ void NewPodcasts::setContentWidget(QWidget *content)
     grid->addItem(new QSpacerItem(1, 60, QSizePolicy::Fixed, QSizePolicy::Fixed), 5, 0);
     connect(m_helpButton, &Button::hoverActionStart, this, &NewPodcasts::slotShowHelp);
 
-    m_genreNames = GenreNameBox::fill(m_genreBox,
-        QStringLiteral(
-            "SELECT name FROM define_podcast_genre LEFT JOIN relation_podcast_genre_genre on "
-            "define_podcast_genre.id = relation_podcast_genre_genre.main_id WHERE "
-            "relation_podcast_genre_genre.id IS NULL ORDER BY define_podcast_genre.name"),
-        tr("TEXT_POPUP_CHOOSE"));
+    m_genreNames =
+        GenreNameBox::fill(m_genreBox, Database::GenreList::Podcasts, tr("TEXT_POPUP_CHOOSE"));
 
     if (m_copy) {
         m_urlField->setText(m_copy->url);
@@ -178,34 +170,7 @@ void NewPodcasts::closeWaitPopup()
 
 bool NewPodcasts::storeGenre(int podcastId)
 {
-    QSqlDatabase db = Database::instance()->connection();
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select id from define_podcast_genre where name = ?"));
-    q.addBindValue(m_genreBox->currentText());
-    const int genre = q.exec() && q.next() ? q.value(0).toInt() : 0;
-    q.finish();
-    q.prepare(QStringLiteral("delete from relation_podcast_genre where podcast_id = ?"));
-    q.addBindValue(podcastId);
-    if (!q.exec()) {
-        qCWarning(lcDialogs) << "own podcast: the genre links were not removed:"
-                             << q.lastError().text();
-        return false;
-    }
-    if (genre != 0) {
-        q.prepare(QStringLiteral(
-            "insert into relation_podcast_genre (podcast_id, genre_id) values (?, ?)"));
-        q.addBindValue(podcastId);
-        q.addBindValue(genre);
-        if (!q.exec()) {
-            qCWarning(lcDialogs) << "own podcast: the genre link was not stored:"
-                                 << q.lastError().text();
-            return false;
-        }
-    }
-    return transaction.commit();
+    return Database::instance()->SetPodcastGenre(podcastId, m_genreBox->currentText());
 }
 
 void NewPodcasts::slotPotcastsInserted()

@@ -20,22 +20,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSpacerItem>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
 
 #include <memory>
-
-namespace
-{
-
-QSqlQuery query()
-{
-    return QSqlQuery(Database::instance()->connection());
-}
-
-} // namespace
 
 NewStation::NewStation(int id, QWidget *parent)
     : PopupWidget(parent)
@@ -103,11 +91,8 @@ void NewStation::setContentWidget(QWidget *content)
     grid->addItem(new QSpacerItem(1, 22, QSizePolicy::Fixed, QSizePolicy::Fixed), 5, 0);
     connect(m_helpButton, &Button::hoverActionStart, this, &NewStation::slotShowUrlHelp);
 
-    m_genreNames = GenreNameBox::fill(m_genreBox,
-        QStringLiteral("SELECT name FROM define_genre LEFT JOIN relation_genre_genre on "
-                       "define_genre.id = relation_genre_genre.main_id WHERE "
-                       "relation_genre_genre.id IS NULL ORDER BY define_genre.name"),
-        tr("TEXT_POPUP_CHOOSE"));
+    m_genreNames =
+        GenreNameBox::fill(m_genreBox, Database::GenreList::Stations, tr("TEXT_POPUP_CHOOSE"));
 }
 
 void NewStation::init()
@@ -119,12 +104,10 @@ void NewStation::init()
     m_streamField->setText(m_station->stream_url);
     m_homeField->setText(m_station->GetHomepage());
     if (m_station->genre_id > 0) {
-        QSqlQuery q = query();
-        q.prepare(QStringLiteral("select name from define_genre where id = ?"));
-        q.addBindValue(m_station->genre_id);
         // A genre not offered (one with sub-genres) leaves the box without a choice.
-        GenreNameBox::choose(
-            m_genreBox, m_genreNames, q.exec() && q.next() ? q.value(0).toString() : QString());
+        GenreNameBox::choose(m_genreBox, m_genreNames,
+            Database::instance()->GenreNameById(
+                Database::GenreList::Stations, m_station->genre_id));
     }
 }
 
@@ -196,18 +179,12 @@ void NewStation::closeWaitPopup()
 
 int NewStation::formatId(const QString &format) const
 {
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("select id from define_streamformat where name = ?"));
-    q.addBindValue(format);
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    return Database::instance()->StreamFormatIdByName(format);
 }
 
 int NewStation::genreId(const QString &name) const
 {
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("select id from define_genre where name = ?"));
-    q.addBindValue(name);
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    return Database::instance()->GenreIdByName(Database::GenreList::Stations, name);
 }
 
 void NewStation::StreamTestResult(bool result, const QString &format)

@@ -12,7 +12,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QSqlQuery>
 
 namespace
 {
@@ -225,20 +224,8 @@ void RegularRecording::onOk()
 
 void RegularRecording::armRule(int rule)
 {
-    QList<int> planned;
-    {
-        QSqlQuery q(Database::instance()->connection());
-        q.prepare(QStringLiteral(
-            "select sendungen_id from pdb_group_recording join pdb_sendungen on pdb_sendungen.id = "
-            "pdb_group_recording.sendungen_id AND pdb_sendungen.status = ? where "
-            "pdb_group_recording.periodical_recording_id = ?"));
-        q.addBindValue(int(cSendung::Planned));
-        q.addBindValue(rule);
-        if (q.exec()) {
-            while (q.next())
-                planned << q.value(0).toInt();
-        }
-    }
+    const QList<int> planned =
+        Database::instance()->RuleMembersWithStatus(rule, int(cSendung::Planned));
     for (int id : std::as_const(planned)) {
         if (cSendung *member = Database::instance()->GetSendung(id, false))
             member->StartTimer();

@@ -1,14 +1,8 @@
 #include "dialogs/WishListStore.h"
 
 #include "browse/models/FilterManager.h"
-#include "core/LogCategories.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
-#include "store/WriteTransaction.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 
 namespace
 {
@@ -20,45 +14,15 @@ constexpr int kMatchDays = 7;
 
 WishListStore::Result WishListStore::store(const QString &keyword, int genreId, int *newId)
 {
-    QSqlDatabase db = Database::instance()->connection();
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return Result::Failed;
-    // An empty keyword is bound as empty text, never as NULL, which no comparison would find.
-    const QString stored = keyword.isNull() ? QStringLiteral("") : keyword;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select eintrag_typ from pdb_periodical_recording where "
-                             "eintrag_typ=? AND stichwort=? AND genre_id=?"));
-    q.addBindValue(kWishListKind);
-    q.addBindValue(stored);
-    q.addBindValue(genreId);
-    if (!q.exec()) {
-        qCWarning(lcDialogs) << "wish list: the duplicate test failed:" << q.lastError().text();
-        return Result::Failed;
-    }
-    if (q.next())
+    switch (Database::instance()->AddWishList(keyword, genreId, newId)) {
+    case Database::WishListWrite::Stored:
+        return Result::Stored;
+    case Database::WishListWrite::Duplicate:
         return Result::Duplicate;
-    q.finish();
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "insert into pdb_periodical_recording (sendungen_id, eintrag_typ, sendung_id, "
-        "anzahl_teil, stichwort, genre_id) values (?, ?, ?, ?, ?, ?)"));
-    insert.addBindValue(0);
-    insert.addBindValue(kWishListKind);
-    insert.addBindValue(0);
-    insert.addBindValue(0);
-    insert.addBindValue(stored);
-    insert.addBindValue(genreId);
-    if (!insert.exec()) {
-        qCWarning(lcDialogs) << "wish list: the insert failed:" << insert.lastError().text();
-        return Result::Failed;
+    case Database::WishListWrite::Failed:
+        break;
     }
-    const int id = insert.lastInsertId().toInt();
-    if (!transaction.commit())
-        return Result::Failed;
-    if (newId)
-        *newId = id;
-    return Result::Stored;
+    return Result::Failed;
 }
 
 WishListStore::Result WishListStore::create(const QString &keyword, int genreId)
@@ -86,23 +50,5 @@ void WishListStore::requestMatches(int id, const QString &keyword, int genreId)
 
 bool WishListStore::remove(int id)
 {
-    QSqlDatabase db = Database::instance()->connection();
-    WriteTransaction transaction(db);
-    if (!transaction.isActive())
-        return false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("delete FROM pdb_periodical_recording where id = ?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        qCWarning(lcDialogs) << "wish list: deleting the row failed:" << q.lastError().text();
-        return false;
-    }
-    q.prepare(QStringLiteral("delete FROM relation_sendung_wishlist where "
-                             "pdb_periodical_recording_id = ?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        qCWarning(lcDialogs) << "wish list: deleting the links failed:" << q.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return Database::instance()->RemoveWishList(id);
 }

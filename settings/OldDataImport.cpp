@@ -3,13 +3,11 @@
 #include "browse/models/FilterManager.h"
 #include "store/Database.h"
 #include "store/Log.h"
-#include "store/WriteTransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtEndian>
@@ -205,42 +203,11 @@ OldDataImport::Outcome OldDataImport::doImport(const QString &folderArg)
     if (ids.isEmpty() && stations.isEmpty())
         return outcome;
 
-    QSqlDatabase db = Database::instance()->connection();
-    bool ok = false;
-    {
-        WriteTransaction transaction(db);
-        ok = transaction.isActive();
-        QSqlQuery favourite(db);
-        ok = ok &&
-            favourite.prepare(QStringLiteral("insert or ignore into rdb_favoriten (id) "
-                                             "select id from rdb_channels where id = ?"));
-        for (int id : std::as_const(ids)) {
-            if (!ok)
-                break;
-            favourite.addBindValue(id);
-            ok = favourite.exec();
-            outcome.favouritesAdded += ok ? favourite.numRowsAffected() : 0;
-        }
-        QSqlQuery station(db);
-        ok = ok &&
-            station.prepare(QStringLiteral(
-                "insert into rdb_user_stations (name,homepage,genre_id,format_id,stream_url) "
-                "select ?,?,?,?,? where not exists (select 1 from rdb_user_stations where "
-                "name = ? and stream_url = ?)"));
-        for (const OwnStation &s : std::as_const(stations)) {
-            if (!ok)
-                break;
-            for (const QVariant &value :
-                {QVariant(s.name), QVariant(s.homepage), QVariant(s.genreId), QVariant(s.formatId),
-                    QVariant(s.streamUrl), QVariant(s.name), QVariant(s.streamUrl)})
-                station.addBindValue(value);
-            ok = station.exec();
-            outcome.stationsAdded += ok ? station.numRowsAffected() : 0;
-        }
-        favourite.finish();
-        station.finish();
-        ok = ok && transaction.commit();
-    }
+    QList<Database::ImportedStation> rows;
+    for (const OwnStation &s : std::as_const(stations))
+        rows.append({s.name, s.homepage, s.streamUrl, s.genreId, s.formatId});
+    const bool ok = Database::instance()->ImportFavouritesAndStations(
+        ids, rows, &outcome.favouritesAdded, &outcome.stationsAdded);
     if (!ok) {
         outcome.favouritesAdded = 0;
         outcome.stationsAdded = 0;

@@ -10,7 +10,6 @@
 #include "store/Database.h"
 #include "store/Log.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace
@@ -383,11 +382,9 @@ void ExternCallQueue::timerDone(int plannedId)
 
 void ExternCallQueue::subscribePodcast(const QString &address)
 {
-    QSqlQuery query(Database::instance()->connection());
-    query.prepare(QStringLiteral("SELECT id FROM pdb_podcasts WHERE url = ?"));
-    query.addBindValue(address);
-    if (query.exec() && query.next()) {
-        cPodcast *podcast = Database::instance()->GetPodcast(query.value(0).toInt());
+    int podcastId = 0;
+    if (Database::instance()->FindPodcastByUrl(address, &podcastId)) {
+        cPodcast *podcast = Database::instance()->GetPodcast(podcastId);
         if (podcast && podcast->podcast_status == 0)
             podcast->ToggleAbo();
         m_target->selectNavItem(kNavPodcasts, kNavSubscribedPodcasts);
@@ -405,13 +402,10 @@ void ExternCallQueue::subscribePodcast(const QString &address)
 
 void ExternCallQueue::playStreamRow(int streamId)
 {
-    QSqlQuery query(Database::instance()->connection());
-    query.prepare(QStringLiteral("SELECT channel_id,url FROM rdb_streams WHERE id = ? "));
-    query.addBindValue(streamId);
-    if (!query.exec() || !query.next())
+    int channelId = 0;
+    QString url;
+    if (!Database::instance()->GetStreamRow(streamId, &channelId, &url))
         return;
-    const int channelId = query.value(0).toInt();
-    const QString url = query.value(1).toString();
     if (cChannel *channel = Database::instance()->GetChannel(channelId))
         m_target->playUrl(url, channel->GetSenderName());
 }

@@ -44,7 +44,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QtDebug>
 
@@ -491,16 +490,9 @@ void Player::doVersionCheck()
             extraScreen->holdFirstHelp(wizard);
         return;
     }
-    QSqlQuery query(db->connection());
     int status = 0;
     QString downloadUrl;
-    if (query.exec(QStringLiteral("select status,download_url,info_url,info_size from version_info "
-                                  "where modul=1111111"))) {
-        while (query.next()) {
-            status = query.value(0).toInt();
-            downloadUrl = query.value(1).toString();
-        }
-    }
+    db->GetOfferedVersion(&status, &downloadUrl);
     if (!db->GetDBSettingsBool(QStringLiteral("CFG_General_Get_UpdateInfo")) || status == 0)
         return;
     // The address comes from outside: put in without arg(), which would rescan it.

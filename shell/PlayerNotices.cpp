@@ -17,8 +17,6 @@
 #include "widgets/Label.h"
 #include "widgets/PlayerPopup.h"
 
-#include <QSqlQuery>
-
 namespace
 {
 // cSendung::Status values.
@@ -30,26 +28,6 @@ constexpr int kWishList = 3;
 // The navigation entry of the subscribed podcasts.
 constexpr int kNavPodcasts = 6;
 constexpr int kNavSubscribedPodcasts = 9;
-
-bool hasRow(const QString &sql, const QList<int> &values)
-{
-    QSqlQuery query(Database::instance()->connection());
-    query.prepare(sql);
-    for (int v : values)
-        query.addBindValue(v);
-    return query.exec() && query.next();
-}
-
-int count(const QString &sql, const QList<int> &values)
-{
-    QSqlQuery query(Database::instance()->connection());
-    query.prepare(sql);
-    for (int v : values)
-        query.addBindValue(v);
-    if (!query.exec() || !query.next())
-        return 0;
-    return query.value(0).toInt();
-}
 } // namespace
 
 void Player::initSplash()
@@ -95,8 +73,7 @@ void Player::showSplashCloudDownload(cFileInCloud *file)
 
 bool Player::isRecording()
 {
-    return count(QStringLiteral("select count(id) from pdb_sendungen where status=?"),
-               {kRecordingNow}) > 0;
+    return Database::instance()->CountSendungenWithStatus({kRecordingNow}) > 0;
 }
 
 bool Player::recordingForKeepAwake()
@@ -114,16 +91,13 @@ bool Player::recordingForKeepAwake()
 
 bool Player::hasProgrammDefined()
 {
-    return hasRow(QStringLiteral("select eintrag_typ from pdb_periodical_recording where "
-                                 "eintrag_typ=? limit 1"),
-               {kWishList}) ||
-        hasRow(QStringLiteral("select id from pdb_sendungen where status=? limit 1"), {kPlanned});
+    return Database::instance()->HasRepeatRuleOfKind(kWishList) ||
+        Database::instance()->HasSendungWithStatus(kPlanned);
 }
 
 bool Player::hasRecordings()
 {
-    return count(QStringLiteral("select count(id) from pdb_sendungen where status in (?,?)"),
-               {kRecordingNow, kRecorded}) > 0;
+    return Database::instance()->CountSendungenWithStatus({kRecordingNow, kRecorded}) > 0;
 }
 
 void Player::resetAktiveAufnahmen()

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QTimer>
 #include <QWaitCondition>
@@ -242,6 +243,98 @@ public:
     // Replaces the version_info row of the module `v` names (store/DatabaseVersion.cpp).
     bool setVersionInfo(const skin_version *v, int status, const QString &downloadUrl,
         const QString &infoUrl, const QString &infoSize);
+
+    // --- small reads and writes asked for by the window and its dialogs ----------------------
+    // Each runs on the calling thread's connection with its values bound. Reads answer "none"
+    // (0, empty, false) when the row is missing or the statement failed; the ones that also
+    // tell a failure apart give its text in `error`.
+
+    // A row of a list box: its shown name and its id as the row holds it.
+    struct NamedRow {
+        QString name;
+        QString id;
+    };
+    // The three genre lists (store/DatabaseGenres.cpp).
+    enum class GenreList { Stations, Broadcasts, Podcasts };
+    // The names of the genres of `list` that have no sub-genres, by name; false on a failure.
+    bool GenreNamesWithoutSubGenres(GenreList list, QStringList *names, QString *error);
+    // The id of the genre named `name` in `list`, 0 when none.
+    int GenreIdByName(GenreList list, const QString &name);
+    // The name of the genre `id` of `list`, null when none.
+    QString GenreNameById(GenreList list, int id);
+    // The id of the stream format named `name`, 0 when none.
+    int StreamFormatIdByName(const QString &name);
+    // The broadcast genres that are no sub-genre, and the sub-genres of `mainId`, both in the
+    // lists' own order; false on a failure.
+    bool BroadcastMainGenres(QList<NamedRow> *rows, QString *error);
+    bool BroadcastSubGenres(int mainId, QList<NamedRow> *rows, QString *error);
+    // Links the podcast to the podcast genre named `genreName` (none when no genre has that name)
+    // in place of its genre links, in one write transaction; false (nothing changed) on a failure.
+    bool SetPodcastGenre(int podcastId, const QString &genreName);
+
+    // The user's own categories and the one each item may be filed into
+    // (store/DatabaseCategories.cpp).
+    enum class CategoryItem { Station, Broadcast, Podcast };
+    // The category of the item, -1 when it has none.
+    int UserCategoryOf(CategoryItem kind, int itemId);
+    // Every category in stored order; false on a failure.
+    bool UserCategories(QList<NamedRow> *rows, QString *error);
+    bool HasUserCategoryLink(CategoryItem kind, int itemId, int categoryId);
+    // Replaces the item's links by one to `categoryId` (none when 0), in one write transaction; a
+    // non-empty `newName` is looked up first, else stored as a new category, and its id is the one
+    // linked. The linked id goes to `linkedId`. False (nothing changed) on a failure.
+    bool SetUserCategory(
+        CategoryItem kind, int itemId, int categoryId, const QString &newName, int *linkedId);
+
+    // Repeat rules, wish lists and the broadcasts' states (store/DatabaseRules.cpp).
+    // The rule a broadcast of a series belongs to, 0 when none.
+    int RepeatRuleOf(int broadcastId);
+    // The broadcasts of rule `ruleId` that have `status`.
+    QList<int> RuleMembersWithStatus(int ruleId, int status);
+    // Whether a rule of the kind `kind` (cSendung::Periodical) exists.
+    bool HasRepeatRuleOfKind(int kind);
+    enum class WishListWrite { Stored, Duplicate, Failed };
+    // Stores a wish list (kind 3) of `keyword` (empty text for a null one) and `genreId` unless
+    // one of the same keyword and genre exists, in one write transaction; the new row's id goes
+    // to `newId` when stored.
+    WishListWrite AddWishList(const QString &keyword, int genreId, int *newId);
+    // Deletes the wish list and its links to matches in one write transaction.
+    bool RemoveWishList(int id);
+    // How many broadcasts have one of `statuses` (cSendung::Status), and whether any has `status`.
+    int CountSendungenWithStatus(const QList<int> &statuses);
+    bool HasSendungWithStatus(int status);
+    // Gives every broadcast of status `from` the status `to`.
+    bool ChangeSendungStatus(int from, int to);
+
+    // The service's offer of a newer player, as the version check stored it: its status (0 when
+    // none) and download address (store/DatabaseVersion.cpp).
+    void GetOfferedVersion(int *status, QString *downloadUrl);
+
+    // The podcast stored for the feed address `url`; false when none (store/DatabaseLookups.cpp).
+    bool FindPodcastByUrl(const QString &url, int *podcastId);
+    // The station and address of the stream row `streamId`; false when none.
+    bool GetStreamRow(int streamId, int *channelId, QString *url);
+
+    // The stored pictures of the picture cache by address, any thread (store/DatabaseLogos.cpp).
+    // Whether a row holds `url`; its picture (possibly empty) goes to `data`.
+    bool StoredLogo(const QString &url, QByteArray *data);
+    void StoreLogo(const QString &url, const QByteArray &data);
+    void DeleteStoredLogos(const QString &url);
+
+    // Favourites and own stations brought over from an older installation's files
+    // (store/DatabaseImport.cpp).
+    struct ImportedStation {
+        QString name;
+        QString homepage;
+        QString streamUrl;
+        int genreId = 0;
+        int formatId = 0;
+    };
+    // In one write transaction: each id of a known station not yet a favourite becomes one, and
+    // each station not stored under the same name and address is added. The counts of rows added
+    // go to the two counters; false (nothing changed) on a failure.
+    bool ImportFavouritesAndStations(const QList<int> &favouriteIds,
+        const QList<ImportedStation> &stations, int *favouritesAdded, int *stationsAdded);
 
     // False only while the cloud lists are being reset: an empty cloud list then does not open
     // the cloud login by itself.

@@ -43,3 +43,17 @@ bool Database::setVersionInfo(const skin_version *v, int status, const QString &
     }
     return transaction.commit();
 }
+
+void Database::GetOfferedVersion(int *status, QString *downloadUrl)
+{
+    *status = 0;
+    downloadUrl->clear();
+    QSqlQuery query(connection());
+    if (query.exec(QStringLiteral("select status,download_url,info_url,info_size from version_info "
+                                  "where modul=1111111"))) {
+        while (query.next()) {
+            *status = query.value(0).toInt();
+            *downloadUrl = query.value(1).toString();
+        }
+    }
+}

@@ -42,11 +42,7 @@ ImageManager *ImageManager::instance()
 
 ImageManager::ImageManager()
     : m_defaultImage(cResourceManager::instance()->GetResourceImage(kDefaultResource))
-    , m_lookup(Database::instance()->connection())
-    , m_insert(Database::instance()->connection())
 {
-    m_lookup.prepare(QStringLiteral("select logo from logos where url = ?"));
-    m_insert.prepare(QStringLiteral("insert into logos ( url, logo ) values ( ?, ? )"));
 }
 
 bool ImageManager::decodePicture(const QByteArray &data, QImage *out)
@@ -120,10 +116,7 @@ bool ImageManager::event(QEvent *event)
 
 void ImageManager::deleteLogoRows(const QString &url)
 {
-    QSqlQuery remove(Database::instance()->connection());
-    remove.prepare(QStringLiteral("delete from logos where url = ?"));
-    remove.addBindValue(url);
-    remove.exec();
+    Database::instance()->DeleteStoredLogos(url);
 }
 
 void ImageManager::getImage_eventDriven(const QString &url, bool logo)
@@ -135,10 +128,8 @@ void ImageManager::getImage_eventDriven(const QString &url, bool logo)
         if (m_urlImages.contains(url))
             return;
     }
-    m_lookup.addBindValue(url);
-    const bool found = m_lookup.exec() && m_lookup.next();
-    const QByteArray data = found ? m_lookup.value(0).toByteArray() : QByteArray();
-    m_lookup.finish();
+    QByteArray data;
+    const bool found = Database::instance()->StoredLogo(url, &data);
     if (!found) {
         setImage(url, logo);
         return;
@@ -203,10 +194,7 @@ void ImageManager::loaded(int)
         QImage picture;
         if (logo && decodePicture(data, &picture))
             data = frameLogo(picture);
-        m_insert.addBindValue(url);
-        m_insert.addBindValue(data);
-        m_insert.exec();
-        m_insert.finish();
+        Database::instance()->StoreLogo(url, data);
         const bool decoded = decodePicture(data, &picture);
         {
             QMutexLocker lock(&m_mutex);

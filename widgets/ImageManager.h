@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
-#include <QSqlQuery>
 #include <QString>
 
 class cInternet;
@@ -86,8 +85,6 @@ private:
     QList<unsigned int> m_pendingChannels;
 
     QImage m_defaultImage;
-    QSqlQuery m_lookup;
-    QSqlQuery m_insert;
 
     // GUI thread only.
     QList<unsigned int> m_waitingChannels;

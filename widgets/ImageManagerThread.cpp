@@ -8,7 +8,6 @@
 #include "store/Database.h"
 #include "store/Log.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 ImageManagerThread::ImageManagerThread(ImageManager *cache)
@@ -33,13 +32,7 @@ bool ImageManagerThread::loadStored()
         return true;
     }
     QByteArray data;
-    {
-        QSqlQuery lookup(db->connection());
-        lookup.prepare(QStringLiteral("select logo from logos where url = ?"));
-        lookup.addBindValue(m_logoUrl);
-        if (lookup.exec() && lookup.next())
-            data = lookup.value(0).toByteArray();
-    }
+    db->StoredLogo(m_logoUrl, &data);
     if (!data.isEmpty() && ImageManager::decodePicture(data, &picture)) {
         m_cache->addChannelImage(id, picture);
         m_cache->addUrlImage(m_logoUrl, picture);
@@ -74,11 +67,7 @@ void ImageManagerThread::loaded(int)
     if (m_request->responseHeader.statusCode() < 400 && m_request->requestOk &&
         ImageManager::decodePicture(m_request->responseData, &picture)) {
         // Station logos are stored and cached as received, neither scaled nor framed.
-        QSqlQuery insert(Database::instance()->connection());
-        insert.prepare(QStringLiteral("insert into logos ( url, logo ) values ( ?, ? )"));
-        insert.addBindValue(m_logoUrl);
-        insert.addBindValue(m_request->responseData);
-        insert.exec();
+        Database::instance()->StoreLogo(m_logoUrl, m_request->responseData);
         m_cache->addChannelImage(id, picture);
         m_cache->addUrlImage(m_logoUrl, picture);
     } else {

@@ -24,7 +24,6 @@
 #include <QLayout>
 #include <QLocale>
 #include <QPixmap>
-#include <QSqlQuery>
 
 namespace
 {
@@ -375,11 +374,7 @@ void BroadcastDetailView::loadOptions(cRecordingSettings &settings, bool cloud)
         return;
     }
     if (m_groupRow) {
-        QSqlQuery q(Database::instance()->connection());
-        q.prepare(QStringLiteral("select periodical_recording_id from pdb_group_recording where "
-                                 "pdb_group_recording.sendungen_id = ?"));
-        q.addBindValue(m_id);
-        const int rule = q.exec() && q.next() ? q.value(0).toInt() : 0;
+        const int rule = Database::instance()->RepeatRuleOf(m_id);
         settings.Load(rule > 0 ? -rule : 0);
         return;
     }
