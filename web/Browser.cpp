@@ -58,6 +58,13 @@ int Browser::releaseAll()
 
 void Browser::prepareEngine()
 {
+    // The engine adds this variable to the environment when it starts, while the catalogue
+    // writer, the network, the sound and the credential store's D-Bus threads run and read the
+    // environment: glibc moves its table of variables when one is added, and a getenv on another
+    // thread then reads freed memory and crashes. Set now, before any thread exists, with the
+    // engine's own value, the engine's setting only replaces the value in place.
+    if (!qEnvironmentVariableIsSet("force_s3tc_enable"))
+        qputenv("force_s3tc_enable", "true");
     // The engine forks its renderers from one helper process (the zygote, sandboxed where the
     // system allows). A second zygote would only serve helpers that run without a sandbox, and
     // ours needs none (its network and drawing run inside this process); left out, one process

@@ -30,7 +30,8 @@ public:
     // The pages are drawn in software and the window composed like any other: composing the
     // whole skinned window through OpenGL for one small page cost a playing radio a third of a
     // core on machines without a GPU (and loaded the GL driver at start). QT_QUICK_BACKEND or
-    // QSG_RHI_BACKEND, when set, keep the user's choice.
+    // QSG_RHI_BACKEND, when set, keep the user's choice. It also sets beforehand what the engine
+    // puts into the environment when it starts, so that nothing is added to it once threads run.
     static void prepareEngine();
 
     // The profile of every embedded page, made on first use after the proxy was applied.

@@ -5,11 +5,35 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+extern char **environ;
+
+namespace
+{
+QStringList environmentNames()
+{
+    QStringList names;
+    for (char **entry = environ; *entry; ++entry)
+        names << QString::fromLocal8Bit(*entry).section(QLatin1Char('='), 0, 0);
+    names.sort();
+    return names;
+}
+} // namespace
+
 class TestHomeTest : public QObject
 {
     Q_OBJECT
 
+    // The environment's variables when the test object was made.
+    const QStringList m_namesAtStart = environmentNames();
+
 private Q_SLOTS:
+    // Nothing joins the environment once the test object exists: its members may run threads,
+    // and a variable added under their getenv crashes the program.
+    void nothingJoinsTheEnvironmentAfterTheTestObject()
+    {
+        QCOMPARE(environmentNames(), m_namesAtStart);
+    }
+
     void homeAndXdgFoldersAreTemporary()
     {
         const QString root = velmora::test::TestHome::current()->path();

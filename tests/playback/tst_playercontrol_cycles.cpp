@@ -98,7 +98,9 @@ class PlayerControlCyclesTest : public QObject
     std::unique_ptr<StoreInstance> m_store;
     std::unique_ptr<StreamServer> m_server;
     // Unpaced: the cycles need the sound only to know that it flows.
-    CountingSpeaker m_speaker {cWavOutput::SilentUnpacedRoute};
+    // Made in initTestCase: the speaker reaches the process-wide store, which must not exist before
+    // the test's settings and in-memory credential store are in place.
+    std::unique_ptr<CountingSpeaker> m_speaker;
     PlayerControl *m_control = nullptr;
     Button m_pause {PlayerControl::PauseButton, nullptr};
     Button m_stop {PlayerControl::StopButton, nullptr};
@@ -109,8 +111,8 @@ class PlayerControlCyclesTest : public QObject
     bool cycle()
     {
         m_control->playChannel(m_station);
-        const int heard = m_speaker.chunks;
-        if (!QTest::qWaitFor([&] { return m_speaker.chunks > heard; }, 10000))
+        const int heard = m_speaker->chunks;
+        if (!QTest::qWaitFor([&] { return m_speaker->chunks > heard; }, 10000))
             return false;
         m_pause.firePressedEvent();
         const QString file = m_control->timeshiftFile();
@@ -128,6 +130,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_store = std::make_unique<StoreInstance>();
+        m_speaker = std::make_unique<CountingSpeaker>(cWavOutput::SilentUnpacedRoute);
         m_server = std::make_unique<StreamServer>(600000);
         const EncodedAudio mp3 = AudioFixtures::encodeMp3(4.0);
         QVERIFY(mp3.ok);
@@ -139,7 +142,7 @@ private Q_SLOTS:
         m_station = 88;
         addStation(
             *m_store, m_station, QStringLiteral("Zyklus"), {m_server->url("/live").toString()});
-        m_control = PlayerControl::instance(&m_speaker);
+        m_control = PlayerControl::instance(m_speaker.get());
         connect(&m_pause, &Button::clicked, m_control, &PlayerControl::on_btn_pressed);
         connect(&m_stop, &Button::clicked, m_control, &PlayerControl::on_btn_pressed);
     }

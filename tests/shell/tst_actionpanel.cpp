@@ -50,8 +50,10 @@ class ActionPanelTest : public QObject, private DialogFixture
     EncodedAudio mp3;
     // The player bar's own forward button, as the view's would be.
     std::unique_ptr<Button> forward;
-    // Paced like a sound card: a file lasts its seconds, so the play index stays put.
-    CountingSpeaker speaker;
+    // Paced like a sound card: a file lasts its seconds, so the play index stays put. Made in
+    // initTestCase: the speaker reaches the process-wide store, which must not exist before the
+    // test's settings and in-memory credential store are in place.
+    std::unique_ptr<CountingSpeaker> speaker;
 
     int tabWidth() const { return cResourceManager::instance()->GetResourceWidth(kPanelTab) / 5; }
     int tabHeight() const { return cResourceManager::instance()->GetResourceHeight(kPanelTab); }
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         startDialogTests();
+        speaker = std::make_unique<CountingSpeaker>();
         QVERIFY(folder.isValid());
         mp3 = AudioFixtures::encodeMp3(8.0);
         QVERIFY(mp3.ok);
@@ -327,7 +330,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, fromCopy);
         QFETCH(int, startFile);
-        PlayerControl *control = PlayerControl::instance(&speaker);
+        PlayerControl *control = PlayerControl::instance(speaker.get());
         if (!forward) {
             forward = std::make_unique<Button>(PlayerControl::ForwardButton, nullptr);
             connect(forward.get(), &Button::clicked, control, &PlayerControl::on_btn_pressed);

@@ -5,41 +5,17 @@
 
 #include "core/DetachedStart.h"
 
-#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace
-{
-QList<int> openDescriptors(qint64 pid)
-{
-    QList<int> numbers;
-    const QStringList entries =
-        QDir(QStringLiteral("/proc/%1/fd").arg(pid))
-            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
-    for (const QString &entry : entries)
-        numbers << entry.toInt();
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
-// The command name, once the started process has become the program.
-QByteArray commandOf(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
-}
-} // namespace
 
 class DetachedStartTest : public QObject
 {
@@ -71,19 +47,23 @@ private Q_SLOTS:
                 ::close(fd);
         });
 
+        // The started program lists its descriptors once it runs: the loader's own files come
+        // and go before that, an inherited descriptor would be in the list.
+        const QString report = folder.filePath(QStringLiteral("descriptors"));
         QString error;
         const qint64 pid =
-            DetachedStart::start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &error);
+            DetachedStart::start(QStringLiteral(DESCRIPTOR_REPORT), {report}, &error);
         QVERIFY2(pid > 0, qPrintable(error));
         auto end = qScopeGuard([pid] {
             ::kill(pid_t(pid), SIGKILL);
             ::waitpid(pid_t(pid), nullptr, 0);
         });
-        QTRY_COMPARE(commandOf(pid), QByteArray("sleep"));
-        // Right after its exec the program may hold a file of its own for a moment (its locale);
-        // an inherited descriptor would stay for good.
-        QTRY_COMPARE(openDescriptors(pid), QList<int>({0, 1, 2}));
-        // A session of its own: a signal to ours does not reach it.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 30000);
+        QFile listed(report);
+        QVERIFY(listed.open(QIODevice::ReadOnly));
+        QCOMPARE(listed.readAll(), QByteArray("0 1 2\n"));
+        // A session of its own: a signal to ours does not reach it. The program waits to be
+        // ended, so the id is still its own.
         QVERIFY(::getsid(pid_t(pid)) != ::getsid(0));
         // Not even our standard streams: a reader of our output sees its end when we end.
         for (int stream = 0; stream <= 2; ++stream) {

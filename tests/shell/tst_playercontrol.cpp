@@ -139,7 +139,9 @@ class PlayerControlTest : public QObject
     PlayerWindowKit m_kit;
     Player *m_player = nullptr;
     PlayerControl *m_control = nullptr;
-    CountingSpeaker m_speaker;
+    // Made in initTestCase: the speaker reaches the process-wide store, which must not exist before
+    // the test's settings and in-memory credential store are in place.
+    std::unique_ptr<CountingSpeaker> m_speaker;
     StreamServer m_server {600000};
     EncodedAudio m_mp3;
     EncodedAudio m_aac;
@@ -191,8 +193,8 @@ class PlayerControlTest : public QObject
         if (!QTest::qWaitFor(
                 [&] { return m_control->getStatus() == PlayerControl::Playing; }, 10000))
             return false;
-        const int before = m_speaker.chunks;
-        return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
+        const int before = m_speaker->chunks;
+        return QTest::qWaitFor([&] { return m_speaker->chunks > before + 3; }, 15000);
     }
 
     // Plays `station`, presses record and waits for the recording's file: its engine and path.
@@ -294,6 +296,7 @@ private Q_SLOTS:
         m_kit.prepare(this);
         if (QTest::currentTestFailed())
             return;
+        m_speaker = std::make_unique<CountingSpeaker>();
 
         // A crashed run's time-shift files, in the cache folder, not among the recordings.
         const QString folder = PlayerControl::timeshiftFolder();
@@ -310,7 +313,7 @@ private Q_SLOTS:
             return;
         m_player = m_kit.player;
         m_control = PlayerControl::instance();
-        m_control->setSpeaker(&m_speaker);
+        m_control->setSpeaker(m_speaker.get());
         m_control->setUrlOpener([this](const QUrl &url) { m_opened << url; });
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
     }
@@ -372,7 +375,7 @@ private Q_SLOTS:
         QFETCH(int, volume);
         QFETCH(float, gain);
         m_player->mainView->volumeSlider()->setValue(volume);
-        QCOMPARE(m_speaker.m_equilizer.m_gain.load(), gain);
+        QCOMPARE(m_speaker->m_equilizer.m_gain.load(), gain);
         QCOMPARE(Database::instance()->GetDBSettings(QStringLiteral("lastVolume"), true),
             QString::number(volume));
         // Enciphered in the store, never the plain number.
@@ -447,7 +450,7 @@ private Q_SLOTS:
         engine->init();
         QTRY_VERIFY(engine->streamPlayer());
         QPointer<cChannelPlayer> previous = m_control->channelPlayer();
-        previous->RemoveOutputDevice(&m_speaker);
+        previous->RemoveOutputDevice(m_speaker.get());
         m_control->setChannelPlayer(engine);
         previous->Release();
         m_control->setPlayTyp(PlayerControl::Live);
@@ -535,11 +538,11 @@ private Q_SLOTS:
         QVERIFY(m_control->channelPlayer() != live.data());
         QTRY_VERIFY_WITH_TIMEOUT(fileSize(file) > 0, 10000);
         QTest::qWait(300); // a chunk on its way to the speaker at the press lands
-        const int silentFrom = m_speaker.chunks;
+        const int silentFrom = m_speaker->chunks;
         const qint64 early = fileSize(file);
         // A second of the station goes into the file meanwhile, and none of it to the speaker.
         QTRY_VERIFY_WITH_TIMEOUT(fileSize(file) >= early + 16000, 10000);
-        QCOMPARE(m_speaker.chunks.load(), silentFrom);
+        QCOMPARE(m_speaker->chunks.load(), silentFrom);
 
         const double lengthAtResume = fileSize(file) / 16000.0;
         // The engine reports its time from its own thread.
@@ -547,7 +550,7 @@ private Q_SLOTS:
         press(PlayerControl::PauseButton);
         QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
         QVERIFY(!selected(PlayerControl::PauseButton));
-        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > silentFrom + 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker->chunks > silentFrom + 3, 10000);
         // It plays on past the end the file had at the resume: the reader follows the writer.
         QVERIFY(QTest::qWaitFor(
             [&] { return !times.isEmpty() && times.last().at(0).toInt() > lengthAtResume + 1.5; },
@@ -1081,8 +1084,8 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(m_control->channelId(), id, 10000);
             QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(route) >= 1, 10000);
-            const int chunks = m_speaker.chunks;
-            QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > chunks + 3, 15000);
+            const int chunks = m_speaker->chunks;
+            QTRY_VERIFY_WITH_TIMEOUT(m_speaker->chunks > chunks + 3, 15000);
             stopAll();
         } else {
             QTest::qWait(300);
@@ -1207,8 +1210,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
         QCOMPARE(label(PlayerControl::NameLabel), QStringLiteral("Wolkenkonzert"));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(routes.at(0)) >= 1, 10000);
-        const int before = m_speaker.chunks;
-        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > before + 3, 10000);
+        const int before = m_speaker->chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker->chunks > before + 3, 10000);
         // The end of the first part plays the second; the end of the second stops.
         QTRY_COMPARE_WITH_TIMEOUT(m_control->playIndex(), 1, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(routes.at(1)) >= 1, 10000);
@@ -1315,11 +1318,11 @@ private Q_SLOTS:
 
     void muteTogglesTheSpeaker()
     {
-        const bool before = m_speaker.m_equilizer.m_mute;
+        const bool before = m_speaker->m_equilizer.m_mute;
         press(PlayerControl::MuteButton);
-        QCOMPARE(m_speaker.m_equilizer.m_mute.load(), !before);
+        QCOMPARE(m_speaker->m_equilizer.m_mute.load(), !before);
         press(PlayerControl::MuteButton);
-        QCOMPARE(m_speaker.m_equilizer.m_mute.load(), before);
+        QCOMPARE(m_speaker->m_equilizer.m_mute.load(), before);
     }
 
     // Last: closing the window during a time-shift leaves no engine and no file.

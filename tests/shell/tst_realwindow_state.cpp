@@ -111,7 +111,9 @@ class RealWindowStateTest : public QObject
     PlayerWindowKit m_kit;
     Player *m_player = nullptr;
     PlayerControl *m_control = nullptr;
-    CountingSpeaker m_speaker;
+    // Made in initTestCase: the speaker reaches the process-wide store, which must not exist before
+    // the test's settings and in-memory credential store are in place.
+    std::unique_ptr<CountingSpeaker> m_speaker;
     StreamServer m_server {600000};
     EncodedAudio m_mp3;
     QTemporaryDir m_files;
@@ -169,8 +171,8 @@ class RealWindowStateTest : public QObject
         if (!QTest::qWaitFor(
                 [&] { return m_control->getStatus() == PlayerControl::Playing; }, 10000))
             return false;
-        const int before = m_speaker.chunks;
-        return QTest::qWaitFor([&] { return m_speaker.chunks > before + 3; }, 15000);
+        const int before = m_speaker->chunks;
+        return QTest::qWaitFor([&] { return m_speaker->chunks > before + 3; }, 15000);
     }
 
     void stopAll()
@@ -332,6 +334,7 @@ private Q_SLOTS:
         m_kit.prepare(this);
         if (QTest::currentTestFailed())
             return;
+        m_speaker = std::make_unique<CountingSpeaker>();
         m_kit.installMainHosts();
         // The last run ended with the slider at full volume.
         Database::instance()->SetDBSettings(
@@ -342,7 +345,7 @@ private Q_SLOTS:
         m_player = m_kit.player;
         m_gainAtStart = m_player->speaker->m_equilizer.m_gain.load();
         m_control = PlayerControl::instance();
-        m_control->setSpeaker(&m_speaker);
+        m_control->setSpeaker(m_speaker.get());
         m_player->setBrowseScreenShown(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isExternReady(), 10000);
     }
@@ -493,8 +496,8 @@ private Q_SLOTS:
         m_control->playURL(
             m_server.url("/state/address.mp3").toString(), QStringLiteral("Mein Strom"));
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
-        const int before = m_speaker.chunks;
-        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > before + 3, 15000);
+        const int before = m_speaker->chunks;
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker->chunks > before + 3, 15000);
         QVERIFY(button(PlayerControl::RecordButton)->isVisible());
         activate();
         QTest::keyClick(m_player, Qt::Key_R, Qt::ControlModifier);

@@ -88,7 +88,9 @@ class RecordingWeekTest : public QObject
 
     PlayerWindowKit m_kit;
     Player *m_player = nullptr;
-    CountingSpeaker m_speaker;
+    // Made in initTestCase: the speaker reaches the process-wide store, which must not exist before
+    // the test's settings and in-memory credential store are in place.
+    std::unique_ptr<CountingSpeaker> m_speaker;
     StreamServer m_server {600000};
     EncodedAudio m_mp3;
     int m_station = 880;
@@ -180,6 +182,7 @@ private Q_SLOTS:
         m_kit.prepare(this);
         if (QTest::currentTestFailed())
             return;
+        m_speaker = std::make_unique<CountingSpeaker>();
         stationLive(true);
 
         // The start-up as main.cpp runs it, with a second start arriving in its middle: one
@@ -191,7 +194,7 @@ private Q_SLOTS:
         QSignalSpy shown(m_player, &Player::shownAtStart);
         QVERIFY(m_player->init());
         m_kit.player = m_player;
-        PlayerControl::instance()->setSpeaker(&m_speaker);
+        PlayerControl::instance()->setSpeaker(m_speaker.get());
         m_kit.exec(QStringLiteral("insert or replace into rdb_stations (id, name) values (?, ?)"),
             {m_station, QStringLiteral("Wochenradio")});
         m_kit.exec(QStringLiteral("insert or replace into rdb_channels (id, station_id, name, "

@@ -32,6 +32,11 @@ TestHome::TestHome()
         "unix:path=" + QFile::encodeName(root + QStringLiteral("/no-system-bus")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QTest sets this when it starts, after the test object exists, whose members may already
+    // run threads (the desktop's credential store starts GLib's D-Bus threads). Adding a variable
+    // makes glibc move its table under their getenv, which then crashes; set here, before any
+    // thread, QTest's own setting only replaces the value.
+    qputenv("QT_QTESTLIB_RUNNING", "1");
     g_current = this;
 }
 

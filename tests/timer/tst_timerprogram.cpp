@@ -186,6 +186,10 @@ private Q_SLOTS:
     {
         QProcess *first = start(*m_main);
         QVERIFY(waitListening(*m_main));
+        // Killed once it has put itself on the roster (it says so after): killed while it writes
+        // the roster, it would leave the roster's lock behind, and every start and quit of the
+        // next half minute would wait for that lock.
+        QTRY_VERIFY_WITH_TIMEOUT(log(first).contains("velmoraTimer: listening on"), 15000);
         first->kill();
         QVERIFY(first->waitForFinished(5000));
         QVERIFY(QFileInfo::exists(m_main->serverName()));
