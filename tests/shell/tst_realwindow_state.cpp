@@ -424,7 +424,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_control->timeshiftFile()).size() > 0, 10000);
         click(PlayerControl::PauseButton);
         QCOMPARE(m_control->getStatus(), int(PlayerControl::TimeshiftPlaying));
-        QTRY_VERIFY_WITH_TIMEOUT(m_speaker.chunks > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_speaker->chunks > 0, 10000);
         QVERIFY(selected(PlayerControl::RecordButton));
         grabWidget(m_player->mainView, QStringLiteral("recording-after-pause"));
 
