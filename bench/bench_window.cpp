@@ -3,7 +3,11 @@
 // real views), against the demo run's loopback service double and stream server (endless MP3
 // in real time, in a process of their own). After a warm-up it plays on for the given seconds and
 // prints the CPU seconds per minute of audio, the resident memory, the repaints per second of the
-// level display and of the whole window, and the web-engine processes running.
+// level display and of the whole window, and the web-engine processes running. It also prints
+// the CPU seconds and wake-ups (voluntary context switches) of the whole process tree, the
+// player and every web-engine process at any depth below it, with the wake-ups of each thread;
+// and, where mpv is installed, the same figures of mpv playing the same stream over the same
+// span, for comparison.
 //
 //   bench_window [seconds] [visible|minimised|hidden|player-only|panel-closed]
 //
@@ -17,6 +21,7 @@
 
 #include "BenchHome.h"
 #include "BenchWindow.h"
+#include "ProcessTree.h"
 
 #include "shell/Player.h"
 #include "store/Database.h"
@@ -31,6 +36,8 @@
 #include <QHash>
 #include <QMetaEnum>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -86,28 +93,19 @@ QByteArray residentNow()
         QByteArray::number(proportionalMiB(), 'f', 1) + ")";
 }
 
-// Processes of the web engine whose parent is this process.
 int webEngineProcesses()
 {
-    int count = 0;
-    const QString self = QString::number(getpid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : entries) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ..."; the name may hold blanks, the last ")" ends it.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.value(1) == self.toLatin1() && cmdline.readAll().contains("QtWebEngineProcess"))
-            ++count;
-    }
-    return count;
+    return ProcessTree::webEngineProcesses(getpid());
+}
+
+// The address of the stream the window plays (station 1), for the comparison player.
+QString streamAddress()
+{
+    QSqlQuery query(Database::instance()->connection());
+    if (query.exec(QStringLiteral("SELECT url FROM rdb_streams WHERE channel_id = 1")) &&
+        query.next())
+        return query.value(0).toString();
+    return {};
 }
 
 // Counts paint events: those of the level display, and those of every widget of the window.
@@ -237,15 +235,40 @@ int main(int argc, char **argv)
         player->hide();
     wait(1000);
 
+    // mpv playing the same stream through the same sound server, where it is installed: a
+    // figure to compare with, measured over the same span.
+    QProcess mpv;
+    const QString mpvProgram = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    const QString stream = streamAddress();
+    if (!mpvProgram.isEmpty() && !stream.isEmpty()) {
+        mpv.setProgram(mpvProgram);
+        mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--no-terminal"),
+            QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"), stream});
+        mpv.setStandardOutputFile(QProcess::nullDevice());
+        mpv.setStandardErrorFile(QProcess::nullDevice());
+        mpv.start();
+        if (mpv.waitForStarted(5000))
+            wait(3000);
+    }
+    const bool comparing = mpv.state() == QProcess::Running;
+
     PaintCounter counter;
     counter.topLevel = player;
     app.installEventFilter(&counter);
+    const ProcessTree::Snapshot tree0 = ProcessTree::take(getpid());
+    const ProcessTree::Snapshot mpv0 = comparing
+        ? ProcessTree::take(pid_t(mpv.processId()), true, QStringLiteral("mpv"))
+        : ProcessTree::Snapshot();
     const double cpu0 = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
     wait(seconds * 1000);
     const double cpu = cpuSeconds() - cpu0;
     const double wall = clock.elapsed() / 1000.0;
+    const ProcessTree::Snapshot tree1 = ProcessTree::take(getpid());
+    const ProcessTree::Snapshot mpv1 = comparing
+        ? ProcessTree::take(pid_t(mpv.processId()), true, QStringLiteral("mpv"))
+        : ProcessTree::Snapshot();
     app.removeEventFilter(&counter);
 
     std::printf(
@@ -262,6 +285,14 @@ int main(int argc, char **argv)
     std::printf("events in the main thread: %.1f per second, most of them:\n", events / wall);
     printTop(PaintCounter::named(counter.byEvent, true), 10, wall, "events");
     std::printf("web-engine processes while playing: %d\n", webEngineProcesses());
+    ProcessTree::print("whole tree (player and web-engine processes)",
+        ProcessTree::difference(tree0, tree1, getpid()), wall);
+    if (comparing)
+        ProcessTree::print("mpv, same stream and span (comparison)",
+            ProcessTree::difference(mpv0, mpv1, pid_t(mpv.processId())), wall, 5);
+    else
+        std::printf(
+            "mpv: not measured (%s)\n", mpvProgram.isEmpty() ? "not installed" : "did not start");
     if (mode == QLatin1String("panel-closed") && player->webPanel) {
         player->webPanel->collapseBrowser();
         wait(kWarmUpMs);
@@ -277,6 +308,10 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     player->hide();
+    if (comparing) {
+        mpv.kill();
+        mpv.waitForFinished(5000);
+    }
     server.kill();
     server.waitForFinished(5000);
     // Leaves without tearing the singletons down: the figures are printed.
