@@ -279,6 +279,9 @@ private:
     // text or an overlay.
     bool isDragHandle(const QWidget *target) const;
     bool startWindowDrag(Qt::Edges edges);
+    // A minimised window draws nothing: what changes meanwhile (the time, the title, the
+    // lists) is drawn once, as it stands, when the window comes back.
+    void paintOnlyWhileShown();
 
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;
