@@ -9,13 +9,14 @@
 // and, where mpv is installed, the same figures of mpv playing the same stream over the same
 // span, for comparison.
 //
-//   bench_window [seconds] [visible|minimised|hidden|player-only|panel-closed]
+//   bench_window [seconds] [visible|minimised|hidden|player-only|panel-closed|headless]
 //
 // visible: the window as it starts, browse screen and web panel shown; player-only: the browse
 // screen (and with it the web panel) hidden; minimised and hidden: the window out of sight;
 // panel-closed: the window as it starts when the last run rolled the web panel up; after the
 // figures the panel is opened and closed again, and the memory and web-engine processes of
-// each state are printed.
+// each state are printed. headless: the engine alone playing the same stream through the sound
+// server, with no window, web engine or store.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under a real X server, e.g.
 // xvfb-run -a bench_window 60.
 
@@ -23,6 +24,11 @@
 #include "BenchWindow.h"
 #include "ProcessTree.h"
 
+#include "playback/cChannel.h"
+#include "playback/cChannelPlayer.h"
+#include "playback/cStream.h"
+#include "playback/cStreamPlayer.h"
+#include "playback/cWavOutput.h"
 #include "shell/Player.h"
 #include "store/Database.h"
 #include "widgets/BrowserDummy.h"
@@ -36,9 +42,11 @@
 #include <QHash>
 #include <QMetaEnum>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <ctime>
@@ -178,17 +186,90 @@ void wait(int ms)
     loop.exec();
 }
 
+// A station of one stream address, for the engine alone.
+class HeadlessChannel : public cChannel
+{
+public:
+    explicit HeadlessChannel(const QString &url)
+    {
+        id = 1;
+        auto *stream = new cStream();
+        stream->url = url;
+        stream->format_id = 3;
+        setStreams({stream});
+    }
+};
+
+// The loopback ports `pid` listens on, from the kernel's socket table.
+QList<int> listeningPorts(qint64 pid)
+{
+    QSet<QByteArray> sockets;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds + QLatin1Char('/') + fd);
+        if (target.contains(QLatin1String("socket:[")))
+            sockets.insert(target.section(QLatin1Char('['), 1).chopped(1).toLatin1());
+    }
+    QList<int> ports;
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return ports;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "sl local rem st ... inode": listening is state 0A.
+        if (f.size() > 9 && f.at(3) == "0A" && sockets.contains(f.at(9)))
+            ports << f.at(1).split(':').value(1).toInt(nullptr, 16);
+    }
+    return ports;
+}
+
+// The engine alone, as the window plays it but with no window, web engine or store: a channel
+// player playing the demo stream (of the demo server's stream server: its port is the one it
+// listens on besides the service's) through a speaker on the sound server.
+int runHeadless(QApplication &app, int seconds, const QProcess &server, const QUrl &service)
+{
+    int streamPort = 0;
+    for (int port : listeningPorts(server.processId()))
+        if (port != service.port())
+            streamPort = port;
+    if (!streamPort) {
+        std::fprintf(stderr, "bench_window: the demo server's stream port was not found\n");
+        return 1;
+    }
+    HeadlessChannel channel(QStringLiteral("http://127.0.0.1:%1/demo/1.mp3").arg(streamPort));
+    cWavOutput speaker;
+    auto *engine = new cChannelPlayer(false);
+    QObject::connect(engine, &cChannelPlayer::InitDone, &app, [&] {
+        engine->streamPlayer()->SetOutputDevice(&speaker);
+        engine->PlayChannel(&channel);
+    });
+    engine->init();
+    std::printf("mode headless (the engine alone, no window), %d s after a %d s warm-up\n", seconds,
+        kWarmUpMs / 1000);
+    wait(kWarmUpMs);
+    const ProcessTree::Snapshot before = ProcessTree::take(getpid());
+    QElapsedTimer clock;
+    clock.start();
+    wait(seconds * 1000);
+    const double wall = clock.elapsed() / 1000.0;
+    const ProcessTree::Snapshot after = ProcessTree::take(getpid());
+    ProcessTree::print("engine alone", ProcessTree::difference(before, after, getpid()), wall);
+    std::printf("on the sound server: %s\n", speaker.usesSoundServer() ? "yes" : "no");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("visible");
-    if (!QStringList({"visible", "minimised", "hidden", "player-only", "panel-closed"})
+    if (!QStringList({"visible", "minimised", "hidden", "player-only", "panel-closed", "headless"})
              .contains(mode)) {
         std::fprintf(stderr,
             "usage: bench_window [seconds] "
-            "[visible|minimised|hidden|player-only|panel-closed]\n");
+            "[visible|minimised|hidden|player-only|panel-closed|headless]\n");
         return 2;
     }
     BenchHome home;
@@ -205,10 +286,13 @@ int main(int argc, char **argv)
         QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_demoserver"));
     server.setArguments({window.dataPath()});
     server.start();
-    if (!server.waitForReadyRead(30000) || !server.readLine().startsWith("ready")) {
+    const QByteArray ready = server.waitForReadyRead(30000) ? server.readLine() : QByteArray();
+    if (!ready.startsWith("ready")) {
         std::fprintf(stderr, "bench_window: the demo server did not start\n");
         return 1;
     }
+    if (mode == QLatin1String("headless"))
+        return runHeadless(app, seconds, server, QUrl(QString::fromLatin1(ready.mid(6).trimmed())));
     // Player only: the browse screen (and the web panel in it) never shows. Panel closed: the
     // panel stands rolled up as the window puts it when the last run left it so.
     Player *player = window.start(&app, &home, [&mode](Player *p) {
