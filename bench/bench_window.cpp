@@ -3,21 +3,32 @@
 // real views), against the demo run's loopback service double and stream server (endless MP3
 // in real time, in a process of their own). After a warm-up it plays on for the given seconds and
 // prints the CPU seconds per minute of audio, the resident memory, the repaints per second of the
-// level display and of the whole window, and the web-engine processes running.
+// level display and of the whole window, and the web-engine processes running. It also prints
+// the CPU seconds and wake-ups (voluntary context switches) of the whole process tree, the
+// player and every web-engine process at any depth below it, with the wake-ups of each thread;
+// and, where mpv is installed, the same figures of mpv playing the same stream over the same
+// span, for comparison.
 //
-//   bench_window [seconds] [visible|minimised|hidden|player-only|panel-closed]
+//   bench_window [seconds] [visible|minimised|hidden|player-only|panel-closed|headless]
 //
 // visible: the window as it starts, browse screen and web panel shown; player-only: the browse
 // screen (and with it the web panel) hidden; minimised and hidden: the window out of sight;
 // panel-closed: the window as it starts when the last run rolled the web panel up; after the
 // figures the panel is opened and closed again, and the memory and web-engine processes of
-// each state are printed.
+// each state are printed. headless: the engine alone playing the same stream through the sound
+// server, with no window, web engine or store.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen) or under a real X server, e.g.
 // xvfb-run -a bench_window 60.
 
 #include "BenchHome.h"
 #include "BenchWindow.h"
+#include "ProcessTree.h"
 
+#include "playback/cChannel.h"
+#include "playback/cChannelPlayer.h"
+#include "playback/cStream.h"
+#include "playback/cStreamPlayer.h"
+#include "playback/cWavOutput.h"
 #include "shell/Player.h"
 #include "store/Database.h"
 #include "widgets/BrowserDummy.h"
@@ -31,7 +42,11 @@
 #include <QHash>
 #include <QMetaEnum>
 #include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <ctime>
@@ -86,28 +101,19 @@ QByteArray residentNow()
         QByteArray::number(proportionalMiB(), 'f', 1) + ")";
 }
 
-// Processes of the web engine whose parent is this process.
 int webEngineProcesses()
 {
-    int count = 0;
-    const QString self = QString::number(getpid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : entries) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ..."; the name may hold blanks, the last ")" ends it.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.value(1) == self.toLatin1() && cmdline.readAll().contains("QtWebEngineProcess"))
-            ++count;
-    }
-    return count;
+    return ProcessTree::webEngineProcesses(getpid());
+}
+
+// The address of the stream the window plays (station 1), for the comparison player.
+QString streamAddress()
+{
+    QSqlQuery query(Database::instance()->connection());
+    if (query.exec(QStringLiteral("SELECT url FROM rdb_streams WHERE channel_id = 1")) &&
+        query.next())
+        return query.value(0).toString();
+    return {};
 }
 
 // Counts paint events: those of the level display, and those of every widget of the window.
@@ -180,17 +186,90 @@ void wait(int ms)
     loop.exec();
 }
 
+// A station of one stream address, for the engine alone.
+class HeadlessChannel : public cChannel
+{
+public:
+    explicit HeadlessChannel(const QString &url)
+    {
+        id = 1;
+        auto *stream = new cStream();
+        stream->url = url;
+        stream->format_id = 3;
+        setStreams({stream});
+    }
+};
+
+// The loopback ports `pid` listens on, from the kernel's socket table.
+QList<int> listeningPorts(qint64 pid)
+{
+    QSet<QByteArray> sockets;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds + QLatin1Char('/') + fd);
+        if (target.contains(QLatin1String("socket:[")))
+            sockets.insert(target.section(QLatin1Char('['), 1).chopped(1).toLatin1());
+    }
+    QList<int> ports;
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return ports;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "sl local rem st ... inode": listening is state 0A.
+        if (f.size() > 9 && f.at(3) == "0A" && sockets.contains(f.at(9)))
+            ports << f.at(1).split(':').value(1).toInt(nullptr, 16);
+    }
+    return ports;
+}
+
+// The engine alone, as the window plays it but with no window, web engine or store: a channel
+// player playing the demo stream (of the demo server's stream server: its port is the one it
+// listens on besides the service's) through a speaker on the sound server.
+int runHeadless(QApplication &app, int seconds, const QProcess &server, const QUrl &service)
+{
+    int streamPort = 0;
+    for (int port : listeningPorts(server.processId()))
+        if (port != service.port())
+            streamPort = port;
+    if (!streamPort) {
+        std::fprintf(stderr, "bench_window: the demo server's stream port was not found\n");
+        return 1;
+    }
+    HeadlessChannel channel(QStringLiteral("http://127.0.0.1:%1/demo/1.mp3").arg(streamPort));
+    cWavOutput speaker;
+    auto *engine = new cChannelPlayer(false);
+    QObject::connect(engine, &cChannelPlayer::InitDone, &app, [&] {
+        engine->streamPlayer()->SetOutputDevice(&speaker);
+        engine->PlayChannel(&channel);
+    });
+    engine->init();
+    std::printf("mode headless (the engine alone, no window), %d s after a %d s warm-up\n", seconds,
+        kWarmUpMs / 1000);
+    wait(kWarmUpMs);
+    const ProcessTree::Snapshot before = ProcessTree::take(getpid());
+    QElapsedTimer clock;
+    clock.start();
+    wait(seconds * 1000);
+    const double wall = clock.elapsed() / 1000.0;
+    const ProcessTree::Snapshot after = ProcessTree::take(getpid());
+    ProcessTree::print("engine alone", ProcessTree::difference(before, after, getpid()), wall);
+    std::printf("on the sound server: %s\n", speaker.usesSoundServer() ? "yes" : "no");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("visible");
-    if (!QStringList({"visible", "minimised", "hidden", "player-only", "panel-closed"})
+    if (!QStringList({"visible", "minimised", "hidden", "player-only", "panel-closed", "headless"})
              .contains(mode)) {
         std::fprintf(stderr,
             "usage: bench_window [seconds] "
-            "[visible|minimised|hidden|player-only|panel-closed]\n");
+            "[visible|minimised|hidden|player-only|panel-closed|headless]\n");
         return 2;
     }
     BenchHome home;
@@ -207,10 +286,13 @@ int main(int argc, char **argv)
         QCoreApplication::applicationDirPath() + QStringLiteral("/velmora_demoserver"));
     server.setArguments({window.dataPath()});
     server.start();
-    if (!server.waitForReadyRead(30000) || !server.readLine().startsWith("ready")) {
+    const QByteArray ready = server.waitForReadyRead(30000) ? server.readLine() : QByteArray();
+    if (!ready.startsWith("ready")) {
         std::fprintf(stderr, "bench_window: the demo server did not start\n");
         return 1;
     }
+    if (mode == QLatin1String("headless"))
+        return runHeadless(app, seconds, server, QUrl(QString::fromLatin1(ready.mid(6).trimmed())));
     // Player only: the browse screen (and the web panel in it) never shows. Panel closed: the
     // panel stands rolled up as the window puts it when the last run left it so.
     Player *player = window.start(&app, &home, [&mode](Player *p) {
@@ -237,15 +319,40 @@ int main(int argc, char **argv)
         player->hide();
     wait(1000);
 
+    // mpv playing the same stream through the same sound server, where it is installed: a
+    // figure to compare with, measured over the same span.
+    QProcess mpv;
+    const QString mpvProgram = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    const QString stream = streamAddress();
+    if (!mpvProgram.isEmpty() && !stream.isEmpty()) {
+        mpv.setProgram(mpvProgram);
+        mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--no-terminal"),
+            QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"), stream});
+        mpv.setStandardOutputFile(QProcess::nullDevice());
+        mpv.setStandardErrorFile(QProcess::nullDevice());
+        mpv.start();
+        if (mpv.waitForStarted(5000))
+            wait(3000);
+    }
+    const bool comparing = mpv.state() == QProcess::Running;
+
     PaintCounter counter;
     counter.topLevel = player;
     app.installEventFilter(&counter);
+    const ProcessTree::Snapshot tree0 = ProcessTree::take(getpid());
+    const ProcessTree::Snapshot mpv0 = comparing
+        ? ProcessTree::take(pid_t(mpv.processId()), true, QStringLiteral("mpv"))
+        : ProcessTree::Snapshot();
     const double cpu0 = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
     wait(seconds * 1000);
     const double cpu = cpuSeconds() - cpu0;
     const double wall = clock.elapsed() / 1000.0;
+    const ProcessTree::Snapshot tree1 = ProcessTree::take(getpid());
+    const ProcessTree::Snapshot mpv1 = comparing
+        ? ProcessTree::take(pid_t(mpv.processId()), true, QStringLiteral("mpv"))
+        : ProcessTree::Snapshot();
     app.removeEventFilter(&counter);
 
     std::printf(
@@ -262,6 +369,14 @@ int main(int argc, char **argv)
     std::printf("events in the main thread: %.1f per second, most of them:\n", events / wall);
     printTop(PaintCounter::named(counter.byEvent, true), 10, wall, "events");
     std::printf("web-engine processes while playing: %d\n", webEngineProcesses());
+    ProcessTree::print("whole tree (player and web-engine processes)",
+        ProcessTree::difference(tree0, tree1, getpid()), wall);
+    if (comparing)
+        ProcessTree::print("mpv, same stream and span (comparison)",
+            ProcessTree::difference(mpv0, mpv1, pid_t(mpv.processId())), wall, 5);
+    else
+        std::printf(
+            "mpv: not measured (%s)\n", mpvProgram.isEmpty() ? "not installed" : "did not start");
     if (mode == QLatin1String("panel-closed") && player->webPanel) {
         player->webPanel->collapseBrowser();
         wait(kWarmUpMs);
@@ -277,6 +392,10 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     player->hide();
+    if (comparing) {
+        mpv.kill();
+        mpv.waitForFinished(5000);
+    }
     server.kill();
     server.waitForFinished(5000);
     // Leaves without tearing the singletons down: the figures are printed.

@@ -280,6 +280,9 @@ private:
     bool isDragHandle(const QWidget *target) const;
     bool startWindowDrag(Qt::Edges edges);
     void endPressTakenByTheWindowSystem(QWindow *window);
+    // A minimised window draws nothing: what changes meanwhile (the time, the title, the
+    // lists) is drawn once, as it stands, when the window comes back.
+    void paintOnlyWhileShown();
 
     QList<QWidget *> m_tabOrderList;
     QList<QWidget *> m_independentChildWidgets;

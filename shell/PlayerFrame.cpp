@@ -199,6 +199,15 @@ void Player::showEvent(QShowEvent *event)
         Restore();
 }
 
+// Not every window system stops the drawing of a minimised window (one without a window
+// manager keeps it mapped and exposed), and a playing station changes the window every second.
+void Player::paintOnlyWhileShown()
+{
+    const bool shown = !isMinimized();
+    if (updatesEnabled() != shown)
+        setUpdatesEnabled(shown);
+}
+
 bool Player::isDragHandle(const QWidget *target) const
 {
     return !target || target == this || target == mainView || target == extraScreen;

@@ -131,6 +131,11 @@ bool Player::event(QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool handled = QWidget::event(event);
+        paintOnlyWhileShown();
+        return handled;
+    }
     return QWidget::event(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 
 namespace
 {
@@ -74,15 +75,25 @@ void PanelPage::onLoading(const QWebEngineLoadingInfo &info)
 void PanelPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_browser && m_browser->page()->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        m_browser->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
     makeBrowser();
 }
 
 void PanelPage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // A minimised window hides its children spontaneously: the page stays for its return.
-    if (event->spontaneous() || !m_browser)
+    if (!m_browser)
         return;
+    // A minimised window hides its children spontaneously: the page stays for its return, but
+    // frozen (no script, timer or drawing runs meanwhile). The view has already told the page
+    // that it is hidden, which freezing needs.
+    if (event->spontaneous()) {
+        QWebEnginePage *page = m_browser->page();
+        if (!page->isVisible() && page->lifecycleState() == QWebEnginePage::LifecycleState::Active)
+            page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+        return;
+    }
     // Deleted at once: the page, and with it its renderer process, goes before the profile,
     // and the cookie jar writes what the page set.
     delete m_browser.data();

@@ -13,6 +13,7 @@ class QWebEngineLoadingInfo;
 // while a page is on screen, the work of drawing it: so the real web view (`Browser`) is made
 // only while the slot is shown and has an address, and goes again when the panel hides it (the
 // closing slide, a closed panel, a hidden browse screen). Showing it again loads the page anew.
+// While the window is minimised the page stays, frozen, and runs on when the window returns.
 // A page that cannot be shown (no connection, or the server answers with an error status) gives
 // way to a short notice in the skin's font instead of the engine's bare error text.
 //

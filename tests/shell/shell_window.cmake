@@ -16,7 +16,7 @@ endforeach()
 
 foreach(_t shell_player shell_playercallbacks shell_playercontrol shell_recordingweek shell_smoke
     shell_skininstaller shell_realwindow shell_realwindow_state shell_realwindow_sound
-    shell_windowdrag shell_realwindow_look)
+    shell_windowdrag shell_realwindow_look shell_realwindow_warmstart)
     if(TARGET ${_t})
         add_dependencies(${_t} orvikSkin velmora_i18n ${_tiny_targets})
         target_compile_definitions(${_t} PRIVATE VELMORA_TINY_SKIN_DIR="${_tiny_dir}")

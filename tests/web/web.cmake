@@ -12,3 +12,7 @@ endforeach()
 if(TARGET web_panelstart)
     add_dependencies(web_panelstart orvikSkin velmora_i18n)
 endif()
+# The real main window minimised with its panel open: the same.
+if(TARGET web_panelminimised)
+    add_dependencies(web_panelminimised orvikSkin velmora_i18n)
+endif()
