@@ -5,19 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-extern char **environ;
-
-namespace
-{
-QStringList environmentNames()
-{
-    QStringList names;
-    for (char **entry = environ; *entry; ++entry)
-        names << QString::fromLocal8Bit(*entry).section(QLatin1Char('='), 0, 0);
-    names.sort();
-    return names;
-}
-} // namespace
+using velmora::test::environmentNames;
 
 class TestHomeTest : public QObject
 {

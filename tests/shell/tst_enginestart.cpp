@@ -7,19 +7,7 @@
 
 #include <QWebEngineProfile>
 
-extern char **environ;
-
-namespace
-{
-QStringList environmentNames()
-{
-    QStringList names;
-    for (char **entry = environ; *entry; ++entry)
-        names << QString::fromLocal8Bit(*entry).section(QLatin1Char('='), 0, 0);
-    names.sort();
-    return names;
-}
-} // namespace
+using velmora::test::environmentNames;
 
 class EngineStartTest : public QObject
 {

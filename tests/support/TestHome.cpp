@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern char **environ;
+
 namespace velmora::test
 {
 
@@ -49,6 +51,15 @@ TestHome::~TestHome()
 TestHome *TestHome::current()
 {
     return g_current;
+}
+
+QStringList environmentNames()
+{
+    QStringList names;
+    for (char **entry = environ; *entry; ++entry)
+        names << QString::fromLocal8Bit(*entry).section(QLatin1Char('='), 0, 0);
+    names.sort();
+    return names;
 }
 
 } // namespace velmora::test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace velmora::test
@@ -22,5 +23,8 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The names of the process's environment variables, sorted.
+QStringList environmentNames();
 
 } // namespace velmora::test
