@@ -4,7 +4,7 @@
 // shipped skin plug-in, German catalogue, the program's web views) against the loopback
 // service double.
 
-#include "../shell/PlayerWindowKit.h"
+#include "PanelWindowKit.h"
 #include "WebTestMain.h"
 
 #include "shell/Player.h"
@@ -60,29 +60,13 @@ class PanelMinimisedTest : public QObject
             : nullptr;
     }
 
-    int pageRequests(const QUrl &address) const
-    {
-        const QByteArray wanted = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-        int count = 0;
-        for (const ServiceRequest &request : m_kit.service.requests())
-            count += request.method == "GET" && request.path == wanted;
-        return count;
-    }
+    int pageRequests(const QUrl &address) const { return velmora::test::pageRequests(m_kit, address); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        Browser::installAsPanelView();
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
-            return;
-        m_kit.installHosts();
-        Database *db = Database::instance();
         // Past the first-run wizard; the last run left the panel open.
-        db->SetDBSettings(QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
-        db->SetDBSettings(
-            QStringLiteral("ExtraScreenBrowserExpanded"), QStringLiteral("true"), true);
-        m_kit.showWindow();
+        showPanelWindow(m_kit, this, true);
         if (QTest::currentTestFailed())
             return;
         m_player = m_kit.player;

@@ -3,7 +3,7 @@
 // page it then loads is the panel's address. The window is built as main.cpp builds it (real
 // hosts, shipped skin plug-in, German catalogue) against the loopback service double.
 
-#include "../shell/PlayerWindowKit.h"
+#include "PanelWindowKit.h"
 #include "WebTestMain.h"
 
 #include "shell/Player.h"
@@ -72,30 +72,13 @@ class PanelStartTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isAnimating(), 5000);
     }
 
-    // The requests for the panel's page the service double received.
-    int pageRequests(const QUrl &address) const
-    {
-        const QByteArray wanted = address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-        int count = 0;
-        for (const ServiceRequest &request : m_kit.service.requests())
-            count += request.method == "GET" && request.path == wanted;
-        return count;
-    }
+    int pageRequests(const QUrl &address) const { return velmora::test::pageRequests(m_kit, address); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        Browser::installAsPanelView();
-        m_kit.prepare(this);
-        if (QTest::currentTestFailed())
-            return;
-        m_kit.installHosts();
-        Database *db = Database::instance();
-        // Past the first-run wizard; the last run rolled the panel up.
-        db->SetDBSettings(QStringLiteral("ErsterStart"), QStringLiteral("1"), true);
-        db->SetDBSettings(
-            QStringLiteral("ExtraScreenBrowserExpanded"), QStringLiteral("false"), true);
-        m_kit.showWindow();
+        // Past the first-run wizard; the last run left the panel rolled up.
+        showPanelWindow(m_kit, this, false);
         if (QTest::currentTestFailed())
             return;
         m_player = m_kit.player;
