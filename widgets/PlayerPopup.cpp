@@ -156,7 +156,7 @@ Label *PlayerPopup::addWarningButton(int value, const QString &text)
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     label->setHoverEnabled(true);
     // Room between the text and the focus mark drawn at the label's edge.
-    label->setContentsMargins(FocusRing::TextMargin, 1, FocusRing::TextMargin, 1);
+    label->setContentsMargins(FocusRing::TextMargin, 0, FocusRing::TextMargin, 0);
 
     if (!m_answers.isEmpty()) {
         auto *separator = new Label(kAnswerFont, tr("TEXT_EXTRA_TRENNER"), this);

@@ -157,7 +157,7 @@ void PopupWidget::init()
     m_action->setHandCursor(true);
     m_action->setFocusPolicy(Qt::StrongFocus);
     // Room between the text and the focus mark drawn at the label's edge.
-    m_action->setContentsMargins(FocusRing::TextMargin, 1, FocusRing::TextMargin, 1);
+    m_action->setContentsMargins(FocusRing::TextMargin, 0, FocusRing::TextMargin, 0);
     connect(m_action, &Label::clicked, this, &PopupWidget::onOk);
     footLayout->addWidget(m_action);
 

@@ -60,7 +60,10 @@ class PanelMinimisedTest : public QObject
             : nullptr;
     }
 
-    int pageRequests(const QUrl &address) const { return velmora::test::pageRequests(m_kit, address); }
+    int pageRequests(const QUrl &address) const
+    {
+        return velmora::test::pageRequests(m_kit, address);
+    }
 
 private Q_SLOTS:
     void initTestCase()

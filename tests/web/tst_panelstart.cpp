@@ -72,7 +72,10 @@ class PanelStartTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isAnimating(), 5000);
     }
 
-    int pageRequests(const QUrl &address) const { return velmora::test::pageRequests(m_kit, address); }
+    int pageRequests(const QUrl &address) const
+    {
+        return velmora::test::pageRequests(m_kit, address);
+    }
 
 private Q_SLOTS:
     void initTestCase()
