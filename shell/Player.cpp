@@ -264,6 +264,8 @@ bool Player::loadSkin(const QString &name)
     extraScreen = PlayerExtraScreen::instance();
     extraScreen->setParent(this);
     mainView = new PlayerView(this);
+    // Above the main view, whose right edge reaches under it, before it draws its shape.
+    extraScreen->raise();
     mainView->init();
     skinHooks.SetupElements(mainView);
 
@@ -297,7 +299,6 @@ bool Player::loadSkin(const QString &name)
         else if (expanded == QLatin1String("false"))
             webPanel->setClosed(true);
     }
-    extraScreen->raise();
     const QList<int> mainPos = mainView->GetParamNumbers(QStringLiteral("MAIN-Pos"));
     mainView->move(part(mainPos, 0), part(mainPos, 1));
     const QList<int> optionPos = mainView->GetParamNumbers(QStringLiteral("MAIN-PlayerOptionPos"));

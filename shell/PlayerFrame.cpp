@@ -31,6 +31,40 @@ namespace
 constexpr int kEdge = 6;
 } // namespace
 
+namespace
+{
+
+// Opaque where `shape` is wholly opaque, transparent everywhere else.
+QImage fullyCovered(const QImage &shape)
+{
+    QImage covered = shape.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < covered.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(covered.scanLine(y));
+        for (int x = 0; x < covered.width(); ++x)
+            line[x] = qAlpha(line[x]) == 255 ? 0xff000000u : 0u;
+    }
+    return covered;
+}
+
+// Opaque where `shape` has shape and `picture` is partly transparent (its soft edges).
+QImage softParts(const QImage &picture, const QImage &shape)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage soft(argb.size(), QImage::Format_ARGB32);
+    soft.fill(Qt::transparent);
+    for (int y = 0; y < soft.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(soft.scanLine(y));
+        for (int x = 0; x < soft.width(); ++x)
+            if (qAlpha(from[x]) > 0 && qAlpha(from[x]) < 255 && x < shape.width() && y < shape.height() &&
+                qAlpha(shape.pixel(x, y)) != 0)
+                to[x] = 0xff000000u;
+    }
+    return soft;
+}
+
+} // namespace
+
 void Player::createColorLayer()
 {
     const QSize area = size().isEmpty() ? QSize(1, 1) : size();
@@ -76,10 +110,27 @@ void Player::createBackgroundImage()
     QImage layer(m_shapeImage.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(colour);
     {
-        // The layer keeps its colour only where a child has shape.
+        // The layer keeps its colour only where a child has shape, and not under the children's
+        // softened edges: there it would tint the outline's corners with its colour.
         QPainter painter(&layer);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(0, 0, m_shapeImage);
+        QImage covered = fullyCovered(m_shapeImage);
+        {
+            // The browse screen's shape is a plain region and the web panel's shape picture is
+            // opaque to its edge: their own pictures tell where their edges are soft.
+            QPainter cut(&covered);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            if (extraScreen && extraScreen->isVisibleTo(this))
+                cut.drawImage(extraScreen->pos(),
+                    softParts(extraScreen->backgroundPixmap().toImage(), extraScreen->maskImage));
+            if (webPanel && webPanel->isVisibleTo(this)) {
+                const QImage mask = webPanel->getAlphaMask().toImage();
+                cut.drawImage(
+                    QPoint(webPanel->x(), webPanel->y() + webPanel->height() - mask.height()),
+                    softParts(webPanel->visiblePicture().toImage(), mask));
+            }
+        }
+        painter.drawImage(0, 0, covered);
     }
     m_colorLayer = QPixmap::fromImage(layer);
     // Without a compositor X11 ignores the alpha: the shape is the window's mask as well. An

@@ -246,23 +246,47 @@ void PlayerView::createBackgroundImage(bool browseShown)
     cResourceManager *resources = cResourceManager::instance();
     QImage background = resources->GetResourceImage(kBackgroundResource)
                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage mask = resources->GetResourceImage(kMaskResource)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!browseShown && !background.isNull()) {
         const QImage corner = resources->GetResourceImage(kBrowseHiddenCorner);
         if (!corner.isNull()) {
-            // Replaced pixel for pixel, transparency included.
-            QPainter painter(&background);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(background.width() - corner.width(), 0, corner);
+            // The picture reaches under the browse screen; alone, the view ends where that
+            // screen begins, in line with the options pane below it, and takes its rounded edge
+            // there (replaced pixel for pixel, transparency included, in picture and shape).
+            const int end = ownWidthAlone(background.width());
+            const auto cutAndRound = [&](QImage &picture) {
+                if (picture.isNull())
+                    return;
+                QPainter painter(&picture);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(QRect(end, 0, picture.width() - end, picture.height()),
+                    Qt::transparent);
+                painter.drawImage(end - corner.width(), 0, corner);
+            };
+            cutAndRound(background);
+            cutAndRound(mask);
         }
     }
     m_background = QPixmap::fromImage(background);
-    const QImage mask = resources->GetResourceImage(kMaskResource);
     m_maskPixmap = QPixmap::fromImage(mask);
     if (!mask.isNull()) {
         m_maskBitmap = shapeOf(mask);
         setMask(m_maskBitmap);
     }
     update();
+}
+
+int PlayerView::ownWidthAlone(int pictureWidth) const
+{
+    // The browse screen's left edge, in the view's coordinates; a skin without it keeps the
+    // whole picture.
+    const QList<int> screenPos = GetParamNumbers(QStringLiteral("EXTRA-Pos"));
+    const QList<int> ownPos = GetParamNumbers(QStringLiteral("MAIN-Pos"));
+    if (screenPos.isEmpty())
+        return pictureWidth;
+    const int end = screenPos.value(0) - ownPos.value(0);
+    return end > 0 && end < pictureWidth ? end : pictureWidth;
 }
 
 void PlayerView::paintEvent(QPaintEvent *event)

@@ -45,6 +45,9 @@ public:
     QString GetParam(const QString &key) const;
     // A parameter's comma-separated numbers (a part that is not a number reads as 0).
     QList<int> GetParamNumbers(const QString &key) const;
+    // How wide the view shows itself while the browse screen is hidden: up to where that screen
+    // begins, at most `pictureWidth`.
+    int ownWidthAlone(int pictureWidth) const;
     // Buttons only; the time bar is timebar().
     Button *GetButton(int id) const;
     Label *GetLabel(int id) const;

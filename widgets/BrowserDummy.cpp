@@ -131,6 +131,13 @@ QPixmap BrowserDummy::getAlphaMask() const
     return m_mask.copy(0, from, m_mask.width(), m_mask.height() - from);
 }
 
+QPixmap BrowserDummy::visiblePicture() const
+{
+    const QPixmap &picture = m_animating ? m_snapshot : m_background;
+    const int from = std::max(0, visibleFrom());
+    return picture.copy(0, from, picture.width(), picture.height() - from);
+}
+
 void BrowserDummy::slotBrowserButtonClicked()
 {
     auto *button = qobject_cast<Button *>(sender());

@@ -45,6 +45,8 @@ public:
     void setOpenTop(int top);
     void moveDeltaY(int delta);
     QPixmap getAlphaMask() const;
+    // The part of its picture it shows, cut as getAlphaMask() is.
+    QPixmap visiblePicture() const;
     void AddChannelIdToUrl();
     // The opening slide (rolls the panel down) and the closing slide (rolls it up).
     void collapseBrowser();

@@ -62,6 +62,11 @@ QRegion mainViewCut(const QWidget *screen)
     if (!player || !player->mainView || player->mainView->maskPixmap().isNull())
         return QRegion();
     const PlayerView *view = player->mainView;
+    // Stacked above the main view, the screen covers the view's corners with its own picture:
+    // cutting them out would leave holes in the screen.
+    const QObjectList &siblings = player->children();
+    if (siblings.indexOf(const_cast<QWidget *>(screen)) > siblings.indexOf(const_cast<PlayerView *>(view)))
+        return QRegion();
     const QPoint offset(view->x() - screen->x() - 1, view->y() - screen->y());
     const QImage shape = view->maskPixmap().toImage();
     return QRegion(QRect(offset, shape.size())) -

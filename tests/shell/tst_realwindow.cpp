@@ -123,7 +123,7 @@ class RealWindowTest : public QObject
     }
 
     // The window's picture as the screen shows it: nothing outside its shape.
-    void grabAsShown(const QString &suffix = QString())
+    QImage shownPicture() const
     {
         QImage picture = m_player->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QPainter painter(&picture);
@@ -131,7 +131,16 @@ class RealWindowTest : public QObject
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(picture.rect(), Qt::transparent);
         painter.end();
-        saveToGallery(picture, suffix);
+        return picture;
+    }
+
+    void grabAsShown(const QString &suffix = QString()) { saveToGallery(shownPicture(), suffix); }
+
+    // The right-most point of the window's shape on row `y`, or -1.
+    int shapeEndsAt(int y) const
+    {
+        const QRegion row = m_player->mask().intersected(QRect(0, y, m_player->width(), 1));
+        return row.isEmpty() ? -1 : row.boundingRect().right();
     }
 
     void pressEscape()
@@ -312,6 +321,67 @@ private Q_SLOTS:
         QTRY_COMPARE(pane->currentTop(), pane->closedRect().top());
         QCOMPARE(reachedAt(centreOf(button)), button);
         grabAsShown(QStringLiteral("closed"));
+    }
+
+    // The outline is the skin's own: the window's colour layer shows under no soft edge, the
+    // browse screen has no hole where the main view reaches under it, and the main view alone
+    // ends in line with the options pane below it.
+    void outlineIsTheSkinsOwn()
+    {
+        PlayerView *view = m_player->mainView;
+        PlayerExtraScreen *screen = m_player->extraScreen;
+        const QString layer = view->GetParam(QStringLiteral("RGBA_COLOR_LAYER"));
+        // A colour the skin never draws: any of it in the picture is the layer's.
+        view->SetParam(QStringLiteral("RGBA_COLOR_LAYER"), QStringLiteral("0,255,0,255"));
+        const auto restore = qScopeGuard([&] {
+            view->SetParam(QStringLiteral("RGBA_COLOR_LAYER"), layer);
+            showBrowseScreen(true);
+        });
+        const auto layerSeenAt = [](const QImage &picture) {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    if (qAlpha(p) > 0 && qGreen(p) > qRed(p) + 24 && qGreen(p) > qBlue(p) + 24)
+                        return QPoint(x, y);
+                }
+            return QPoint(-1, -1);
+        };
+        for (const bool shown : {true, false}) {
+            showBrowseScreen(shown);
+            const QImage picture = shownPicture();
+            saveToGallery(picture, shown ? QStringLiteral("browse") : QStringLiteral("alone"));
+            QCOMPARE(layerSeenAt(picture), QPoint(-1, -1));
+        }
+
+        showBrowseScreen(true);
+        const QRect overlap = view->geometry().intersected(screen->geometry());
+        QVERIFY(!overlap.isEmpty());
+        QVERIFY(insideShape(overlap));
+        const QImage picture = shownPicture();
+        const QImage own =
+            screen->backgroundPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QPoint differs(-1, -1);
+        for (int y = overlap.top(); y <= overlap.bottom() && differs.x() < 0; ++y)
+            for (int x = overlap.left(); x <= overlap.right() && differs.x() < 0; ++x)
+                if (picture.pixel(x, y) != own.pixel(QPoint(x, y) - screen->pos()))
+                    differs = QPoint(x, y);
+        QCOMPARE(differs, QPoint(-1, -1));
+
+        showBrowseScreen(false);
+        PlayerOptionBrowser *pane = m_player->optionBrowser;
+        clickAt(centreOf(pane->openButton()));
+        QTRY_VERIFY(pane->settingsMenu() && pane->settingsMenu()->isVisible());
+        QTRY_COMPARE(pane->currentTop(), pane->openRect().top());
+        const auto closePane = qScopeGuard([&] {
+            clickAt(centreOf(pane->openButton()));
+            QTRY_VERIFY(!pane->settingsMenu()->isVisible());
+        });
+        grabAsShown(QStringLiteral("alone_options"));
+        const int viewEnd = shapeEndsAt(view->y() + view->height() / 2);
+        const int paneRow = pane->y() + pane->height() - 20;
+        QVERIFY(viewEnd > 0);
+        QVERIFY(paneRow > view->geometry().bottom());
+        QCOMPARE(shapeEndsAt(paneRow), viewEnd);
     }
 
     // The pointer on a row's menu button opens the row's menu, by resting there or by a
