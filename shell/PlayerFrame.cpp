@@ -56,8 +56,8 @@ QImage softParts(const QImage &picture, const QImage &shape)
         const auto *from = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         auto *to = reinterpret_cast<QRgb *>(soft.scanLine(y));
         for (int x = 0; x < soft.width(); ++x)
-            if (qAlpha(from[x]) > 0 && qAlpha(from[x]) < 255 && x < shape.width() && y < shape.height() &&
-                qAlpha(shape.pixel(x, y)) != 0)
+            if (qAlpha(from[x]) > 0 && qAlpha(from[x]) < 255 && x < shape.width() &&
+                y < shape.height() && qAlpha(shape.pixel(x, y)) != 0)
                 to[x] = 0xff000000u;
     }
     return soft;

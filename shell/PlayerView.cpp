@@ -260,8 +260,8 @@ void PlayerView::createBackgroundImage(bool browseShown)
                     return;
                 QPainter painter(&picture);
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(QRect(end, 0, picture.width() - end, picture.height()),
-                    Qt::transparent);
+                painter.fillRect(
+                    QRect(end, 0, picture.width() - end, picture.height()), Qt::transparent);
                 painter.drawImage(end - corner.width(), 0, corner);
             };
             cutAndRound(background);

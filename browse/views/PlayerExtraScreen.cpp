@@ -65,7 +65,8 @@ QRegion mainViewCut(const QWidget *screen)
     // Stacked above the main view, the screen covers the view's corners with its own picture:
     // cutting them out would leave holes in the screen.
     const QObjectList &siblings = player->children();
-    if (siblings.indexOf(const_cast<QWidget *>(screen)) > siblings.indexOf(const_cast<PlayerView *>(view)))
+    if (siblings.indexOf(const_cast<QWidget *>(screen)) >
+        siblings.indexOf(const_cast<PlayerView *>(view)))
         return QRegion();
     const QPoint offset(view->x() - screen->x() - 1, view->y() - screen->y());
     const QImage shape = view->maskPixmap().toImage();
