@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
@@ -893,9 +894,20 @@ private Q_SLOTS:
     // part written meanwhile plays next.
     void recordingBroadcastReadsItsPartsAgainAtTheEnd()
     {
-        const QString first = toneFile(QStringLiteral("rec_a.mp3"), 1.0);
+        // The first part lasts long enough that a loaded machine still adds the second while it
+        // plays; the point is what happens at its end.
+        const QString first = toneFile(QStringLiteral("rec_a.mp3"), 5.0);
         const QString second = toneFile(QStringLiteral("rec_b.mp3"), 1.0);
         const int id = addBroadcast(cSendung::RecordingNow, {first});
+        // Whatever fails, nothing stays marked as recording for the tests after this one.
+        const auto done = qScopeGuard([&] {
+            if (QTest::currentTestFailed()) {
+                m_control->OnStopButton();
+                Database::instance()->RemoveChannelPlayer(id);
+            }
+            m_kit.exec(QStringLiteral("update pdb_sendungen set status = 2 where id = ?"), {id});
+            m_control->setPlayTyp(PlayerControl::Live);
+        });
         m_control->playSendung(id, nullptr, nullptr, 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_control->getStatus(), int(PlayerControl::Playing), 10000);
         QCOMPARE(m_control->playlist(), QStringList {first});
@@ -906,8 +918,6 @@ private Q_SLOTS:
         QPointer<cChannelPlayer> engine = Database::instance()->GetChannelPlayer(id);
         Database::instance()->RemoveChannelPlayer(id);
         QTRY_VERIFY(engine.isNull());
-        m_kit.exec(QStringLiteral("update pdb_sendungen set status = 2 where id = ?"), {id});
-        m_control->setPlayTyp(PlayerControl::Live);
     }
 
     void missingRecordingFile_data()
