@@ -359,16 +359,24 @@ private Q_SLOTS:
         QCOMPARE(m_gainAtStart, 2.0f);
     }
 
-    // The consent to the newsletter is the user's: the first-run wizard shows its box empty.
-    void wizardLeavesTheNewsletterBoxEmpty()
+    // The consent to the newsletter is the user's: the first-run wizard shows its box empty. And
+    // the wizard lies over no first-steps notice: those come once it has gone.
+    void wizardLeavesTheNewsletterBoxEmptyAndTheFirstStepsForLater()
     {
         QTRY_VERIFY_WITH_TIMEOUT(ConfigWizard::instance(), 15000);
         ConfigWizard *wizard = ConfigWizard::instance();
         QVERIFY(wizard->hasNewsletterPage());
         grabWidget(wizard);
         QVERIFY(!wizard->newsletterBox()->isChecked());
+        // The first steps of the shown list wait under no wizard: they come once it has gone.
+        const auto firstStepsShown = [this] {
+            return screen()->firstHelpNotice() && screen()->firstHelpNotice()->isVisible();
+        };
+        QVERIFY(!firstStepsShown());
         wizard->close();
         QTRY_VERIFY(!ConfigWizard::instance());
+        QTRY_VERIFY_WITH_TIMEOUT(firstStepsShown(), 10000);
+        grabWidget(m_player, QStringLiteral("after"));
     }
 
     // Pause starts the time-shift writer: no recording of the user's, so the record button
