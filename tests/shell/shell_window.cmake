@@ -16,13 +16,13 @@ endforeach()
 
 foreach(_t shell_player shell_playercallbacks shell_playercontrol shell_recordingweek shell_smoke
     shell_skininstaller shell_realwindow shell_realwindow_state shell_realwindow_sound
-    shell_windowdrag shell_realwindow_look shell_realwindow_warmstart)
+    shell_windowdrag shell_realwindow_look shell_realwindow_warmstart shell_windowsystem)
     if(TARGET ${_t})
         add_dependencies(${_t} orvikSkin velmora_i18n ${_tiny_targets})
         target_compile_definitions(${_t} PRIVATE VELMORA_TINY_SKIN_DIR="${_tiny_dir}")
     endif()
 endforeach()
-foreach(_t shell_smoke shell_realwindow shell_realwindow_state)
+foreach(_t shell_smoke shell_realwindow shell_realwindow_state shell_windowsystem)
     if(TARGET ${_t})
         add_dependencies(${_t} velmora)
         target_compile_definitions(${_t} PRIVATE VELMORA_PROGRAM="$<TARGET_FILE:velmora>")
