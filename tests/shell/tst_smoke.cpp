@@ -4,8 +4,8 @@
 // missing skin end it with their exit codes.
 
 #include "AudioFixtures.h"
-#include "ProgramInstallation.h"
 #include "GeneratedCatalogue.h"
+#include "ProgramInstallation.h"
 #include "ServiceDouble.h"
 #include "StreamServer.h"
 #include "TestFiles.h"

@@ -9,8 +9,8 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -80,8 +80,8 @@ class WindowSystemTest : public QObject
                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
                         QString::fromLatin1(candidate)}));
                 const auto value = [&geometry](const char *key) {
-                    const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$")
-                                                      .arg(QLatin1String(key)),
+                    const QRegularExpression line(
+                        QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
                         QRegularExpression::MultilineOption);
                     const QRegularExpressionMatch match = line.match(geometry);
                     return match.hasMatch() ? match.captured(1).toInt() : -1;
@@ -191,14 +191,14 @@ private Q_SLOTS:
 
         // A drag on the window's own background: the window goes to the window manager.
         const QPoint from = origin + kBackground;
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(from.x()),
-            QString::number(from.y())}));
+        QVERIFY(xdotool(
+            {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())}));
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         // The button stays down until the window manager moves the window, however late a
         // loaded machine lets the program hand the drag over.
         const auto pointTo = [this](const QPoint &at) {
-            return xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
-                QString::number(at.y())});
+            return xdotool(
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         };
         QString movedWindow;
         QPoint moved = origin;
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY2(moved != origin, "the window manager did not move the window");
         // The move has ended once the pointer moves without the window.
         QDeadlineTimer ending(30000);
-        for (QPoint before;; ) {
+        for (QPoint before;;) {
             before = moved;
             QVERIFY(pointTo(before + kBackground + QPoint(0, 20)));
             QTest::qWait(200);
@@ -224,8 +224,8 @@ private Q_SLOTS:
 
         // One click on the close button.
         const QPoint close = moved + kCloseButton;
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(close.x()),
-            QString::number(close.y())}));
+        QVERIFY(xdotool(
+            {QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y())}));
         QTest::qWait(300);
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(program->waitForFinished(20000), "one click on the close button did not close");
