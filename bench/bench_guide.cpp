@@ -8,11 +8,11 @@
 #include "BenchHome.h"
 #include "BenchMeter.h"
 
-#include "recording/GuideItem.h"
 #include "service/ProgrammXMLHandler.h"
 #include "service/ServiceClock.h"
 #include "service/XmlReader.h"
 #include "store/Database.h"
+#include "store/GuideItem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -78,7 +78,7 @@ bool runOnce(Database &db, const QByteArray &answer, const char *label)
     const double parse = BenchMeter::seconds(step);
 
     step.restart();
-    const bool written = db.UpdateSendung(&items, 0, 0);
+    const bool written = db.UpdateSendung(&items);
     const double write = BenchMeter::seconds(step);
 
     step.restart();
@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
     ServiceClock::setNow(QDateTime(middle.date(), middle.time()));
     QElapsedTimer purge;
     purge.start();
-    const bool removed = db.RemoveOldSendungen();
+    const bool removed = db.RemoveOldSendungen(ServiceClock::now());
     const double purgeSeconds = BenchMeter::seconds(purge);
     const int left = rowCount(db);
     std::printf("purge   %d of %d rows: %6.2f s  (%s)\n", stored - left, stored, purgeSeconds,

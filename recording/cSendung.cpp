@@ -35,64 +35,37 @@ const char *const LoadColumns =
     "inhalt_interpretinfos, bild, bildquelle, bildfotograf, status, schon_gehoert, geschuetzt, "
     "wiederholungs_art, wiederholungs_art_details, wiederholung_tage, homepage";
 
+QVariant storedValue(int value)
+{
+    return QVariant(value);
+}
+
+QVariant storedValue(const QString &value)
+{
+    return textValue(value);
+}
+
 struct Column {
-    const char *name;
-    std::function<QVariant(const cSendung &)> value;
+    QString name;
+    QVariant value;
 };
 
-// Every column an insert writes, in table order of the record.
-const QList<Column> &insertColumns()
+// Every column an insert writes: the guide's columns, then the record's own state.
+QList<Column> insertColumns(const cSendung &s)
 {
-    static const QList<Column> columns = {
-        {"channel_id", [](const cSendung &s) { return QVariant(s.channel_id); }},
-        {"orig", [](const cSendung &s) { return textValue(s.orig); }},
-        {"vorschau_id", [](const cSendung &s) { return QVariant(s.vorschau_id); }},
-        {"genre", [](const cSendung &s) { return QVariant(s.genre); }},
-        {"sendung_id", [](const cSendung &s) { return QVariant(s.sendung_id); }},
-        {"datum", [](const cSendung &s) { return textValue(s.datum); }},
-        {"dauer", [](const cSendung &s) { return QVariant(s.dauer); }},
-        {"sendung_name", [](const cSendung &s) { return textValue(s.sendung_name); }},
-        {"sendung_beschreibung",
-            [](const cSendung &s) { return textValue(s.sendung_beschreibung); }},
-        {"vorschau_headline", [](const cSendung &s) { return textValue(s.vorschau_headline); }},
-        {"vorschau_beschreibung",
-            [](const cSendung &s) { return textValue(s.vorschau_beschreibung); }},
-        {"vorschau_anzahlteile",
-            [](const cSendung &s) { return QVariant(s.vorschau_anzahlteile); }},
-        {"vorschau_aktuellerteil",
-            [](const cSendung &s) { return QVariant(s.vorschau_aktuellerteil); }},
-        {"vorschau_darstellungsart",
-            [](const cSendung &s) { return QVariant(s.vorschau_darstellungsart); }},
-        {"vorschau_istipp", [](const cSendung &s) { return QVariant(s.vorschau_istipp); }},
-        {"inhalt_headline", [](const cSendung &s) { return textValue(s.inhalt_headline); }},
-        {"inhalt_beschreibung", [](const cSendung &s) { return textValue(s.inhalt_beschreibung); }},
-        {"inhalt_interpret", [](const cSendung &s) { return textValue(s.inhalt_interpret); }},
-        {"inhalt_jahr", [](const cSendung &s) { return textValue(s.inhalt_jahr); }},
-        {"inhalt_mitwirkende", [](const cSendung &s) { return textValue(s.inhalt_mitwirkende); }},
-        {"inhalt_wo", [](const cSendung &s) { return textValue(s.inhalt_wo); }},
-        {"inhalt_interpretinfos",
-            [](const cSendung &s) { return textValue(s.inhalt_interpretinfos); }},
-        {"bild", [](const cSendung &s) { return textValue(s.bild); }},
-        {"bildquelle", [](const cSendung &s) { return textValue(s.bildquelle); }},
-        {"bildfotograf", [](const cSendung &s) { return textValue(s.bildfotograf); }},
-        {"status", [](const cSendung &s) { return QVariant(s.status); }},
-        {"schon_gehoert", [](const cSendung &s) { return QVariant(s.schon_gehoert); }},
-        {"geschuetzt", [](const cSendung &s) { return QVariant(s.geschuetzt); }},
-        {"wiederholungs_art", [](const cSendung &s) { return QVariant(s.wiederholungs_art); }},
-        {"wiederholungs_art_details",
-            [](const cSendung &s) { return QVariant(s.wiederholungs_art_details); }},
-        {"wiederholung_tage",
-            [](const cSendung &s) {
-                return QVariant(cSendung::wiederholungstageText(s.wiederholung_tage));
-            }},
-        {"homepage", [](const cSendung &s) { return textValue(s.homepage); }},
-    };
+    QList<Column> columns;
+    s.forEachColumn([&columns](const char *name, GuideColumns::Role, const auto &value) {
+        columns.append({QLatin1String(name), storedValue(value)});
+    });
+    columns.append({QStringLiteral("status"), s.status});
+    columns.append({QStringLiteral("schon_gehoert"), s.schon_gehoert});
+    columns.append({QStringLiteral("geschuetzt"), s.geschuetzt});
     return columns;
 }
 
 // An update leaves the guide's own columns (orig, the preview's id, display kind and tip flag,
 // the content texts) as the guide writer stored them.
-bool updateWrites(const char *column)
+bool updateWrites(const QString &column)
 {
     static const QStringList insertOnly = {
         QStringLiteral("orig"),
@@ -107,7 +80,7 @@ bool updateWrites(const char *column)
         QStringLiteral("inhalt_wo"),
         QStringLiteral("inhalt_interpretinfos"),
     };
-    return !insertOnly.contains(QLatin1String(column));
+    return !insertOnly.contains(column);
 }
 
 } // namespace
@@ -132,23 +105,6 @@ cSendung::~cSendung()
 {
     // A member cannot be deleted by its parent: take it out of the child list first.
     m_settings.setParent(nullptr);
-}
-
-QString cSendung::wiederholungstageText(const QList<int> &days)
-{
-    QStringList parts;
-    for (int day : days)
-        parts << QString::number(day);
-    return parts.join(QLatin1Char(','));
-}
-
-QList<int> cSendung::parseWiederholungstage(const QString &text)
-{
-    QList<int> days;
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &part : parts)
-        days << part.toInt();
-    return days;
 }
 
 bool cSendung::LoadData(LoadMode mode, const QVariant &key)
@@ -266,9 +222,9 @@ bool cSendung::saveRow(bool notify, bool unplannedEndsRule)
     QStringList names;
     QStringList placeholders;
     QStringList assignments;
-    QList<const Column *> bound;
-    for (const Column &column : insertColumns()) {
-        const QString name = QLatin1String(column.name);
+    QList<Column> bound;
+    for (const Column &column : insertColumns(*this)) {
+        const QString &name = column.name;
         if (insert) {
             names << name;
             placeholders << QLatin1Char(':') + name;
@@ -277,7 +233,7 @@ bool cSendung::saveRow(bool notify, bool unplannedEndsRule)
         } else {
             continue;
         }
-        bound << &column;
+        bound << column;
     }
 
     QSqlQuery q = newQuery();
@@ -288,8 +244,8 @@ bool cSendung::saveRow(bool notify, bool unplannedEndsRule)
     else
         q.prepare(QStringLiteral("update pdb_sendungen set %1 where id = :id")
                       .arg(assignments.join(QStringLiteral(", "))));
-    for (const Column *column : bound)
-        q.bindValue(QLatin1Char(':') + QLatin1String(column->name), column->value(*this));
+    for (const Column &column : std::as_const(bound))
+        q.bindValue(QLatin1Char(':') + column.name, column.value);
     if (!insert)
         q.bindValue(QStringLiteral(":id"), id);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recording/GuideItem.h"
 #include "recording/cRecordingSettings.h"
+#include "store/GuideItem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,6 +16,7 @@
 #include <functional>
 
 class cChannel;
+struct CloudRecordingRow;
 class cChannelPlayer;
 class cFileInCloud;
 class cOutputDevice;
@@ -104,9 +105,6 @@ public:
     cRecordingSettings m_settings;
     // Not owned: they belong to Database's caches.
     QList<cSendung *> m_folgen;
-    int wiederholungs_art_details = 0;
-    int wiederholungs_art = 0;
-    QList<int> wiederholung_tage; // 0 = Monday .. 6 = Sunday
     QList<cFileInCloud *> m_cloudFiles;
     int m_cloudFilesPending = 0;
 
@@ -259,13 +257,16 @@ public:
 
     // The stored text of the repeat weekdays ("0,2,4") and back. Reading drops empty parts and
     // takes a part that is no number as 0.
-    static QString wiederholungstageText(const QList<int> &days);
-    static QList<int> parseWiederholungstage(const QString &text);
+    static QString wiederholungstageText(const QList<int> &days) { return daysText(days); }
+    static QList<int> parseWiederholungstage(const QString &text) { return parseDays(text); }
 
     // --- cloud recordings (recording/cSendungCloud.cpp) ----------------------------------------
     // The state groups as the texts of SQL status lists: planned 5,4,16,15; finished 6..14.
     static QString listOfCloudPlannedStates();
     static QString listOfCloudReadyStates();
+    // The record as the cloud writer stores it, and a list of them (null entries left out).
+    CloudRecordingRow cloudRow() const;
+    static QList<CloudRecordingRow> cloudRows(const QList<cSendung *> &records);
     bool isScheduledCloudRecording() const;
     bool isCloudReadyState() const;
     // Of a guide broadcast: the status of the cloud recording of the same airing, 0 for none.

@@ -14,6 +14,7 @@
 #include "recording/CloudNotices.h"
 #include "recording/cFileInCloud.h"
 #include "service/cInternet.h"
+#include "store/CloudRecordingRow.h"
 #include "store/Database.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
@@ -39,8 +40,8 @@ constexpr int kBigNoticeSeconds = 6;
 // How many suffixes a name search tries before it gives up.
 constexpr int kMaxNameTries = 1000;
 
-const QList<int> kPlannedStates = {5, 4, 16, 15};
-const QList<int> kReadyStates = {6, 7, 8, 9, 10, 11, 12, 13, 14};
+const QList<int> kPlannedStates = CloudRecordingRow::plannedStates();
+const QList<int> kReadyStates = CloudRecordingRow::readyStates();
 const QList<int> kDownloadableStates = {6, 7, 8};
 
 QString stateList(const QList<int> &states)
@@ -116,6 +117,33 @@ QString cSendung::listOfCloudPlannedStates()
 QString cSendung::listOfCloudReadyStates()
 {
     return stateList(kReadyStates);
+}
+
+CloudRecordingRow cSendung::cloudRow() const
+{
+    CloudRecordingRow row;
+    static_cast<GuideColumns &>(row) = *this;
+    row.id = id;
+    row.preSeconds = m_cloudPreSeconds;
+    row.postSeconds = m_cloudPostSeconds;
+    row.runterfahren = m_settings.runterfahren;
+    row.aufnahme_format = m_settings.aufnahme_format;
+    row.format_setting = m_settings.format_setting;
+    row.schneiden = m_settings.schneiden;
+    row.groupId = m_groupId;
+    row.files = m_playlist;
+    return row;
+}
+
+QList<CloudRecordingRow> cSendung::cloudRows(const QList<cSendung *> &records)
+{
+    QList<CloudRecordingRow> rows;
+    rows.reserve(records.size());
+    for (const cSendung *s : records) {
+        if (s)
+            rows << s->cloudRow();
+    }
+    return rows;
 }
 
 bool cSendung::isScheduledCloudRecording() const

@@ -162,7 +162,7 @@ void fs_maintenance::run()
     if (!stopping())
         run_FS_space_quota_handling();
     if (!stopping())
-        Database::instance()->RemoveOldSendungen();
+        Database::instance()->RemoveOldSendungen(ServiceClock::now());
     if (!stopping())
         run_check_periodical_recordings();
     qCDebug(lcRecording) << "THREAD INFO: FS maintenance done";

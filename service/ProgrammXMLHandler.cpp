@@ -1,8 +1,8 @@
 #include "ProgrammXMLHandler.h"
 
 #include "core/OutsideText.h"
-#include "recording/GuideItem.h"
 #include "recording/cSendung.h"
+#include "store/GuideItem.h"
 
 #include <QDate>
 #include <QTime>

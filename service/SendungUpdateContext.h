@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recording/GuideItem.h"
 #include "service/RequestContext.h"
+#include "store/GuideItem.h"
 
 #include <QList>
 #include <QString>

@@ -16,6 +16,7 @@
 #include "service/RequestText.h"
 #include "service/ServiceClock.h"
 #include "service/XmlHandler.h"
+#include "store/CloudRecordingRow.h"
 #include "store/Database.h"
 #include "store/Log.h"
 
@@ -248,11 +249,12 @@ void cInternet::DO_CloudListAnswer()
         } else {
             Database *db = Database::instance();
             if (type == ScheduledCloudRecordingsRequest)
-                ok = db->UpdateScheduledCloudRecordings(context->sendungen);
+                ok = db->UpdateScheduledCloudRecordings(cSendung::cloudRows(context->sendungen));
             else if (type == CloudRecordingsRequest)
-                ok = db->UpdateReadyCloudRecordings(context->sendungen);
+                ok = db->UpdateReadyCloudRecordings(cSendung::cloudRows(context->sendungen));
             else
-                ok = db->UpdateCloudRecordings(context->sendungen, false, false);
+                ok = db->UpdateCloudRecordings(
+                    cSendung::cloudRows(context->sendungen), false, false);
             if (ok && type != CloudRecordingDetailsRequest) {
                 const QString text = QString::fromUtf8(document);
                 const QString quota = getXMLTag(text, QStringLiteral("quota"));

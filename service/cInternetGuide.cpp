@@ -9,6 +9,7 @@
 #include "cInternet.h"
 
 #include "core/LogCategories.h"
+#include "recording/GuidePlanner.h"
 #include "recording/cSendung.h"
 #include "service/ProgrammXMLHandler.h"
 #include "service/RequestText.h"
@@ -224,9 +225,9 @@ void cInternet::DO_GuideAnswer(bool websearch)
     }
 
     Database *db = Database::instance();
-    const bool written = websearch
-        ? db->UpdateSendungWebsearch(&context->sendungen)
-        : db->UpdateSendung(&context->sendungen, context->periodical, context->periodicalId);
+    const bool written = websearch ? db->UpdateSendungWebsearch(&context->sendungen)
+                                   : GuidePlanner::writeAnswer(db, &context->sendungen,
+                                         context->periodical, context->periodicalId);
     if (!written) {
         fail(QStringLiteral("guide request %1: writing the entries failed; no stamp stored")
                  .arg(requestType));
@@ -250,7 +251,7 @@ void cInternet::DO_FindeSendung()
         // One answer is the whole result; its paging values are not looked at.
         ProgrammXMLHandler handler(&context->sendungen, &context->timeStamp);
         ok = parseAnswer(document, &handler) &&
-            Database::instance()->UpdateSendung(&context->sendungen, 0, 0);
+            Database::instance()->UpdateSendung(&context->sendungen);
     }
     if (!ok) {
         log(QStringLiteral("FindeSendung: no usable answer; nothing stored"));

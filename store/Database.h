@@ -25,6 +25,8 @@ class cPodcast;
 class cPodcastFolge;
 class cSendung;
 struct GuideItem;
+class GuidePlanning;
+struct CloudRecordingRow;
 class cChannelPlayer;
 class cSender;
 class cStream;
@@ -178,21 +180,20 @@ public:
 
     // Programme guide (store/DatabaseGuide.cpp), on the calling thread's connection in one
     // transaction each, no events run inside; true only when every statement succeeded, else
-    // everything is rolled back. UpdateSendung stores guide items: a row with the same sendung_id
+    // everything is rolled back. UpdateSendung stores guide rows: a row with the same sendung_id
     // (not 0), datum and orig gets the guide's columns and keeps its state, file and options;
-    // others are inserted. For a rule (`periodical` 1..4 with its id) each row not yet linked is
-    // linked and, for wish lists only when the rule says so, planned (status 0 becomes 1, the
-    // rule's template options copied through the records' own store, so rules are written
-    // through the process-wide one). The items' ids (and the status of planned ones) are filled
-    // in after the commit. UpdateSendungWebsearch replaces the stored search result and emits
-    // websearchChanged(). RemoveOldSendungen deletes guide entries and planned rows that ended
-    // before ServiceClock::now(), with their options and links. The writers take the light
-    // items of a guide answer or records alike.
-    bool UpdateSendung(QList<GuideItem> *list, int periodical, int periodicalId);
-    bool UpdateSendung(QList<cSendung *> *list, int periodical, int periodicalId);
+    // others are inserted. With a rule's `planning` (see GuidePlanning) each row not yet linked
+    // to the rule is linked and planned, given options or ends the rule as the planning decides,
+    // on the same transaction. The items' ids (and the status of planned ones) are filled in
+    // after the commit. WishListPlansHits reads whether wish list `wishListId` plans its hits
+    // (false for a missing one); false when the read failed. UpdateSendungWebsearch replaces the
+    // stored search result and emits websearchChanged(). RemoveOldSendungen deletes guide
+    // entries and planned rows that ended before `now` (local time), with their options and
+    // links.
+    bool UpdateSendung(QList<GuideItem> *list, GuidePlanning *planning = nullptr);
+    bool WishListPlansHits(int wishListId, bool *plans);
     bool UpdateSendungWebsearch(QList<GuideItem> *list);
-    bool UpdateSendungWebsearch(QList<cSendung *> *list);
-    bool RemoveOldSendungen();
+    bool RemoveOldSendungen(const QDateTime &now);
     // Podcast directory and episode list (store/DatabasePodcasts.cpp). The directory writer
     // stores each podcast (insert, else update keeping its subscription and rating columns), its
     // genre links, then deletes the listed ids. The episode writer marks the episodes of
@@ -229,13 +230,14 @@ public:
     // transaction, rolled back on any failure (false then). Only the four cloud tables and the
     // cloud file lists change: a downloaded local copy (its pdb_sendungen row, file rows, link
     // in rel_cloud_lokale_sendung and its files) is never touched. UpdateCloudRecordings stores
-    // the records (insert, else update by id; the pre- and post-roll row; the group rows; the
-    // file list when the record carries one) and, with `removeMissing`, first deletes the rows
+    // the rows (insert, else update by id; the pre- and post-roll row; the group rows; the
+    // file list when the row carries one) and, with `removeMissing`, first deletes the rows
     // of the state group (`planned`, else finished) that the list no longer holds. The two list
     // writers do that with removal and then empty the cloud cache (cloudHashCleared()).
-    bool UpdateCloudRecordings(const QList<cSendung *> &list, bool planned, bool removeMissing);
-    bool UpdateScheduledCloudRecordings(const QList<cSendung *> &list);
-    bool UpdateReadyCloudRecordings(const QList<cSendung *> &list);
+    bool UpdateCloudRecordings(
+        const QList<CloudRecordingRow> &list, bool planned, bool removeMissing);
+    bool UpdateScheduledCloudRecordings(const QList<CloudRecordingRow> &list);
+    bool UpdateReadyCloudRecordings(const QList<CloudRecordingRow> &list);
     // Empties the four cloud tables and nulls both list stamps; the lists are refreshed at once
     // without opening the cloud login (cloudPromptAllowed is false meanwhile).
     void ResetAllCloudRecordings();
@@ -413,11 +415,8 @@ private:
     QString GetDBSettings_version2(const QString &key, bool encrypted);
     // DB_Time from the channels, on the caller's open write transaction.
     bool writeDumpTime(QSqlDatabase db);
-    // The guide writers over either kind of item (store/DatabaseGuide.cpp).
-    template<class List> bool writeGuide(List *list, int periodical, int periodicalId);
-    template<class List> bool writeWebsearch(List *list);
     // A planned or finished cloud list with removal, then the cloud cache emptied.
-    bool syncCloudList(const QList<cSendung *> &list, bool planned);
+    bool syncCloudList(const QList<CloudRecordingRow> &list, bool planned);
 
     ReadResult readSetting(QSqlDatabase db, const QString &key, bool encrypted, QString *value);
     ReadResult readSettingBytes(QSqlDatabase db, const QString &key, QByteArray *bytes);

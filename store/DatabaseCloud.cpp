@@ -7,7 +7,7 @@
 
 #include "store/Database.h"
 
-#include "recording/cSendung.h"
+#include "store/CloudRecordingRow.h"
 #include "store/Log.h"
 #include "store/RowWriter.h"
 #include "store/WriteTransaction.h"
@@ -30,43 +30,45 @@ QVariant text(const QString &value)
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
-// The columns a cloud list carries for one recording; the row's own state (file, heard,
-// protected, origin) is set on insert only.
-const char *const kCloudColumns[] = {"channel_id", "sendung_id", "orig", "vorschau_id", "genre",
-    "datum", "dauer", "sendung_name", "sendung_beschreibung", "vorschau_headline",
-    "vorschau_beschreibung", "vorschau_anzahlteile", "vorschau_aktuellerteil",
-    "vorschau_darstellungsart", "vorschau_istipp", "inhalt_headline", "inhalt_beschreibung",
-    "inhalt_interpret", "inhalt_jahr", "inhalt_mitwirkende", "inhalt_wo", "inhalt_interpretinfos",
-    "bildquelle", "bildfotograf", "wiederholungs_art", "wiederholungs_art_details", "homepage",
-    "bild", "wiederholung_tage", "status"};
-
-RowWriter::Values cloudValues(const cSendung &s)
+QVariant storedValue(int value)
 {
-    const QVariantList values = {s.channel_id, s.sendung_id, text(s.orig), s.vorschau_id, s.genre,
-        text(s.datum), s.dauer, text(s.sendung_name), text(s.sendung_beschreibung),
-        text(s.vorschau_headline), text(s.vorschau_beschreibung), s.vorschau_anzahlteile,
-        s.vorschau_aktuellerteil, s.vorschau_darstellungsart, s.vorschau_istipp,
-        text(s.inhalt_headline), text(s.inhalt_beschreibung), text(s.inhalt_interpret),
-        text(s.inhalt_jahr), text(s.inhalt_mitwirkende), text(s.inhalt_wo),
-        text(s.inhalt_interpretinfos), text(s.bildquelle), text(s.bildfotograf),
-        s.wiederholungs_art, s.wiederholungs_art_details, text(s.homepage), text(s.GetBildOrig()),
-        text(cSendung::wiederholungstageText(s.GetWiederholungstage())), s.status};
+    return value;
+}
+
+QVariant storedValue(const QString &value)
+{
+    return text(value);
+}
+
+// The columns a cloud list carries for one recording: the guide's columns and the status; the
+// row's own state (file, heard, protected, origin) is set on insert only.
+QStringList cloudColumns()
+{
+    QStringList names;
+    GuideColumns().forEachColumn([&names](const char *name, GuideColumns::Role, const auto &) {
+        names << QLatin1String(name);
+    });
+    names << QStringLiteral("status");
+    return names;
+}
+
+RowWriter::Values cloudValues(const CloudRecordingRow &s)
+{
     RowWriter::Values out;
-    int i = 0;
-    for (const char *column : kCloudColumns)
-        out.append({QLatin1Char(':') + QLatin1String(column), values.at(i++)});
+    s.forEachColumn([&out](const char *name, GuideColumns::Role, const auto &value) {
+        out.append({QLatin1Char(':') + QLatin1String(name), storedValue(value)});
+    });
+    out.append({QStringLiteral(":status"), s.status});
     out.append({QStringLiteral(":id"), s.id});
     return out;
 }
 
 QString insertSql()
 {
-    QStringList names;
+    const QStringList names = cloudColumns();
     QStringList marks;
-    for (const char *column : kCloudColumns) {
-        names << QLatin1String(column);
-        marks << QLatin1Char(':') + QLatin1String(column);
-    }
+    for (const QString &column : names)
+        marks << QLatin1Char(':') + column;
     return QStringLiteral("insert into pdb_cloud_recordings (id, %1, dateiname, schon_gehoert, "
                           "geschuetzt) values (:id, %2, '', 0, 0)")
         .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
@@ -75,8 +77,8 @@ QString insertSql()
 QString updateSql()
 {
     QStringList assignments;
-    for (const char *column : kCloudColumns)
-        assignments << QLatin1String(column) + QStringLiteral(" = :") + QLatin1String(column);
+    for (const QString &column : cloudColumns())
+        assignments << column + QStringLiteral(" = :") + column;
     return QStringLiteral("update pdb_cloud_recordings set %1 where id = :id")
         .arg(assignments.join(QStringLiteral(", ")));
 }
@@ -106,11 +108,10 @@ QString idList(const QList<int> &ids)
 }
 
 // One record's options, group rows and file list, on the writer's transaction.
-bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
+bool storeRecordExtras(QSqlQuery &q, const CloudRecordingRow &s)
 {
     bool ok = true;
-    if (s.m_cloudPreSeconds > 0 || s.m_cloudPostSeconds > 0) {
-        const cRecordingSettings &o = s.m_settings;
+    if (s.preSeconds > 0 || s.postSeconds > 0) {
         ok = run(q,
             QStringLiteral("insert into pdb_cloud_recording_settings (sendungen_id, runterfahren, "
                            "anfang_verlaengern, ende_verlaengern, aufnahme_format, "
@@ -118,8 +119,8 @@ bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
                            "conflict(sendungen_id) do update set anfang_verlaengern = "
                            "excluded.anfang_verlaengern, ende_verlaengern = "
                            "excluded.ende_verlaengern"),
-            {s.id, o.runterfahren, s.m_cloudPreSeconds / 60, s.m_cloudPostSeconds / 60,
-                o.aufnahme_format, o.format_setting, o.schneiden});
+            {s.id, s.runterfahren, s.preSeconds / 60, s.postSeconds / 60, s.aufnahme_format,
+                s.format_setting, s.schneiden});
     } else {
         ok = run(q,
             QStringLiteral("delete from pdb_cloud_recording_settings where sendungen_id = ?"),
@@ -130,29 +131,29 @@ bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
             {s.id}) &&
         run(q, QStringLiteral("delete from pdb_cloud_group_recording where sendungen_id = ?"),
             {s.id});
-    if (ok && s.m_groupId != 0) {
+    if (ok && s.groupId != 0) {
         // The group's row stays anchored on the recording that wrote it first.
         ok = run(q,
                  QStringLiteral("insert into pdb_cloud_periodical_recording (id, sendungen_id, "
                                 "eintrag_typ, sendung_id, anzahl_teil, stichwort, genre_id) "
                                 "select ?, ?, '', ?, '', '', ? where not exists (select 1 from "
                                 "pdb_cloud_periodical_recording where id = ?)"),
-                 {s.m_groupId, s.id, s.sendung_id, s.genre, s.m_groupId}) &&
+                 {s.groupId, s.id, s.sendung_id, s.genre, s.groupId}) &&
             run(q,
                 QStringLiteral("insert into pdb_cloud_group_recording (periodical_recording_id, "
                                "sendungen_id) values (?, ?)"),
-                {s.m_groupId, s.id});
+                {s.groupId, s.id});
     }
     // A record without a file list keeps the one stored (the lists name no files).
-    if (ok && !s.m_playlist.isEmpty()) {
+    if (ok && !s.files.isEmpty()) {
         ok =
             run(q, QStringLiteral("delete from rel_cloud_sendungen_dateien where sendungen_id = ?"),
                 {s.id});
-        for (int i = 0; ok && i < s.m_playlist.size(); ++i)
+        for (int i = 0; ok && i < s.files.size(); ++i)
             ok = run(q,
                 QStringLiteral("insert into rel_cloud_sendungen_dateien (sendungen_id, dateiname, "
                                "index_nr) values (?, ?, ?)"),
-                {s.id, text(s.m_playlist.at(i)), i});
+                {s.id, text(s.files.at(i)), i});
     }
     return ok;
 }
@@ -160,24 +161,22 @@ bool storeRecordExtras(QSqlQuery &q, const cSendung &s)
 } // namespace
 
 bool Database::UpdateCloudRecordings(
-    const QList<cSendung *> &list, bool planned, bool removeMissing)
+    const QList<CloudRecordingRow> &list, bool planned, bool removeMissing)
 {
-    QList<const cSendung *> records;
+    QList<const CloudRecordingRow *> records;
     QList<int> ids;
-    for (const cSendung *s : list) {
-        if (!s)
-            continue;
-        if (s->id <= 0) {
+    for (const CloudRecordingRow &s : list) {
+        if (s.id <= 0) {
             // Stored under 0 it would overwrite the same row again and again.
             Log::instance()->writeToFile(
-                QStringLiteral("store: cloud recording without id skipped: ") + s->sendung_name);
+                QStringLiteral("store: cloud recording without id skipped: ") + s.sendung_name);
             continue;
         }
-        records << s;
-        ids << s->id;
+        records << &s;
+        ids << s.id;
     }
     const QString states =
-        planned ? cSendung::listOfCloudPlannedStates() : cSendung::listOfCloudReadyStates();
+        idList(planned ? CloudRecordingRow::plannedStates() : CloudRecordingRow::readyStates());
 
     bool ok = false;
     {
@@ -210,7 +209,7 @@ bool Database::UpdateCloudRecordings(
         RowWriter rows(db, insertSql(), updateSql());
         ok = ok && rows.isPrepared();
         for (int i = 0; ok && i < records.size(); ++i) {
-            const cSendung &s = *records.at(i);
+            const CloudRecordingRow &s = *records.at(i);
             if (!rows.write(cloudValues(s))) {
                 logFailure(
                     QStringLiteral("storing cloud recording %1").arg(s.id), rows.errorText());
@@ -233,17 +232,17 @@ bool Database::UpdateCloudRecordings(
     return true;
 }
 
-bool Database::UpdateScheduledCloudRecordings(const QList<cSendung *> &list)
+bool Database::UpdateScheduledCloudRecordings(const QList<CloudRecordingRow> &list)
 {
     return syncCloudList(list, true);
 }
 
-bool Database::UpdateReadyCloudRecordings(const QList<cSendung *> &list)
+bool Database::UpdateReadyCloudRecordings(const QList<CloudRecordingRow> &list)
 {
     return syncCloudList(list, false);
 }
 
-bool Database::syncCloudList(const QList<cSendung *> &list, bool planned)
+bool Database::syncCloudList(const QList<CloudRecordingRow> &list, bool planned)
 {
     if (!UpdateCloudRecordings(list, planned, true))
         return false;

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QObject>
 
-// The store's announcement of broadcasts it planned by itself: a programme-guide write that
-// matched a repeat rule or a planning wish list put these rows into status planned. The
+// The announcement of broadcasts planned without the user: a programme-guide write that
+// matched a repeat rule or a planning wish list put these rows into status planned (the guide
+// planner, recording/GuidePlanner, tells after the commit). The
 // recording clock listens and arms them at once; the store arms nothing itself.
 //
 // Thread: announce() may be called from any thread (the signal is emitted there, after the

@@ -8,7 +8,7 @@
 #include "browse/models/BroadcastWebsearchFilterModel.h"
 #include "browse/models/FilterManager.h"
 #include "dialogs/webSearchOptions.h"
-#include "recording/cSendung.h"
+#include "store/GuideItem.h"
 #include "widgets/PlayerPopupBig.h"
 
 #include <QTreeView>
@@ -63,15 +63,15 @@ private Q_SLOTS:
                << defineEntry(21, QStringLiteral("Jazz und Blues"), 2)
                << defineEntry(22, QStringLiteral("Sport"), 3);
         QVERIFY(db->UpdateSendungGenreList(&genres));
-        OwnedList<cSendung> found;
+        QList<GuideItem> found;
         for (int i = 0; i < 2; ++i) {
-            auto *s = new cSendung;
-            s->sendung_id = 9000 + i;
-            s->channel_id = 3;
-            s->genre = i == 0 ? 22 : 21;
-            s->datum = QDate::currentDate().addDays(i + 1).toString(Qt::ISODate) +
+            GuideItem s;
+            s.sendung_id = 9000 + i;
+            s.channel_id = 3;
+            s.genre = i == 0 ? 22 : 21;
+            s.datum = QDate::currentDate().addDays(i + 1).toString(Qt::ISODate) +
                 QStringLiteral("T12:00:00");
-            s->sendung_name = QStringLiteral("Treffer %1").arg(i);
+            s.sendung_name = QStringLiteral("Treffer %1").arg(i);
             found << s;
         }
         QVERIFY(db->UpdateSendungWebsearch(&found));

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "recording/cSendung.h"
+#include "store/CloudRecordingRow.h"
 #include "store/Database.h"
 
 #include <QFile>
@@ -31,12 +32,13 @@ std::shared_ptr<cSendung> item(int id, int status, int group = 0)
     return s;
 }
 
-QList<cSendung *> raw(const Items &items)
+// The records as the service's answer hands them to the cloud writer.
+QList<CloudRecordingRow> raw(const Items &items)
 {
     QList<cSendung *> out;
     for (const auto &s : items)
         out << s.get();
-    return out;
+    return cSendung::cloudRows(out);
 }
 
 } // namespace
@@ -158,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(store->db()->UpdateReadyCloudRecordings(raw({item(1, 6), item(2, 6)})));
         auto detail = item(2, 7);
         detail->m_playlist = QStringList({"http://h/a%20b.mp3", "http://h/c.mp3"});
-        QVERIFY(store->db()->UpdateCloudRecordings({detail.get()}, false, false));
+        QVERIFY(store->db()->UpdateCloudRecordings(raw({detail}), false, false));
         QCOMPARE(rows("select id, status, dateiname, schon_gehoert from pdb_cloud_recordings "
                       "order by id"),
             QStringList({"1|6||0", "2|7||0"}));

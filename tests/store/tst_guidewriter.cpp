@@ -3,10 +3,12 @@
 #include "StoreInstance.h"
 #include "TestMain.h"
 
-#include "recording/GuideItem.h"
+#include "recording/GuidePlanner.h"
 #include "recording/cSendung.h"
 #include "service/ServiceClock.h"
 #include "store/Database.h"
+#include "store/GuideItem.h"
+#include "store/GuidePlanning.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -82,6 +84,36 @@ const char *const kLinks =
     "order by 1,2,3";
 const char *const kOptions =
     "select sendungen_id,ende_verlaengern from pdb_recording_settings order by sendungen_id";
+
+// A planning that decides by the items' names and tells what it was asked: "plan" in a name plans
+// the airing, "end" ends the rule, and planned() fails for the row `refuseRow`.
+struct ScriptedPlanning : GuidePlanning {
+    Rule planned_rule;
+    int refuseRow = -1;
+    int begun = 0;
+    QStringList asked; // "<name>:<inserted>" per airing linked anew
+    QList<int> plannedRows;
+    QList<QList<int>> committedIds;
+
+    Rule rule() const override { return planned_rule; }
+    bool begin(Database &) override
+    {
+        ++begun;
+        return true;
+    }
+    Airing linked(const GuideItem &item, bool inserted) override
+    {
+        asked << QStringLiteral("%1:%2").arg(item.sendung_name).arg(inserted);
+        return {item.sendung_name.contains(QLatin1String("plan")),
+            item.sendung_name.contains(QLatin1String("end"))};
+    }
+    bool planned(int rowId) override
+    {
+        plannedRows << rowId;
+        return rowId != refuseRow;
+    }
+    void committed(Database &, const QList<int> &ids) override { committedIds << ids; }
+};
 
 const QString D1 = QStringLiteral("2030-05-01T20:00:00");
 const QString D2 = QStringLiteral("2030-05-02T20:00:00");
@@ -277,8 +309,8 @@ private:
         const bool shouldFail = before.join(QLatin1Char(' ')).contains(QLatin1String("raise("));
         for (int run = 0; run < runs; ++run) {
             Items answer(items);
-            QCOMPARE(light ? store->db()->UpdateSendung(&answer.light, kind, rule)
-                           : store->db()->UpdateSendung(&answer.list, kind, rule),
+            QCOMPARE(light ? GuidePlanner::writeAnswer(store->db(), &answer.light, kind, rule)
+                           : GuidePlanner::writeRecords(store->db(), &answer.list, kind, rule),
                 !shouldFail);
             if (run == runs - 1)
                 QCOMPARE(light ? answer.lightIdsAndStatus() : answer.idsAndStatus(), itemIds);
@@ -292,6 +324,53 @@ private:
 
 private Q_SLOTS:
 
+    // The writer links and applies what the planning decides, and asks it only of airings it
+    // linked anew; a refusal of the planning rolls the whole answer back.
+    void writerAppliesThePlanningsDecisions()
+    {
+        exec("insert into pdb_sendungen (id,sendung_id,datum,orig,sendung_name,status,"
+             "schon_gehoert,geschuetzt) values (5,100,'" +
+            D1 + "','o','old',2,0,0),(6,103,'" + D1 + "','o','linked',0,0,0)");
+        exec("insert into pdb_group_recording values (7,6)");
+        ScriptedPlanning planning;
+        planning.planned_rule = {7, false};
+        QList<GuideItem> answer;
+        for (const QString &spec : {"100|" + D1 + "|o|recorded plan", "101|" + D1 + "|o|keep",
+                 "102|" + D1 + "|o|plan end", "103|" + D1 + "|o|linked plan"}) {
+            answer.append(GuideItem());
+            fill(&answer.last(), spec);
+        }
+        QVERIFY(store->db()->UpdateSendung(&answer, &planning));
+        QCOMPARE(planning.begun, 1);
+        QCOMPARE(planning.asked, QStringList({"recorded plan:0", "keep:1", "plan end:1"}));
+        // The recorded row is not planned, so it takes no options.
+        QCOMPARE(planning.plannedRows, QList<int>({8}));
+        QCOMPARE(planning.committedIds, QList<QList<int>> {QList<int> {8}});
+        QCOMPARE(this->rows("select id,status from pdb_sendungen order by id"),
+            QStringList({"5|2", "6|0", "7|0", "8|1"}));
+        QCOMPARE(this->rows(kLinks), QStringList({"g|7|5", "g|7|6", "g|7|7", "g|7|8"}));
+        QCOMPARE(this->rows("select id from pdb_periodical_recording order by id"),
+            QStringList({"8", "9", "10", "11"}));
+        QStringList idsAndStatus;
+        for (const GuideItem &item : answer)
+            idsAndStatus << QStringLiteral("%1:%2").arg(item.id).arg(item.status);
+        QCOMPARE(idsAndStatus, QStringList({"5:0", "7:0", "8:1", "6:0"}));
+
+        ScriptedPlanning refusing;
+        refusing.planned_rule = {8, false};
+        refusing.refuseRow = 9;
+        QList<GuideItem> second;
+        second.append(GuideItem());
+        fill(&second.last(), "104|" + D1 + "|o|plan");
+        QVERIFY(!store->db()->UpdateSendung(&second, &refusing));
+        QVERIFY(refusing.committedIds.isEmpty());
+        QCOMPARE(second.first().id, 0);
+        QCOMPARE(this->rows("select count(*) from pdb_sendungen"), QStringList("4"));
+        QCOMPARE(this->rows("select count(*) from pdb_group_recording where "
+                            "periodical_recording_id = 8"),
+            QStringList("0"));
+    }
+
     void storedColumns()
     {
         Items answer({"100|" + D1 + "|o|A"});
@@ -299,13 +378,13 @@ private Q_SLOTS:
         s->wiederholung_tage.clear();
         s->homepage = QStringLiteral("http://h/");
         s->inhalt_interpret = QStringLiteral("I");
-        QVERIFY(store->db()->UpdateSendung(&answer.list, 0, 0));
+        QVERIFY(GuidePlanner::writeRecords(store->db(), &answer.list, 0, 0));
         QCOMPARE(this->rows("select channel_id,dauer,bild,wiederholung_tage,homepage,"
                             "inhalt_interpret from pdb_sendungen"),
             QStringList("9|1800|b.jpg||http://h/|I"));
         s->wiederholung_tage = {0, 2, 4};
         s->dauer = 60;
-        QVERIFY(store->db()->UpdateSendung(&answer.list, 0, 0));
+        QVERIFY(GuidePlanner::writeRecords(store->db(), &answer.list, 0, 0));
         QCOMPARE(this->rows("select count(*),dauer,wiederholung_tage from pdb_sendungen"),
             QStringList("1|60|0,2,4"));
     }
@@ -327,11 +406,11 @@ private Q_SLOTS:
     void emptyAnswerWritesNothing()
     {
         QList<cSendung *> none;
-        QVERIFY(store->db()->UpdateSendung(&none, 1, 7));
+        QVERIFY(GuidePlanner::writeRecords(store->db(), &none, 1, 7));
         QList<GuideItem> noItems;
-        QVERIFY(store->db()->UpdateSendung(&noItems, 1, 7));
-        QVERIFY(store->db()->UpdateSendung(static_cast<QList<cSendung *> *>(nullptr), 0, 0));
-        QVERIFY(store->db()->UpdateSendung(static_cast<QList<GuideItem> *>(nullptr), 0, 0));
+        QVERIFY(GuidePlanner::writeAnswer(store->db(), &noItems, 1, 7));
+        QVERIFY(GuidePlanner::writeRecords(store->db(), nullptr, 0, 0));
+        QVERIFY(store->db()->UpdateSendung(nullptr));
         QCOMPARE(this->rows("select count(*) from pdb_sendungen"), QStringList("0"));
     }
 
@@ -345,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(cached->status, 0);
         QSignalSpy changed(store->db(), &Database::updateRecording);
         Items answer({"100|" + D1 + "|o|A"});
-        QVERIFY(store->db()->UpdateSendung(&answer.list, 1, 7));
+        QVERIFY(GuidePlanner::writeRecords(store->db(), &answer.list, 1, 7));
         // Told through the event loop, once the rows are committed.
         QCOMPARE(changed.count(), 0);
         QTRY_VERIFY(changed.count() >= 1);
@@ -359,10 +438,10 @@ private Q_SLOTS:
         QSignalSpy changed(store->db(), &Database::websearchChanged);
         {
             Items first({"1|" + D1 + "|o|A", "2|" + D1 + "|o|B"});
-            QVERIFY(store->db()->UpdateSendungWebsearch(&first.list));
+            QVERIFY(GuidePlanner::writeWebsearchRecords(store->db(), &first.list));
         }
         Items second({"3|" + D1 + "|o|C", "3|" + D1 + "|o|C"});
-        QVERIFY(store->db()->UpdateSendungWebsearch(&second.list));
+        QVERIFY(GuidePlanner::writeWebsearchRecords(store->db(), &second.list));
         QCOMPARE(changed.count(), 2);
         // Duplicates are rows of their own; the items keep id 0; the guide is not touched.
         QCOMPARE(this->rows("select id,sendung_id,datum,orig,sendung_name,status,dateiname,"
@@ -374,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(this->rows("select count(*) from pdb_sendungen"), QStringList("0"));
 
         QList<cSendung *> none;
-        QVERIFY(store->db()->UpdateSendungWebsearch(&none));
+        QVERIFY(GuidePlanner::writeWebsearchRecords(store->db(), &none));
         QCOMPARE(changed.count(), 3);
         QCOMPARE(this->rows("select count(*) from pdb_websearch_sendungen"), QStringList("0"));
     }
@@ -382,12 +461,12 @@ private Q_SLOTS:
     void failedWebsearchKeepsThePreviousResult()
     {
         Items first({"1|" + D1 + "|o|A"});
-        QVERIFY(store->db()->UpdateSendungWebsearch(&first.list));
+        QVERIFY(GuidePlanner::writeWebsearchRecords(store->db(), &first.list));
         exec("create trigger refuseSearch before insert on pdb_websearch_sendungen when "
              "new.sendung_id = 6 begin select raise(abort, 'refused'); end");
         QSignalSpy changed(store->db(), &Database::websearchChanged);
         Items second({"5|" + D1 + "|o|B", "6|" + D1 + "|o|C"});
-        const bool written = store->db()->UpdateSendungWebsearch(&second.list);
+        const bool written = GuidePlanner::writeWebsearchRecords(store->db(), &second.list);
         exec("drop trigger refuseSearch");
         QVERIFY(!written);
         QCOMPARE(changed.count(), 0);
@@ -401,8 +480,8 @@ private Q_SLOTS:
              "(60,1,'2024-05-10T10:00:00',60,1),(61,2,'2024-05-10T12:00:00',60,0)");
         velmora::test::ListChangeSpy refreshes(store->db());
         std::atomic<bool> removed {false};
-        std::unique_ptr<QThread> maintenance(
-            QThread::create([this, &removed] { removed = store->db()->RemoveOldSendungen(); }));
+        std::unique_ptr<QThread> maintenance(QThread::create(
+            [this, &removed] { removed = store->db()->RemoveOldSendungen(ServiceClock::now()); }));
         maintenance->start();
         QVERIFY(maintenance->wait(10000));
         QVERIFY(removed);
@@ -470,7 +549,7 @@ private Q_SLOTS:
         exec("insert into pdb_sendungen (id,sendung_id,datum,dauer,status) values "
              "(51,2,'2099-01-01T00:00:00',60,0)");
         exec("insert into pdb_group_recording values (7,51)");
-        QVERIFY(store->db()->RemoveOldSendungen());
+        QVERIFY(store->db()->RemoveOldSendungen(ServiceClock::now()));
         const QStringList left = removed ? QStringList() : QStringList("50");
         QCOMPARE(this->rows("select id from pdb_sendungen where id = 50"), left);
         QCOMPARE(

@@ -12,6 +12,7 @@
 #include "playback/cStream.h"
 #include "recording/cPodcast.h"
 #include "recording/cSendung.h"
+#include "store/GuideItem.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -79,25 +80,24 @@ inline int addBroadcast(Database *db, const QString &name, int channel, int genr
     const QString &datum, int status, int dauer = 3600, int istipp = 0, int heard = 0)
 {
     static int guideId = 5000;
-    auto *s = new cSendung;
-    s->sendung_id = ++guideId;
-    s->channel_id = channel;
-    s->genre = genre;
-    s->datum = datum;
-    s->dauer = dauer;
-    s->sendung_name = name;
-    s->vorschau_istipp = istipp;
-    OwnedList<cSendung> list;
-    list << s;
-    if (!db->UpdateSendung(&list, 0, 0))
+    GuideItem s;
+    s.sendung_id = ++guideId;
+    s.channel_id = channel;
+    s.genre = genre;
+    s.datum = datum;
+    s.dauer = dauer;
+    s.sendung_name = name;
+    s.vorschau_istipp = istipp;
+    QList<GuideItem> list {s};
+    if (!db->UpdateSendung(&list))
         return 0;
     QSqlQuery q(db->connection());
     q.prepare(
         QStringLiteral("update pdb_sendungen set status = ?, schon_gehoert = ? where id = ?"));
     q.addBindValue(status);
     q.addBindValue(heard);
-    q.addBindValue(s->id);
-    return q.exec() ? s->id : 0;
+    q.addBindValue(list.first().id);
+    return q.exec() ? list.first().id : 0;
 }
 
 // A cloud recording row (written by the cloud synchronisation in the program); its id.

@@ -51,14 +51,14 @@ private Q_SLOTS:
                               "genre_id) values (30, 3, 'Jazz', 20)"));
         QVERIFY(m_store->exec("insert into relation_sendung_wishlist values (30, ?)", {m_f}));
 
-        OwnedList<cSendung> web;
+        QList<GuideItem> web;
         for (int i = 0; i < 2; ++i) {
-            auto *s = new cSendung;
-            s->sendung_id = 9000 + i;
-            s->channel_id = 101 + i;
-            s->genre = i == 0 ? 22 : 21;
-            s->datum = localStart(i);
-            s->sendung_name = QStringLiteral("Suche %1").arg(i);
+            GuideItem s;
+            s.sendung_id = 9000 + i;
+            s.channel_id = 101 + i;
+            s.genre = i == 0 ? 22 : 21;
+            s.datum = localStart(i);
+            s.sendung_name = QStringLiteral("Suche %1").arg(i);
             web << s;
         }
         QVERIFY(db->UpdateSendungWebsearch(&web));
