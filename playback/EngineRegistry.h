@@ -13,8 +13,9 @@ class cChannelPlayer;
 // by broadcast id. It holds one reference of each engine it lists, so that a recording plays on
 // when the one who started it lets go; removing the entry gives that reference back.
 //
-// Lifetime: a plain object. For now each store object has one, made on the first call of of()
-// and destroyed with the store (the process-wide store lives to the end of the process);
+// Lifetime: a plain object. Each store object has one, made on the first call of of() and
+// destroyed with the store (the process-wide store lives to the end of the process); the static
+// of() is the accessor for now, until the object that owns the subsystems holds one instead.
 // Database's AddChannelPlayer, GetChannelPlayer, RemoveChannelPlayer and ChannelPlayerIds
 // forward to it. Its destruction releases nothing: the engines are ended by EngineThreads.
 //
