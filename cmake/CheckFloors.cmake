@@ -17,11 +17,6 @@ set(VELMORA_ABOVE_STORE_FOLDERS playback recording service shell)
 
 # "file|included header|reason": includes that may stay until their move is done.
 set(VELMORA_FLOOR_EXCEPTIONS
-    "store/DatabaseCaches.cpp|playback/cChannel.h|the store still caches the live station objects"
-    "store/DatabaseCaches.cpp|playback/cChannelPlayer.h|the store still keeps the registry of running engines"
-    "store/DatabaseCaches.cpp|playback/cUserDefinedStation.h|the store still caches the live own-station objects"
-    "store/DatabaseCaches.cpp|recording/cPodcast.h|the store still caches the live podcast objects"
-    "store/DatabaseCaches.cpp|recording/cSendung.h|the store still caches the live broadcast objects"
     "store/DatabasePodcasts.cpp|recording/cPodcast.h|the podcast writer still takes podcast objects"
     "store/DatabasePodcasts.cpp|recording/cPodcastFolge.h|the episode writer still takes episode objects"
     "store/DatabaseStations.cpp|playback/cChannel.h|the catalogue writer still takes station objects"

@@ -140,18 +140,6 @@ QSqlDatabase Database::connection()
     return SqlConnection::forThread(m_connectionName, m_fileName);
 }
 
-cPodcast *Database::GetPodcastFromHash(int id)
-{
-    QMutexLocker lock(&m_cacheMutex);
-    return podcastHash.value(id, nullptr);
-}
-
-void Database::AddToCloudHash(int id, cSendung *s)
-{
-    QMutexLocker lock(&m_cacheMutex);
-    cloudHash.insert(id, s);
-}
-
 bool Database::SetChannelBewertet(int id)
 {
     QMutexLocker lock(&m_stateMutex);

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class cChannel;
 class cPodcast;
@@ -34,10 +35,14 @@ struct cDefine;
 struct cTopsenderEntry;
 struct cRating;
 struct skin_version;
+class LiveObjects;
+class EngineRegistry;
 
 // The program's one store: the SQLite file "vl_db.db" in the user data folder, its schema and
-// migration, the settings, the caches of station, podcast and broadcast objects, the channel
-// players of running recordings, the cloud account's figures and the vote guards.
+// migration, the settings, the cloud account's figures and the vote guards. The caches of
+// station, podcast and broadcast objects (LiveObjects, recording/) and the channel players of
+// running recordings (EngineRegistry, playback/) belong to the floors above; each store object
+// carries one of each, reached through the calls below, and destroys them with itself.
 //
 // Thread: lives in the GUI thread, which runs its statements on Qt's default connection (or, for
 // an object made on a given file, on a connection named for that object). Any thread may call
@@ -109,7 +114,10 @@ public:
     // was set since.
     bool passwordUnread(const QString &key) const;
 
-    // --- entity caches (defined with the record classes in DatabaseCaches.cpp) -----------------
+    // --- entity caches --------------------------------------------------------------------------
+    // Forwarders to this store's LiveObjects, defined with it in recording/LiveObjects.cpp: the
+    // calls keep their names for their many callers, while the store itself stays below the
+    // objects it hands out (it includes none of them).
     cChannel *GetChannel(int id);
     cPodcast *GetPodcast(int id);
     cSendung *GetSendung(int id, bool noCache = false);
@@ -123,8 +131,14 @@ public:
     cSendung *GetSendungFromHash(int id);
     // Puts `s` into the cloud cache under `id`, replacing the entry.
     void AddToCloudHash(int id, cSendung *s);
+    // Every cached podcast; never loads.
+    QList<cPodcast *> CachedPodcasts();
+    // Empties the cloud cache; the objects stay alive (views and downloads may hold them).
+    void ClearCloudHash();
 
-    // --- channel players of running recordings (defined in DatabaseCaches.cpp) -----------------
+    // --- channel players of running recordings -------------------------------------------------
+    // Forwarders to this store's EngineRegistry, defined with it in playback/EngineRegistry.cpp,
+    // for the same reason as the caches'.
     void AddChannelPlayer(int id, cChannelPlayer *p);
     cChannelPlayer *GetChannelPlayer(int id);
     void RemoveChannelPlayer(int id);
@@ -441,19 +455,15 @@ private:
     CredentialStore *m_credentials = nullptr;
     std::unique_ptr<CredentialStore> m_ownedCredentials;
 
-    // Guards the five caches and the registry; the records code holds it only around hash work.
-    mutable QMutex m_cacheMutex;
-    QHash<int, cChannel *> channelHash;
-    QHash<int, cPodcast *> podcastHash;
-    QHash<int, cSendung *> sendungHash;
-    // Web-search results number their rows in a series of their own, so they never share the
-    // local broadcasts' cache.
-    QHash<int, cSendung *> websearchHash;
-    // Broadcasts loaded with noCache: not found by later lookups, but kept for the run, since a
-    // caller cannot tell them from cached ones and so never deletes what it gets.
-    QList<cSendung *> m_uncachedSendungen;
-    QHash<int, cSendung *> cloudHash;
-    QHash<int, cChannelPlayer *> channelPlayerHash;
+    // This store's live objects and registry of engines, each with its own lock: made by their
+    // owners on first use (LiveObjects::of, EngineRegistry::of), opaque here, destroyed with
+    // this object. A store that never hands out an object never makes them.
+    friend class LiveObjects;
+    friend class EngineRegistry;
+    std::once_flag m_liveObjectsMade;
+    std::shared_ptr<LiveObjects> m_liveObjects;
+    std::once_flag m_enginesMade;
+    std::shared_ptr<EngineRegistry> m_engines;
 
     // Guards the vote lists and the cloud figures.
     mutable QMutex m_stateMutex;

@@ -246,11 +246,8 @@ bool Database::syncCloudList(const QList<CloudRecordingRow> &list, bool planned)
 {
     if (!UpdateCloudRecordings(list, planned, true))
         return false;
-    {
-        // The cached records stay alive: views and downloads may hold them.
-        QMutexLocker lock(&m_cacheMutex);
-        cloudHash.clear();
-    }
+    // The cached records stay alive: views and downloads may hold them.
+    ClearCloudHash();
     Q_EMIT cloudHashCleared();
     return true;
 }

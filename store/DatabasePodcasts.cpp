@@ -228,11 +228,7 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
     qCDebug(lcStore).noquote() << "Update Podcasts Folge: fertig";
 
     // The cached podcasts live on the GUI thread; their counts are reset there.
-    QList<cPodcast *> podcasts;
-    {
-        QMutexLocker lock(&m_cacheMutex);
-        podcasts = podcastHash.values();
-    }
+    const QList<cPodcast *> podcasts = CachedPodcasts();
     auto reset = [podcasts] {
         for (cPodcast *p : podcasts)
             p->ResetHasNewFolgen();

@@ -1,9 +1,12 @@
 #include "CrossThreadSpy.h"
 #include "StoreInstance.h"
+#include "TempStore.h"
 #include "TestMain.h"
 
+#include "playback/EngineRegistry.h"
 #include "playback/cChannel.h"
 #include "playback/cChannelPlayer.h"
+#include "recording/LiveObjects.h"
 #include "recording/cPodcast.h"
 #include "recording/cSendung.h"
 
@@ -14,6 +17,7 @@
 
 using velmora::test::CrossThreadSpy;
 using velmora::test::StoreInstance;
+using velmora::test::TempStore;
 
 // The store hands out one object per id and kind for the run, keeps the kinds apart, gives
 // every cached object to the GUI thread, and holds one reference per registered recording engine.
@@ -349,6 +353,85 @@ private Q_SLOTS:
         QPointer<QObject> watch(engine);
         QCOMPARE(engine->Release(), 0);
         QVERIFY(waitForDeletion(watch));
+    }
+
+    void storeCallsReachTheStoresOwnOwners()
+    {
+        addBroadcast("pdb_sendungen", 1000, QStringLiteral("owned"));
+        cSendung *sendung = m_store->db()->GetSendung(1000);
+        QVERIFY(sendung);
+        QCOMPARE(LiveObjects::of(m_store->db()).sendung(1000), sendung);
+        QCOMPARE(LiveObjects::of(m_store->db()).cachedSendung(1000), sendung);
+
+        auto *engine = new cChannelPlayer();
+        QPointer<QObject> watch(engine);
+        EngineRegistry::of(m_store->db()).add(1000, engine);
+        QCOMPARE(m_store->db()->GetChannelPlayer(1000), engine);
+        QVERIFY(m_store->db()->ChannelPlayerIds().contains(1000));
+        m_store->db()->RemoveChannelPlayer(1000);
+        QCOMPARE(EngineRegistry::of(m_store->db()).engine(1000), nullptr);
+        QCOMPARE(engine->Release(), 0);
+        QVERIFY(waitForDeletion(watch));
+    }
+
+    void everyStoreObjectHasOwnersOfItsOwn()
+    {
+        addBroadcast("pdb_sendungen", 1001, QStringLiteral("shared row"));
+        cSendung *ours = m_store->db()->GetSendung(1001);
+        QVERIFY(ours);
+        auto *engine = new cChannelPlayer();
+        QPointer<QObject> watch(engine);
+        {
+            TempStore other;
+            QVERIFY(&LiveObjects::of(other.db()) != &LiveObjects::of(m_store->db()));
+            QVERIFY(&EngineRegistry::of(other.db()) != &EngineRegistry::of(m_store->db()));
+            // The rows come from the process-wide store either way; the objects do not.
+            cSendung *theirs = other.db()->GetSendung(1001);
+            QVERIFY(theirs && theirs != ours);
+            QCOMPARE(other.db()->GetSendung(1001), theirs);
+            other.db()->AddChannelPlayer(1001, engine);
+            QCOMPARE(m_store->db()->GetChannelPlayer(1001), nullptr);
+            QCOMPARE(other.db()->GetChannelPlayer(1001), engine);
+            other.db()->RemoveChannelPlayer(1001);
+        } // its owners go with it; what they handed out stays
+        QCOMPARE(m_store->db()->GetSendung(1001), ours);
+        QVERIFY(!watch.isNull());
+        QCOMPARE(engine->Release(), 0);
+        QVERIFY(waitForDeletion(watch));
+    }
+
+    void liveObjectsStandAloneHandOverToTheirHome()
+    {
+        // A plain object of its own: its cache is not the store's, and what another thread loads
+        // belongs to the thread of its home.
+        addBroadcast("pdb_sendungen", 1002, QStringLiteral("own cache"));
+        QObject home;
+        LiveObjects own(&home);
+        cSendung *loaded = nullptr;
+        std::unique_ptr<QThread> worker(QThread::create([&]() { loaded = own.sendung(1002); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(loaded);
+        QCOMPARE(loaded->thread(), home.thread());
+        QCOMPARE(own.sendung(1002), loaded);
+        QCOMPARE(own.cachedSendung(1002), loaded);
+        QCOMPARE(m_store->db()->GetSendungFromHash(1002), nullptr);
+        QVERIFY(m_store->db()->GetSendung(1002) != loaded);
+    }
+
+    void podcastAndCloudCachesAnswerTheStoreWriters()
+    {
+        addPodcast(1003);
+        cPodcast *podcast = m_store->db()->GetPodcast(1003);
+        QVERIFY(podcast);
+        QVERIFY(m_store->db()->CachedPodcasts().contains(podcast));
+        addBroadcast("pdb_cloud_recordings", 1004, QStringLiteral("cloud"), 6);
+        cSendung *cloud = m_store->db()->GetCloudSendung(1004);
+        QVERIFY(cloud);
+        m_store->db()->ClearCloudHash();
+        cSendung *again = m_store->db()->GetCloudSendung(1004);
+        QVERIFY(again && again != cloud);
+        QCOMPARE(cloud->sendung_name, QStringLiteral("cloud")); // the old one lives on
     }
 
     void releaseOnTheEngineThreadEndsIt()

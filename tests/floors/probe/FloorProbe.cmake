@@ -18,10 +18,10 @@ int Probe::ruleOf(int id) const
     return Database::instance()->RepeatRuleOf(id);
 }
 ]=])
-file(WRITE "${WORK_DIR}/store/DatabaseCaches.cpp" [=[
+file(WRITE "${WORK_DIR}/store/DatabaseVersion.cpp" [=[
 #include "store/Database.h"
 
-#include "playback/cChannel.h"
+#include "skin_interface/SkinInterface.h"
 ]=])
 file(WRITE "${WORK_DIR}/recording/Probe.cpp" [=[
 #include "recording/Probe.h"
@@ -67,9 +67,9 @@ elseif(CASE STREQUAL "model_ui_header")
     set(expected
         "recording/Probe.cpp: the model library includes the UI header skin_interface/SkinInterface.h")
 elseif(CASE STREQUAL "store_above")
-    file(APPEND "${WORK_DIR}/store/DatabaseCaches.cpp" "#include \"service/ServiceClock.h\"\n")
+    file(APPEND "${WORK_DIR}/store/DatabaseVersion.cpp" "#include \"service/ServiceClock.h\"\n")
     set(expected
-        "store/DatabaseCaches.cpp: the store includes service/ServiceClock.h from a floor above it")
+        "store/DatabaseVersion.cpp: the store includes service/ServiceClock.h from a floor above it")
 elseif(CASE STREQUAL "store_new_exception_file")
     # An include allowed in one file is no licence for another.
     file(WRITE "${WORK_DIR}/store/DatabaseProbe.cpp" "#include \"playback/cChannel.h\"\n")
