@@ -17,11 +17,6 @@ set(VELMORA_ABOVE_STORE_FOLDERS playback recording service shell)
 
 # "file|included header|reason": includes that may stay until their move is done.
 set(VELMORA_FLOOR_EXCEPTIONS
-    "store/DatabasePodcasts.cpp|recording/cPodcast.h|the podcast writer still takes podcast objects"
-    "store/DatabasePodcasts.cpp|recording/cPodcastFolge.h|the episode writer still takes episode objects"
-    "store/DatabaseStations.cpp|playback/cChannel.h|the catalogue writer still takes station objects"
-    "store/DatabaseStations.cpp|playback/cSender.h|the catalogue writer still takes broadcaster objects"
-    "store/DatabaseStations.cpp|playback/cStream.h|the catalogue writer still takes stream objects"
     "store/DatabaseVersion.cpp|skin_interface/SkinInterface.h|setVersionInfo takes the plug-in contract's skin_version (header only, widget-free)"
     "service/cInternetCatalogue.cpp|skin_interface/SkinInterface.h|the version check fills the plug-in contract's skin_version (header only, widget-free)"
 )

@@ -6,6 +6,7 @@
 #include "playback/cSender.h"
 #include "playback/cStream.h"
 #include "playback/cUserDefinedStation.h"
+#include "store/CatalogueRows.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
@@ -42,15 +43,6 @@ QString cachedNames(QString &cache, const QString &sql, int channelId)
     if (q.exec())
         cache = joinedNames(q);
     return cache;
-}
-
-QList<int> parseIds(const QString &ids)
-{
-    QList<int> out;
-    const QStringList parts = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &part : parts)
-        out << part.toInt();
-    return out;
 }
 
 int placement(const char *table, int channelId, int mainGenre)
@@ -256,12 +248,12 @@ int cChannel::GetLastTopPlatzierung(int mainGenre)
 
 void cChannel::SetGenre(const QString &ids)
 {
-    genres << parseIds(ids);
+    genres << catalogueIdList(ids);
 }
 
 void cChannel::SetSprache(const QString &ids)
 {
-    sprachen << parseIds(ids);
+    sprachen << catalogueIdList(ids);
 }
 
 bool cChannel::isInFavorites()

@@ -6,6 +6,7 @@
 #include "recording/PodcastQuestions.h"
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
+#include "store/CatalogueRows.h"
 #include "store/Database.h"
 #include "store/WriteTransaction.h"
 
@@ -33,13 +34,15 @@ QVariant textValue(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-const char *const NoGenreImage = "DEF_IMAGE_NO_GENRE";
-
 } // namespace
 
 cPodcast::cPodcast()
     : QObject(nullptr)
 {
+    // The service's episode list may be written on any thread: the count is reset on the
+    // podcast's own.
+    if (Database *store = Database::existingInstance())
+        connect(store, &Database::podcastEpisodesWritten, this, &cPodcast::ResetHasNewFolgen);
 }
 
 cPodcast::~cPodcast()
@@ -318,7 +321,7 @@ bool cPodcast::AddNewRating(int rating)
 
 QString cPodcast::GetBild() const
 {
-    return logo.isEmpty() ? QString::fromLatin1(NoGenreImage) : logo;
+    return logo.isEmpty() ? QString::fromLatin1(PodcastRow::NoLogo) : logo;
 }
 
 QString cPodcast::GetGenreString()
@@ -342,9 +345,7 @@ QString cPodcast::GetGenreString()
 
 void cPodcast::SetGenre(const QString &ids)
 {
-    const QStringList parts = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &part : parts)
-        genreIds << part.toInt();
+    genreIds << catalogueIdList(ids);
 }
 
 QString cPodcast::GetSprachenString()

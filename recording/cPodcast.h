@@ -19,7 +19,9 @@ extern const char *const MONATE[ANZAHL_MONATE];
 // on their first save.
 //
 // The podcasts Database::GetPodcast hands out are cached for the run; a podcast made by a dialog
-// or a reader belongs to its creator. A podcast owns the episodes of its list.
+// or a reader belongs to its creator. A podcast owns the episodes of its list. Once the
+// process-wide store has written the service's episode list, every podcast counts its unheard
+// episodes anew.
 //
 // Feeds: LoadFromUrl fetches the RSS feed (http and https only, one fetch at a time), reads it in
 // the charset its declaration names and stores the podcast with the items not seen before (the

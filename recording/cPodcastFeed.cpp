@@ -9,6 +9,7 @@
 #include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
 #include "store/Database.h"
+#include "store/EpisodeAddresses.h"
 #include "store/WriteTransaction.h"
 
 #include <QCoreApplication>
@@ -603,7 +604,7 @@ void cPodcast::readFeed(FeedReading &r, const QString &text)
     // a long feed must not keep other writers waiting.
     QSqlDatabase db = Database::instance()->connection();
     bool ok = true;
-    const QSet<QString> blankKeys = cPodcastFolge::blankKeyAddresses(db, &ok);
+    const QSet<QString> blankKeys = EpisodeAddresses::storedWithBlanks(db, &ok);
     QSqlQuery known(db);
     ok = ok &&
         known.prepare(

@@ -130,22 +130,6 @@ void cPodcastFolge::bindRow(QSqlQuery &q) const
     q.bindValue(QStringLiteral(":datum"), textValue(datum));
 }
 
-QSet<QString> cPodcastFolge::blankKeyAddresses(QSqlDatabase db, bool *ok)
-{
-    QSet<QString> addresses;
-    QSqlQuery q(db);
-    // The white space QString::trimmed() removes, as far as addresses ever held it.
-    *ok = q.exec(QStringLiteral("select enclosure_url from pdb_podcast_folgen where enclosure_url "
-                                "<> trim(enclosure_url, char(32, 9, 10, 11, 12, 13, 133, 160, "
-                                "8232, 8233, 12288))"));
-    if (!*ok)
-        qCDebug(lcRecording) << "cPodcastFolge: looking up addresses with blanks failed"
-                             << q.lastError().text();
-    while (*ok && q.next())
-        addresses.insert(q.value(0).toString().trimmed());
-    return addresses;
-}
-
 void cPodcastFolge::setState(DownloadState state)
 {
     downloadState = state;

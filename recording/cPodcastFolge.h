@@ -67,10 +67,6 @@ public:
     static QString insertSql();
     static QString updateSql();
     void bindRow(QSqlQuery &q) const;
-    // Addresses are keys as they stand, trimmed; rows written before that may hold blanks around
-    // theirs. Those rows' addresses, trimmed: a trimmed address among them is stored already.
-    // On `db`, any thread; `ok` is false when the query failed.
-    static QSet<QString> blankKeyAddresses(QSqlDatabase db, bool *ok);
 
     // "42%", or "%1 MB" when more arrived than the announced size.
     QString getProgress() const;

@@ -1,8 +1,5 @@
 #include "CatalogueAnswer.h"
 
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
 #include "service/SenderXMLHandler.h"
 #include "service/StationUpdateContext.h"
 #include "service/cInternet.h"
@@ -61,18 +58,11 @@ int sectionOf(int context)
 // deleted ids, or the end of the parse with its verdict.
 struct Handover {
     int section = -1; // -1: the end
-    QList<cSender *> stations;
-    QList<cChannel *> channels;
-    QList<cStream *> streams;
+    QList<BroadcasterRow> stations;
+    QList<ChannelRow> channels;
+    QList<StreamRow> streams;
     QString deletedIds;
     CatalogueAnswer::Outcome verdict = CatalogueAnswer::Unusable;
-
-    ~Handover()
-    {
-        qDeleteAll(stations);
-        qDeleteAll(channels);
-        qDeleteAll(streams);
-    }
 };
 
 // The queue between the two threads, under one lock.
@@ -221,15 +211,15 @@ public:
         double *spent = nullptr;
         switch (item.section) {
         case StationSection:
-            ok = m_write->stations(&item.stations, item.deletedIds);
+            ok = m_write->stations(item.stations, item.deletedIds);
             spent = m_times ? &m_times->stations : nullptr;
             break;
         case ChannelSection:
-            ok = m_write->channels(&item.channels, item.deletedIds);
+            ok = m_write->channels(item.channels, item.deletedIds);
             spent = m_times ? &m_times->channels : nullptr;
             break;
         default:
-            ok = m_write->streams(&item.streams, item.deletedIds);
+            ok = m_write->streams(item.streams, item.deletedIds);
             spent = m_times ? &m_times->streams : nullptr;
             break;
         }

@@ -1,8 +1,3 @@
 #include "PodcastFolgenContext.h"
 
-#include "recording/cPodcastFolge.h"
-
-PodcastFolgenContext::~PodcastFolgenContext()
-{
-    qDeleteAll(folgen);
-}
+PodcastFolgenContext::~PodcastFolgenContext() = default;

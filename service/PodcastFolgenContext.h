@@ -1,11 +1,10 @@
 #pragma once
 
 #include "service/RequestContext.h"
+#include "store/CatalogueRows.h"
 
 #include <QList>
 #include <QString>
-
-class cPodcastFolge;
 
 // What the episode list request keeps from page to page: the episodes of every page so far and
 // the stamp of the list (the stored one, replaced by each page that carries one). Owns its
@@ -16,7 +15,7 @@ public:
     PodcastFolgenContext() = default;
     ~PodcastFolgenContext() override;
 
-    QList<cPodcastFolge *> folgen;
+    QList<EpisodeRow> folgen;
     QString stamp;
     int pagesReceived = 0;
 };

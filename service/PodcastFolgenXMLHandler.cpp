@@ -1,7 +1,7 @@
 #include "PodcastFolgenXMLHandler.h"
 
 #include "core/OutsideText.h"
-#include "recording/cPodcastFolge.h"
+#include "store/CatalogueRows.h"
 
 PodcastFolgenXMLHandler::PodcastFolgenXMLHandler() = default;
 
@@ -11,18 +11,18 @@ bool PodcastFolgenXMLHandler::startElement(
     const QString &, const QString &, const QString &qName, const XmlAttributes &atts)
 {
     if (qName == QLatin1String("FOLGE") && folgenList) {
-        auto *f = new cPodcastFolge;
-        f->podcast_id = toSigned(atts.value(QStringLiteral("pod_id")));
-        f->datum = atts.value(QStringLiteral("datum"));
-        f->titel = OutsideText::name(atts.value(QStringLiteral("titel")));
-        f->description = OutsideText::description(atts.value(QStringLiteral("description")));
-        f->enclosure_url = atts.value(QStringLiteral("enc_url"));
+        EpisodeRow f;
+        f.podcast_id = toSigned(atts.value(QStringLiteral("pod_id")));
+        f.datum = atts.value(QStringLiteral("datum"));
+        f.titel = OutsideText::name(atts.value(QStringLiteral("titel")));
+        f.description = OutsideText::description(atts.value(QStringLiteral("description")));
+        f.enclosure_url = atts.value(QStringLiteral("enc_url"));
         // Media files beyond 2 GiB are real: the size is read in 64 bits.
         bool isNumber = false;
         const qint64 size = atts.value(QStringLiteral("enc_size")).toLongLong(&isNumber, 10);
-        f->enclosure_size = isNumber && size > 0 ? size : 0;
-        f->enclosure_mime_type = atts.value(QStringLiteral("enc_mime_typ"));
-        folgenList->append(f);
+        f.enclosure_size = isNumber && size > 0 ? size : 0;
+        f.enclosure_mime_type = atts.value(QStringLiteral("enc_mime_typ"));
+        folgenList->append(std::move(f));
     }
     currentText.clear();
     return true;

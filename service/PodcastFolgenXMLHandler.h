@@ -5,10 +5,10 @@
 #include <QList>
 #include <QString>
 
-class cPodcastFolge;
+struct EpisodeRow;
 
-// Parser of one page of the episode list answer: one new episode per `FOLGE` element, filled from
-// its attributes; `Page` and `MorePages` go to the base's page and morePages, the `timestamp`
+// Parser of one page of the episode list answer: one new episode row per `FOLGE` element, filled
+// from its attributes; `Page` and `MorePages` go to the base's page and morePages, the `timestamp`
 // element's text to the list's stamp.
 // One handler per document, used on the thread that runs the request; owns none of its targets.
 class PodcastFolgenXMLHandler : public SenderXMLHandler
@@ -22,6 +22,6 @@ public:
     bool endElement(
         const QString &namespaceURI, const QString &localName, const QString &qName) override;
 
-    QList<cPodcastFolge *> *folgenList = nullptr;
+    QList<EpisodeRow> *folgenList = nullptr;
     QString *folgenTimestamp = nullptr;
 };

@@ -5,9 +5,9 @@
 #include <QList>
 #include <QString>
 
-class cPodcast;
+struct PodcastRow;
 
-// Parser of the podcast directory answer: one new podcast per `URL` element (its attributes the
+// Parser of the podcast directory answer: one new podcast row per `URL` element (its attributes the
 // fields, its text the feed address), the `deleted` element's text the removed ids and the
 // `timestamp` element's text the directory's stamp. The text of an element is the character data
 // since the last start tag.
@@ -23,7 +23,7 @@ public:
     bool endElement(
         const QString &namespaceURI, const QString &localName, const QString &qName) override;
 
-    QList<cPodcast *> *podcastList = nullptr;
+    QList<PodcastRow> *podcastList = nullptr;
     QString *podcastTimestamp = nullptr;
     QString *deletedPodcastIds = nullptr;
 };

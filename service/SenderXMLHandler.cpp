@@ -1,9 +1,7 @@
 #include "SenderXMLHandler.h"
 
 #include "core/OutsideText.h"
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
+#include "store/CatalogueRows.h"
 #include "store/Log.h"
 #include "store/cRating.h"
 
@@ -77,15 +75,15 @@ bool SenderXMLHandler::startElement(
     if (qName == QLatin1String("Se")) {
         context = StationRecord;
         if (senderList)
-            senderList->append(new cSender);
+            senderList->append(BroadcasterRow());
     } else if (qName == QLatin1String("Ch")) {
         context = ChannelRecord;
         if (channelList)
-            channelList->append(new cChannel);
+            channelList->append(ChannelRow());
     } else if (qName == QLatin1String("St")) {
         context = StreamRecord;
         if (streamList)
-            streamList->append(new cStream);
+            streamList->append(StreamRow());
     } else if (qName == QLatin1String("UpdateDBResp") ||
         qName == QLatin1String("UpdateSenderRatingResp") ||
         qName == QLatin1String("UpdatePodcastRatingResp")) {
@@ -158,10 +156,10 @@ void SenderXMLHandler::endStationField(const QString &name)
 {
     if (!senderList || senderList->isEmpty())
         return;
-    cSender *s = senderList->last();
+    BroadcasterRow *s = &senderList->last();
     quint32 id = 0;
     if (name == QLatin1String("Se"))
-        dropRecordWithBadId(senderList, "station");
+        dropRowWithBadId(senderList, "station");
     else if (name == QLatin1String("Id"))
         s->id = takeRecordId(kRecordIdLimit, &id) ? int(id) : 0;
     else if (name == QLatin1String("N"))
@@ -180,10 +178,10 @@ void SenderXMLHandler::endChannelField(const QString &name)
 {
     if (!channelList || channelList->isEmpty())
         return;
-    cChannel *c = channelList->last();
+    ChannelRow *c = &channelList->last();
     quint32 id = 0;
     if (name == QLatin1String("Ch"))
-        dropRecordWithBadId(channelList, "channel");
+        dropRowWithBadId(channelList, "channel");
     else if (name == QLatin1String("Id"))
         c->id = takeRecordId(kRecordIdLimit, &id) ? int(id) : 0;
     else if (name == QLatin1String("SId"))
@@ -195,9 +193,9 @@ void SenderXMLHandler::endChannelField(const QString &name)
     else if (name == QLatin1String("Tx_ENG"))
         c->description_en = OutsideText::description(currentText);
     else if (name == QLatin1String("S"))
-        c->SetSprache(currentText);
+        c->sprachen << catalogueIdList(currentText);
     else if (name == QLatin1String("G"))
-        c->SetGenre(currentText);
+        c->genres << catalogueIdList(currentText);
     else if (name == QLatin1String("TimeCreated"))
         c->creationtime = currentText;
     else if (name == QLatin1String("TimeChanged"))
@@ -208,10 +206,10 @@ void SenderXMLHandler::endStreamField(const QString &name)
 {
     if (!streamList || streamList->isEmpty())
         return;
-    cStream *s = streamList->last();
+    StreamRow *s = &streamList->last();
     quint32 id = 0;
     if (name == QLatin1String("St"))
-        dropRecordWithBadId(streamList, "stream");
+        dropRowWithBadId(streamList, "stream");
     else if (name == QLatin1String("U"))
         s->url = currentText;
     else if (name == QLatin1String("Id"))

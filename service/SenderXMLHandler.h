@@ -5,9 +5,9 @@
 #include <QList>
 #include <QString>
 
-class cSender;
-class cChannel;
-class cStream;
+struct BroadcasterRow;
+struct ChannelRow;
+struct StreamRow;
 struct cRating;
 
 // Base of the service's answer parsers, and itself the parser of the station catalogue answers
@@ -58,9 +58,9 @@ public:
     bool fatalError(const XmlParseError &error) override;
 
     // Targets: one new record per `Se`, `Ch`, `St` and attributed `rating` element.
-    QList<cSender *> *senderList = nullptr;
-    QList<cChannel *> *channelList = nullptr;
-    QList<cStream *> *streamList = nullptr;
+    QList<BroadcasterRow> *senderList = nullptr;
+    QList<ChannelRow> *channelList = nullptr;
+    QList<StreamRow> *streamList = nullptr;
     QList<cRating *> *ratingList = nullptr;
 
     QString currentText;
@@ -99,6 +99,15 @@ protected:
     {
         if (m_recordIdBad && list && !list->isEmpty()) {
             delete list->takeLast();
+            logSkippedRecord(what, m_recordIdText);
+        }
+        m_recordIdBad = false;
+    }
+    // The same for a list of plain rows.
+    template<class Row> void dropRowWithBadId(QList<Row> *list, const char *what)
+    {
+        if (m_recordIdBad && list && !list->isEmpty()) {
+            list->removeLast();
             logSkippedRecord(what, m_recordIdText);
         }
         m_recordIdBad = false;

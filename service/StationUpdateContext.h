@@ -1,13 +1,11 @@
 #pragma once
 
 #include "service/RequestContext.h"
+#include "store/CatalogueRows.h"
 
 #include <QList>
 #include <QString>
 
-class cSender;
-class cChannel;
-class cStream;
 struct cRating;
 
 // What a station catalogue request (paged, or one channel) and a rating request keep from the
@@ -20,9 +18,9 @@ public:
     StationUpdateContext() = default;
     ~StationUpdateContext() override;
 
-    QList<cSender *> stations;
-    QList<cChannel *> channels;
-    QList<cStream *> streams;
+    QList<BroadcasterRow> stations;
+    QList<ChannelRow> channels;
+    QList<StreamRow> streams;
     QList<cRating *> ratings;
     int page = 0;
     int morePages = 0;

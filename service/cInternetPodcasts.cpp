@@ -6,13 +6,12 @@
 
 #include "cInternet.h"
 
-#include "recording/cPodcast.h"
-#include "recording/cPodcastFolge.h"
 #include "service/DefineUpdateContext.h"
 #include "service/PodcastFolgenContext.h"
 #include "service/PodcastFolgenXMLHandler.h"
 #include "service/PodcastXMLHandler.h"
 #include "service/RequestText.h"
+#include "store/CatalogueRows.h"
 #include "store/Database.h"
 #include "store/Log.h"
 
@@ -83,7 +82,7 @@ void cInternet::DO_UpdatePodcasts()
         endCatalogueRequest(false);
         return;
     }
-    QList<cPodcast *> podcasts;
+    QList<PodcastRow> podcasts;
     QString deletedIds;
     PodcastXMLHandler handler;
     handler.podcastList = &podcasts;
@@ -91,13 +90,11 @@ void cInternet::DO_UpdatePodcasts()
     handler.deletedPodcastIds = &deletedIds;
     if (!parseAnswer(document, &handler)) {
         log(QStringLiteral("UpdatePodcasts: the directory arrived cut; nothing written"));
-        qDeleteAll(podcasts);
         endCatalogueRequest(false);
         return;
     }
     Q_EMIT DownloadComplete(UpdatePodcastsRequest);
-    const bool ok = Database::instance()->UpdatePodcastList(&podcasts, deletedIds);
-    qDeleteAll(podcasts);
+    const bool ok = Database::instance()->UpdatePodcastList(podcasts, deletedIds);
     if (ok)
         Database::instance()->SetDBSettings(
             QStringLiteral("DB_Podcast_Time"), context->genreTime, true);
@@ -157,7 +154,7 @@ void cInternet::DO_UpdatePodcastFolgen()
         return;
     }
     Q_EMIT DownloadComplete(UpdatePodcastFolgenRequest);
-    const bool ok = Database::instance()->UpdatePodcastFolgenList(&context->folgen);
+    const bool ok = Database::instance()->UpdatePodcastFolgenList(context->folgen);
     if (ok)
         Database::instance()->SetDBSettings(
             QStringLiteral("DB_PodcastFolgen_Time"), context->stamp, true);

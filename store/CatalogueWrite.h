@@ -9,9 +9,9 @@
 class BulkWriteMap;
 class Database;
 class WriteTransaction;
-class cChannel;
-class cSender;
-class cStream;
+struct BroadcasterRow;
+struct ChannelRow;
+struct StreamRow;
 
 // One station catalogue answer written as a whole: the broadcaster, channel and stream writers
 // of Database, in this order, inside one write transaction on the calling thread's connection.
@@ -35,9 +35,9 @@ public:
 
     // Each false when a statement failed; the transaction is then rolled back and every later
     // call fails too.
-    bool stations(QList<cSender *> *list, const QString &deletedIds);
-    bool channels(QList<cChannel *> *list, const QString &deletedIds);
-    bool streams(QList<cStream *> *list, const QString &deletedIds);
+    bool stations(const QList<BroadcasterRow> &list, const QString &deletedIds);
+    bool channels(const QList<ChannelRow> &list, const QString &deletedIds);
+    bool streams(const QList<StreamRow> &list, const QString &deletedIds);
 
     // Makes what the writers stored visible; false (and rolled back) when the commit failed or an
     // earlier writer had failed.

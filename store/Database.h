@@ -23,20 +23,22 @@
 
 class cChannel;
 class cPodcast;
-class cPodcastFolge;
 class cSendung;
 struct GuideItem;
 class GuidePlanning;
 struct CloudRecordingRow;
 class cChannelPlayer;
-class cSender;
-class cStream;
 struct cDefine;
 struct cTopsenderEntry;
 struct cRating;
 struct skin_version;
 class LiveObjects;
 class EngineRegistry;
+struct BroadcasterRow;
+struct ChannelRow;
+struct StreamRow;
+struct PodcastRow;
+struct EpisodeRow;
 
 // The program's one store: the SQLite file "vl_db.db" in the user data folder, its schema and
 // migration, the settings, the cloud account's figures and the vote guards. The caches of
@@ -188,9 +190,9 @@ public:
     // deleted ids joined by ",". Each emits updateProgress(phase, percent) every tenth record,
     // phase 0 broadcasters, 1 channels, 2 streams. Each runs in a transaction of its own; a whole
     // catalogue answer goes through CatalogueWrite instead, all three writers in one.
-    bool UpdateSenderList(QList<cSender *> *list, const QString &deletedIds);
-    bool UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds);
-    bool UpdateStreamList(QList<cStream *> *list, const QString &deletedIds);
+    bool UpdateSenderList(const QList<BroadcasterRow> &list, const QString &deletedIds);
+    bool UpdateChannelList(const QList<ChannelRow> &list, const QString &deletedIds);
+    bool UpdateStreamList(const QList<StreamRow> &list, const QString &deletedIds);
 
     // Programme guide (store/DatabaseGuide.cpp), on the calling thread's connection in one
     // transaction each, no events run inside; true only when every statement succeeded, else
@@ -212,10 +214,10 @@ public:
     // stores each podcast (insert, else update keeping its subscription and rating columns), its
     // genre links, then deletes the listed ids. The episode writer marks the episodes of
     // unsubscribed podcasts heard, drops their episodes without a file before each insert and
-    // skips an address stored already; afterwards every cached podcast counts its unheard
-    // episodes anew (on the GUI thread).
-    bool UpdatePodcastList(QList<cPodcast *> *list, const QString &deletedIds);
-    bool UpdatePodcastFolgenList(QList<cPodcastFolge *> *list);
+    // skips an address stored already; afterwards it emits podcastEpisodesWritten() (on the
+    // calling thread).
+    bool UpdatePodcastList(const QList<PodcastRow> &list, const QString &deletedIds);
+    bool UpdatePodcastFolgenList(const QList<EpisodeRow> &list);
     // --- the station catalogue as table texts (store/DatabaseDump.cpp) -----------------------
     // One table of the catalogue dump and its table text (see TableText).
     struct TableDump {
@@ -387,6 +389,8 @@ Q_SIGNALS:
     void cloudStatusChanged();
     void cloudHashCleared();
     void updateProgress(int phase, int percent);
+    // The service's episode list was written: every podcast counts its unheard episodes anew.
+    void podcastEpisodesWritten();
     void updateRecording();
     void EQ_SettingsChanged();
     void websearchChanged();
@@ -407,9 +411,11 @@ private:
 
     // The bodies of the three catalogue writers, inside a write transaction the caller holds on
     // `db` (store/DatabaseStations.cpp).
-    bool writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QString &deletedIds);
-    bool writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const QString &deletedIds);
-    bool writeStreamRows(QSqlDatabase db, QList<cStream *> *list, const QString &deletedIds);
+    bool writeSenderRows(
+        QSqlDatabase db, const QList<BroadcasterRow> &list, const QString &deletedIds);
+    bool writeChannelRows(
+        QSqlDatabase db, const QList<ChannelRow> &list, const QString &deletedIds);
+    bool writeStreamRows(QSqlDatabase db, const QList<StreamRow> &list, const QString &deletedIds);
 
     static QString userDataFolder();
     static QString credentialService();

@@ -5,17 +5,14 @@
 #include "store/Database.h"
 
 #include "core/PlayerHelpers.h"
-#include "recording/cPodcast.h"
-#include "recording/cPodcastFolge.h"
+#include "store/CatalogueRows.h"
+#include "store/EpisodeAddresses.h"
 #include "store/Log.h"
 #include "store/RowWriter.h"
 #include "store/WriteTransaction.h"
 
-#include <QMetaObject>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QtDebug>
 
 namespace
@@ -70,7 +67,7 @@ bool deletePodcasts(QSqlDatabase db, const QString &deletedIds)
 
 } // namespace
 
-bool Database::UpdatePodcastList(QList<cPodcast *> *list, const QString &deletedIds)
+bool Database::UpdatePodcastList(const QList<PodcastRow> &list, const QString &deletedIds)
 {
     QSqlDatabase db = connection();
     WriteTransaction transaction(db);
@@ -105,31 +102,30 @@ bool Database::UpdatePodcastList(QList<cPodcast *> *list, const QString &deleted
                 "preparing the podcast genre links"))
             return false;
 
-        const int n = list ? int(list->size()) : 0;
-        for (int k = 0; k < n; ++k) {
-            const cPodcast *p = list->at(k);
-            const RowWriter::Values values {{QStringLiteral(":id"), qint64(p->id)},
-                {QStringLiteral(":url"), p->url},
-                {QStringLiteral(":titel"), PlayerHelpers::unicodeToString(p->titel)},
-                {QStringLiteral(":description"), p->description},
-                {QStringLiteral(":homepage"), p->homepage},
-                {QStringLiteral(":channel_id"), qint64(p->channel_id)},
-                {QStringLiteral(":sprache_id"), qint64(p->sprache_id)},
-                {QStringLiteral(":logo"), p->GetBild()},
-                {QStringLiteral(":creationtime"), p->creationtime},
-                {QStringLiteral(":autor"), p->autor}};
+        for (const PodcastRow &p : list) {
+            const RowWriter::Values values {{QStringLiteral(":id"), qint64(p.id)},
+                {QStringLiteral(":url"), p.url},
+                {QStringLiteral(":titel"), PlayerHelpers::unicodeToString(p.titel)},
+                {QStringLiteral(":description"), p.description},
+                {QStringLiteral(":homepage"), p.homepage},
+                {QStringLiteral(":channel_id"), qint64(p.channel_id)},
+                {QStringLiteral(":sprache_id"), qint64(p.sprache_id)},
+                {QStringLiteral(":logo"),
+                    p.logo.isEmpty() ? QString::fromLatin1(PodcastRow::NoLogo) : p.logo},
+                {QStringLiteral(":creationtime"), p.creationtime},
+                {QStringLiteral(":autor"), p.autor}};
             if (!rows.write(values)) {
-                logFailure(QStringLiteral("storing podcast %1").arg(p->id), rows.errorText());
+                logFailure(QStringLiteral("storing podcast %1").arg(p.id), rows.errorText());
                 return false;
             }
-            unlink.bindValue(QStringLiteral(":podcast_id"), qint64(p->id));
-            if (!run(unlink, QStringLiteral("unlinking the genres of podcast %1").arg(p->id)))
+            unlink.bindValue(QStringLiteral(":podcast_id"), qint64(p.id));
+            if (!run(unlink, QStringLiteral("unlinking the genres of podcast %1").arg(p.id)))
                 return false;
-            for (const int genre : p->genreIds) {
-                link.bindValue(QStringLiteral(":podcast_id"), qint64(p->id));
+            for (const int genre : p.genreIds) {
+                link.bindValue(QStringLiteral(":podcast_id"), qint64(p.id));
                 link.bindValue(QStringLiteral(":genre_id"), genre);
                 if (!run(link,
-                        QStringLiteral("linking podcast %1 to genre %2").arg(p->id).arg(genre)))
+                        QStringLiteral("linking podcast %1 to genre %2").arg(p.id).arg(genre)))
                     return false;
             }
         }
@@ -142,7 +138,7 @@ bool Database::UpdatePodcastList(QList<cPodcast *> *list, const QString &deleted
     return transaction.commit();
 }
 
-bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
+bool Database::UpdatePodcastFolgenList(const QList<EpisodeRow> &list)
 {
     QSqlDatabase db = connection();
     bool ok = false;
@@ -181,13 +177,13 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
             return false;
         // Addresses are compared and stored trimmed, also against rows stored with blanks.
         bool blankKeysRead = false;
-        const QSet<QString> blankKeys = cPodcastFolge::blankKeyAddresses(db, &blankKeysRead);
+        const QSet<QString> blankKeys = EpisodeAddresses::storedWithBlanks(db, &blankKeysRead);
         if (!blankKeysRead)
             return false;
 
-        const int n = list ? int(list->size()) : 0;
+        const int n = int(list.size());
         for (int k = 1; k <= n; ++k) {
-            const cPodcastFolge *f = list->at(k - 1);
+            const EpisodeRow *f = &list.at(k - 1);
             prune.bindValue(QStringLiteral(":id"), f->podcast_id);
             if (!run(
                     prune, QStringLiteral("pruning the episodes of podcast %1").arg(f->podcast_id)))
@@ -226,16 +222,7 @@ bool Database::UpdatePodcastFolgenList(QList<cPodcastFolge *> *list)
     if (!ok)
         return false;
     qCDebug(lcStore).noquote() << "Update Podcasts Folge: fertig";
-
-    // The cached podcasts live on the GUI thread; their counts are reset there.
-    const QList<cPodcast *> podcasts = CachedPodcasts();
-    auto reset = [podcasts] {
-        for (cPodcast *p : podcasts)
-            p->ResetHasNewFolgen();
-    };
-    if (QThread::currentThread() == thread())
-        reset();
-    else
-        QMetaObject::invokeMethod(this, reset, Qt::QueuedConnection);
+    // The podcasts counting their unheard episodes live above the store; they count anew.
+    Q_EMIT podcastEpisodesWritten();
     return true;
 }

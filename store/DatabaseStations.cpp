@@ -3,11 +3,9 @@
 
 #include "store/Database.h"
 
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
 #include "store/BatchUpkeep.h"
 #include "store/BulkWriteMap.h"
+#include "store/CatalogueRows.h"
 #include "store/CatalogueWrite.h"
 #include "store/Log.h"
 #include "store/SqlStatement.h"
@@ -196,7 +194,7 @@ private:
 
 // The channel ids whose links a call rebuilds, in a table of the connection's own, so that the
 // stored links of a whole catalogue are read in one statement per link table.
-bool collectIds(QSqlDatabase db, const QList<cChannel *> &channels)
+bool collectIds(QSqlDatabase db, const QList<const ChannelRow *> &channels)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("create temp table if not exists catalogue_channel_ids "
@@ -210,7 +208,7 @@ bool collectIds(QSqlDatabase db, const QList<cChannel *> &channels)
         logFailure(QStringLiteral("collecting channel ids"), insert.errorText());
         return false;
     }
-    for (const cChannel *c : channels) {
+    for (const ChannelRow *c : channels) {
         insert.bind(1, qint64(c->id));
         if (!insert.run()) {
             logFailure(QStringLiteral("collecting channel ids"), insert.errorText());
@@ -225,15 +223,15 @@ struct LinkTable {
     const char *table;
     const char *column;
     const char *what;
-    QList<int> (*links)(const cChannel &);
+    QList<int> (*links)(const ChannelRow &);
 };
 
 // Gives each listed channel exactly the links of its record (a channel listed twice, those of
 // its last record). A channel whose stored links are already those, in the same order, is left
 // as it is: a catalogue update rewrites only the links that changed. `storedNone` when the link
 // table holds no row, so that there is nothing to read.
-bool writeLinks(QSqlDatabase db, const QList<cChannel *> &channels, const QHash<qint64, int> &last,
-    const LinkTable &links, bool storedNone)
+bool writeLinks(QSqlDatabase db, const QList<const ChannelRow *> &channels,
+    const QHash<qint64, int> &last, const LinkTable &links, bool storedNone)
 {
     const QByteArray table(links.table);
     const QByteArray column(links.column);
@@ -262,7 +260,7 @@ bool writeLinks(QSqlDatabase db, const QList<cChannel *> &channels, const QHash<
         return false;
     }
     for (int i = 0; i < channels.size(); ++i) {
-        const cChannel *c = channels[i];
+        const ChannelRow *c = channels[i];
         const qint64 id = qint64(c->id);
         if (last.value(id) != i)
             continue;
@@ -295,17 +293,17 @@ bool writeLinks(QSqlDatabase db, const QList<cChannel *> &channels, const QHash<
 }
 
 // `storedNone` when both link tables hold no row.
-bool rebuildLinks(QSqlDatabase db, const QList<cChannel *> &channels, bool storedNone)
+bool rebuildLinks(QSqlDatabase db, const QList<const ChannelRow *> &channels, bool storedNone)
 {
     if (!storedNone && !collectIds(db, channels))
         return false;
     QHash<qint64, int> last;
     for (int i = 0; i < channels.size(); ++i)
         last.insert(qint64(channels[i]->id), i);
-    const LinkTable genres {
-        "relation_channel_genre", "genre_id", "genre", [](const cChannel &c) { return c.genres; }};
+    const LinkTable genres {"relation_channel_genre", "genre_id", "genre",
+        [](const ChannelRow &c) { return c.genres; }};
     const LinkTable languages {"relation_channel_sprachen", "sprachen_id", "language",
-        [](const cChannel &c) { return c.sprachen; }};
+        [](const ChannelRow &c) { return c.sprachen; }};
     const bool ok = writeLinks(db, channels, last, genres, storedNone) &&
         writeLinks(db, channels, last, languages, storedNone);
     if (!storedNone)
@@ -341,7 +339,7 @@ bool CatalogueWrite::isActive() const
     return !m_failed && m_transaction->isActive();
 }
 
-bool CatalogueWrite::stations(QList<cSender *> *list, const QString &deletedIds)
+bool CatalogueWrite::stations(const QList<BroadcasterRow> &list, const QString &deletedIds)
 {
     if (!isActive())
         return false;
@@ -350,7 +348,7 @@ bool CatalogueWrite::stations(QList<cSender *> *list, const QString &deletedIds)
     return isActive();
 }
 
-bool CatalogueWrite::channels(QList<cChannel *> *list, const QString &deletedIds)
+bool CatalogueWrite::channels(const QList<ChannelRow> &list, const QString &deletedIds)
 {
     if (!isActive())
         return false;
@@ -359,7 +357,7 @@ bool CatalogueWrite::channels(QList<cChannel *> *list, const QString &deletedIds
     return isActive();
 }
 
-bool CatalogueWrite::streams(QList<cStream *> *list, const QString &deletedIds)
+bool CatalogueWrite::streams(const QList<StreamRow> &list, const QString &deletedIds)
 {
     if (!isActive())
         return false;
@@ -383,25 +381,26 @@ void CatalogueWrite::rollback()
     m_transaction->rollback();
 }
 
-bool Database::UpdateSenderList(QList<cSender *> *list, const QString &deletedIds)
+bool Database::UpdateSenderList(const QList<BroadcasterRow> &list, const QString &deletedIds)
 {
     CatalogueWrite write(this);
     return write.stations(list, deletedIds) && write.commit();
 }
 
-bool Database::UpdateChannelList(QList<cChannel *> *list, const QString &deletedIds)
+bool Database::UpdateChannelList(const QList<ChannelRow> &list, const QString &deletedIds)
 {
     CatalogueWrite write(this);
     return write.channels(list, deletedIds) && write.commit();
 }
 
-bool Database::UpdateStreamList(QList<cStream *> *list, const QString &deletedIds)
+bool Database::UpdateStreamList(const QList<StreamRow> &list, const QString &deletedIds)
 {
     CatalogueWrite write(this);
     return write.streams(list, deletedIds) && write.commit();
 }
 
-bool Database::writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QString &deletedIds)
+bool Database::writeSenderRows(
+    QSqlDatabase db, const QList<BroadcasterRow> &list, const QString &deletedIds)
 {
     BatchUpkeep upkeep(db, {QStringLiteral("rdb_stations")});
     if (!upkeep.begin())
@@ -424,11 +423,11 @@ bool Database::writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QS
                 rows.isPrepared() ? search.errorText() : rows.errorText());
             return false;
         }
-        const int n = list ? list->size() : 0;
+        const int n = int(list.size());
         Progress progress(this, StationPhase, n);
         for (int k = 1; k <= n; ++k) {
             progress.report(k);
-            const cSender *s = list->at(k - 1);
+            const BroadcasterRow *s = &list.at(k - 1);
             if (s->id <= 0) {
                 skippedWithoutId("broadcaster", s->id);
                 continue;
@@ -451,7 +450,8 @@ bool Database::writeSenderRows(QSqlDatabase db, QList<cSender *> *list, const QS
     return upkeep.finish();
 }
 
-bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const QString &deletedIds)
+bool Database::writeChannelRows(
+    QSqlDatabase db, const QList<ChannelRow> &list, const QString &deletedIds)
 {
     BatchUpkeep upkeep(db,
         {QStringLiteral("rdb_channels"), QStringLiteral("relation_channel_genre"),
@@ -460,15 +460,13 @@ bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const 
         return false;
     SearchUpkeep search(db, 0, upkeep.wasEmpty(QStringLiteral("rdb_channels")));
     // A record without an id would become station 0, with the links of every such record.
-    QList<cChannel *> channels;
-    if (list) {
-        channels.reserve(list->size());
-        for (cChannel *c : std::as_const(*list)) {
-            if (c->id > 0)
-                channels << c;
-            else
-                skippedWithoutId("channel", c->id);
-        }
+    QList<const ChannelRow *> channels;
+    channels.reserve(list.size());
+    for (const ChannelRow &c : list) {
+        if (c.id > 0)
+            channels << &c;
+        else
+            skippedWithoutId("channel", c.id);
     }
     {
         // The rating totals belong to the rating lists: a catalogue change leaves them alone.
@@ -492,7 +490,7 @@ bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const 
         Progress progress(this, ChannelPhase, n);
         for (int k = 1; k <= n; ++k) {
             progress.report(k);
-            const cChannel *c = channels.at(k - 1);
+            const ChannelRow *c = channels.at(k - 1);
             if (c->changetime.isEmpty()) {
                 // The table demands a change time; such a record is the service's slip.
                 Log::instance()->writeToFile(
@@ -522,7 +520,8 @@ bool Database::writeChannelRows(QSqlDatabase db, QList<cChannel *> *list, const 
         upkeep.finish();
 }
 
-bool Database::writeStreamRows(QSqlDatabase db, QList<cStream *> *list, const QString &deletedIds)
+bool Database::writeStreamRows(
+    QSqlDatabase db, const QList<StreamRow> &list, const QString &deletedIds)
 {
     BatchUpkeep upkeep(db, {QStringLiteral("rdb_streams")});
     if (!upkeep.begin() || !deleteRows(db, "rdb_streams", deletedIds))
@@ -539,10 +538,10 @@ bool Database::writeStreamRows(QSqlDatabase db, QList<cStream *> *list, const QS
             logFailure(QStringLiteral("preparing the streams"), rows.errorText());
             return false;
         }
-        const int n = list ? list->size() : 0;
+        const int n = int(list.size());
         Progress progress(this, StreamPhase, n);
         for (int k = 1; k <= n; ++k) {
-            const cStream *s = list->at(k - 1);
+            const StreamRow *s = &list.at(k - 1);
             if (s->id <= 0 || s->channel_id <= 0) {
                 // A stream of station 0 would be offered for no station at all.
                 Log::instance()->writeToFile(

@@ -1,12 +1,10 @@
 #include "TestMain.h"
 
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
 #include "service/DefineXMLHandler.h"
 #include "service/SenderXMLHandler.h"
 #include "service/TopsenderXMLHandler.h"
 #include "service/XmlReader.h"
+#include "store/CatalogueRows.h"
 #include "store/cDefine.h"
 #include "store/cRating.h"
 #include "store/cTopsenderEntry.h"
@@ -69,17 +67,11 @@ QString describe(const cDefine *d)
 
 // The lists and texts of a station answer, owned for one test.
 struct StationTarget {
-    QList<cSender *> stations;
-    QList<cChannel *> channels;
-    QList<cStream *> streams;
+    QList<BroadcasterRow> stations;
+    QList<ChannelRow> channels;
+    QList<StreamRow> streams;
     QString timestamp, senderLogo, sendungLogo, deletedStations, deletedChannels, deletedStreams;
 
-    ~StationTarget()
-    {
-        qDeleteAll(stations);
-        qDeleteAll(channels);
-        qDeleteAll(streams);
-    }
     void attach(SenderXMLHandler &h)
     {
         h.senderList = &stations;
@@ -94,35 +86,35 @@ struct StationTarget {
     }
 };
 
-QString describe(const cSender *s)
+QString describe(const BroadcasterRow &s)
 {
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(s->id)
-        .arg(s->name, s->homepage, s->logo60)
-        .arg(s->typ_id)
-        .arg(s->land_id);
+        .arg(s.id)
+        .arg(s.name, s.homepage, s.logo60)
+        .arg(s.typ_id)
+        .arg(s.land_id);
 }
 
-QString describe(const cChannel *c)
+QString describe(const ChannelRow &c)
 {
     QStringList g, l;
-    for (int i : c->genres)
+    for (int i : c.genres)
         g << QString::number(i);
-    for (int i : c->sprachen)
+    for (int i : c.sprachen)
         l << QString::number(i);
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(QString::number(c->id), QString::number(c->station_id), c->name, c->description,
-            c->description_en, g.join(','), l.join(','), c->creationtime, c->changetime);
+        .arg(QString::number(c.id), QString::number(c.station_id), c.name, c.description,
+            c.description_en, g.join(','), l.join(','), c.creationtime, c.changetime);
 }
 
-QString describe(const cStream *s)
+QString describe(const StreamRow &s)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(s->id)
-        .arg(s->channel_id)
-        .arg(s->url)
-        .arg(s->format_id)
-        .arg(s->quality);
+        .arg(s.id)
+        .arg(s.channel_id)
+        .arg(s.url)
+        .arg(s.format_id)
+        .arg(s.quality);
 }
 
 } // namespace
@@ -385,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(parse(&h,
             decl("<UpdateDBResp><Se><N>vor<b>fett</b>nach</N><Logo>x</Logo></Se>"
                  "</UpdateDBResp>")));
-        QCOMPARE(t.stations.value(0)->name, QStringLiteral("nach"));
+        QCOMPARE(t.stations.value(0).name, QStringLiteral("nach"));
     }
 
     void cutStationAnswerKeepsWhatWasReadAndSaysSo()
@@ -395,7 +387,7 @@ private Q_SLOTS:
         t.attach(h);
         QVERIFY(!parse(&h, decl("<UpdateDBResp><Channels><Ch><Id>5</Id><N>Hal")));
         QCOMPARE(t.channels.size(), 1);
-        QCOMPARE(t.channels[0]->id, 5);
+        QCOMPARE(t.channels[0].id, 5);
         QCOMPARE(h.page, 0);
         QCOMPARE(h.morePages, 0);
     }
@@ -403,14 +395,13 @@ private Q_SLOTS:
     void recordsWithoutTheirListAreDropped()
     {
         SenderXMLHandler h;
-        QList<cStream *> streams;
+        QList<StreamRow> streams;
         h.streamList = &streams;
         QVERIFY(parse(&h,
             decl("<UpdateDBResp><Se><Id>1</Id><N>a</N></Se><Ch><Id>2</Id></Ch>"
                  "<St><Id>3</Id></St><deleted><id>4</id></deleted></UpdateDBResp>")));
         QCOMPARE(streams.size(), 1);
-        QCOMPARE(streams[0]->id, 3);
-        qDeleteAll(streams);
+        QCOMPARE(streams[0].id, 3);
     }
 
     void ratingAnswer()

@@ -2,8 +2,8 @@
 #include "TestMain.h"
 
 #include "recording/cPodcast.h"
-#include "recording/cPodcastFolge.h"
 #include "service/cInternet.h"
+#include "store/CatalogueRows.h"
 
 #include <QThread>
 
@@ -248,18 +248,16 @@ private Q_SLOTS:
         cPodcast *cached = Database::instance()->GetPodcast(41);
         QVERIFY(cached);
         QVERIFY(!cached->HasNewFolgen());
-        QList<cPodcastFolge *> list;
-        auto *folge = new cPodcastFolge;
-        folge->podcast_id = 41;
-        folge->enclosure_url = QStringLiteral("http://e/threaded");
-        list << folge;
+        EpisodeRow folge;
+        folge.podcast_id = 41;
+        folge.enclosure_url = QStringLiteral("http://e/threaded");
+        const QList<EpisodeRow> list {folge};
         bool ok = false;
         QThread *writer = QThread::create(
-            [&list, &ok] { ok = Database::instance()->UpdatePodcastFolgenList(&list); });
+            [&list, &ok] { ok = Database::instance()->UpdatePodcastFolgenList(list); });
         writer->start();
         QVERIFY(writer->wait(10000));
         delete writer;
-        qDeleteAll(list);
         QVERIFY(ok);
         // The writer's thread left the cached podcast alone; the GUI thread resets it.
         QCOMPARE(cached->newFolgenCount, 0);

@@ -3,8 +3,7 @@
 #include "TestMain.h"
 
 #include "core/AppConfig.h"
-#include "recording/cPodcast.h"
-#include "recording/cPodcastFolge.h"
+#include "store/CatalogueRows.h"
 #include "store/Database.h"
 
 #include <memory>
@@ -15,37 +14,33 @@ using velmora::test::TestDataDir;
 namespace
 {
 
-template<typename T> struct Owned : QList<T *> {
-    ~Owned() { qDeleteAll(*this); }
-};
-
-cPodcast *podcast(
+PodcastRow podcast(
     int id, const QString &genres = QString(), const QString &titel = QStringLiteral("P"))
 {
-    auto *p = new cPodcast;
-    p->id = id;
-    p->url = QStringLiteral("http://feed/%1").arg(id);
-    p->titel = titel;
-    p->description = QStringLiteral("a &amp; b");
-    p->homepage = QStringLiteral("http://home/%1").arg(id);
-    p->channel_id = 4;
-    p->sprache_id = 7;
-    p->creationtime = QStringLiteral("2013-01-01");
-    p->autor = QStringLiteral("Autorin");
-    p->SetGenre(genres);
+    PodcastRow p;
+    p.id = id;
+    p.url = QStringLiteral("http://feed/%1").arg(id);
+    p.titel = titel;
+    p.description = QStringLiteral("a &amp; b");
+    p.homepage = QStringLiteral("http://home/%1").arg(id);
+    p.channel_id = 4;
+    p.sprache_id = 7;
+    p.creationtime = QStringLiteral("2013-01-01");
+    p.autor = QStringLiteral("Autorin");
+    p.genreIds = catalogueIdList(genres);
     return p;
 }
 
-cPodcastFolge *folge(int podcastId, const QString &url, qint64 size = 100)
+EpisodeRow folge(int podcastId, const QString &url, qint64 size = 100)
 {
-    auto *f = new cPodcastFolge;
-    f->podcast_id = podcastId;
-    f->titel = QStringLiteral("T");
-    f->description = QStringLiteral("D");
-    f->datum = QStringLiteral("2013-05-05");
-    f->enclosure_url = url;
-    f->enclosure_size = size;
-    f->enclosure_mime_type = QStringLiteral("audio/mpeg");
+    EpisodeRow f;
+    f.podcast_id = podcastId;
+    f.titel = QStringLiteral("T");
+    f.description = QStringLiteral("D");
+    f.datum = QStringLiteral("2013-05-05");
+    f.enclosure_url = url;
+    f.enclosure_size = size;
+    f.enclosure_mime_type = QStringLiteral("audio/mpeg");
     return f;
 }
 
@@ -79,17 +74,15 @@ private Q_SLOTS:
     void emptyDirectoryChangesNothing()
     {
         m_store->exec(QStringLiteral("insert into pdb_podcasts (id, url) values (1, 'x')"));
-        Owned<cPodcast> list;
-        QVERIFY(m_store->db()->UpdatePodcastList(&list, QString()));
-        QVERIFY(m_store->db()->UpdatePodcastList(nullptr, QString()));
+        QVERIFY(m_store->db()->UpdatePodcastList({}, QString()));
         QCOMPARE(rows(QStringLiteral("select id, url from pdb_podcasts")), QStringList({"1|x"}));
     }
 
     void newPodcastRow()
     {
-        Owned<cPodcast> list;
+        QList<PodcastRow> list;
         list << podcast(10, QStringLiteral("3,,7"), QStringLiteral("Tom &amp; <b>Jerry</b>"));
-        QVERIFY(m_store->db()->UpdatePodcastList(&list, QString()));
+        QVERIFY(m_store->db()->UpdatePodcastList(list, QString()));
         QCOMPARE(rows(QStringLiteral(
                      "select id, folgen_count, url, titel, description, homepage, channel_id, "
                      "sprache_id, logo, creationtime, podcast_status, zuletzt_aktualisiert, "
@@ -110,10 +103,10 @@ private Q_SLOTS:
         m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url) "
                                      "values (20, 'e1'), (20, 'e2')"));
         m_store->exec(QStringLiteral("insert into relation_podcast_genre values (20, 1)"));
-        Owned<cPodcast> list;
+        QList<PodcastRow> list;
         list << podcast(20, QStringLiteral("5"), QStringLiteral("Neu"));
-        list.last()->logo = QStringLiteral("new.png");
-        QVERIFY(m_store->db()->UpdatePodcastList(&list, QString()));
+        list.last().logo = QStringLiteral("new.png");
+        QVERIFY(m_store->db()->UpdatePodcastList(list, QString()));
         QCOMPARE(
             rows(QStringLiteral("select folgen_count, url, titel, logo, podcast_status, "
                                 "zuletzt_aktualisiert, ratingsum, ratingcount from pdb_podcasts")),
@@ -122,9 +115,9 @@ private Q_SLOTS:
             QStringList({"5"}));
 
         // Without genres, the links go.
-        Owned<cPodcast> again;
+        QList<PodcastRow> again;
         again << podcast(20);
-        QVERIFY(m_store->db()->UpdatePodcastList(&again, QString()));
+        QVERIFY(m_store->db()->UpdatePodcastList(again, QString()));
         QCOMPARE(rows(QStringLiteral("select count(*) from relation_podcast_genre")),
             QStringList({"0"}));
     }
@@ -148,8 +141,8 @@ private Q_SLOTS:
         m_store->exec(QStringLiteral("insert into relation_podcast_genre values (5, 1), (7, 1)"));
         m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url) "
                                      "values (5, 'e5'), (7, 'e7')"));
-        Owned<cPodcast> list;
-        QVERIFY(m_store->db()->UpdatePodcastList(&list, deleted));
+        QList<PodcastRow> list;
+        QVERIFY(m_store->db()->UpdatePodcastList(list, deleted));
         QCOMPARE(rows(QStringLiteral("select id from pdb_podcasts order by id")), left);
         // Their links and episodes stay.
         QCOMPARE(rows(QStringLiteral("select count(*) from relation_podcast_genre")),
@@ -163,9 +156,9 @@ private Q_SLOTS:
         m_store->exec(QStringLiteral(
             "create trigger refuse_link before insert on relation_podcast_genre when "
             "new.genre_id = 13 begin select raise(abort, 'refused'); end"));
-        Owned<cPodcast> list;
+        QList<PodcastRow> list;
         list << podcast(30, QStringLiteral("1")) << podcast(31, QStringLiteral("13"));
-        QVERIFY(!m_store->db()->UpdatePodcastList(&list, QStringLiteral("5")));
+        QVERIFY(!m_store->db()->UpdatePodcastList(list, QStringLiteral("5")));
         QCOMPARE(rows(QStringLiteral("select count(*) from pdb_podcasts")), QStringList({"0"}));
         QCOMPARE(rows(QStringLiteral("select count(*) from relation_podcast_genre")),
             QStringList({"0"}));
@@ -178,8 +171,8 @@ private Q_SLOTS:
         m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url, "
                                      "schon_gehoert) values (1, 'e1', 0), (2, 'e2', 0), (3, 'e3', "
                                      "0)"));
-        Owned<cPodcastFolge> list;
-        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QList<EpisodeRow> list;
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(list));
         QCOMPARE(rows(QStringLiteral("select enclosure_url, schon_gehoert from pdb_podcast_folgen "
                                      "order by enclosure_url")),
             QStringList({"e1|1", "e2|0", "e3|0"}));
@@ -193,9 +186,9 @@ private Q_SLOTS:
             "insert into pdb_podcast_folgen (podcast_id, enclosure_url, datei_pfad, schon_gehoert) "
             "values (1, 'kept', '/p/kept.mp3', 0), (1, 'nopath', NULL, 0), (1, 'emptypath', '', "
             "0)"));
-        Owned<cPodcastFolge> list;
+        QList<EpisodeRow> list;
         list << folge(1, QStringLiteral("first")) << folge(1, QStringLiteral("second"));
-        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(list));
         // Only the later one of the list stays, with the downloaded one, now heard.
         QCOMPARE(rows(QStringLiteral("select enclosure_url, schon_gehoert from pdb_podcast_folgen "
                                      "order by enclosure_url")),
@@ -208,10 +201,10 @@ private Q_SLOTS:
                                      "(2, 'b', 1)"));
         m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url, "
                                      "schon_gehoert, datei_pfad) values (2, 'stored', 1, '/p/s')"));
-        Owned<cPodcastFolge> list;
+        QList<EpisodeRow> list;
         list << folge(2, QStringLiteral("stored")) << folge(2, QStringLiteral("big"), 5000000000)
              << folge(2, QStringLiteral("big")) << folge(9, QStringLiteral("orphan"));
-        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(list));
         QCOMPARE(rows(QStringLiteral(
                      "select podcast_id, titel, description, datum, enclosure_url, "
                      "enclosure_size, enclosure_mime_type, schon_gehoert, datei_pfad from "
@@ -228,11 +221,11 @@ private Q_SLOTS:
                                      "(2, 'b', 1)"));
         m_store->exec(QStringLiteral("insert into pdb_podcast_folgen (podcast_id, enclosure_url, "
                                      "schon_gehoert) values (2, ' http://e/old.mp3\n', 1)"));
-        Owned<cPodcastFolge> list;
+        QList<EpisodeRow> list;
         list << folge(2, QStringLiteral("http://e/old.mp3"))
              << folge(2, QStringLiteral("  http://e/new.mp3 "))
              << folge(2, QStringLiteral("http://e/new.mp3"));
-        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(list));
         QCOMPARE(rows(QStringLiteral("select enclosure_url from pdb_podcast_folgen order by "
                                      "enclosure_url")),
             QStringList({" http://e/old.mp3\n", "http://e/new.mp3"}));
@@ -252,12 +245,12 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(QStringList, lines);
-        Owned<cPodcastFolge> list;
+        QList<EpisodeRow> list;
         for (int i = 0; i < count; ++i)
             list << folge(1, QStringLiteral("e%1").arg(i));
         for (const QString &line : lines)
             QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
-        QVERIFY(m_store->db()->UpdatePodcastFolgenList(&list));
+        QVERIFY(m_store->db()->UpdatePodcastFolgenList(list));
         QCOMPARE(rows(QStringLiteral("select count(*) from pdb_podcast_folgen")),
             QStringList({QString::number(count)}));
     }
@@ -271,9 +264,9 @@ private Q_SLOTS:
         m_store->exec(
             QStringLiteral("create trigger refuse_episode before insert on pdb_podcast_folgen when "
                            "new.enclosure_url = 'bad' begin select raise(abort, 'refused'); end"));
-        Owned<cPodcastFolge> list;
+        QList<EpisodeRow> list;
         list << folge(5, QStringLiteral("good")) << folge(5, QStringLiteral("bad"));
-        QVERIFY(!m_store->db()->UpdatePodcastFolgenList(&list));
+        QVERIFY(!m_store->db()->UpdatePodcastFolgenList(list));
         // Neither the marking, the pruning nor the first insert stays.
         QCOMPARE(
             rows(QStringLiteral("select enclosure_url, schon_gehoert from pdb_podcast_folgen")),

@@ -3,9 +3,7 @@
 #include "TestMain.h"
 
 #include "core/AppConfig.h"
-#include "playback/cChannel.h"
-#include "playback/cSender.h"
-#include "playback/cStream.h"
+#include "store/CatalogueRows.h"
 #include "store/Database.h"
 
 #include <QSignalSpy>
@@ -19,46 +17,42 @@ using velmora::test::TestDataDir;
 namespace
 {
 
-template<typename T> struct Owned : QList<T *> {
-    ~Owned() { qDeleteAll(*this); }
-};
-
-cSender *station(int id, const QString &name = QStringLiteral("S"))
+BroadcasterRow station(int id, const QString &name = QStringLiteral("S"))
 {
-    auto *s = new cSender;
-    s->id = id;
-    s->name = name;
-    s->homepage = QStringLiteral("http://h/") + QString::number(id);
-    s->logo60 = QStringLiteral("l%1.png").arg(id);
-    s->typ_id = 2;
-    s->land_id = 3;
+    BroadcasterRow s;
+    s.id = id;
+    s.name = name;
+    s.homepage = QStringLiteral("http://h/") + QString::number(id);
+    s.logo60 = QStringLiteral("l%1.png").arg(id);
+    s.typ_id = 2;
+    s.land_id = 3;
     return s;
 }
 
-cChannel *channel(int id, const QString &genres = QString(), const QString &languages = QString(),
+ChannelRow channel(int id, const QString &genres = QString(), const QString &languages = QString(),
     const QString &changed = QStringLiteral("20240101000000"))
 {
-    auto *c = new cChannel;
-    c->id = id;
-    c->station_id = id * 10;
-    c->name = QStringLiteral("C%1").arg(id);
-    c->description = QStringLiteral("d");
-    c->description_en = QStringLiteral("e");
-    c->creationtime = QStringLiteral("20230101000000");
-    c->changetime = changed;
-    c->SetGenre(genres);
-    c->SetSprache(languages);
+    ChannelRow c;
+    c.id = id;
+    c.station_id = id * 10;
+    c.name = QStringLiteral("C%1").arg(id);
+    c.description = QStringLiteral("d");
+    c.description_en = QStringLiteral("e");
+    c.creationtime = QStringLiteral("20230101000000");
+    c.changetime = changed;
+    c.genres = catalogueIdList(genres);
+    c.sprachen = catalogueIdList(languages);
     return c;
 }
 
-cStream *stream(int id, int channelId, int quality = 128)
+StreamRow stream(int id, int channelId, int quality = 128)
 {
-    auto *s = new cStream;
-    s->id = id;
-    s->channel_id = channelId;
-    s->url = QStringLiteral("http://s/%1").arg(id);
-    s->format_id = 3;
-    s->quality = quality;
+    StreamRow s;
+    s.id = id;
+    s.channel_id = channelId;
+    s.url = QStringLiteral("http://s/%1").arg(id);
+    s.format_id = 3;
+    s.quality = quality;
     return s;
 }
 
@@ -72,24 +66,24 @@ void writeCatalogue(Database *db, bool oneByOne)
         QString::fromUtf8("\u00dcBERALL Funk"), QStringLiteral("Radio Drei")};
     const QStringList channels = {
         QStringLiteral("Live"), QString::fromUtf8("Gr\u00fc\u00dfe"), QStringLiteral("Jazz")};
-    Owned<cSender> s;
-    Owned<cChannel> c;
+    QList<BroadcasterRow> s;
+    QList<ChannelRow> c;
     for (int i = 0; i < 3; ++i) {
         s << station((i + 1) * 10, stations.at(i));
         c << channel(i + 1, QStringLiteral("4"), QStringLiteral("5"));
-        c.last()->name = channels.at(i);
-        c.last()->description = QStringLiteral("Musik %1").arg(i + 1);
+        c.last().name = channels.at(i);
+        c.last().description = QStringLiteral("Musik %1").arg(i + 1);
     }
     if (!oneByOne) {
-        QVERIFY(db->UpdateSenderList(&s, QString()));
-        QVERIFY(db->UpdateChannelList(&c, QString()));
+        QVERIFY(db->UpdateSenderList(s, QString()));
+        QVERIFY(db->UpdateChannelList(c, QString()));
         return;
     }
     for (int i = 0; i < 3; ++i) {
-        QList<cSender *> one = {s.at(i)};
-        QList<cChannel *> other = {c.at(i)};
-        QVERIFY(db->UpdateSenderList(&one, QString()));
-        QVERIFY(db->UpdateChannelList(&other, QString()));
+        QList<BroadcasterRow> one = {s.at(i)};
+        QList<ChannelRow> other = {c.at(i)};
+        QVERIFY(db->UpdateSenderList(one, QString()));
+        QVERIFY(db->UpdateChannelList(other, QString()));
     }
 }
 
@@ -97,23 +91,23 @@ void writeCatalogue(Database *db, bool oneByOne)
 // 4 new, channel 1 renamed and given a new description.
 void writeUpdate(Database *db, bool oneByOne)
 {
-    Owned<cSender> s;
+    QList<BroadcasterRow> s;
     s << station(20, QStringLiteral("Gruss Funk")) << station(40, QStringLiteral("Neue Welle"));
-    Owned<cChannel> c;
+    QList<ChannelRow> c;
     c << channel(1, QStringLiteral("4")) << channel(4, QStringLiteral("4"));
-    c.first()->name = QStringLiteral("LIVE Eins");
-    c.first()->description = QString::fromUtf8("\u00fcberall");
-    c.last()->name = QStringLiteral("Neu");
+    c.first().name = QStringLiteral("LIVE Eins");
+    c.first().description = QString::fromUtf8("\u00fcberall");
+    c.last().name = QStringLiteral("Neu");
     if (!oneByOne) {
-        QVERIFY(db->UpdateSenderList(&s, QStringLiteral("30")));
-        QVERIFY(db->UpdateChannelList(&c, QStringLiteral("3")));
+        QVERIFY(db->UpdateSenderList(s, QStringLiteral("30")));
+        QVERIFY(db->UpdateChannelList(c, QStringLiteral("3")));
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        QList<cSender *> one = {s.at(i)};
-        QList<cChannel *> other = {c.at(i)};
-        QVERIFY(db->UpdateSenderList(&one, i == 0 ? QStringLiteral("30") : QString()));
-        QVERIFY(db->UpdateChannelList(&other, i == 0 ? QStringLiteral("3") : QString()));
+        QList<BroadcasterRow> one = {s.at(i)};
+        QList<ChannelRow> other = {c.at(i)};
+        QVERIFY(db->UpdateSenderList(one, i == 0 ? QStringLiteral("30") : QString()));
+        QVERIFY(db->UpdateChannelList(other, i == 0 ? QStringLiteral("3") : QString()));
     }
 }
 
@@ -186,9 +180,9 @@ private Q_SLOTS:
         QFETCH(int, phase);
         QFETCH(int, count);
         QFETCH(Progress, expected);
-        Owned<cSender> stations;
-        Owned<cChannel> channels;
-        Owned<cStream> streams;
+        QList<BroadcasterRow> stations;
+        QList<ChannelRow> channels;
+        QList<StreamRow> streams;
         for (int i = 1; i <= count; ++i) {
             stations << station(i);
             channels << channel(i, "1", "2");
@@ -196,26 +190,25 @@ private Q_SLOTS:
         }
         Progress got;
         if (phase == 0)
-            got = progressOf([&] { return m_store->db()->UpdateSenderList(&stations, QString()); });
+            got = progressOf([&] { return m_store->db()->UpdateSenderList(stations, QString()); });
         else if (phase == 1)
-            got =
-                progressOf([&] { return m_store->db()->UpdateChannelList(&channels, QString()); });
+            got = progressOf([&] { return m_store->db()->UpdateChannelList(channels, QString()); });
         else
-            got = progressOf([&] { return m_store->db()->UpdateStreamList(&streams, QString()); });
+            got = progressOf([&] { return m_store->db()->UpdateStreamList(streams, QString()); });
         QCOMPARE(got, expected);
     }
 
     void newRowsGetTheFixedValues()
     {
-        Owned<cSender> stations;
+        QList<BroadcasterRow> stations;
         stations << station(1, QStringLiteral("O'Neil \"Radio\" \u00c4"));
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(2, "5", "6");
-        Owned<cStream> streams;
+        QList<StreamRow> streams;
         streams << stream(3, 2);
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
-        QVERIFY(m_store->db()->UpdateStreamList(&streams, QString()));
+        QVERIFY(m_store->db()->UpdateSenderList(stations, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(channels, QString()));
+        QVERIFY(m_store->db()->UpdateStreamList(streams, QString()));
         QCOMPARE(m_store->rows("select * from rdb_stations"),
             QStringList(
                 QStringLiteral("1|O'Neil \"Radio\" \u00c4|http://h/1|2|3|0|l1.png|logo190")));
@@ -231,15 +224,15 @@ private Q_SLOTS:
         m_store->exec("insert into rdb_stations values (1,'old','h',1,1,9,'o.png','big.png')");
         m_store->exec("insert into rdb_channels values (2,1,'old','d','e','meta','c','c',0,17,4)");
         m_store->exec("insert into rdb_streams values (3,1,'http://old',1,1,250,'c','c')");
-        Owned<cSender> stations;
+        QList<BroadcasterRow> stations;
         stations << station(1);
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(2);
-        Owned<cStream> streams;
+        QList<StreamRow> streams;
         streams << stream(3, 2, 64);
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
-        QVERIFY(m_store->db()->UpdateStreamList(&streams, QString()));
+        QVERIFY(m_store->db()->UpdateSenderList(stations, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(channels, QString()));
+        QVERIFY(m_store->db()->UpdateStreamList(streams, QString()));
         QCOMPARE(m_store->rows("select * from rdb_stations"),
             QStringList("1|S|http://h/1|2|3|0|l1.png|big.png"));
         // The rating totals stay with the channel: they come with the rating lists.
@@ -269,12 +262,12 @@ private Q_SLOTS:
                 QStringLiteral("insert into rdb_channels (id,changetime) values (%1,'c')").arg(id));
             m_store->exec(QStringLiteral("insert into rdb_streams (id) values (%1)").arg(id));
         }
-        Owned<cSender> noStations;
-        Owned<cChannel> noChannels;
-        Owned<cStream> noStreams;
-        QVERIFY(m_store->db()->UpdateSenderList(&noStations, text));
-        QVERIFY(m_store->db()->UpdateChannelList(&noChannels, text));
-        QVERIFY(m_store->db()->UpdateStreamList(&noStreams, text));
+        QList<BroadcasterRow> noStations;
+        QList<ChannelRow> noChannels;
+        QList<StreamRow> noStreams;
+        QVERIFY(m_store->db()->UpdateSenderList(noStations, text));
+        QVERIFY(m_store->db()->UpdateChannelList(noChannels, text));
+        QVERIFY(m_store->db()->UpdateStreamList(noStreams, text));
         QCOMPARE(m_store->rows("select id from rdb_stations order by id"), left);
         QCOMPARE(m_store->rows("select id from rdb_channels order by id"), left);
         QCOMPARE(m_store->rows("select id from rdb_streams order by id"), left);
@@ -284,16 +277,16 @@ private Q_SLOTS:
     {
         // Broadcasters and streams lose their deleted rows before the list is written, channels
         // after it.
-        Owned<cSender> stations;
+        QList<BroadcasterRow> stations;
         stations << station(1);
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(1, "4");
-        Owned<cStream> streams;
+        QList<StreamRow> streams;
         streams << stream(1, 1);
         m_store->exec("insert into rdb_streams (id,channel_id) values (9,1)");
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, "1"));
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, "1"));
-        QVERIFY(m_store->db()->UpdateStreamList(&streams, "1"));
+        QVERIFY(m_store->db()->UpdateSenderList(stations, "1"));
+        QVERIFY(m_store->db()->UpdateChannelList(channels, "1"));
+        QVERIFY(m_store->db()->UpdateStreamList(streams, "1"));
         QCOMPARE(m_store->rows("select count(*) from rdb_stations"), QStringList("1"));
         QCOMPARE(m_store->rows("select count(*) from rdb_channels"), QStringList("0"));
         QCOMPARE(m_store->rows("select count(*) from rdb_streams"), QStringList("2"));
@@ -308,9 +301,9 @@ private Q_SLOTS:
         m_store->exec("insert into relation_channel_sprachen values (1,9)");
         m_store->exec("insert into relation_channel_genre values (5,8)");
         m_store->exec("insert into relation_channel_sprachen values (5,9)");
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(1) << channel(2, "3,3", "4") << channel(2, "6", "7,8");
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(channels, QString()));
         QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre "
                                "order by channel_id,genre_id"),
             QStringList({"2|6", "5|8"}));
@@ -321,9 +314,9 @@ private Q_SLOTS:
 
     void channelWithoutChangeTimeIsSkipped()
     {
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(1, "4", "5", QString()) << channel(2, "6");
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(channels, QString()));
         QCOMPARE(m_store->rows("select id from rdb_channels"), QStringList("2"));
         QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre "
                                "order by channel_id"),
@@ -334,15 +327,15 @@ private Q_SLOTS:
     // out, with its links, and the records around it are stored.
     void recordWithoutIdIsSkipped()
     {
-        Owned<cSender> stations;
+        QList<BroadcasterRow> stations;
         stations << station(0) << station(-4) << station(10);
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(0, "4", "5") << channel(1, "6", "7") << channel(-2, "8");
-        Owned<cStream> streams;
+        QList<StreamRow> streams;
         streams << stream(0, 1) << stream(11, 0) << stream(12, 1);
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
-        QVERIFY(m_store->db()->UpdateChannelList(&channels, QString()));
-        QVERIFY(m_store->db()->UpdateStreamList(&streams, QString()));
+        QVERIFY(m_store->db()->UpdateSenderList(stations, QString()));
+        QVERIFY(m_store->db()->UpdateChannelList(channels, QString()));
+        QVERIFY(m_store->db()->UpdateStreamList(streams, QString()));
         QCOMPARE(m_store->rows("select id from rdb_stations"), QStringList("10"));
         QCOMPARE(m_store->rows("select id from rdb_channels"), QStringList("1"));
         QCOMPARE(m_store->rows("select channel_id,genre_id from relation_channel_genre"),
@@ -420,9 +413,9 @@ private Q_SLOTS:
         QSqlQuery reading(m_store->sql());
         QVERIFY(reading.exec("select id from rdb_favoriten"));
         QVERIFY(reading.next());
-        Owned<cSender> stations;
+        QList<BroadcasterRow> stations;
         stations << station(1, QStringLiteral("Eins"));
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_store->db()->UpdateSenderList(stations, QString()));
         reading.finish();
         QCOMPARE(m_store->rows("select name from rdb_stations"), QStringList("Eins"));
         QCOMPARE(m_store->rows("select name from sqlite_master where tbl_name = 'rdb_stations' "
@@ -437,18 +430,18 @@ private Q_SLOTS:
         m_store->exec("insert into relation_channel_genre values (1,8)");
         m_store->exec("create trigger refuse before insert on relation_channel_sprachen "
                       "when new.sprachen_id = 666 begin select raise(abort, 'refused'); end");
-        Owned<cChannel> channels;
+        QList<ChannelRow> channels;
         channels << channel(1, "2") << channel(3, "4", "666");
-        QVERIFY(!m_store->db()->UpdateChannelList(&channels, "1"));
+        QVERIFY(!m_store->db()->UpdateChannelList(channels, "1"));
         QCOMPARE(m_store->rows("select id,name from rdb_channels"), QStringList("1|old"));
         QCOMPARE(m_store->rows("select * from relation_channel_genre"), QStringList("1|8"));
 
         m_store->exec("create trigger refuseStream before update on rdb_streams "
                       "begin select raise(abort, 'refused'); end");
         m_store->exec("insert into rdb_streams (id,url) values (5,'kept')");
-        Owned<cStream> streams;
+        QList<StreamRow> streams;
         streams << stream(4, 1) << stream(5, 1);
-        QVERIFY(!m_store->db()->UpdateStreamList(&streams, QString()));
+        QVERIFY(!m_store->db()->UpdateStreamList(streams, QString()));
         QCOMPARE(m_store->rows("select id,url from rdb_streams"), QStringList("5|kept"));
     }
 
@@ -462,15 +455,15 @@ private Q_SLOTS:
         };
         const qint64 before = mapSize();
         QVERIFY(before > 0);
-        Owned<cSender> stations;
+        QList<BroadcasterRow> stations;
         stations << station(1);
-        QVERIFY(m_store->db()->UpdateSenderList(&stations, QString()));
+        QVERIFY(m_store->db()->UpdateSenderList(stations, QString()));
         QCOMPARE(mapSize(), before);
         m_store->exec("create trigger refuse before insert on rdb_streams "
                       "begin select raise(abort, 'refused'); end");
-        Owned<cStream> streams;
+        QList<StreamRow> streams;
         streams << stream(4, 1);
-        QVERIFY(!m_store->db()->UpdateStreamList(&streams, QString()));
+        QVERIFY(!m_store->db()->UpdateStreamList(streams, QString()));
         QCOMPARE(mapSize(), before);
     }
 };

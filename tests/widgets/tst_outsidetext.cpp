@@ -5,11 +5,10 @@
 #include "WidgetTestKit.h"
 
 #include "core/OutsideText.h"
-#include "playback/cSender.h"
-#include "recording/cPodcastFolge.h"
 #include "service/PodcastFolgenXMLHandler.h"
 #include "service/SenderXMLHandler.h"
 #include "service/XmlReader.h"
+#include "store/CatalogueRows.h"
 #include "widgets/ElidedText.h"
 #include "widgets/Label.h"
 
@@ -215,27 +214,25 @@ private Q_SLOTS:
         const QByteArray big(3'000'000, 'x');
         const QByteArray stations = "<UpdateDBResp><Stations><Se><Id>7</Id><N>" + big +
             "</N></Se></Stations></UpdateDBResp>";
-        QList<cSender *> senders;
+        QList<BroadcasterRow> senders;
         SenderXMLHandler stationHandler;
         stationHandler.senderList = &senders;
         XmlReader reader;
         reader.setHandler(&stationHandler);
         QVERIFY(reader.parse(stations));
         QCOMPARE(senders.size(), 1);
-        QCOMPARE(senders.first()->name.size(), OutsideText::NameLength);
-        qDeleteAll(senders);
+        QCOMPARE(senders.first().name.size(), OutsideText::NameLength);
 
         const QByteArray episodes = "<r><FOLGE pod_id=\"3\" titel=\"" + big + "\" description=\"" +
             big + "\" enc_url=\"http://127.0.0.1:9/a.mp3\"/></r>";
-        QList<cPodcastFolge *> folgen;
+        QList<EpisodeRow> folgen;
         PodcastFolgenXMLHandler episodeHandler;
         episodeHandler.folgenList = &folgen;
         reader.setHandler(&episodeHandler);
         QVERIFY(reader.parse(episodes));
         QCOMPARE(folgen.size(), 1);
-        QCOMPARE(folgen.first()->titel.size(), OutsideText::NameLength);
-        QCOMPARE(folgen.first()->description.size(), OutsideText::DescriptionLength);
-        qDeleteAll(folgen);
+        QCOMPARE(folgen.first().titel.size(), OutsideText::NameLength);
+        QCOMPARE(folgen.first().description.size(), OutsideText::DescriptionLength);
     }
 };
 

@@ -36,22 +36,22 @@ inline void fillSearchCatalogue(Database *db)
               << defineEntry(6, QStringLiteral("Oesterreich"), 2)
               << defineEntry(12, QStringLiteral("Europa"), 3, QStringLiteral("5,6"));
     QVERIFY(db->UpdateLaenderList(&countries));
-    OwnedList<cStream> streams;
+    QList<StreamRow> streams;
     for (int channel : {101, 102, 103, 104, 105}) {
-        auto *s = new cStream;
-        s->id = channel * 10 + 1;
-        s->channel_id = channel;
-        s->url = QStringLiteral("http://127.0.0.1:1/%1").arg(channel);
-        s->format_id = channel == 105 ? 1 : 3;
+        StreamRow s;
+        s.id = channel * 10 + 1;
+        s.channel_id = channel;
+        s.url = QStringLiteral("http://127.0.0.1:1/%1").arg(channel);
+        s.format_id = channel == 105 ? 1 : 3;
         streams << s;
     }
-    auto *second = new cStream;
-    second->id = 1022;
-    second->channel_id = 102;
-    second->url = QStringLiteral("http://127.0.0.1:1/102b");
-    second->format_id = 3;
+    StreamRow second;
+    second.id = 1022;
+    second.channel_id = 102;
+    second.url = QStringLiteral("http://127.0.0.1:1/102b");
+    second.format_id = 3;
     streams << second;
-    QVERIFY(db->UpdateStreamList(&streams, QString()));
+    QVERIFY(db->UpdateStreamList(streams, QString()));
     QSqlQuery q(db->connection());
     QVERIFY(
         q.exec(QStringLiteral("update rdb_channels set description = 'rockig' where id = 103")));

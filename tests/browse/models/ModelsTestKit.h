@@ -7,7 +7,7 @@
 #include "browse/models/BrowseScreenHooks.h"
 #include "browse/models/ListModel.h"
 #include "playback/cChannel.h"
-#include "playback/cSender.h"
+#include "store/CatalogueRows.h"
 #include "store/Database.h"
 #include "store/cDefine.h"
 
@@ -81,28 +81,28 @@ inline void fillLastHeardCatalogue(Database *db)
         {104, "Natur", 7, 5, "Gr\u00fcn FM", "2", "9"},
         {105, "Keller", 7, 5, "Jazzkeller", "4", ""},
     };
-    OwnedList<cSender> stations;
-    OwnedList<cChannel> channels;
+    QList<BroadcasterRow> stations;
+    QList<ChannelRow> channels;
     for (const Row &r : rows) {
-        auto *s = new cSender;
-        s->id = r.id * 10;
-        s->name = QString::fromUtf8(r.station);
-        s->typ_id = r.type;
-        s->land_id = r.country;
+        BroadcasterRow s;
+        s.id = r.id * 10;
+        s.name = QString::fromUtf8(r.station);
+        s.typ_id = r.type;
+        s.land_id = r.country;
         stations << s;
-        auto *c = new cChannel;
-        c->id = r.id;
-        c->station_id = s->id;
-        c->name = QString::fromUtf8(r.channel);
-        c->description = QStringLiteral("d");
-        c->creationtime = QStringLiteral("20240101000000");
-        c->changetime = QStringLiteral("20240101000000");
-        c->SetGenre(QString::fromLatin1(r.genres));
-        c->SetSprache(QString::fromLatin1(r.languages));
+        ChannelRow c;
+        c.id = r.id;
+        c.station_id = s.id;
+        c.name = QString::fromUtf8(r.channel);
+        c.description = QStringLiteral("d");
+        c.creationtime = QStringLiteral("20240101000000");
+        c.changetime = QStringLiteral("20240101000000");
+        c.genres = catalogueIdList(QString::fromLatin1(r.genres));
+        c.sprachen = catalogueIdList(QString::fromLatin1(r.languages));
         channels << c;
     }
-    QVERIFY(db->UpdateSenderList(&stations, QString()));
-    QVERIFY(db->UpdateChannelList(&channels, QString()));
+    QVERIFY(db->UpdateSenderList(stations, QString()));
+    QVERIFY(db->UpdateChannelList(channels, QString()));
     QSqlQuery q(db->connection());
     QVERIFY(q.prepare(QStringLiteral("insert into rdb_recent_sender (id) values (?)")));
     for (int id : {101, 102, 103, 104}) {

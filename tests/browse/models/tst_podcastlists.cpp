@@ -31,17 +31,17 @@ private Q_SLOTS:
         };
         const Row rows[] = {{1, "Jazzstunde", "41", 9, 101}, {2, "Wissen kompakt", "42", 9, 102},
             {3, "English Jazz", "41", 10, 102}, {1000001, "Eigener", "", 9, 0}};
-        OwnedList<cPodcast> podcasts;
+        QList<PodcastRow> podcasts;
         for (const Row &r : rows) {
-            auto *p = new cPodcast;
-            p->id = r.id;
-            p->titel = QString::fromLatin1(r.title);
-            p->SetGenre(QString::fromLatin1(r.genre));
-            p->sprache_id = r.language;
-            p->channel_id = r.channel;
+            PodcastRow p;
+            p.id = r.id;
+            p.titel = QString::fromLatin1(r.title);
+            p.genreIds = catalogueIdList(QString::fromLatin1(r.genre));
+            p.sprache_id = r.language;
+            p.channel_id = r.channel;
             podcasts << p;
         }
-        QVERIFY(db->UpdatePodcastList(&podcasts, QString()));
+        QVERIFY(db->UpdatePodcastList(podcasts, QString()));
         QVERIFY(
             m_store->exec("update pdb_podcasts set podcast_status = 1 where id in (1, 1000001)"));
         QVERIFY(m_store->exec("insert into define_user_genre (id, name) values (40, 'Favoriten')"));

@@ -106,14 +106,12 @@ private Q_SLOTS:
             QList<int>({1010, 1020, 1030, 1040, 1050}));
 
         auto rename = [this](const QString &name) {
-            OwnedList<cSender> stations;
-            auto *s = new cSender;
-            s->id = 1020;
-            s->name = name;
-            s->typ_id = 7;
-            s->land_id = 6;
-            stations << s;
-            return m_store->db()->UpdateSenderList(&stations, QString());
+            BroadcasterRow s;
+            s.id = 1020;
+            s.name = name;
+            s.typ_id = 7;
+            s.land_id = 6;
+            return m_store->db()->UpdateSenderList({s}, QString());
         };
         QVERIFY(rename(QStringLiteral("Fels Funk")));
         QCOMPARE(

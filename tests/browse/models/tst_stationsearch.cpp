@@ -275,14 +275,12 @@ private Q_SLOTS:
         m_m->model->setSearchString(QStringLiteral("ra"));
         QCOMPARE(gate(), 1);
         auto rename = [this](int id, const QString &name, int type, int country) {
-            OwnedList<cSender> stations;
-            auto *s = new cSender;
-            s->id = id;
-            s->name = name;
-            s->typ_id = type;
-            s->land_id = country;
-            stations << s;
-            return m_store->db()->UpdateSenderList(&stations, QString());
+            BroadcasterRow s;
+            s.id = id;
+            s.name = name;
+            s.typ_id = type;
+            s.land_id = country;
+            return m_store->db()->UpdateSenderList({s}, QString());
         };
         QVERIFY(rename(1040, QStringLiteral("Alpen Natur"), 7, 5));
         m_m->model->setSearchString(QStringLiteral("r"));
