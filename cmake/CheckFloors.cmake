@@ -5,7 +5,8 @@
 # - the model library (store/, service/, recording/, playback/) includes no header of the UI
 #   folders, widget-free ones included;
 # - store/ includes no header of playback/, recording/, service/ or shell/.
-# The known exceptions are listed below, each with its reason; any other one fails.
+# Known exceptions would be listed below, each with its reason (none is left); any other one
+# fails.
 #
 # At configure time: include() this file and call velmora_check_floors(<source dir>).
 # As a script: cmake -DSOURCE_DIR=<tree> -P cmake/CheckFloors.cmake (fails with the list).
@@ -17,8 +18,6 @@ set(VELMORA_ABOVE_STORE_FOLDERS playback recording service shell)
 
 # "file|included header|reason": includes that may stay until their move is done.
 set(VELMORA_FLOOR_EXCEPTIONS
-    "store/DatabaseVersion.cpp|skin_interface/SkinInterface.h|setVersionInfo takes the plug-in contract's skin_version (header only, widget-free)"
-    "service/cInternetCatalogue.cpp|skin_interface/SkinInterface.h|the version check fills the plug-in contract's skin_version (header only, widget-free)"
 )
 
 # The store's own SQL helpers; the window reaches the store through Database's functions only.

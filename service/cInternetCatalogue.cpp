@@ -19,7 +19,7 @@
 #include "service/StationUpdateContext.h"
 #include "service/TopListContext.h"
 #include "service/TopsenderXMLHandler.h"
-#include "skin_interface/SkinInterface.h"
+#include "core/SkinVersion.h"
 #include "store/Database.h"
 #include "store/Log.h"
 

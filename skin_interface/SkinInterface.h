@@ -6,19 +6,14 @@
 //
 // Threads: everything here is used on the GUI thread only.
 
+#include "core/SkinVersion.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
 #include <type_traits>
-
-// What the plug-in (or the player itself, module id "0") reports about its version.
-struct skin_version {
-    QString version; // three decimal numbers joined by "."
-    QString modulId; // the edition's id towards the service; one version_info row per id
-    QString name; // display name
-};
 
 // One extra entry of the navigation tree, allocated by the plug-in and owned by the caller.
 struct skinDependNavi {

@@ -3,7 +3,7 @@
 
 #include "store/Database.h"
 
-#include "skin_interface/SkinInterface.h"
+#include "core/SkinVersion.h"
 #include "store/Log.h"
 #include "store/WriteTransaction.h"
 

@@ -5,7 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 
-# The clean tree: a dialog asking the store, a store file with an allowed include, a model file.
+# The clean tree: a dialog asking the store, a store file including the ground floor, a model file.
 file(WRITE "${WORK_DIR}/dialogs/Probe.cpp" [=[
 #include "dialogs/Probe.h"
 
@@ -21,7 +21,7 @@ int Probe::ruleOf(int id) const
 file(WRITE "${WORK_DIR}/store/DatabaseVersion.cpp" [=[
 #include "store/Database.h"
 
-#include "skin_interface/SkinInterface.h"
+#include "core/SkinVersion.h"
 ]=])
 file(WRITE "${WORK_DIR}/recording/Probe.cpp" [=[
 #include "recording/Probe.h"
@@ -71,7 +71,7 @@ elseif(CASE STREQUAL "store_above")
     set(expected
         "store/DatabaseVersion.cpp: the store includes service/ServiceClock.h from a floor above it")
 elseif(CASE STREQUAL "store_new_exception_file")
-    # An include allowed in one file is no licence for another.
+    # A file of its own reaching above is caught as well as a known one.
     file(WRITE "${WORK_DIR}/store/DatabaseProbe.cpp" "#include \"playback/cChannel.h\"\n")
     set(expected
         "store/DatabaseProbe.cpp: the store includes playback/cChannel.h from a floor above it")
