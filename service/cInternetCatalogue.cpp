@@ -10,6 +10,7 @@
 
 #include "cInternet.h"
 
+#include "core/SkinVersion.h"
 #include "service/CatalogueAnswer.h"
 #include "service/DefineUpdateContext.h"
 #include "service/DefineXMLHandler.h"
@@ -19,7 +20,6 @@
 #include "service/StationUpdateContext.h"
 #include "service/TopListContext.h"
 #include "service/TopsenderXMLHandler.h"
-#include "core/SkinVersion.h"
 #include "store/Database.h"
 #include "store/Log.h"
 
