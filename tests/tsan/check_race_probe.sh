@@ -10,8 +10,11 @@ if ! grep -q '^probe done' <<<"$report"; then
   echo "the probe did not run to its end"
   status=1
 fi
+# The reports' stacks, gathered first: a grep -q at the end of a pipe would end the grep before
+# it early, and under pipefail its broken pipe would count as a miss.
+races=$(grep -A40 'WARNING: ThreadSanitizer: data race' <<<"$report")
 for race in readAfterUnconnectedEmission readAfterDirectConnection readAfterQueuedCall; do
-  if ! grep -A40 'WARNING: ThreadSanitizer: data race' <<<"$report" | grep -q "$race"; then
+  if ! grep -q "$race" <<<"$races"; then
     echo "not reported: the race read in $race"
     status=1
   fi
