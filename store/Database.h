@@ -55,7 +55,8 @@ public:
 
     // The process-wide store on "vl_db.db" in the user data folder. The application object
     // makes it at its start, before anything asks (without one, in tests, the first call makes
-    // it, which must come from the GUI thread). Stays reached this way: 110 files call it.
+    // it, which must come from the GUI thread). Stays reached this way: over a hundred files
+    // call it.
     static Database *instance();
 
     // The process-wide store when it has been made, else null; never makes it.
