@@ -78,12 +78,11 @@ PlayerApplication::~PlayerApplication()
     PlayerControl::delete_instance();
     EngineThreads::endAll();
     // The window with everything in it, then the hosts it was reached through.
-    delete m_window;
-    m_window = nullptr;
+    delete m_window.data();
     m_hosts.reset();
-    // Here the registry of running engines ends.
     m_ownedClock.reset();
     m_clock = nullptr;
+    // Here the registry of running engines ends (every engine thread has ended above).
     m_ownedClosing.reset();
     m_closing = nullptr;
     m_plannedItems = nullptr;
@@ -97,6 +96,11 @@ PlayerApplication::~PlayerApplication()
     if (m_standIns.power && PowerControl::installed() == m_standIns.power)
         PowerControl::install(nullptr);
     g_current = nullptr;
+}
+
+Player *PlayerApplication::window() const
+{
+    return m_window.data();
 }
 
 Player *PlayerApplication::makeWindow(PlayerHosts::Parts parts)

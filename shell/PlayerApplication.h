@@ -2,6 +2,8 @@
 
 #include "shell/PlayerHosts.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class ApplicationClosing;
@@ -74,7 +76,7 @@ public:
     PlannedItems *plannedItems() const { return m_plannedItems; }
     ApplicationClosing *closing() const { return m_closing; }
     RecordingControl *recordingClock() const { return m_clock; }
-    Player *window() const { return m_window; }
+    Player *window() const;
     PlayerHosts *hosts() const { return m_hosts.get(); }
 
 private:
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<ApplicationClosing> m_ownedClosing;
     RecordingControl *m_clock = nullptr;
     std::unique_ptr<RecordingControl> m_ownedClock;
-    Player *m_window = nullptr;
+    // Gone with the application object, unless something deleted it before.
+    QPointer<Player> m_window;
     std::unique_ptr<PlayerHosts> m_hosts;
 };
