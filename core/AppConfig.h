@@ -14,6 +14,8 @@
 class AppConfig
 {
 public:
+    // Stays a process-wide value: loaded before the application object (its settings decide
+    // whether the program starts at all) and read by the timer helper, which has none.
     static AppConfig &instance();
 
     // The data folder: $VELMORA_DATA_DIR when set, else <executable folder>/../share/velmora.

@@ -33,7 +33,8 @@ public:
     explicit RowMenuHost(QObject *parent = nullptr);
     ~RowMenuHost() override;
 
-    // The installed host, or the default one.
+    // The installed host, or the default one. A port: the application object's hosts install
+    // the window's; nothing is made here.
     static RowMenuHost *instance();
     // Installs `host` (not owned); null brings back the default. A destroyed host is dropped.
     static void install(RowMenuHost *host);

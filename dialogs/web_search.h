@@ -30,7 +30,7 @@ public:
     static int waitLimit();
 
     // The open dialog, unchanged; otherwise a new one over the browse screen's popup parent,
-    // shown, with the focus in the keyword field.
+    // shown, with the focus in the keyword field. Stays: a dialog the user opens, one at a time.
     static web_search *instance();
     // The open dialog, or null; creates nothing.
     static web_search *existing();

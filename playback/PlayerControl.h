@@ -99,7 +99,9 @@ public:
     static constexpr int kPopupSeconds = 3;
 
     // Made on the first call, which hands over the speaker (later calls may pass null); the
-    // first engine is made then too.
+    // first engine is made then too. The window's start makes it with the window's speaker; the
+    // application object ends it (delete_instance()). Stays reached this way: the bar, the lists
+    // and the detail pages play through it from many places.
     static PlayerControl *instance(cWavOutput *speaker = nullptr);
     // The controller when it exists, else null (never creates it).
     static PlayerControl *existing();

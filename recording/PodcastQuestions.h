@@ -28,7 +28,8 @@ public:
     // A notice that closes itself after three seconds.
     virtual void showNotice(const QString &title, const QString &text);
 
-    // The installed questions, or the default when none is installed.
+    // The installed questions, or the default when none is installed. A port: the application
+    // object's hosts install the program's popups; nothing is made here.
     static PodcastQuestions *instance();
     // Installs `questions` (the caller keeps ownership); null brings the default back.
     static void install(PodcastQuestions *questions);

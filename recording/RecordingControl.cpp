@@ -14,10 +14,21 @@
 
 #include <algorithm>
 
+namespace
+{
+RecordingControl *g_clock = nullptr;
+} // namespace
+
 RecordingControl *RecordingControl::instance()
 {
-    static RecordingControl *clock = new RecordingControl();
-    return clock;
+    if (!g_clock)
+        new RecordingControl();
+    return g_clock;
+}
+
+RecordingControl *RecordingControl::existing()
+{
+    return g_clock;
 }
 
 void RecordingControl::armPlanned(const QList<int> &ids)
@@ -46,6 +57,8 @@ void RecordingControl::post(std::function<void(RecordingControl *)> call)
 RecordingControl::RecordingControl()
     : QObject(nullptr)
 {
+    Q_ASSERT(!g_clock);
+    g_clock = this;
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &RecordingControl::OnTimer);
     m_timer.start();
@@ -54,6 +67,8 @@ RecordingControl::RecordingControl()
 
 RecordingControl::~RecordingControl()
 {
+    if (g_clock == this)
+        g_clock = nullptr;
     qDeleteAll(m_startList);
     qDeleteAll(m_stopList);
 }

@@ -39,12 +39,19 @@ public:
     // The list sizes are logged on the first tick and every this many after it.
     static constexpr int kLogEvery = 100;
 
-    // The clock, created on first use (no parent) and ticking from then on. The broadcasts the
-    // store plans from a guide write (PlannedItems) are armed as they are announced.
+    // The clock the application object made (no parent), ticking from then on. The broadcasts
+    // the store plans from a guide write (PlannedItems) are armed as they are announced.
+    // Stays reached this way: the broadcasts, engines and the shut-down countdown call it from
+    // many places. Without an application object (tests of one part) the first call makes one
+    // that lasts to the process's end.
     static RecordingControl *instance();
+    // The clock when it exists, else null (never creates it).
+    static RecordingControl *existing();
     // Runs `call` with the clock on the GUI thread: at once there, queued from other threads.
     static void post(std::function<void(RecordingControl *)> call);
 
+    // Made by the application object, which destroys it at the end of the run; one at a time.
+    RecordingControl();
     ~RecordingControl() override;
 
     // Replaces every entry of `id` by a start entry at the broadcast's planned start.
@@ -87,7 +94,6 @@ Q_SIGNALS:
     void ticked();
 
 private:
-    RecordingControl();
     static void sortList(QList<control_item *> &list);
     static void removeFrom(QList<control_item *> &list, int id);
     static QList<control_item> copyOf(const QList<control_item *> &list);

@@ -37,7 +37,7 @@ public:
     explicit ConfigWizard(QWidget *parent);
     ~ConfigWizard() override;
 
-    // The open wizard, null when none.
+    // The open wizard, null when none. Makes nothing: the window opens the wizard and owns it.
     static ConfigWizard *instance();
     // The number of pages of the last wizard built (2 before any).
     static int max_page;

@@ -56,7 +56,9 @@ public:
     static constexpr int kPeriodicCheckMs = 3600000;
     static constexpr qint64 kPeriodicRunSecs = 43200;
 
-    // The main window, made on the first call (after the application and its name exist).
+    // The main window the application object made (PlayerApplication::makeWindow(); without one,
+    // in tests, the first call makes it). Stays reached this way: the skin binding and the
+    // browse screen's answers reach the window from many places.
     static Player *instance();
     // The main window when it exists, else null (never creates it).
     static Player *existing();

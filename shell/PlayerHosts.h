@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/views/PlayerExtraScreen.h"
 #include "dialogs/CloudNoticesPopups.h"
 #include "shell/PlayerRowMenuHost.h"
 #include "shell/PlayerShellLink.h"
@@ -13,13 +14,15 @@ class PlayerBarBinder;
 class SingleInstance;
 
 // The one place the program's hosts and ports are installed: the player bar's binder to the
-// window, and the hosts through which the widget kit, the row menus and the recording, podcast
-// and cloud sides reach the main window. Installed together while the object lives, uninstalled
-// in reverse order when it goes. main.cpp makes one for its window before the window starts; the
-// window tests and benchmarks make the same one, so they drive the window the user gets.
+// window, the hosts through which the widget kit, the row menus and the recording, podcast and
+// cloud sides reach the main window, and the browse screen's three ports (its hooks, detail-page
+// host and result-list host) for as long as the screen lives. Installed together while the object
+// lives, uninstalled in reverse order when it goes. The application object (PlayerApplication)
+// makes one for its window before the window starts; the window tests and benchmarks make the
+// same one, so they drive the window the user gets.
 //
 // Thread: GUI thread only.
-class PlayerHosts
+class PlayerHosts : private PlayerExtraScreen::PortInstaller
 {
 public:
     // What is installed: everything (the program), or the window's bar alone (window tests that
@@ -39,6 +42,9 @@ public:
     static void takeLaterStarts(SingleInstance *single, Player *player);
 
 private:
+    void screenMade(PlayerExtraScreen *screen) override;
+    void screenGoing(PlayerExtraScreen *screen) override;
+
     Parts m_parts;
     // Owned by the window, as long as it lives.
     QPointer<PlayerBarBinder> m_bar;

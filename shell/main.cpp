@@ -5,15 +5,13 @@
 #include "core/LogCategories.h"
 #include "core/PlayerHelpers.h"
 #include "core/SingleInstance.h"
-#include "playback/EngineThreads.h"
-#include "playback/PlayerControl.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/DesktopOpener.h"
 #include "shell/Player.h"
+#include "shell/PlayerApplication.h"
 #include "shell/PlayerHosts.h"
 #include "shell/TerminationSignals.h"
 #include "shell/myapplication.h"
-#include "store/Database.h"
 #include "store/Log.h"
 #include "web/Browser.h"
 
@@ -25,6 +23,7 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -163,7 +162,6 @@ int main(int argc, char **argv)
     DesktopOpener desktopOpener;
     // The web panel shows its pages in real web views.
     Browser::installAsPanelView();
-    Player *player = Player::instance();
     // First run: the shipped database, when the installation has one, starts the store.
     const QString database =
         PlayerHelpers::getPath(PlayerHelpers::UserDataPath) + QStringLiteral("vl_db.db");
@@ -172,16 +170,19 @@ int main(int argc, char **argv)
         if (QFileInfo::exists(shipped))
             QFile::copy(shipped, database);
     }
-    // Every host and port of the run, in one place: the player bar's binder, and the hosts the
-    // widgets, row menus and the recording, podcast and cloud sides reach the window through;
-    // they show their notices and questions as popups.
-    PlayerHosts hosts(player);
-    PlayerHosts::takeLaterStarts(&single, player);
+    // The run's subsystems in their order (log, store, recording clock), then the window with
+    // every host and port of the run: the player bar's binder, the hosts the widgets, row menus
+    // and the recording, podcast and cloud sides reach the window through (they show their
+    // notices and questions as popups) and the browse screen's ports. They end in the reverse
+    // order when `application` goes.
+    std::unique_ptr<PlayerApplication> application = PlayerApplication::build();
+    Player *player = application->makeWindow();
+    application->takeLaterStarts(&single);
     TerminationSignals signalRoute;
     QObject::connect(&signalRoute, &TerminationSignals::terminationRequested, player,
         &Player::terminateBySignal);
 
-    if (!player->init())
+    if (!application->startWindow())
         return 1;
     Log::instance()->writeToFile(QStringLiteral("argv ") + arguments.value(0));
     Log::instance()->writeToFile(
@@ -201,17 +202,10 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     Log::instance()->writeToFile(QStringLiteral("exit application"));
-    // Torn down in order: the web pages (the cookie file is written as they go), their
-    // profile, what plays, every engine thread that is left (none may outlive the objects it
-    // logs to, reads its settings from and stores its statistics in), then the window with
-    // everything in it. The hosts go last, with `hosts`.
+    // Torn down in order: the web pages (the cookie file is written as they go) and their
+    // profile, then the application object: what plays, every engine thread, the window, its
+    // hosts, the clock, and the store's log back into its file.
     Browser::releaseAll();
-    PlayerControl::delete_instance();
-    EngineThreads::endAll();
-    delete player;
-    // The store stays open to the process's end, but nothing writes any more: its log goes back
-    // into the file now, which the timer helper's open connection would otherwise prevent.
-    if (Database *store = Database::existingInstance())
-        store->foldLogBack();
+    application.reset();
     return code;
 }

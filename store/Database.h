@@ -62,8 +62,10 @@ public:
     static const QString ProxyPasswordKey; // "CFG_Internet_auth_pw"
     static const QString CloudPasswordKey; // "CFG_Internet_cloud_pw"
 
-    // The process-wide store on "vl_db.db" in the user data folder, created on the first call,
-    // which must come from the GUI thread during start-up.
+    // The process-wide store on "vl_db.db" in the user data folder. The application object
+    // makes it at its start, before anything asks (without one, in tests, the first call makes
+    // it, which must come from the GUI thread). Stays reached this way: over a hundred files
+    // call it.
     static Database *instance();
 
     // The process-wide store when it has been made, else null; never makes it.

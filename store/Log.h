@@ -25,6 +25,8 @@ public:
         Written = 3 // written and flushed, or file logging is off
     };
 
+    // Stays lazy and lasts to the process's end: lines come from any thread, before the
+    // application object is built (the settings' check) and after it went (threads ending).
     static Log *instance();
 
     // Whether the installation's mode (ini player/modus) asks for the file log: "DEBUG" or

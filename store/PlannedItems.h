@@ -15,7 +15,8 @@ class PlannedItems : public QObject
     Q_OBJECT
 
 public:
-    // Made on first use, kept for the whole run.
+    // Made by the application object at its start (without one, in tests, on first use); kept
+    // to the process's end: a synchronisation run still in flight may announce from its thread.
     static PlannedItems *instance();
 
     void announce(const QList<int> &ids) { Q_EMIT planned(ids); }

@@ -38,7 +38,7 @@ public:
     static constexpr int LogoSize = 60;
 
     // Created on first use, in the GUI thread, after the skin is bound (the default picture is
-    // taken from it then).
+    // taken from it then). Stays lazy for that reason: it cannot be made before the skin.
     static ImageManager *instance();
 
     QImage getImage(const QString &url, bool logo);

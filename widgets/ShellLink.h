@@ -24,7 +24,8 @@ public:
     explicit ShellLink(QObject *parent = nullptr);
     ~ShellLink() override;
 
-    // The installed link, or the default one.
+    // The installed link, or the default one. A port: the application object's hosts install
+    // the window's; nothing is made here.
     static ShellLink *instance();
     // Installs `link` (not owned); null brings back the default. A link that is destroyed is
     // no longer answered.

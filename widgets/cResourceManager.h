@@ -35,6 +35,7 @@ public:
     using Reporter = std::function<void(const QString &title, const QString &text)>;
     static void setReporter(Reporter reporter); // an empty function restores the message box
 
+    // Stays lazy: the skin's resources, made again each time the window loads a skin.
     static cResourceManager *instance();
     static void delete_instance();
 

@@ -58,7 +58,8 @@ public:
     static constexpr int GroupCount = 23;
 
     // The one manager, created on first use without parent and kept until the process ends.
-    // A first call from another thread hands the object to the GUI thread.
+    // A first call from another thread hands the object to the GUI thread. Stays lazy: the browse
+    // panel's list state, reached from two dozen files of the browse side, with nothing to end.
     static FilterManager *instance();
 
     Group currentGroup() const { return m_currentGroup; }

@@ -26,7 +26,8 @@ public:
     static constexpr int TreeWidth = 112;
     static constexpr int ScrollRepeatMs = 100;
 
-    // The one pane, made without parent on first use.
+    // The one pane, made without parent on first use. Stays lazy: a part of the browse screen
+    // (its filter pane), made when the screen or the navigation tree first needs it.
     static ExtraView *instance();
     static bool exists();
     ~ExtraView() override;

@@ -52,6 +52,12 @@ PlayerExtraScreen::MaskSource &maskSource()
     return source;
 }
 
+PlayerExtraScreen::PortInstaller *&portInstallerSlot()
+{
+    static PlayerExtraScreen::PortInstaller *installer = nullptr;
+    return installer;
+}
+
 const char *const kDefaultBrowserSize = "619,260";
 
 // Where the main view overlaps the screen, the part of it where the main view has no shape, in
@@ -101,21 +107,29 @@ PlayerExtraScreen::PlayerExtraScreen(QWidget *parent)
     connect(manager, &FilterManager::currentWishListIndexChanged, this,
         &PlayerExtraScreen::slotCurrentWishListIndexChanged);
     setAttribute(Qt::WA_NoSystemBackground);
-    BrowseScreenHooks::install(this);
     m_detailHost = std::make_unique<BrowseDetailPageHost>(this);
-    DetailPageHost::install(m_detailHost.get());
     m_listHost = new BrowseResultListHost(this);
-    ResultListHost::install(m_listHost);
+    if (PortInstaller *installer = portInstallerSlot()) {
+        installer->screenMade(this);
+    } else {
+        BrowseScreenHooks::install(this);
+        DetailPageHost::install(m_detailHost.get());
+        ResultListHost::install(m_listHost);
+    }
 }
 
 PlayerExtraScreen::~PlayerExtraScreen()
 {
-    if (BrowseScreenHooks::current() == this)
-        BrowseScreenHooks::install(nullptr);
-    if (DetailPageHost::current() == m_detailHost.get())
-        DetailPageHost::install(nullptr);
-    if (ResultListHost::current() == m_listHost)
-        ResultListHost::install(nullptr);
+    if (PortInstaller *installer = portInstallerSlot()) {
+        installer->screenGoing(this);
+    } else {
+        if (BrowseScreenHooks::current() == this)
+            BrowseScreenHooks::install(nullptr);
+        if (DetailPageHost::current() == m_detailHost.get())
+            DetailPageHost::install(nullptr);
+        if (ResultListHost::current() == m_listHost)
+            ResultListHost::install(nullptr);
+    }
     // The pane lives in the list area; it goes with the screen and is made again on next use.
     if (playerScreenInstance == this)
         playerScreenInstance = nullptr;
@@ -131,6 +145,26 @@ PlayerExtraScreen *PlayerExtraScreen::instance()
 bool PlayerExtraScreen::exists()
 {
     return !playerScreenInstance.isNull();
+}
+
+void PlayerExtraScreen::setPortInstaller(PortInstaller *installer)
+{
+    portInstallerSlot() = installer;
+}
+
+PlayerExtraScreen::PortInstaller *PlayerExtraScreen::portInstaller()
+{
+    return portInstallerSlot();
+}
+
+DetailPageHost *PlayerExtraScreen::detailPageHost() const
+{
+    return m_detailHost.get();
+}
+
+ResultListHost *PlayerExtraScreen::resultListHost() const
+{
+    return m_listHost;
 }
 
 void PlayerExtraScreen::setParamSource(ParamSource source)

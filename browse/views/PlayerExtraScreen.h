@@ -24,6 +24,8 @@
 class AbstractViewDelegate;
 class BrowseDetailPageHost;
 class BrowseResultListHost;
+class DetailPageHost;
+class ResultListHost;
 class Label;
 class ListModel;
 class NavigationView;
@@ -63,9 +65,30 @@ public:
     static constexpr int ViewLabelFont = 17;
 
     // Made on the first call, without parent; the main window re-parents it. Never null.
+    // Stays lazy: the skin's first view makes it (its buttons go onto the screen) while the
+    // window loads the skin, and it goes with the window.
     static PlayerExtraScreen *instance();
     static bool exists();
     ~PlayerExtraScreen() override;
+
+    // Who installs the screen's three ports (the screen as BrowseScreenHooks, its DetailPageHost
+    // and its ResultListHost) while it lives: the application's hosts (PlayerHosts). Without one
+    // (tests of the screen alone) the screen installs them itself when made and takes them back
+    // as it goes.
+    class PortInstaller
+    {
+    public:
+        virtual ~PortInstaller() = default;
+        // At the end of the screen's construction.
+        virtual void screenMade(PlayerExtraScreen *screen) = 0;
+        // At the start of its destruction; its hosts still live.
+        virtual void screenGoing(PlayerExtraScreen *screen) = 0;
+    };
+    // Null: the screen installs its ports itself again. The caller keeps ownership.
+    static void setPortInstaller(PortInstaller *installer);
+    static PortInstaller *portInstaller();
+    DetailPageHost *detailPageHost() const;
+    ResultListHost *resultListHost() const;
 
     // Where the layout parameters and the skin's navigation entries come from. By default the
     // main window's view and its skin plug-in; tests hand in their own. Empty functions restore

@@ -17,6 +17,10 @@
 //
 // Tests that drive the window as the user meets it also call m_kit.installHosts() before
 // showWindow(): the hosts and the style the program installs.
+//
+// prepare() builds the program's application object (PlayerApplication) with the kit's stand-ins
+// (the in-memory credential store, a quiet power control where given), and the window and its
+// hosts come from it, so the tests run the window main.cpp runs.
 
 #include "ServiceDouble.h"
 #include "StoreInstance.h"
@@ -24,6 +28,7 @@
 #include "recording/PowerControl.h"
 #include "shell/CatalogueTranslator.h"
 #include "shell/Player.h"
+#include "shell/PlayerApplication.h"
 #include "shell/PlayerHosts.h"
 
 #include <QDir>
@@ -57,10 +62,19 @@ public:
     Player *player = nullptr;
     // How often the window asked the run to end (the quit is replaced by this count).
     int quits = 0;
-    // The program's own hosts: all of them once installHosts() ran, else the window's bar alone
-    // once the window exists.
-    std::unique_ptr<PlayerHosts> hosts;
+    // The program's application object, built by prepare(). Its hosts: all of them once
+    // installHosts() ran, else the window's bar alone once the window exists.
+    std::unique_ptr<PlayerApplication> app;
     bool allHosts = false;
+    // The power control prepareWithHosts() hands to the application object.
+    PowerControl *power = nullptr;
+
+    PlayerWindowKit() = default;
+    PlayerWindowKit(const PlayerWindowKit &) = delete;
+    PlayerWindowKit &operator=(const PlayerWindowKit &) = delete;
+    // The window, its engines and the store stay to the process's end, as they did before the
+    // application object: the test's own objects (speakers, servers) may already be gone here.
+    ~PlayerWindowKit() { (void)app.release(); }
 
     // The data folder with the skin plug-in, the installation settings, the credential store and
     // the German texts (installed as a child of `owner`).
@@ -74,18 +88,22 @@ public:
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_BUILD_DATA_DIR "/skins/liborvikSkin.so"),
             data->path() + QStringLiteral("/skins/liborvikSkin.so")));
         QCOMPARE(AppConfig::instance().load(), QString());
-        Database::setInstanceCredentialStore(&credentials);
         QCoreApplication::setApplicationName(AppConfig::instance().playerName());
         QVERIFY(CatalogueTranslator::installCatalogue(
             QStringLiteral(VELMORA_BUILD_DATA_DIR "/i18n/vlplayer_de.qm"), owner));
+        PlayerApplication::StandIns standIns;
+        standIns.credentials = &credentials;
+        standIns.power = power;
+        app = PlayerApplication::build(standIns);
+        QVERIFY2(app, "an application object lives already");
     }
 
     // prepare() for the window as the program runs it: `power` in place of the machine's power
     // control (a test never sleeps or powers off the machine) and the program's hosts installed.
     // False when preparing failed.
-    bool prepareWithHosts(QObject *owner, PowerControl *power)
+    bool prepareWithHosts(QObject *owner, PowerControl *quietPower)
     {
-        PowerControl::install(power);
+        power = quietPower;
         prepare(owner);
         if (QTest::currentTestFailed())
             return false;
@@ -119,7 +137,7 @@ public:
         player->setScreenArea([] { return QRect(0, 0, 1600, 1200); });
         player->setQuit([this] { ++quits; });
         QSignalSpy shown(player, &Player::shownAtStart);
-        QVERIFY(player->init());
+        QVERIFY(app->startWindow());
         QVERIFY(shown.wait(5000));
         QVERIFY(player->isVisible());
     }
@@ -132,20 +150,20 @@ public:
         PlayerHosts::useProgramStyle();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         allHosts = true;
-        if (Player *window = Player::existing()) {
-            hosts.reset();
-            hosts = std::make_unique<PlayerHosts>(window);
-        }
+        if (app && Player::existing())
+            app->installHosts(PlayerHosts::Parts::All);
     }
 
     // The hosts for `window` as showWindow() makes them (a test that starts the window itself
     // calls it after Player::instance()): all of them after installHosts(), else its bar alone.
     void bindWindow(Player *window)
     {
-        if (hosts)
+        QVERIFY2(app, "prepare() builds the application object first");
+        if (app->hosts())
             return;
-        hosts = std::make_unique<PlayerHosts>(
-            window, allHosts ? PlayerHosts::Parts::All : PlayerHosts::Parts::WindowBar);
+        QCOMPARE(
+            app->makeWindow(allHosts ? PlayerHosts::Parts::All : PlayerHosts::Parts::WindowBar),
+            window);
     }
 
     // The current test function fails on a warning of a paint gone wrong: a widget painting
