@@ -14,8 +14,9 @@ class cChannelPlayer;
 // when the one who started it lets go; removing the entry gives that reference back.
 //
 // Lifetime: a plain object. Each store object has one, made on the first call of of() and
-// destroyed with the store (the process-wide store lives to the end of the process); the static
-// of() is the accessor for now, until the object that owns the subsystems holds one instead.
+// destroyed with the store (the process-wide store lives to the end of the process); the
+// application object makes the process-wide store's one at start. of() is the accessor: the
+// store's own calls forward to it.
 // Database's AddChannelPlayer, GetChannelPlayer, RemoveChannelPlayer and ChannelPlayerIds
 // forward to it. Its destruction releases nothing: the engines are ended by EngineThreads.
 //

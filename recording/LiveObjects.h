@@ -17,8 +17,9 @@ class cSendung;
 // ever deleted here: callers cannot tell a cached object from any other and keep what they get.
 //
 // Lifetime: a plain object. Each store object has one, made on the first call of of() and
-// destroyed with the store (the process-wide store lives to the end of the process); the static
-// of() is the accessor for now, until the object that owns the subsystems holds one instead.
+// destroyed with the store (the process-wide store lives to the end of the process); the
+// application object makes the process-wide store's one at start. of() is the accessor: the
+// store's own calls forward to it.
 // Database's GetChannel, GetPodcast, GetSendung … forward to it.
 //
 // Thread: any thread. The lock guards the tables only and is never held across a statement or

@@ -1,5 +1,8 @@
 #include "shell/PlayerApplication.h"
 
+#include "playback/EngineRegistry.h"
+#include "recording/LiveObjects.h"
+
 #include "core/AppConfig.h"
 #include "playback/ApplicationClosing.h"
 #include "playback/EngineThreads.h"
@@ -50,9 +53,9 @@ PlayerApplication::PlayerApplication(const StandIns &standIns)
     if (!Database::existingInstance() && m_standIns.credentials)
         Database::setInstanceCredentialStore(m_standIns.credentials);
     m_store = Database::instance();
-    // The owner of the live objects the store hands out (stations, podcasts, broadcasts) is
-    // made here, once the store is open, and ended in ~PlayerApplication() before the store's
-    // log goes back.
+    // The owner of the live objects the store hands out (stations, podcasts, broadcasts),
+    // made now that the store is open; it belongs to that store and ends with it.
+    LiveObjects::of(m_store);
 
     m_plannedItems = PlannedItems::instance();
 
@@ -60,8 +63,9 @@ PlayerApplication::PlayerApplication(const StandIns &standIns)
         m_ownedClosing = std::make_unique<ApplicationClosing>();
         m_closing = m_ownedClosing.get();
     }
-    // The registry of running engines is made here, before the clock that starts recordings on
-    // them, and ended in ~PlayerApplication() once every engine thread has ended.
+    // The registry of running engines, before the clock that starts recordings on them; it
+    // belongs to the store as well, outliving every engine thread ended below.
+    EngineRegistry::of(m_store);
 
     if (!(m_clock = RecordingControl::existing())) {
         m_ownedClock = std::make_unique<RecordingControl>();
@@ -82,11 +86,9 @@ PlayerApplication::~PlayerApplication()
     m_hosts.reset();
     m_ownedClock.reset();
     m_clock = nullptr;
-    // Here the registry of running engines ends (every engine thread has ended above).
     m_ownedClosing.reset();
     m_closing = nullptr;
     m_plannedItems = nullptr;
-    // Here the owner of the store's live objects ends.
     // The store stays open to the process's end, but nothing of the run writes any more: its log
     // goes back into the file now, which the timer helper's open connection would otherwise
     // prevent.
