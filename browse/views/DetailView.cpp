@@ -226,7 +226,11 @@ void DetailView::initializeAnimation(bool zoomIn, const QRect &rect)
 
 void DetailView::zoomIn()
 {
+    if (m_zoom)
+        m_zoom->stop();
     auto *animation = new QPropertyAnimation(this, "geometry", this);
+    m_zoom = animation;
+    m_zoomingOut = false;
     animation->setDuration(ZoomMs);
     animation->setEasingCurve(QEasingCurve::Linear);
     animation->setStartValue(geometry());
@@ -237,7 +241,11 @@ void DetailView::zoomIn()
 
 void DetailView::zoomOut()
 {
+    if (m_zoom)
+        m_zoom->stop();
     auto *animation = new QPropertyAnimation(this, "geometry", this);
+    m_zoom = animation;
+    m_zoomingOut = true;
     animation->setDuration(ZoomMs);
     animation->setEasingCurve(QEasingCurve::Linear);
     animation->setStartValue(geometry());

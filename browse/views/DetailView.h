@@ -3,6 +3,7 @@
 #include "widgets/Button.h"
 
 #include <QPixmap>
+#include <QPropertyAnimation>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -32,6 +33,8 @@ class DetailView : public QWidget
 
 public:
     static constexpr int ZoomMs = 400;
+    // Shrinking back into its row: shown still, but on its way out.
+    bool isClosing() const { return m_zoom && m_zoomingOut; }
 
     explicit DetailView(QWidget *parent = nullptr);
     ~DetailView() override;
@@ -106,6 +109,10 @@ private:
     QSpacerItem *m_leftSpacer = nullptr;
     QSpacerItem *m_rightSpacer = nullptr;
     QScrollArea *m_scroll = nullptr;
+    // The zoom that runs, if any: a new one ends it, so that a zoom out begun just before the
+    // page opens again cannot hide the page when it ends.
+    QPointer<QPropertyAnimation> m_zoom;
+    bool m_zoomingOut = false;
     QPointer<Button> m_next;
     QPointer<Button> m_back;
     QRect m_rowRect = QRect(0, 0, -1, -1);

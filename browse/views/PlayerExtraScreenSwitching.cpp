@@ -219,9 +219,10 @@ void PlayerExtraScreen::showDetailsBtn(int row, int part)
     if (!m_models[kind]->index(row, 0).isValid())
         return;
     // An open station, broadcast or podcast page ignores the request; the recording pages are
-    // filled again and zoom in anew from the new row.
+    // filled again and zoom in anew from the new row. A page on its way back into its row is
+    // no longer open: it turns and opens again.
     const bool refills = kind == Recordings || kind == CloudRecordings;
-    if (!refills && page->isVisible())
+    if (!refills && page->isVisible() && !page->isClosing())
         return;
     hideOtherKinds(kind, false, true);
     openPage(View(kind), row, part);

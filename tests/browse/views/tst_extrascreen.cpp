@@ -957,6 +957,32 @@ private Q_SLOTS:
         QVERIFY(!screen->currentDetailView()->isVisibleTo(screen));
     }
 
+    // The page asked for again while it closes opens and stays open: the closing it cut short
+    // does not hide it when its time is up.
+    void pageAskedForWhileItClosesStaysOpen()
+    {
+        store(QStringLiteral("NavigationView"), QStringLiteral("0|3"));
+        PlayerExtraScreen *screen = makeScreen();
+        QTRY_COMPARE(screen->listModel(PlayerExtraScreen::Stations)->rowCount(), 4);
+        QTest::qWait(NavigationView::DelayedClickMs + 100);
+        screen->showDetailsBtn(1, 0);
+        QPointer<DetailView> page = screen->currentDetailView();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->nextButton()->isVisibleTo(screen), 3000);
+        screen->showListView();
+        QVERIFY(screen->listLabel->isChecked());
+        screen->showDetailsBtn(1, 0);
+        QVERIFY(screen->detailLabel->isChecked());
+        // Well past both zooms.
+        QTest::qWait(3 * DetailView::ZoomMs);
+        QVERIFY(page && screen->currentDetailView() == page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isVisibleTo(screen) && page->nextButton()->isVisibleTo(screen),
+            3000);
+        QTest::qWait(DetailView::ZoomMs);
+        QVERIFY(page->isVisibleTo(screen));
+        QVERIFY(screen->detailLabel->isChecked());
+    }
+
     void delayedOpeningTakesTheLastRequest()
     {
         store(QStringLiteral("NavigationView"), QStringLiteral("0|3"));
