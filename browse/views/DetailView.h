@@ -3,8 +3,8 @@
 #include "widgets/Button.h"
 
 #include <QPixmap>
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QRect>
 #include <QWidget>
 

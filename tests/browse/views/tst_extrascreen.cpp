@@ -976,8 +976,8 @@ private Q_SLOTS:
         // Well past both zooms.
         QTest::qWait(3 * DetailView::ZoomMs);
         QVERIFY(page && screen->currentDetailView() == page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->isVisibleTo(screen) && page->nextButton()->isVisibleTo(screen),
-            3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->isVisibleTo(screen) && page->nextButton()->isVisibleTo(screen), 3000);
         QTest::qWait(DetailView::ZoomMs);
         QVERIFY(page->isVisibleTo(screen));
         QVERIFY(screen->detailLabel->isChecked());
