@@ -281,6 +281,13 @@ void PlayerExtraScreen::slotDetailAnimFinishForVisble()
 void PlayerExtraScreen::slotDetailAnimFinish()
 {
     const int kind = currentKind();
+    // A page of another kind that has shrunk back (its list was left meanwhile) hides itself
+    // only: the page now open, and the area it is shown in, stay.
+    auto *shrunk = qobject_cast<DetailView *>(sender());
+    if (shrunk && (kind < 0 || shrunk != m_pages[kind])) {
+        shrunk->hide();
+        return;
+    }
     if (kind < 0)
         return;
     if (m_pages[kind])

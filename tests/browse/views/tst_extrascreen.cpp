@@ -983,6 +983,29 @@ private Q_SLOTS:
         QVERIFY(screen->detailLabel->isChecked());
     }
 
+    // A page of another list that ends its shrinking late (its list was left meanwhile) hides
+    // itself only, not the page open now.
+    void anotherPagesLateEndLeavesTheOpenPage()
+    {
+        store(QStringLiteral("NavigationView"), QStringLiteral("0|3"));
+        PlayerExtraScreen *screen = makeScreen();
+        screen->slotNavMenuChanged(18);
+        QPointer<DetailView> other = screen->detailPage(PlayerExtraScreen::Broadcasts);
+        QVERIFY(other);
+        screen->slotNavMenuChanged(0);
+        QCOMPARE(screen->currentListView(), screen->listView(PlayerExtraScreen::Stations));
+        QTRY_COMPARE(screen->listModel(PlayerExtraScreen::Stations)->rowCount(), 4);
+        QTest::qWait(NavigationView::DelayedClickMs + 100);
+        screen->showDetailsBtn(1, 0);
+        QPointer<DetailView> page = screen->currentDetailView();
+        QVERIFY(page && page != other);
+        QTRY_VERIFY_WITH_TIMEOUT(page->nextButton()->isVisibleTo(screen), 3000);
+        QVERIFY(QMetaObject::invokeMethod(other, "animFinished"));
+        QVERIFY(page->isVisibleTo(screen));
+        QVERIFY(screen->detailArea->isVisibleTo(screen));
+        QVERIFY(!other->isVisibleTo(screen));
+    }
+
     void delayedOpeningTakesTheLastRequest()
     {
         store(QStringLiteral("NavigationView"), QStringLiteral("0|3"));
