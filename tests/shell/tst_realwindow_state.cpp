@@ -373,6 +373,7 @@ private Q_SLOTS:
             return screen()->firstHelpNotice() && screen()->firstHelpNotice()->isVisible();
         };
         QVERIFY(!firstStepsShown());
+        grabWidget(m_player, QStringLiteral("window"));
         wizard->close();
         QTRY_VERIFY(!ConfigWizard::instance());
         QTRY_VERIFY_WITH_TIMEOUT(firstStepsShown(), 10000);
