@@ -135,12 +135,6 @@ cPodcast *LiveObjects::cachedPodcast(int id) const
     return cached(m_mutex, m_podcasts, id);
 }
 
-QList<cPodcast *> LiveObjects::cachedPodcasts() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_podcasts.values();
-}
-
 cSendung *LiveObjects::cachedSendung(int id) const
 {
     return cached(m_mutex, m_sendungen, id);
@@ -194,11 +188,6 @@ cSendung *Database::GetCloudSendung(int id, bool noCache)
 cPodcast *Database::GetPodcastFromHash(int id)
 {
     return LiveObjects::of(this).cachedPodcast(id);
-}
-
-QList<cPodcast *> Database::CachedPodcasts()
-{
-    return LiveObjects::of(this).cachedPodcasts();
 }
 
 cSendung *Database::GetSendungFromHash(int id)

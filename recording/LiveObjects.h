@@ -46,7 +46,6 @@ public:
 
     // The cached objects only; these never load.
     cPodcast *cachedPodcast(int id) const;
-    QList<cPodcast *> cachedPodcasts() const;
     cSendung *cachedSendung(int id) const;
 
     // The next sendung(id) loads anew; the object cached so far stays alive.

@@ -29,10 +29,6 @@ namespace
 {
 // How close to an edge a drag resizes instead of moving.
 constexpr int kEdge = 6;
-} // namespace
-
-namespace
-{
 
 // Opaque where `shape` is wholly opaque, transparent everywhere else.
 QImage fullyCovered(const QImage &shape)
@@ -50,15 +46,20 @@ QImage fullyCovered(const QImage &shape)
 QImage softParts(const QImage &picture, const QImage &shape)
 {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = shape.convertToFormat(QImage::Format_ARGB32);
     QImage soft(argb.size(), QImage::Format_ARGB32);
     soft.fill(Qt::transparent);
-    for (int y = 0; y < soft.height(); ++y) {
+    const int height = qMin(soft.height(), mask.height());
+    const int width = qMin(soft.width(), mask.width());
+    for (int y = 0; y < height; ++y) {
         const auto *from = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        const auto *in = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
         auto *to = reinterpret_cast<QRgb *>(soft.scanLine(y));
-        for (int x = 0; x < soft.width(); ++x)
-            if (qAlpha(from[x]) > 0 && qAlpha(from[x]) < 255 && x < shape.width() &&
-                y < shape.height() && qAlpha(shape.pixel(x, y)) != 0)
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(from[x]);
+            if (alpha > 0 && alpha < 255 && qAlpha(in[x]) != 0)
                 to[x] = 0xff000000u;
+        }
     }
     return soft;
 }

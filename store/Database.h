@@ -135,8 +135,6 @@ public:
     cSendung *GetSendungFromHash(int id);
     // Puts `s` into the cloud cache under `id`, replacing the entry.
     void AddToCloudHash(int id, cSendung *s);
-    // Every cached podcast; never loads.
-    QList<cPodcast *> CachedPodcasts();
     // Empties the cloud cache; the objects stay alive (views and downloads may hold them).
     void ClearCloudHash();
 

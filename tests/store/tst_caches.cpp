@@ -424,7 +424,7 @@ private Q_SLOTS:
         addPodcast(1003);
         cPodcast *podcast = m_store->db()->GetPodcast(1003);
         QVERIFY(podcast);
-        QVERIFY(m_store->db()->CachedPodcasts().contains(podcast));
+        QCOMPARE(m_store->db()->GetPodcastFromHash(1003), podcast);
         addBroadcast("pdb_cloud_recordings", 1004, QStringLiteral("cloud"), 6);
         cSendung *cloud = m_store->db()->GetCloudSendung(1004);
         QVERIFY(cloud);
